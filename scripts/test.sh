@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. Usable on a fresh Debian 12 machine.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+start=$(date +%s)
+kgrt_install_packages
+kgrt_configure
+kgrt_build
+echo "Build finished in $(( $(date +%s) - start )) s"
+
+cd "$KGRT_BUILD"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/KVAudioModule.h"
+#include "engine/KVMidiEvent.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
+#include <list>
+#include <string>
+#include <vector>
+
+class KVClock;
+class KVConfigurator;
+class KVControlModule;
+class KVFxModuleV1;
+class KVPluginExtAPI;
+class KVSample;
+class KVSamplePool;
+class SwitchableAmpProcessor;
+
+/** One level meter: attack/release envelope with a decaying peak. */
+struct KVLevelMeter
+{
+    float attack = 0.0f, release = 0.0f, coefficient = 0.0f, envelope = 0.0f;
+    float peakDecay = 0.0f, peak = 0.0f;
+    int32_t state = 0;
+
+    void setSampleRate (float rate);
+};
+
+/** The instrument of one plug-in instance: renders the engine in slices of
+    512 frames, hands events to the control module and the voice pool, ticks
+    the running clocks and mixes the voices.
+
+    processAudio and convertMessageToMidi run on the audio thread; the
+    settings fields are written by the parameter dispatch. */
+class KVInstrument
+{
+public:
+    static constexpr int sliceFrames = 512;
+    static constexpr int maxEvents = 1000;
+
+    KVInstrument (int numChannels, bool diskStreaming, int bufferFrames, int maxVoices,
+                  KVSamplePool* pool, KVPluginExtAPI* api);
+    ~KVInstrument();
+
+    /** Fills the velocity curve: entry v = v / 127. */
+    void initVelocityCurve();
+
+    /** Starts a host block: MIDI output positions count from its first frame. */
+    void beginHostBlock() { sliceStart = 0; }
+
+    /** Renders a mono or stereo block of engine frames, slice by slice. */
+    void processAudio (float* const* channels, int numChannels, int numFrames);
+
+    /** Writes a note message to midiOut (types 0, 1 and 3, when reported or forced). */
+    void convertMessageToMidi (KVCtrlMsg& msg);
+
+    /** Appends a clock to the running list (any thread). */
+    void addClock (KVClock* clock);
+    void removeClock (KVClock* clock);
+
+    /** Stops every running clock and releases every voice. */
+    void reset();
+
+    void setSamplerate (float rate);
+
+    // Settings (written by the parameter dispatch and the processor).
+    int32_t numChannels;
+    bool diskStreaming;
+    int32_t dsBufferFrames;
+    int32_t maxVoices;
+    std::string dbName = "unnamed";
+    int32_t activeVoiceCount = 0;
+    float streamMemoryMB = 0.0f;
+    float sampleRate = 44100.0f;
+    KVSample* lastSample = nullptr;
+    bool doubling = false;
+    int32_t extraLayers = 0;
+    float bendFactor = 1.0f;
+    float pitchFactor1 = 1.0f;
+    float pitchFactor2 = 1.0f;
+    int32_t masterTune = 440;
+    int32_t sampleVersion = 0;
+    float velocityCurve[128] = {};
+    std::vector<int32_t> velocityLayerSplits;
+    std::vector<KVMidiEvent> midiEvents;        // audio thread
+    int32_t cycleMode = 0;
+    KVControlModule* controlModule = nullptr;
+    KVAudioModule audioModule;
+    KVFxModuleV1* fxRack = nullptr;
+    SwitchableAmpProcessor* ampRack = nullptr;
+    KVPluginExtAPI* pluginApi;
+    KVLevelMeter meterLeft, meterRight;
+    const int32_t* stringChannels = nullptr;    // owned by the parameter list
+    std::vector<std::vector<std::vector<float>>> layerBuffers;
+    KVConfigurator* configurator = nullptr;
+    std::list<KVClock*> clocks;                 // guarded by clockLock
+    juce::CriticalSection clockLock;
+    juce::MidiBuffer midiOut;                   // audio thread
+    int32_t currentFrame = 0;
+    int32_t frameCounter = 0;
+    float eventPositionFactor = 1.0f;
+
+    static juce::CriticalSection instrumentCreateFinishCS_;
+
+private:
+    void processBlock (float* const* channels, int numChannels, int numFrames);
+    void tickClocks();
+    void dropClock (std::list<KVClock*>::iterator it);
+
+    int sliceStart = 0;   // engine frames rendered before the current slice, this block
+};

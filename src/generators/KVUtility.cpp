@@ -1,0 +1,49 @@
+#include "generators/KVUtility.h"
+
+#include <cmath>
+
+int KVUtility::instanceCount = 0;
+float KVUtility::PowerOf2_[KVUtility::powerOf2Size] = {};
+bool KVUtility::hasInited = false;
+
+// Marsaglia's published seeds for his three-word xorshift generator.
+uint64_t KVUtility::mx_ = 123456789u;
+uint64_t KVUtility::my_ = 362436069u;
+uint64_t KVUtility::mz_ = 521288629u;
+
+// round(1200 * log2((420 + i) / 440)): cents of A4 = 420 + i Hz against 440 Hz.
+const int32_t KVUtility::MasterDetuneCents[41] = {
+    -81, -76, -72, -68, -64, -60, -56, -52, -48, -44,
+    -40, -36, -32, -28, -24, -20, -16, -12, -8, -4,
+    0, 4, 8, 12, 16, 20, 23, 27, 31, 35,
+    39, 43, 47, 50, 54, 58, 62, 66, 69, 73,
+    77
+};
+
+void KVUtility::initTables()
+{
+    if (hasInited)
+        return;
+    for (int i = 0; i < powerOf2Size - 1; ++i)
+        PowerOf2_[i] = (float) std::pow (2.0, (i - 2400) / 1200.0);
+    PowerOf2_[powerOf2Size - 1] = 4.0f;
+    hasInited = true;
+}
+
+float KVUtility::pitchRatio (float semitones)
+{
+    if (std::abs (semitones) <= 24.0f)
+        return PowerOf2_[(int) (semitones * 100.0f) + 2400];
+    return std::pow (2.0f, semitones / 12.0f);
+}
+
+uint64_t KVUtility::xorshift()
+{
+    uint64_t t = mx_ ^ (mx_ << 16);
+    t ^= t >> 5;
+    t ^= t << 1;
+    mx_ = my_;
+    my_ = mz_;
+    mz_ = t ^ mx_ ^ my_;
+    return mz_;
+}

@@ -1,0 +1,580 @@
+#include "plugin/PluginProcessor.h"
+#include "engine/KVDSHelper.h"
+#include "engine/KVSamplePool.h"
+#include "generators/KVUtility.h"
+#include "plugin/KVLocalisedStrings.h"
+#include "plugin/LocalAppInfo.h"
+#include "presets/KVFirstStart.h"
+#include "presets/KVProperty.h"
+#include "ui/pages/PluginEditor.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+juce::String appName()
+{
+    return LocalAppInfo::getInstance().getAppName();
+}
+
+// Waits for a thread to end in 2 ms sleeps, with no time limit: a running
+// database load always completes.
+void waitUntilStopped (const juce::Thread& thread)
+{
+    while (thread.isThreadRunning())
+        juce::Thread::sleep (2);
+}
+} // namespace
+
+//==============================================================================
+bool Kgrt3AudioProcessor::startUpProcess()
+{
+    KVFirstStart::install();
+    KVLocalisedStrings::selectLanguage ("English");
+    return true;
+}
+
+int Kgrt3AudioProcessor::readBufSize()
+{
+    // A missing, non-numeric or absurd setting would give voices a buffer of
+    // no frames (a division by zero) or of gigabytes: fall back to the default.
+    const int value = KVProperty::readKey ("info", appName(), "BufSize").toString().getIntValue();
+    if (value < 1024 || value > 1 << 20)
+        return defaultBufSize;
+    return value;
+}
+
+juce::String Kgrt3AudioProcessor::makeThreadName()
+{
+    return appName() + " Loading Thread " + juce::String (KVUtility::instanceCount + 1);
+}
+
+Kgrt3AudioProcessor::Kgrt3AudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
+      juce::Thread (makeThreadName()),
+      startedUp (startUpProcess()),
+      bufSize (readBufSize()),
+      samplePool (KVSamplePool::getInstance()),
+      instrument (LocalAppInfo::getInstance().getInstNumChnls(), true, bufSize, 64, samplePool, this),
+      pluginController (this),
+      parameterList (this, &instrument, &pluginController),
+      configurator (&instrument, &parameterList),
+      ctrlModule (&instrument, this, &parameterList, &pluginController),
+      fxModule (&instrument, &parameterList),
+      ampModule (&instrument, &parameterList)
+{
+    finishInstrument();
+    wireGenerators();
+
+    std::cout << "processor const" << std::endl;
+
+    KVUtility::initTables();
+    KVSamplePool::purgeAtStart_ = KVProperty::readKey ("info", appName(), "PurgeAtStart").toString() == "1";
+    parameterList.initParams (this);
+
+    loadDefaultContent();
+
+    instrument.sampleVersion = KVProperty::readKey ("inst", appName(), "SampleVersion").toString().getIntValue();
+    KVDSHelper::addInstrument (&instrument);
+    ++KVUtility::instanceCount;
+
+    if (wrapperType == wrapperType_Standalone)
+        prepareToPlay (44100.0, 512);
+}
+
+void Kgrt3AudioProcessor::finishInstrument()
+{
+    const juce::ScopedLock lock (KVInstrument::instrumentCreateFinishCS_);
+    instrument.initVelocityCurve();
+    KVProperty::setKey ("info", appName(), "Version", "3.5.0");
+}
+
+void Kgrt3AudioProcessor::wireGenerators()
+{
+    instrument.configurator = &configurator;
+    instrument.controlModule = &ctrlModule;
+
+    parameterList.ctrlModule = &ctrlModule;
+    parameterList.autoModWheel = &ctrlModule.getAutoModWheel();
+    parameterList.strummer = &ctrlModule.getStrummer();
+    parameterList.sequencer = &ctrlModule.getSequencer();
+    parameterList.riffer = &ctrlModule.getRiffer();
+    parameterList.tabPlayer = &ctrlModule.getTabPlayer();
+}
+
+void Kgrt3AudioProcessor::loadDefaultContent()
+{
+    auto& info = LocalAppInfo::getInstance();
+
+    auto* presets = parameterList.getPresetManager (instrumentPreset);
+    const auto presetPath = info.getPresetsPath() + "/Default." + presets->getWantedExtensions()[0];
+    if (! presets->loadPreset (presetPath))
+        changeDB (info.getDefaultDBName(), false);
+
+    // The default user content: a file that cannot be read leaves the built-in default.
+    auto chords = parameterList.defaultChordFile;
+    parameterList.loadChords (chords);
+    auto* chordManager = parameterList.getPresetManager (chordBankPreset);
+    chordManager->usePreset (chords.folder + "/" + chords.name + "." + chordManager->getWantedExtensions()[0], true);
+
+    for (int i = 0; i < (int) parameterList.defaultPatterns.size(); ++i)
+    {
+        parameterList.setParameter (406, (float) i);
+        parameterList.loadPattern (parameterList.defaultPatterns[(size_t) i]);
+    }
+    parameterList.setParameter (406, 0.0f);
+    auto* patternManager = parameterList.getPresetManager (strumPatternPreset);
+    const auto& firstPattern = parameterList.defaultPatterns[0];
+    patternManager->usePreset (firstPattern.folder + "/" + firstPattern.name + "." + patternManager->getWantedExtensions()[0], true);
+
+    parameterList.loadRiff (parameterList.defaultRiff);
+    auto* riffManager = parameterList.getPresetManager (riffPreset);
+    const auto& riff = parameterList.defaultRiff;
+    riffManager->usePreset (riff.folder + "/" + riff.name + "." + riffManager->getWantedExtensions()[0], true);
+
+    auto& tabPlayer = ctrlModule.getTabPlayer();
+    if (! tabPlayer.hasSong())
+        tabPlayer.load (parameterList.defaultTabPath);
+}
+
+Kgrt3AudioProcessor::~Kgrt3AudioProcessor()
+{
+    std::cout << "processor dest" << std::endl;
+
+    signalThreadShouldExit();
+    waitUntilStopped (*this);
+
+    KVDSHelper::removeInstrument (&instrument);
+    instrument.audioModule.resetAllVoices();
+    unloadInst();
+    --KVUtility::instanceCount;
+
+    srcWrapper.reset();
+}
+
+//==============================================================================
+bool Kgrt3AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    auto acceptable = [] (const juce::AudioChannelSet& set)
+    {
+        return set.isDisabled() || set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    };
+    return acceptable (layouts.getMainInputChannelSet()) && acceptable (layouts.getMainOutputChannelSet());
+}
+
+void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // An offline bounce must not start while the samples are still loading:
+    // its first blocks would be skipped. Wait for the load, but not forever.
+    if (isNonRealtime())
+        for (int waited = 0; isThreadRunning() && waited < offlineLoadWaitMs; waited += 2)
+            juce::Thread::sleep (2);
+
+    const int hostRate = (int) sampleRate;
+    if (! WavSRC::isSupportedHostRate (hostRate))
+        std::cerr << "prepare to play, sample rate: " << hostRate
+                  << " has no converter chain; the engine runs at the host rate" << std::endl;
+
+    auto chain = std::make_unique<WavSRC> (hostRate, converterChunkFrames);
+    auto wrapper = std::make_unique<SRCWrapper> (&instrument, std::move (chain), converterChunkFrames);
+    const auto engineRate = (float) wrapper->getChain().getEngineRate();
+
+    instrument.setSamplerate (engineRate);
+    instrument.eventPositionFactor = wrapper->isActive() ? engineRate / (float) hostRate : 1.0f;
+    srcWrapper = std::move (wrapper);
+
+    keyboardState.reset();
+
+    parameterList.sampleRate = engineRate;
+    parameterList.secondsPerSample = 1.0 / engineRate;
+    parameterList.beatsPerSample = parameterList.bpm / 60.0 * parameterList.secondsPerSample;
+
+    fxModule.reInit (false);
+    ampModule.reset();
+    ampModule.setSampleRate (instrument.sampleRate);
+
+    if (parameterList.prepareState == 0)
+    {
+        parameterList.prepareState = 1;
+        ctrlModule.getRiffer().notifyRiffChanged();
+        ctrlModule.getSequencer().notifyPatternChanged();
+    }
+}
+
+void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (isSuspended())
+        return;
+
+    juce::AudioPlayHead::PositionInfo info;
+    bool hasPosition = false;
+    readTransport (info, hasPosition);
+    followHostTransport (info, hasPosition);
+    followTabWithHost (info);
+
+    keyboardState.processNextMidiBuffer (midi, 0, buffer.getNumSamples(), true);
+    convertHostMidi (midi);
+    render (buffer);
+    copyMidiOut (midi);
+
+    pluginController.processProcUpdate();
+}
+
+void Kgrt3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    ctrlModule.checkAndUpdateRiff();
+    ctrlModule.checkAndUpdatePattern();
+}
+
+void Kgrt3AudioProcessor::readTransport (juce::AudioPlayHead::PositionInfo& info, bool& hasPosition)
+{
+    info.setBpm (120.0);
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+    auto position = head->getPosition();
+    if (! position.hasValue())
+        return;
+
+    hasPosition = true;
+    info.setIsPlaying (position->getIsPlaying());
+    info.setIsRecording (position->getIsRecording());
+    info.setPpqPosition (position->getPpqPosition().orFallback (0.0));
+    info.setBpm (position->getBpm().orFallback (120.0));
+    if (auto sig = position->getTimeSignature())
+        info.setTimeSignature (*sig);
+}
+
+void Kgrt3AudioProcessor::followHostTransport (const juce::AudioPlayHead::PositionInfo& info, bool hasPosition)
+{
+    const auto sig = *info.getTimeSignature();
+    if (hasPosition)
+        updateBpm (*info.getBpm(), sig.denominator);
+
+    const bool playing = hasPosition && (info.getIsPlaying() || info.getIsRecording());
+    if (playing)
+    {
+        const double ppq = *info.getPpqPosition();
+        if (parameterList.hostPlaying && parameterList.getParameter (411) != 0.0f
+            && parameterList.hostPosition > ppq && parameterList.getParameter (410) != 0.0f)
+            setParameterFromAudio (410, 0.0f);
+
+        parameterList.hostPosition = ppq;
+        parameterList.hostPlaying = true;
+
+        // Other threads append clocks under this lock; walking the list
+        // without it could follow a node that is being linked in.
+        const juce::ScopedLock lock (instrument.clockLock);
+        for (auto* clock : instrument.clocks)
+            clock->setPpqStart (ppq);
+        return;
+    }
+
+    if (parameterList.hostPlaying)
+    {
+        parameterList.hostPlaying = false;
+        parameterList.hostPosition = 0.0;
+        ctrlModule.reset();
+        instrument.reset();
+    }
+}
+
+void Kgrt3AudioProcessor::followTabWithHost (const juce::AudioPlayHead::PositionInfo& info)
+{
+    auto& tab = ctrlModule.getTabPlayer();
+    if (parameterList.getParameter (411) == 0.0f || parameterList.getParameter (410) != 0.0f || ! tab.hasSong())
+        return;
+
+    const auto sig = *info.getTimeSignature();
+    if (sig.numerator <= 0 || sig.denominator <= 0)
+        return;
+
+    const double barLength = sig.numerator * 4.0 / sig.denominator;
+    const double x = info.getPpqPosition().orFallback (0.0) / barLength;
+    const int bar = x >= 0.0 ? (int) x : -1;
+    const double fraction = x - bar;
+
+    bool jumped = false;
+    if (fraction >= 0.995)
+        jumped = tab.jumpToBeat (bar + 1, 0);
+    else if (fraction <= 0.005)
+        jumped = tab.jumpToBeat (bar, 0);
+    else if (bar >= 0 && bar < tab.getNumMeasures())
+    {
+        double sum = 0.0;
+        const int beats = tab.getNumBeats (bar);
+        for (int k = 0; k + 1 < beats; ++k)
+        {
+            sum += tab.getBeatShare (bar, k);
+            if (std::abs (fraction - sum) <= 0.005)
+            {
+                jumped = tab.jumpToBeat (bar, k + 1);
+                break;
+            }
+        }
+    }
+
+    if (jumped && parameterList.hostPlaying)
+        setParameterFromAudio (410, 1.0f);
+}
+
+void Kgrt3AudioProcessor::convertHostMidi (const juce::MidiBuffer& midi)
+{
+    instrument.midiEvents.clear();
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes != 2 && metadata.numBytes != 3)
+            continue;
+        if (instrument.midiEvents.size() >= (size_t) KVInstrument::maxEvents)
+            break;   // never grow the reserved vector on the audio thread
+
+        const auto* data = metadata.data;
+        KVMidiEvent event;
+        event.numBytes = metadata.numBytes;
+        event.status = (uint8_t) (data[0] & 0xF0);
+        event.channel = (uint8_t) (data[0] & 0x0F);
+        event.data1 = data[1];
+        event.data2 = metadata.numBytes == 3 ? data[2] : 0;
+        event.samplePosition = metadata.samplePosition;
+        event.fromHost = 1;
+        event.reserved = 0;
+        event.tag = -1;
+        instrument.midiEvents.push_back (event);
+    }
+}
+
+void Kgrt3AudioProcessor::render (juce::AudioBuffer<float>& buffer)
+{
+    const int numChannels = buffer.getNumChannels();
+    instrument.beginHostBlock();
+
+    if (numChannels < 1 || numChannels > 2 || srcWrapper == nullptr)
+    {
+        // Nothing we can render into: leave silence, never what the host left there.
+        buffer.clear();
+        return;
+    }
+
+    if (srcWrapper->isActive())
+    {
+        for (auto& event : instrument.midiEvents)
+            event.samplePosition = (int32_t) ((float) event.samplePosition * instrument.eventPositionFactor);
+        srcWrapper->processBlock (buffer);
+        return;
+    }
+
+    instrument.processAudio (buffer.getArrayOfWritePointers(), numChannels, buffer.getNumSamples());
+}
+
+void Kgrt3AudioProcessor::copyMidiOut (juce::MidiBuffer& midi)
+{
+    midi.clear();
+    if (instrument.midiOut.isEmpty())
+        return;
+    if (parameterList.midiOutEnabled)
+        midi.addEvents (instrument.midiOut, 0, -1, 0);
+    instrument.midiOut.clear();
+}
+
+void Kgrt3AudioProcessor::updateBpm (double bpm, int timeSigDenominator)
+{
+    // Everything downstream divides by the tempo.
+    if (! std::isfinite (bpm) || bpm <= 0.0 || timeSigDenominator <= 0)
+        return;
+    if (bpm == parameterList.bpm && timeSigDenominator == parameterList.timeSigDenominator)
+        return;
+
+    parameterList.updateTempoFields (bpm, timeSigDenominator);
+    pluginController.raiseGuiFlag (0);
+    fxModule.updateBPM (bpm, timeSigDenominator);
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* Kgrt3AudioProcessor::createEditor()
+{
+    return new Kgrt3AudioProcessorEditor (*this);
+}
+
+void Kgrt3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto state = parameterList.saveState())
+        copyXmlToBinary (*state, destData);
+}
+
+void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    waitForLoadingThread();
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    if (auto state = getXmlFromBinary (data, sizeInBytes))
+        parameterList.loadState (state.get());
+}
+
+void Kgrt3AudioProcessor::setParameterFromGUI (int index, float value, KVAutomationControl*)
+{
+    if ((unsigned) index >= (unsigned) KNGParameterList::numParameters)
+        return;
+    parameterList.setParameter (index, value);
+}
+
+void Kgrt3AudioProcessor::setParameterFromAudio (int index, float value)
+{
+    if ((unsigned) index >= (unsigned) KNGParameterList::numParameters)
+        return;
+    parameterList.setParameter (index, value);
+}
+
+bool Kgrt3AudioProcessor::saveStateToFile (const juce::String& path)
+{
+    auto state = parameterList.saveState();
+    if (state == nullptr)
+        return false;
+    return state->writeTo (juce::File (path), KVProperty::getWriteFormat());
+}
+
+bool Kgrt3AudioProcessor::loadStateFromFile (const juce::String& path)
+{
+    const juce::File file (path);
+    if (! file.existsAsFile())
+        return false;
+    auto state = juce::XmlDocument::parse (file);
+    if (state == nullptr || ! parameterList.loadState (state.get()))
+        return false;
+    parameterList.getPresetManager (instrumentPreset)->usePreset (path, true);
+    return true;
+}
+
+void Kgrt3AudioProcessor::setInstDir (const juce::String& folder)
+{
+    if (KVUtility::instanceCount != 1 || KVDSHelper::getNumInstruments() != 1)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Korvane",
+            "It seems there are more than 1 instance of " + appName()
+                + " running. Instrument path setting requires only 1 instance running.");
+        return;
+    }
+    if (KVProperty::readKey ("inst", appName(), "InstDir").toString() == folder)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Korvane",
+                                                "This is the same path as existed.");
+        return;
+    }
+
+    KVProperty::setKey ("inst", appName(), "InstDir", folder);
+    // Voices must not read a database while it is being removed.
+    waitForLoadingThread();
+    suspendProcessing (true);
+    instrument.audioModule.resetAllVoices();
+    unloadInst();
+    suspendProcessing (false);
+    changeDB (instrument.dbName, true);
+}
+
+//==============================================================================
+void Kgrt3AudioProcessor::waitForLoadingThread() const
+{
+    waitUntilStopped (*this);
+}
+
+juce::String Kgrt3AudioProcessor::getLoadingStatus() const
+{
+    const juce::ScopedLock lock (statusLock);
+    return loadingStatus;
+}
+
+void Kgrt3AudioProcessor::setLoadingStatus (const juce::String& text)
+{
+    const juce::ScopedLock lock (statusLock);
+    loadingStatus = text;
+}
+
+void Kgrt3AudioProcessor::changeDB (const std::string& dbName, bool removeOld, bool, bool)
+{
+    waitForLoadingThread();
+
+    auto& info = LocalAppInfo::getInstance();
+    const juce::File tuning (parameterList.tuningFilePath);
+    if (parameterList.tuningFilePath.isEmpty() || ! tuning.existsAsFile()
+        || tuning.getFileExtension().fromFirstOccurrenceOf (".", false, false) != juce::String (dbName))
+        parameterList.tuningFilePath = info.getTunePath() + "/Tune_Default." + juce::String (dbName);
+
+    // Already loaded for this instance: nothing to do.
+    const bool held = std::find (heldDatabases.begin(), heldDatabases.end(), dbName) != heldDatabases.end();
+    if (dbName == instrument.dbName && held && getLoadingStatus() == "Success")
+        return;
+
+    suspendProcessing (true);
+    instrument.audioModule.resetAllVoices();
+
+    if (removeOld)
+    {
+        auto held = std::find (heldDatabases.begin(), heldDatabases.end(), instrument.dbName);
+        if (held != heldDatabases.end())
+        {
+            samplePool->removeDB (instrument.dbName);
+            heldDatabases.erase (held);
+        }
+    }
+
+    instrument.dbName = dbName;
+    startThread (juce::Thread::Priority::low);
+}
+
+void Kgrt3AudioProcessor::run()
+{
+    suspendProcessing (true);
+    setLoadingStatus ({});
+
+    auto& info = LocalAppInfo::getInstance();
+    juce::String status;
+    const auto instDir = KVProperty::readKey ("inst", appName(), "InstDir").toString();
+    if (instDir.contains ("NotFound"))
+    {
+        std::cout << "Get Inst Dir Error" << std::endl;
+        status = "InstDir Read Error; ";
+    }
+
+    auto addDatabase = [this] (const std::string& name)
+    {
+        // One count in the pool per database this instance uses: counting
+        // again on every reload would keep it loaded after the last user left.
+        if (std::find (heldDatabases.begin(), heldDatabases.end(), name) != heldDatabases.end())
+            return 0;
+        const int code = samplePool->addDB (name, bufSize);
+        if (code == 0)
+            heldDatabases.push_back (name);
+        return code;
+    };
+
+    int sum = 0;
+    const bool hasCommon = KVProperty::readKey ("info", appName(), "HasCmInst").toString().getIntValue() != 0;
+    if (hasCommon)
+    {
+        sum = addDatabase (info.getCommonDBName());
+        status += juce::String (sum) + "; ";
+    }
+    sum += addDatabase (instrument.dbName);
+    status += juce::String (sum) + "; ";
+
+    if (sum == 0)
+    {
+        status = "Success";
+        instrument.audioModule.reInitVoices();
+    }
+
+    setLoadingStatus (status);
+    suspendProcessing (false);
+    sendChangeMessage();
+}
+
+void Kgrt3AudioProcessor::unloadInst()
+{
+    for (const auto& name : heldDatabases)
+        samplePool->removeDB (name);
+    heldDatabases.clear();
+}

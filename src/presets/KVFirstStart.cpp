@@ -1,0 +1,90 @@
+#include "presets/KVFirstStart.h"
+#include "plugin/LocalAppInfo.h"
+#include "presets/KVProperty.h"
+
+#include "KGRTBinaryData.h"
+
+juce::String KVFirstStart::getDefaultInstrumentFolder()
+{
+    return LocalAppInfo::getInstance().getRootPath() + "/Instruments";
+}
+
+juce::StringPairArray KVFirstStart::getDefaultSettings (const juce::String& section)
+{
+    juce::StringPairArray values;
+    if (section == "info")
+    {
+        values.set ("Language", "English");
+        values.set ("Version", "3.5.0");
+        values.set ("BufSize", "8192");
+        values.set ("PurgeAtStart", "0");
+        values.set ("HasCmInst", "1");
+        values.set ("GLEnabled", "true");
+        values.set ("midiOut", "false");
+    }
+    else if (section == "inst")
+    {
+        values.set ("InstDir", getDefaultInstrumentFolder());
+        values.set ("SampleVersion", "1");
+    }
+    return values;
+}
+
+void KVFirstStart::createFolders()
+{
+    auto& info = LocalAppInfo::getInstance();
+    for (const auto& path : { info.getRootPath() + "/Configs", info.getPresetsPath(), info.getTunePath(),
+                              info.getLocalisationPath(), info.getRiffPath(), info.getPatternPath(),
+                              info.getChordPath(), info.getTabPath(), getDefaultInstrumentFolder() })
+        juce::File (path).createDirectory();
+}
+
+void KVFirstStart::installSettingsFile (const juce::String& section)
+{
+    const auto file = KVProperty::getSettingsFile (section, LocalAppInfo::getInstance().getAppName());
+    if (file.existsAsFile())
+    {
+        auto document = juce::XmlDocument::parse (file);
+        if (document != nullptr && KVProperty::findSettingsElement (*document) != nullptr)
+            return;
+        // Unreadable: keep it aside rather than lose it, and start from the defaults.
+        file.moveFileTo (file.withFileExtension (".plist.corrupt"));
+    }
+    else if (file.isDirectory())
+    {
+        return;
+    }
+
+    juce::XmlElement plist ("plist");
+    plist.setAttribute ("version", "1.0");
+    auto* dict = plist.createNewChildElement ("dict");
+    const auto defaults = getDefaultSettings (section);
+    for (const auto& key : defaults.getAllKeys())
+    {
+        dict->createNewChildElement ("key")->addTextElement (key);
+        dict->createNewChildElement ("string")->addTextElement (defaults[key]);
+    }
+
+    juce::TemporaryFile temp (file);
+    if (plist.writeTo (temp.getFile(), KVProperty::getWriteFormat()))
+        temp.overwriteTargetFileWithTemporary();
+}
+
+void KVFirstStart::installResource (const char* resourceName, const juce::File& target)
+{
+    if (target.existsAsFile())
+        return;
+    int size = 0;
+    if (const char* data = KGRTBinaryData::getNamedResource (resourceName, size))
+        target.replaceWithData (data, (size_t) size);
+}
+
+void KVFirstStart::install()
+{
+    createFolders();
+    installSettingsFile ("info");
+    installSettingsFile ("inst");
+
+    auto& info = LocalAppInfo::getInstance();
+    installResource ("Translation_EN_txt", juce::File (info.getLocalisationPath() + "/Translation_EN.txt"));
+}

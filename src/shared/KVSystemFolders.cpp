@@ -1,0 +1,36 @@
+#include "shared/KVSystemFolders.h"
+
+#include <cstdlib>
+
+juce::String KVSystemFolders::fromEnvironment (const char* name)
+{
+    const char* value = std::getenv (name);
+    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+}
+
+static juce::String withoutTrailingSeparator (juce::String path)
+{
+    while (path.length() > 1 && path.endsWithChar ('/'))
+        path = path.dropLastCharacters (1);
+    return path;
+}
+
+juce::String KVSystemFolders::getMakerFolder()
+{
+    auto home = fromEnvironment ("KORVANE_HOME");
+    if (home.isNotEmpty())
+        return withoutTrailingSeparator (home);
+
+    auto data = fromEnvironment ("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.local/share";
+    return withoutTrailingSeparator (data) + "/Korvane";
+}
+
+juce::String KVSystemFolders::getCacheFolder()
+{
+    auto cache = fromEnvironment ("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.cache";
+    return withoutTrailingSeparator (cache) + "/Korvane/Table";
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Where the product keeps its files on this system.
+
+    The product's folders are the maker's folder (presets, tunings, settings,
+    user content) and a cache folder (computed lookup tables). Both are
+    resolved here and nowhere else, so tests can redirect them:
+    - maker folder: $KORVANE_HOME, else $XDG_DATA_HOME/Korvane, else ~/.local/share/Korvane
+    - cache folder: $XDG_CACHE_HOME/Korvane/Table, else ~/.cache/Korvane/Table
+
+    The environment is read on every call, so a process that changes it
+    (a test) sees the change at once. Any thread. */
+class KVSystemFolders
+{
+public:
+    static juce::String getMakerFolder();
+    static juce::String getCacheFolder();
+
+private:
+    static juce::String fromEnvironment (const char* name);
+};

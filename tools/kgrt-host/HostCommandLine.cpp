@@ -1,0 +1,108 @@
+#include "HostCommandLine.h"
+
+juce::String HostCommandLine::usage()
+{
+    return "usage: kgrt-host info BUNDLE\n"
+           "       kgrt-host render BUNDLE --out FILE.wav [--midi FILE.mid] [--seconds S] [--rate HZ]\n"
+           "                 [--block N] [--random-blocks] [--tempo BPM] [--playing] [--realtime]\n"
+           "                 [--param ID=VALUE]... [--load-state FILE] [--save-state FILE] [--midi-out FILE.mid]";
+}
+
+static bool parseNumber (const juce::String& text, double& value)
+{
+    auto trimmed = text.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
+        return false;
+    value = trimmed.getDoubleValue();
+    return std::isfinite (value);
+}
+
+bool HostCommandLine::parse (const juce::StringArray& args, juce::String& error)
+{
+    if (args.size() < 2)
+    {
+        error = "missing command or bundle";
+        return false;
+    }
+
+    command = args[0];
+    bundle = args[1];
+    if (command != "info" && command != "render")
+    {
+        error = "unknown command: " + command;
+        return false;
+    }
+
+    for (int i = 2; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        auto needValue = [&] (juce::String& target) -> bool
+        {
+            if (i + 1 >= args.size())
+            {
+                error = "missing value for " + option;
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        auto needNumber = [&] (double& target, double minimum, double maximum) -> bool
+        {
+            juce::String text;
+            if (! needValue (text))
+                return false;
+            if (! parseNumber (text, target) || target < minimum || target > maximum)
+            {
+                error = "bad value for " + option + ": " + text;
+                return false;
+            }
+            return true;
+        };
+
+        double number = 0.0;
+        if (option == "--out") { if (! needValue (outFile)) return false; }
+        else if (option == "--midi") { if (! needValue (midiFile)) return false; }
+        else if (option == "--midi-out") { if (! needValue (midiOutFile)) return false; }
+        else if (option == "--load-state") { if (! needValue (loadState)) return false; }
+        else if (option == "--save-state") { if (! needValue (saveState)) return false; }
+        else if (option == "--seconds") { if (! needNumber (seconds, 0.0, 3600.0)) return false; }
+        else if (option == "--rate") { if (! needNumber (rate, 8000.0, 384000.0)) return false; }
+        else if (option == "--tempo") { if (! needNumber (tempo, 1.0, 999.0)) return false; }
+        else if (option == "--block")
+        {
+            if (! needNumber (number, 1.0, 65536.0))
+                return false;
+            block = (int) number;
+        }
+        else if (option == "--random-blocks") { randomBlocks = true; }
+        else if (option == "--playing") { playing = true; }
+        else if (option == "--realtime") { realtime = true; }
+        else if (option == "--param")
+        {
+            juce::String assignment;
+            if (! needValue (assignment))
+                return false;
+            const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto valueText = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+            double value = 0.0;
+            if (id.isEmpty() || ! assignment.contains ("=") || ! parseNumber (valueText, value))
+            {
+                error = "bad parameter assignment: " + assignment;
+                return false;
+            }
+            params.set (id, valueText);
+        }
+        else
+        {
+            error = "unknown option: " + option;
+            return false;
+        }
+    }
+
+    if (command == "render" && outFile.isEmpty())
+    {
+        error = "render needs --out FILE.wav";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,303 @@
+#include "HostSession.h"
+
+#include <iostream>
+#include <random>
+
+namespace
+{
+/** The host's transport: a fixed tempo in 4/4, playing or stopped. */
+class HostTransport final : public juce::AudioPlayHead
+{
+public:
+    HostTransport (double sampleRate, double beatsPerMinute, bool isPlaying)
+        : rate (sampleRate), bpm (beatsPerMinute), playing (isPlaying) {}
+
+    void setTime (juce::int64 samples) { time = samples; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        info.setTimeInSamples (playing ? time : 0);
+        info.setTimeInSeconds (playing ? (double) time / rate : 0.0);
+        const double ppq = playing ? (double) time / rate * bpm / 60.0 : 0.0;
+        info.setPpqPosition (ppq);
+        info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+        return info;
+    }
+
+private:
+    double rate, bpm;
+    bool playing;
+    juce::int64 time = 0;
+};
+
+juce::String busDescription (const juce::AudioProcessor& processor, bool isInput)
+{
+    juce::StringArray parts;
+    for (int i = 0; i < processor.getBusCount (isInput); ++i)
+        if (auto* bus = processor.getBus (isInput, i))
+            parts.add (bus->getName() + " (" + juce::String (bus->getLastEnabledLayout().size()) + ")");
+    return parts.isEmpty() ? "none" : parts.joinIntoString (", ");
+}
+} // namespace
+
+HostSession::HostSession (juce::PluginDescription desc, std::unique_ptr<juce::AudioPluginInstance> instance)
+    : description (std::move (desc)), plugin (std::move (instance))
+{
+}
+
+std::unique_ptr<HostSession> HostSession::load (const juce::String& bundlePath, double rate, int block,
+                                                juce::String& error)
+{
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath));
+    if (! bundle.exists())
+    {
+        error = "bundle not found: " + bundlePath;
+        return nullptr;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "not a VST3 plug-in bundle: " + bundlePath;
+        return nullptr;
+    }
+
+    juce::String message;
+    auto instance = format.createInstanceFromDescription (*types[0], rate, block, message);
+    if (instance == nullptr)
+    {
+        error = "cannot create the plug-in: " + message;
+        return nullptr;
+    }
+
+    instance->enableAllBuses();
+    return std::unique_ptr<HostSession> (new HostSession (*types[0], std::move (instance)));
+}
+
+void HostSession::printInfo (std::ostream& out) const
+{
+    out << "name: " << description.name << "\n"
+        << "vendor: " << description.manufacturerName << "\n"
+        << "version: " << description.version << "\n"
+        << "category: " << description.category << "\n"
+        << "inputs: " << busDescription (*plugin, true) << "\n"
+        << "outputs: " << busDescription (*plugin, false) << "\n"
+        << "midi-in: " << (plugin->acceptsMidi() ? "yes" : "no") << "\n"
+        << "midi-out: " << (plugin->producesMidi() ? "yes" : "no") << "\n"
+        << "programs: " << std::max (1, plugin->getNumPrograms()) << "\n"
+        << "parameters: " << plugin->getParameters().size() << "\n"
+        << "latency: " << plugin->getLatencySamples() << std::endl;
+}
+
+bool HostSession::applyParameters (const juce::StringPairArray& params, juce::String& error)
+{
+    for (const auto& id : params.getAllKeys())
+    {
+        juce::AudioProcessorParameter* found = nullptr;
+        for (auto* parameter : plugin->getParameters())
+            if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                if (withId->getParameterID() == id)
+                    found = parameter;
+
+        if (found == nullptr)
+        {
+            error = "no host parameter with id " + id;
+            return false;
+        }
+        const float value = params[id].getFloatValue();
+        if (value < 0.0f || value > 1.0f)
+        {
+            error = "parameter value out of 0..1: " + id + "=" + params[id];
+            return false;
+        }
+        found->setValueNotifyingHost (value);
+    }
+    return true;
+}
+
+bool HostSession::loadMidi (const juce::String& path, double tempo, juce::MidiMessageSequence& sequence,
+                            double& lengthSeconds, juce::String& error)
+{
+    juce::FileInputStream stream { juce::File (path) };
+    juce::MidiFile file;
+    if (! stream.openedOk() || ! file.readFrom (stream))
+    {
+        error = "cannot read MIDI file: " + path;
+        return false;
+    }
+
+    // A file without tempo events plays at the host's tempo.
+    juce::MidiMessageSequence tempos;
+    file.findAllTempoEvents (tempos);
+    const bool useHostTempo = tempos.getNumEvents() == 0 && file.getTimeFormat() > 0;
+    if (! useHostTempo)
+        file.convertTimestampTicksToSeconds();
+
+    const double secondsPerTick = useHostTempo ? 60.0 / tempo / file.getTimeFormat() : 1.0;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* holder : *file.getTrack (t))
+        {
+            auto message = holder->message;
+            message.setTimeStamp (message.getTimeStamp() * secondsPerTick);
+            sequence.addEvent (message);
+        }
+    sequence.updateMatchedPairs();
+    lengthSeconds = sequence.getEndTime();
+    return true;
+}
+
+bool HostSession::writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate,
+                            juce::String& error)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    if (stream == nullptr)
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), rate, (unsigned) audio.getNumChannels(), 24, {}, 0));
+    if (writer == nullptr)
+    {
+        error = "cannot write WAV data to " + file.getFullPathName();
+        return false;
+    }
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+bool HostSession::writeMidi (const juce::File& file, const juce::MidiMessageSequence& events, double rate,
+                             double tempo, juce::String& error)
+{
+    constexpr int ticksPerQuarter = 960;
+    juce::MidiMessageSequence track;
+    auto tempoEvent = juce::MidiMessage::tempoMetaEvent ((int) (60000000.0 / tempo));
+    track.addEvent (tempoEvent, 0.0);
+    for (const auto* holder : events)
+    {
+        const double seconds = holder->message.getTimeStamp() / rate;
+        track.addEvent (holder->message, std::round (seconds * tempo / 60.0 * ticksPerQuarter));
+    }
+    track.updateMatchedPairs();
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarter);
+    midi.addTrack (track);
+
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    if (! stream.openedOk() || ! midi.writeTo (stream))
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+bool HostSession::render (const HostCommandLine& options, juce::String& error)
+{
+    const double rate = options.rate;
+
+    if (options.loadState.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        if (! juce::File (options.loadState).loadFileAsData (state))
+        {
+            error = "cannot read state file: " + options.loadState;
+            return false;
+        }
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    if (! applyParameters (options.params, error))
+        return false;
+
+    juce::MidiMessageSequence input;
+    double midiLength = 0.0;
+    if (options.midiFile.isNotEmpty() && ! loadMidi (options.midiFile, options.tempo, input, midiLength, error))
+        return false;
+
+    const double seconds = options.seconds >= 0.0 ? options.seconds
+                                                  : (options.midiFile.isNotEmpty() ? midiLength + 2.0 : 4.0);
+    const auto totalFrames = (int) std::ceil (seconds * rate);
+
+    HostTransport transport (rate, options.tempo, options.playing);
+    plugin->setPlayHead (&transport);
+    plugin->setNonRealtime (! options.realtime);
+    plugin->prepareToPlay (rate, options.block);
+
+    const int channels = std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+    const int outputs = plugin->getTotalNumOutputChannels();
+    juce::AudioBuffer<float> output (std::max (1, outputs), totalFrames);
+    output.clear();
+    juce::AudioBuffer<float> block (std::max (1, channels), options.block);
+    juce::MidiBuffer midi;
+    juce::MidiMessageSequence midiOut;
+
+    std::mt19937 random (1234);
+    int eventIndex = 0;
+    for (int start = 0; start < totalFrames;)
+    {
+        int frames = std::min (options.block, totalFrames - start);
+        if (options.randomBlocks)
+            frames = std::min (frames, (int) (random() % (unsigned) options.block) + 1);
+
+        midi.clear();
+        while (eventIndex < input.getNumEvents())
+        {
+            const auto& message = input.getEventPointer (eventIndex)->message;
+            const auto frame = (int) std::floor (message.getTimeStamp() * rate);
+            if (frame >= start + frames)
+                break;
+            if (! message.isMetaEvent())
+                midi.addEvent (message, std::max (0, frame - start));
+            ++eventIndex;
+        }
+
+        transport.setTime (start);
+        block.setSize (block.getNumChannels(), frames, false, false, true);
+        block.clear();
+        plugin->processBlock (block, midi);
+
+        for (int ch = 0; ch < outputs; ++ch)
+            output.copyFrom (ch, start, block, ch, 0, frames);
+        for (const auto metadata : midi)
+        {
+            auto message = metadata.getMessage();
+            message.setTimeStamp ((double) (start + metadata.samplePosition));
+            midiOut.addEvent (message);
+        }
+        start += frames;
+    }
+
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+
+    if (! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (options.outFile), output, rate, error))
+        return false;
+
+    if (options.midiOutFile.isNotEmpty()
+        && ! writeMidi (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiOutFile), midiOut, rate,
+                        options.tempo, error))
+        return false;
+
+    if (options.saveState.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (options.saveState).replaceWithData (state.getData(), state.getSize()))
+        {
+            error = "cannot write state file: " + options.saveState;
+            return false;
+        }
+    }
+    return true;
+}

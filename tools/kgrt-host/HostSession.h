@@ -1,0 +1,37 @@
+#pragma once
+
+#include "HostCommandLine.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+/** One loaded plug-in instance, driven as a host drives it. Every call runs
+    on the thread that owns the JUCE message manager. */
+class HostSession
+{
+public:
+    /** Loads the bundle; on failure returns null and sets error. */
+    static std::unique_ptr<HostSession> load (const juce::String& bundlePath, double rate, int block,
+                                              juce::String& error);
+
+    /** Prints the key: value description lines. */
+    void printInfo (std::ostream& out) const;
+
+    /** Renders as the command line says; on failure returns false and sets error. */
+    bool render (const HostCommandLine& options, juce::String& error);
+
+private:
+    HostSession (juce::PluginDescription description, std::unique_ptr<juce::AudioPluginInstance> instance);
+
+    bool applyParameters (const juce::StringPairArray& params, juce::String& error);
+    bool loadMidi (const juce::String& path, double tempo, juce::MidiMessageSequence& sequence,
+                   double& lengthSeconds, juce::String& error);
+    static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate,
+                          juce::String& error);
+    static bool writeMidi (const juce::File& file, const juce::MidiMessageSequence& events, double rate,
+                           double tempo, juce::String& error);
+
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
