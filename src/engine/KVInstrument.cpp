@@ -133,7 +133,7 @@ void KVInstrument::convertMessageToMidi (KVCtrlMsg& msg)
 
     // Place the event where it sounds: the slice's start plus the frame within
     // it, in host frames, so MIDI output keeps its timing at every host rate.
-    const int engineFrame = sliceStart + currentFrame;
+    const int engineFrame = getBlockFrame();
     const int hostFrame = (int) ((float) engineFrame / eventPositionFactor);
     midiOut.addEvent (juce::MidiMessage ((juce::uint8) status, (juce::uint8) note, (juce::uint8) velocity), hostFrame);
 }

@@ -53,6 +53,9 @@ public:
     /** Renders a mono or stereo block of engine frames, slice by slice. */
     void processAudio (float* const* channels, int numChannels, int numFrames);
 
+    /** The engine frame being rendered, counted from the host block's first frame. */
+    int getBlockFrame() const { return sliceStart + currentFrame; }
+
     /** Writes a note message to midiOut (types 0, 1 and 3, when reported or forced). */
     void convertMessageToMidi (KVCtrlMsg& msg);
 

@@ -1,0 +1,170 @@
+#include "HostRunner.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+juce::File scratch (const juce::String& name)
+{
+    return TestFolders::getRoot().getChildFile (name);
+}
+
+struct WavInfo
+{
+    bool ok = false;
+    double rate = 0.0;
+    int bits = 0;
+    int channels = 0;
+    juce::int64 frames = 0;
+    float peak = -1.0f;
+    bool finite = true;
+};
+
+WavInfo readWav (const juce::File& file)
+{
+    WavInfo info;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return info;
+    info.ok = true;
+    info.rate = reader->sampleRate;
+    info.bits = (int) reader->bitsPerSample;
+    info.channels = (int) reader->numChannels;
+    info.frames = reader->lengthInSamples;
+    juce::AudioBuffer<float> audio (info.channels, (int) info.frames);
+    reader->read (&audio, 0, (int) info.frames, 0, true, true);
+    info.peak = audio.getMagnitude (0, (int) info.frames);
+    for (int ch = 0; ch < info.channels; ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            info.finite = info.finite && std::isfinite (audio.getSample (ch, i));
+    return info;
+}
+} // namespace
+
+TEST (HostEndToEnd, InfoDescribesTheBundleAsAHostSeesIt)
+{
+    const auto result = HostRunner::run ({ "info", HostRunner::bundle() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const struct { const char* key; const char* value; } expected[] = {
+        { "name", "Korvane Guitar RT" }, { "vendor", "Korvane" }, { "version", "3.5.0" },
+        { "category", "Instrument|Synth" }, { "inputs", "Input (2)" }, { "outputs", "Output (2)" },
+        { "midi-in", "yes" }, { "midi-out", "yes" }, { "programs", "1" }, { "latency", "0" },
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ (result.info[e.key], e.value) << e.key;
+    EXPECT_TRUE (result.info.containsKey ("parameters"));
+    EXPECT_TRUE (result.output.contains ("processor const"));
+    EXPECT_TRUE (result.output.contains ("processor dest"));
+}
+
+TEST (HostEndToEnd, FailuresExitNonZeroWithAReason)
+{
+    const auto notVst = scratch ("not-a-plugin.vst3");
+    notVst.createDirectory();
+    notVst.getChildFile ("readme.txt").replaceWithText ("hello");
+
+    const juce::StringArray cases[] = {
+        { "info", "/nonexistent/KorvaneGuitarRT.vst3" },
+        { "info", notVst.getFullPathName() },
+        { "render", HostRunner::bundle() },                                            // no --out
+        { "render", HostRunner::bundle(), "--out", "x.wav", "--rate", "abc" },
+        { "render", HostRunner::bundle(), "--out", "x.wav", "--bogus" },
+        { "render", HostRunner::bundle(), "--out", "x.wav", "--param", "99999=0.5" },
+        { "render", HostRunner::bundle(), "--out", "x.wav", "--midi", "/nonexistent.mid" },
+        { "frobnicate", HostRunner::bundle() },
+    };
+    for (const auto& args : cases)
+    {
+        const auto result = HostRunner::run (args);
+        EXPECT_NE (result.exitCode, 0) << args.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains ("kgrt-host: ")) << result.output;
+    }
+}
+
+TEST (HostEndToEnd, RendersEveryHostRateWithChangingBlockSizes)
+{
+    for (int rate : { 32000, 44100, 48000, 64000, 88200, 96000, 176400, 192000 })
+    {
+        const auto out = scratch ("render-" + juce::String (rate) + ".wav");
+        const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", out.getFullPathName(),
+                                               "--seconds", "0.5", "--rate", juce::String (rate),
+                                               "--block", "4096", "--random-blocks", "--playing" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        const auto wav = readWav (out);
+        ASSERT_TRUE (wav.ok);
+        EXPECT_EQ (wav.rate, rate);
+        EXPECT_EQ (wav.bits, 24);
+        EXPECT_EQ (wav.channels, 2);
+        EXPECT_EQ (wav.frames, (juce::int64) std::ceil (rate * 0.5));
+        EXPECT_TRUE (wav.finite);
+    }
+}
+
+TEST (HostEndToEnd, BlockSizesFromOneFrameUp)
+{
+    for (int block : { 1, 3, 64, 1000, 4096 })
+    {
+        const auto out = scratch ("block-" + juce::String (block) + ".wav");
+        const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", out.getFullPathName(),
+                                               "--seconds", block == 1 ? "0.05" : "0.3", "--block", juce::String (block) });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (readWav (out).ok);
+    }
+}
+
+TEST (HostEndToEnd, StateSavedRestoredAndSavedAgainIsIdentical)
+{
+    const auto first = scratch ("state-1.bin");
+    const auto second = scratch ("state-2.bin");
+    auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", scratch ("s1.wav").getFullPathName(),
+                                     "--seconds", "0.1", "--save-state", first.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", scratch ("s2.wav").getFullPathName(),
+                                "--seconds", "0.1", "--load-state", first.getFullPathName(),
+                                "--save-state", second.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (first.loadFileAsData (a));
+    ASSERT_TRUE (second.loadFileAsData (b));
+    EXPECT_GT (a.getSize(), 8u);
+    EXPECT_EQ (a, b);
+
+    // A state file that is garbage leaves the instance playing.
+    const auto garbage = scratch ("garbage.bin");
+    garbage.replaceWithText ("VC2!\x01\x02 this is not a state");
+    result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", scratch ("s3.wav").getFullPathName(),
+                                "--seconds", "0.1", "--load-state", garbage.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+}
+
+TEST (HostEndToEnd, MidiInAndOutFiles)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 52), 480);
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+    const auto midiIn = scratch ("in.mid");
+    {
+        juce::FileOutputStream stream (midiIn);
+        ASSERT_TRUE (file.writeTo (stream));
+    }
+
+    const auto midiOut = scratch ("out.mid");
+    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", scratch ("m.wav").getFullPathName(),
+                                           "--midi", midiIn.getFullPathName(), "--midi-out", midiOut.getFullPathName(),
+                                           "--tempo", "100" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto wav = readWav (scratch ("m.wav"));
+    EXPECT_NEAR ((double) wav.frames / wav.rate, 0.6 + 2.0, 0.01) << "the MIDI file's length plus two seconds";
+
+    juce::FileInputStream stream (midiOut);
+    juce::MidiFile written;
+    EXPECT_TRUE (written.readFrom (stream));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Runs kgrt-host on the built bundle, as the end-to-end tests and a user do.
+    The child inherits the test's redirected product folders. */
+struct HostRunner
+{
+    struct Result
+    {
+        int exitCode = -1;
+        juce::String output;
+        juce::StringPairArray info;   // key: value lines of `info`
+    };
+
+    static juce::String bundle() { return KGRT_BUNDLE_PATH; }
+
+    static Result run (const juce::StringArray& args, int timeoutMs = 120000)
+    {
+        juce::StringArray command;
+        command.add (KGRT_HOST_PATH);
+        command.addArray (args);
+
+        Result result;
+        juce::ChildProcess child;
+        if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return result;
+        result.output = child.readAllProcessOutput();
+        if (! child.waitForProcessToFinish (timeoutMs))
+        {
+            child.kill();
+            return result;
+        }
+        result.exitCode = (int) child.getExitCode();
+
+        for (const auto& line : juce::StringArray::fromLines (result.output))
+            if (line.contains (": ") && ! line.startsWith ("kgrt-host"))
+                result.info.set (line.upToFirstOccurrenceOf (": ", false, false),
+                                 line.fromFirstOccurrenceOf (": ", false, false));
+        return result;
+    }
+};

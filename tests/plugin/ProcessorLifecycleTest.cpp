@@ -1,0 +1,188 @@
+#include "engine/KVDSHelper.h"
+#include "generators/KVUtility.h"
+#include "plugin/KVLocalisedStrings.h"
+#include "plugin/LocalAppInfo.h"
+#include "presets/KVProperty.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String setting (const char* section, const char* key)
+{
+    return KVProperty::readKey (section, "KGRT", key).toString();
+}
+} // namespace
+
+TEST (ProcessorLifecycle, FirstStartCreatesFoldersSettingsAndTranslation)
+{
+    TestFolders::resetMakerFolder();
+    ProcessorFixture fixture;
+    auto& info = LocalAppInfo::getInstance();
+
+    for (const auto& folder : { info.getPresetsPath(), info.getTunePath(), info.getLocalisationPath(),
+                                info.getRiffPath(), info.getPatternPath(), info.getChordPath(), info.getTabPath() })
+        EXPECT_TRUE (juce::File (folder).isDirectory()) << folder;
+
+    EXPECT_EQ (setting ("info", "Version"), "3.5.0");
+    EXPECT_EQ (setting ("info", "BufSize"), "8192");
+    EXPECT_TRUE (juce::File (info.getLocalisationPath() + "/Translation_EN.txt").existsAsFile());
+    EXPECT_EQ (fixture.processor->getBufSize(), 8192);
+    EXPECT_TRUE (KVUtility::hasInited);
+    EXPECT_FLOAT_EQ (KVUtility::PowerOf2_[4800], 4.0f);
+    EXPECT_FLOAT_EQ (KVUtility::PowerOf2_[3600], 2.0f);
+    EXPECT_FLOAT_EQ (KVUtility::PowerOf2_[2400], 1.0f);
+}
+
+TEST (ProcessorLifecycle, MissingLibraryReportsTheLoaderCodes)
+{
+    ProcessorFixture fixture;
+    const auto status = fixture.processor->getLoadingStatus();
+    EXPECT_EQ (status, "7; 14; ") << "common and finger databases both missing: the codes are summed";
+    EXPECT_EQ (fixture.processor->getInstrument().dbName, "KGRTFg");
+}
+
+TEST (ProcessorLifecycle, InstancesCountThemselvesInAnyOrder)
+{
+    const int before = KVUtility::instanceCount;
+    const auto instrumentsBefore = KVDSHelper::getNumInstruments();
+
+    auto a = std::make_unique<Kgrt3AudioProcessor>();
+    auto b = std::make_unique<Kgrt3AudioProcessor>();
+    EXPECT_TRUE (b->getThreadName().endsWith (juce::String (before + 2)));
+    auto c = std::make_unique<Kgrt3AudioProcessor>();
+    EXPECT_EQ (KVUtility::instanceCount, before + 3);
+    EXPECT_EQ (KVDSHelper::getNumInstruments(), instrumentsBefore + 3);
+
+    b.reset();
+    auto d = std::make_unique<Kgrt3AudioProcessor>();
+    EXPECT_TRUE (d->getThreadName().endsWith (juce::String (before + 3))) << "names repeat after a destruction";
+    a.reset();
+    d.reset();
+    c.reset();
+    EXPECT_EQ (KVUtility::instanceCount, before);
+    EXPECT_EQ (KVDSHelper::getNumInstruments(), instrumentsBefore);
+}
+
+TEST (ProcessorLifecycle, CorruptSettingsAreKeptAsideAndRewritten)
+{
+    ProcessorFixture first;
+    const auto file = KVProperty::getSettingsFile ("info", "KGRT");
+    ASSERT_TRUE (file.replaceWithText ("<plist><dict><key>BufSize"));   // cut short
+
+    ProcessorFixture second;
+    EXPECT_EQ (setting ("info", "BufSize"), "8192");
+    EXPECT_EQ (second.processor->getBufSize(), 8192);
+    EXPECT_TRUE (file.withFileExtension (".plist.corrupt").existsAsFile());
+}
+
+TEST (ProcessorLifecycle, BadBufferSizesFallBackToTheDefault)
+{
+    for (const char* value : { "0", "abc", "-4096", "999999999", "" })
+    {
+        ProcessorFixture setup;
+        KVProperty::setKey ("info", "KGRT", "BufSize", value);
+        ProcessorFixture fixture;
+        EXPECT_EQ (fixture.processor->getBufSize(), Kgrt3AudioProcessor::defaultBufSize) << value;
+    }
+    KVProperty::setKey ("info", "KGRT", "BufSize", "4096");
+    ProcessorFixture fixture;
+    EXPECT_EQ (fixture.processor->getBufSize(), 4096);
+}
+
+TEST (ProcessorLifecycle, StateRoundTripAndBadBlobsLeaveTheInstanceAlone)
+{
+    ProcessorFixture source;
+    source.processor->getParameterList().presetText = "My Sound";
+    juce::MemoryBlock state;
+    source.processor->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+
+    ProcessorFixture target;
+    target.processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (target.processor->getParameterList().presetText, "My Sound");
+
+    juce::MemoryBlock again;
+    target.processor->getStateInformation (again);
+    EXPECT_EQ (again, state) << "saved, restored and saved again: identical";
+
+    // Truncated, foreign, empty and random blobs change nothing.
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING_ELSE"), foreign);
+    juce::MemoryBlock randomBytes (300);
+    juce::Random random (7);
+    for (size_t i = 0; i < randomBytes.getSize(); ++i)
+        randomBytes[i] = (char) random.nextInt (256);
+
+    const std::vector<std::pair<const void*, int>> blobs = {
+        { state.getData(), 8 }, { state.getData(), (int) state.getSize() / 2 },
+        { foreign.getData(), (int) foreign.getSize() }, { nullptr, 0 }, { "", 0 },
+        { randomBytes.getData(), (int) randomBytes.getSize() }
+    };
+    for (const auto& blob : blobs)
+    {
+        target.processor->setStateInformation (blob.first, blob.second);
+        EXPECT_EQ (target.processor->getParameterList().presetText, "My Sound");
+    }
+    target.prepare (44100);
+    target.process (512);
+}
+
+TEST (ProcessorLifecycle, StateFilesAreWrittenAndReadBack)
+{
+    ProcessorFixture fixture;
+    fixture.processor->getParameterList().presetText = "Saved";
+    const auto file = TestFolders::getRoot().getChildFile ("state.kgrtstate");
+    ASSERT_TRUE (fixture.processor->saveStateToFile (file.getFullPathName()));
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
+
+    fixture.processor->getParameterList().presetText = "Other";
+    ASSERT_TRUE (fixture.processor->loadStateFromFile (file.getFullPathName()));
+    EXPECT_EQ (fixture.processor->getParameterList().presetText, "Saved");
+
+    EXPECT_FALSE (fixture.processor->saveStateToFile ("/nonexistent-folder/x/state.kgrtstate"))
+        << "a failed save is reported as failed";
+    EXPECT_FALSE (fixture.processor->loadStateFromFile (TestFolders::getRoot().getChildFile ("missing").getFullPathName()));
+}
+
+TEST (ProcessorLifecycle, DescriptorAnswers)
+{
+    ProcessorFixture fixture;
+    auto& p = *fixture.processor;
+    EXPECT_EQ (p.getName(), "Korvane Guitar RT");
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_TRUE (p.producesMidi());
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (p.getBusCount (true), 1);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST (LocalisedStrings, OnlyTheFirstSelectionWritesAndInstalls)
+{
+    ProcessorFixture installed;   // the settings files and the translation exist
+    KVLocalisedStrings::langType_ = -1;
+    KVProperty::setKey ("info", "KGRT", "Language", "none");
+
+    KVLocalisedStrings::selectLanguage ("English");
+    EXPECT_EQ (KVLocalisedStrings::langType_, 0);
+    EXPECT_EQ (setting ("info", "Language"), "English");
+    EXPECT_NE (juce::translate ("LoadSamplesFailed"), "LoadSamplesFailed");
+
+    KVProperty::setKey ("info", "KGRT", "Language", "none");
+    KVLocalisedStrings::selectLanguage ("english");
+    EXPECT_EQ (setting ("info", "Language"), "none") << "the same language again changes nothing";
+
+    KVLocalisedStrings::selectLanguage ("chinese");   // no Chinese translation installed here
+    EXPECT_EQ (KVLocalisedStrings::langType_, 1);
+    EXPECT_EQ (setting ("info", "Language"), "Chinese");
+    EXPECT_EQ (juce::translate ("LoadSamplesFailed"), "LoadSamplesFailed") << "missing file: untranslated";
+
+    KVLocalisedStrings::selectLanguage ("Klingon");
+    EXPECT_EQ (KVLocalisedStrings::langType_, 0);
+}
