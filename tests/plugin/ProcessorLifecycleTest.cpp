@@ -186,3 +186,22 @@ TEST (LocalisedStrings, OnlyTheFirstSelectionWritesAndInstalls)
     KVLocalisedStrings::selectLanguage ("Klingon");
     EXPECT_EQ (KVLocalisedStrings::langType_, 0);
 }
+
+TEST (ProcessorLifecycle, BusLayouts)
+{
+    ProcessorFixture fixture;
+    using Set = juce::AudioChannelSet;
+    const struct { Set in, out; bool supported; } cases[] = {
+        { Set::stereo(), Set::stereo(), true }, { Set::disabled(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), true },     { Set::stereo(), Set::disabled(), true },
+        { Set::stereo(), Set::create5point1(), false }, { Set::quadraphonic(), Set::stereo(), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (fixture.processor->checkBusesLayoutSupported (layout), c.supported)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
