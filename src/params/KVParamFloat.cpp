@@ -16,8 +16,15 @@ KVParamFloat::~KVParamFloat() = default;
 
 void KVParamFloat::store (float value)
 {
-    if (hostAdaptor != nullptr && ! changeFromHost && hostAdaptor->get() != value)
-        pushToHost (hostAdaptor->convertTo0to1 (value));
+    if (hostAdaptor != nullptr && ! changeFromHost)
+    {
+        // The host keeps values on its own grid (steps of 0.01 for a linear
+        // range): compare on that grid, or every off-grid value would be
+        // pushed again each time it is set.
+        const float normalised = hostAdaptor->convertTo0to1 (value);
+        if (hostAdaptor->get() != hostAdaptor->convertFrom0to1 (normalised))
+            pushToHost (normalised);
+    }
     storedValue.store (value / storageScale, std::memory_order_relaxed);
 }
 

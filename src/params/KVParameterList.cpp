@@ -19,6 +19,14 @@ void KVParameterList::flagWidgets (int id, const void* source)
     multiParamControl->triggerUpdate (source, id);
 }
 
+void KVParameterList::refreshFlaggedWidgets()
+{
+    for (auto* param : params)
+        if (param != nullptr && param->paramControls != nullptr)
+            param->paramControls->checkUpdate();
+    multiParamControl->checkUpdate();
+}
+
 void KVParameterList::updateTempoFields (double newBpm, int denominator)
 {
     bpm = newBpm;

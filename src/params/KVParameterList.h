@@ -45,6 +45,10 @@ public:
         control whose range holds id; they refresh at the next timer tick. */
     void flagWidgets (int id, const void* source);
 
+    /** The controller's timer tick, message thread: every flagged widget of
+        ids 0..467 in id order refreshes once, then every flagged run watcher. */
+    void refreshFlaggedWidgets();
+
     /** Derives the tempo fields from bpm and secondsPerSample. */
     void updateTempoFields (double newBpm, int denominator);
 

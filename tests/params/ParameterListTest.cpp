@@ -271,6 +271,10 @@ TEST (ParameterList, ListChangesReachTheHostOnceAndNeverEcho)
     EXPECT_FLOAT_EQ (master->convertFrom0to1 (master->getValue()), 1.5f);
     list.setParameter (2, 1.5f);   // unchanged: not pushed again
     EXPECT_EQ (host.changes, 1);
+    list.setParameter (2, 0.333f);
+    list.setParameter (2, 0.333f);   // off the host's 0.01 grid, still pushed once
+    EXPECT_EQ (host.changes, 2);
+    EXPECT_FLOAT_EQ (list.getParameter (2), 0.333f);
 
     // Int and Bool push whole values.
     auto* capo = instance.sink.find ("15");
@@ -360,6 +364,20 @@ TEST (ParameterList, HostParametersOutliveTheListSafely)
     for (auto* p : sink.getParameters())
         p->setValueNotifyingHost (0.7f);   // must not reach the destroyed list
     SUCCEED();
+}
+
+TEST (ParameterList, ListOutlivingItsHostParametersStaysUsable)
+{
+    KNGParameterList list (nullptr, nullptr, nullptr);
+    {
+        HostParameterSink sink;
+        list.initParams (sink);
+    }
+    for (int id = 0; id < KVParamSpec::numHostCandidates; ++id)
+        EXPECT_EQ (list.params[(size_t) id]->hostParameter, nullptr) << id;
+    list.setParameter (2, 1.1f);
+    list.beginParameterChangeGesture (2);
+    EXPECT_FLOAT_EQ (list.getParameter (2), 1.1f);
 }
 
 TEST (ParameterList, StateRoundTripsEveryValue)

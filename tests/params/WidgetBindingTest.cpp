@@ -22,12 +22,7 @@ struct BindingTest : ::testing::Test
 {
     KNGParameterList list { nullptr, nullptr, nullptr };
 
-    void tick()
-    {
-        for (auto* param : list.params)
-            param->paramControls->checkUpdate();
-        list.multiParamControl->checkUpdate();
-    }
+    void tick() { list.refreshFlaggedWidgets(); }
 };
 } // namespace
 
