@@ -1,4 +1,6 @@
 #include "params/LocalParameters.h"
+#include "amp/KVGuitarAmpModule.h"
+#include "fx/KVFxModuleV1.h"
 #include "params/MultiParamControl.h"
 #include "params/ParamControls.h"
 #include "plugin/LocalAppInfo.h"
@@ -302,6 +304,13 @@ void KNGParameterList::initParams (juce::AudioProcessor& processor)
     for (int id = 0; id < numParameters; ++id)
         setParameter (id, params[(size_t) id]->defaultValue);
 
+    // The generators take their start-up state from these values in their
+    // own cases of the dispatch; the racks start at the default rate.
+    if (fxRack != nullptr)
+        fxRack->reInit (true);
+    if (ampRack != nullptr)
+        ampRack->reset();
+
     // Host parameter index order is id order.
     for (int id = 0; id < KVParamSpec::numHostCandidates; ++id)
     {
@@ -313,8 +322,10 @@ void KNGParameterList::initParams (juce::AudioProcessor& processor)
 
 void KNGParameterList::initParamsThatNeedSR()
 {
-    // The effects and amplifier racks redo their rate-dependent set-up in the
-    // processor's prepareToPlay; the list keeps no rack of its own yet.
+    if (fxRack != nullptr)
+        fxRack->reInit (false);
+    if (ampRack != nullptr)
+        ampRack->reset();
 }
 
 void KNGParameterList::beginParameterChangeGesture (int id)

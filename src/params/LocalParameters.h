@@ -15,6 +15,8 @@
 #include <unordered_map>
 
 class KGLocalPluginController;
+class KVFxModuleV1;
+class KVGuitarAmpModule;
 class KNGLocalCtrlModule;
 class KVAutoModWheel;
 class KVVodivuzi;
@@ -93,6 +95,8 @@ public:
     KVSequencer* sequencer = nullptr;
     KVRiffer* riffer = nullptr;
     KVTabPlayer* tabPlayer = nullptr;
+    KVFxModuleV1* fxRack = nullptr;         // the effects rack enters itself here when built
+    KVGuitarAmpModule* ampRack = nullptr;   // the amplifier rack likewise
 
     // Output gains derived from "M-Pan"; no id, not in the table.
     KVParamFloat panGainLeft;
