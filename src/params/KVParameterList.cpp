@@ -1,8 +1,30 @@
 #include "params/KVParameterList.h"
+#include "params/KVParam.h"
+#include "params/MultiParamControl.h"
+#include "params/ParamControls.h"
 
 KVParameterList::KVParameterList (KVPluginExtAPI* api, KVInstrument* inst)
-    : pluginApi (api), instrument (inst)
+    : pluginApi (api), instrument (inst), multiParamControl (std::make_unique<MultiParamControl>())
 {
+    midiControllerMap.fill (-1);
+}
+
+KVParameterList::~KVParameterList() = default;
+
+void KVParameterList::flagWidgets (int id, const void* source)
+{
+    if (auto* param = getParam (id))
+        if (param->paramControls != nullptr)
+            param->paramControls->triggerUpdate (source, -1);
+    multiParamControl->triggerUpdate (source, id);
+}
+
+void KVParameterList::refreshFlaggedWidgets()
+{
+    for (auto* param : params)
+        if (param != nullptr && param->paramControls != nullptr)
+            param->paramControls->checkUpdate();
+    multiParamControl->checkUpdate();
 }
 
 void KVParameterList::updateTempoFields (double newBpm, int denominator)

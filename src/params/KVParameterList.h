@@ -1,22 +1,53 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "params/KVParamTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
 
 class KVInstrument;
+class KVParam;
 class KVPluginExtAPI;
+class MultiParamControl;
 
-/** The list of all of an instance's parameters, with the transport state
-    the generators share. */
+/** How the processor, the pages and the control module reach the instrument's
+    parameters, with the tables every parameter operation shares and the
+    transport state the generators read. */
 class KVParameterList
 {
 public:
+    static constexpr int numMidiSources = 132;   // velocities, pressure, pitch wheel, controllers 0..127
+
     KVParameterList (KVPluginExtAPI* api, KVInstrument* instrument);
-    virtual ~KVParameterList() = default;
+    virtual ~KVParameterList();
+
+    KVParameterList (const KVParameterList&) = delete;
+    KVParameterList& operator= (const KVParameterList&) = delete;
 
     virtual int getNumParameters() const = 0;
+    /** The value of id in its own units; 0 for ids that are not parameters. */
     virtual float getParameter (int id) const = 0;
-    /** Stores and applies a value (clamped to the parameter's range). */
+    /** Stores and applies a value (NaN and infinity refused, numbers clamped to the range). */
     virtual void setParameter (int id, float value) = 0;
+    /** Applies every default and creates the host parameters in the processor. */
+    virtual void initParams (juce::AudioProcessor& processor) = 0;
+    virtual void initParamsThatNeedSR() = 0;
+    /** Frame a widget drag for the host. Message thread. */
+    virtual void beginParameterChangeGesture (int id) = 0;
+    virtual void endParameterChangeGesture (int id) = 0;
+
+    /** The parameter object of id, or null outside the table. */
+    KVParam* getParam (int id) const { return (unsigned) id < (unsigned) KVParamSpec::numParams ? params[(size_t) id] : nullptr; }
+
+    /** Flags every widget bound to id except source, and every run-watching
+        control whose range holds id; they refresh at the next timer tick. */
+    void flagWidgets (int id, const void* source);
+
+    /** The controller's timer tick, message thread: every flagged widget of
+        ids 0..467 in id order refreshes once, then every flagged run watcher. */
+    void refreshFlaggedWidgets();
 
     /** Derives the tempo fields from bpm and secondsPerSample. */
     void updateTempoFields (double newBpm, int denominator);
@@ -36,4 +67,9 @@ public:
     bool hostPlaying = false;        // audio thread
     double hostPosition = 0.0;       // audio thread, quarter notes
     juce::String presetText { "Preset" };
+
+    std::unique_ptr<MultiParamControl> multiParamControl;
+    std::array<KVParam*, KVParamSpec::numParams> params {};   // entry id is parameter id
+    std::array<int, numMidiSources> midiControllerMap;       // MIDI source row -> parameter id, -1 free
+    int learnPendingId = -1;                                   // parameter waiting for the next controller
 };

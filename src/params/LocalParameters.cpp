@@ -1,49 +1,372 @@
 #include "params/LocalParameters.h"
+#include "amp/KVGuitarAmpModule.h"
+#include "fx/KVFxModuleV1.h"
+#include "params/MultiParamControl.h"
+#include "params/ParamControls.h"
 #include "plugin/LocalAppInfo.h"
+#include "plugin/PluginProcessor.h"
 #include "presets/KVProperty.h"
+#include "shared/KVSharedTables.h"
 
 #include <cmath>
+#include <stdexcept>
+
+namespace
+{
+juce::String readSetting (const juce::String& key)
+{
+    const juce::String appName (LocalAppInfo::getInstance().getAppName());
+    return KVProperty::readKey ("info", appName, key).toString();
+}
+
+/** A setting that is on unless its text is "false". */
+bool readDefaultOn (const juce::String& key)
+{
+    return ! readSetting (key).equalsIgnoreCase ("false");
+}
+
+/** A setting that is off unless its text is "true". */
+bool readDefaultOff (const juce::String& key)
+{
+    return readSetting (key).equalsIgnoreCase ("true");
+}
+
+bool isNumberText (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE")
+           && trimmed.containsAnyOf ("0123456789");
+}
+} // namespace
 
 KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGLocalPluginController* controller)
     : KVParameterList (api, inst), pluginController (controller)
 {
-    auto& info = LocalAppInfo::getInstance();
-    midiOutEnabled = KVProperty::readKey ("info", info.getAppName(), "midiOut").toString().equalsIgnoreCase ("true");
+    nameToIndex.max_load_factor (1.0f);
+    readSettings();
+    declareParameters();
 
     for (int t = 0; t < numPresetTypes; ++t)
         if (t != fxRackPreset)
             presetManagers[(size_t) t] = std::make_unique<KVPresetManager> ((PresetType) t, this);
 
-    defaultChordFile.folder = info.getChordPath();
-    defaultChordFile.name = "Default";
-    for (size_t i = 0; i < defaultPatterns.size(); ++i)
-    {
-        defaultPatterns[i].folder = info.getPatternPath();
-        defaultPatterns[i].name = "Default " + juce::String ((int) i + 1);
-    }
-    defaultRiff.folder = info.getRiffPath();
-    defaultRiff.name = "Default";
-    defaultTabPath = info.getTabPath() + "/Welcome.gpx";
+    setInstanceDefaults();
+    wireParameters();
 }
 
-KNGParameterList::~KNGParameterList() = default;
+KNGParameterList::~KNGParameterList()
+{
+    // The host adaptors belong to the processor and outlive the list: cut
+    // their links first so that a late host call finds no parameter.
+    for (auto* param : params)
+        if (param != nullptr)
+            param->detachHostAdaptor();
+}
 
+//==============================================================================
+void KNGParameterList::readSettings()
+{
+    dialogsOnTop = readDefaultOn ("DlgAlwaysOnTop");
+    animationOff = readSetting ("AnimationEnabled").equalsIgnoreCase ("false");
+    tooltipsOff = readSetting ("TooltipEnabled").equalsIgnoreCase ("false");
+
+    const auto skin = readSetting ("KBSkin");
+    for (int i = 0; i < 3; ++i)
+        if (skin.equalsIgnoreCase (KeyboardSkinNames[i]))
+        {
+            keyboardSkin = keyboardSkinIndex_[i];
+            break;
+        }
+
+    riffNoteDisplay = 1;
+    riffExportHum = readDefaultOn ("riffDoesExportHum");
+    riffExportStrumF = readDefaultOn ("riffDoesExportStrF");
+    riffAutoScroll = readDefaultOn ("riffAutoScroll");
+    riffGridShown = true;
+
+    const auto noteDisplay = readSetting ("riffNoteDisp");
+    for (int i = 0; i < 6; ++i)
+        if (noteDisplay.equalsIgnoreCase (riffNoteDispTypes[i]))
+        {
+            riffNoteDisplay = i;
+            break;
+        }
+
+    for (int k = 0; k < 6; ++k)
+    {
+        midiGuitarChannels[(size_t) k] = 5 - k;
+        const auto text = readSetting ("midiGuitarChannel" + juce::String (6 - k));
+        if (text.isEmpty() || text.containsIgnoreCase ("NotFound"))
+            continue;
+        const int channel = text.getIntValue() - 1;
+        if (channel >= 0 && channel <= 15)
+            midiGuitarChannels[(size_t) k] = channel;
+    }
+
+    midiExportByChannel = readSetting ("midiExportMode").equalsIgnoreCase ("channel");
+    midiExportMode = midiExportByChannel ? 0 : 1;
+    midiGuitarMode = readDefaultOff ("midiGuitarMode");
+    midiOutEnabled = readDefaultOff ("midiOut");
+}
+
+void KNGParameterList::declareParameters()
+{
+    size_t nextFloat = 0, nextFloatLog = 0, nextInt = 0, nextBool = 0;
+    auto* table = params.data();
+
+    for (const auto& spec : KVParamSpec::table)
+    {
+        const juce::String name (spec.shortName);
+        const juce::String longName (spec.longName);
+        KVParam* param = nullptr;
+
+        switch (spec.kind)
+        {
+            case KVParamKind::Float:    param = &floatParams.at (nextFloat++); break;
+            case KVParamKind::FloatLog: param = &floatLogParams.at (nextFloatLog++); break;
+            case KVParamKind::Int:      param = &intParams.at (nextInt++); break;
+            case KVParamKind::Bool:     param = &boolParams.at (nextBool++); break;
+        }
+
+        if (auto* logParam = dynamic_cast<KVParamFloatLog*> (param))
+            logParam->assignParam (name, spec.id, spec.defaultValue, spec.minValue, spec.maxValue, longName, table);
+        else
+            param->assignParam (name, spec.id, spec.minValue, spec.maxValue, spec.defaultValue, longName,
+                                table, spec.ctrlClickResets);
+
+        param->automatable = spec.hostVisible && spec.id < KVParamSpec::numHostCandidates;
+    }
+
+    if (nextFloat != floatParams.size() || nextFloatLog != floatLogParams.size()
+        || nextInt != intParams.size() || nextBool != boolParams.size())
+        throw std::logic_error ("parameter table does not match the parameter objects");
+    for (int id = 0; id < numParameters; ++id)
+        if (params[(size_t) id] == nullptr || params[(size_t) id]->paramId != id)
+            throw std::logic_error ("parameter table has a gap at id " + std::to_string (id));
+
+    // The riff page's theme is fixed; the dispatch ignores the id.
+    params[riffThemeId]->store (1.0f);
+
+    // The engine keeps these two in other units than their widgets and the host.
+    static_cast<KVParamFloat*> (params[muteDepthId])->setStorageScale (1000.0f);
+    static_cast<KVParamFloat*> (params[velSensitivityId])->setStorageScale (100.0f);
+
+    // Taken before any default is applied, so both start at 0.
+    savedPlayMode = params[playModeId]->getValue();
+    savedAutoLegato = params[autoLegatoId]->getValue();
+    capoLogic = 1;
+}
+
+void KNGParameterList::setInstanceDefaults()
+{
+    auto& info = LocalAppInfo::getInstance();
+
+    tuneSaved = true;
+    pageName = "main";
+
+    defaultChordFile.folder = info.getChordPath();
+    defaultChordFile.name = "Default";
+    defaultChordFile.author = "Korvane";
+    defaultChordFile.categoryIndex = 0;
+    defaultChordFile.key = 0;
+    defaultChordFile.unmodified = true;
+
+    for (size_t i = 0; i < defaultPatterns.size(); ++i)
+    {
+        auto& pattern = defaultPatterns[i];
+        pattern.folder = info.getPatternPath();
+        pattern.name = "Default" + juce::String ((int) i + 1);
+        pattern.timeSignatureIndex = 2;
+        pattern.quantizeIndex = 2;
+        pattern.tempo = 120;
+    }
+
+    defaultRiff.folder = info.getRiffPath();
+    defaultRiff.name = "Default";
+    defaultRiff.timeSignatureIndex = 2;
+    defaultRiff.quantizeIndex = 2;
+    defaultRiff.tempo = 120;
+
+    chordPath = info.getChordPath();
+    patternPath = info.getPatternPath();
+    strumNoteVelocity = 90;
+    riffPath = defaultRiff.folder;
+    defaultTabPath = info.getTabPath() + "/Welcome.gpx";
+    ampPageView = 0;
+
+    // Default MIDI bindings: pitch wheel, modulation wheel, volume, pan, hold pedal.
+    midiControllerMap[3] = 16;
+    midiControllerMap[4 + 1] = 17;
+    midiControllerMap[4 + 7] = 2;
+    midiControllerMap[4 + 10] = 3;
+    midiControllerMap[4 + 64] = 307;
+}
+
+void KNGParameterList::wireParameters()
+{
+    for (int id = 0; id < numParameters; ++id)
+    {
+        auto* param = params[(size_t) id];
+        nameToIndex[param->shortName.toLowerCase()] = id;
+        param->ownerList = this;
+        param->setCallback = [this] (int paramId, float value) { doSetParameter (paramId, value); };
+    }
+}
+
+//==============================================================================
 float KNGParameterList::getParameter (int id) const
 {
-    if (id < 0 || id >= numParameters)
+    const auto* param = getParam (id);
+    if (param == nullptr || id == numHostParamsId)
         return 0.0f;
-    return values[(size_t) id];
+
+    if (param->kind == KVParamKind::Bool)
+    {
+        if (param->getValue() > 0.5f)
+            return 1.0f;
+        return KVParamSpec::table[(size_t) id].offReadsMinusOne ? -1.0f : 0.0f;
+    }
+    return param->getValue();
 }
 
 void KNGParameterList::setParameter (int id, float value)
 {
-    if (id < 0 || id >= numParameters || ! std::isfinite (value))
-        return;
-    values[(size_t) id] = value;
+    doSetParameter (id, value);
 }
 
-void KNGParameterList::initParams (Kgrt3AudioProcessor*)
+void KNGParameterList::doSetParameter (int id, float value)
 {
+    auto* param = getParam (id);
+    if (param == nullptr || id == riffThemeId || id == numHostParamsId)
+        return;
+    if (! param->sanitise (value))
+        return;
+
+    param->store (value);
+    applyParameterChange (id, value);
+}
+
+int KNGParameterList::findParameterId (const juce::String& shortName) const
+{
+    const auto found = nameToIndex.find (shortName.toLowerCase());
+    return found != nameToIndex.end() ? found->second : -1;
+}
+
+//==============================================================================
+void KNGParameterList::applyParameterChange (int id, float value)
+{
+    if (id == panId)
+        applyPan (value);
+    else if (id < 60)
+        applyPerformanceChange (id);
+    else if (id < 205)
+        applyEffectsChange (id);
+    else if (id < 298 || (id >= 426 && id < 463))
+        applyAmpChange (id);
+    else if (id >= 327 && id < 406)
+        applyChordChange (id);
+    else
+        applyPlayingChange (id);
+}
+
+void KNGParameterList::applyPan (float value)
+{
+    // Balance law: the side away from the pan position is turned down.
+    if (value > 0.0f)
+    {
+        panGainLeft.store (std::abs (1.0f - value / 100.0f));
+        panGainRight.store (1.0f);
+    }
+    else
+    {
+        panGainLeft.store (1.0f);
+        panGainRight.store (std::abs (1.0f + value / 100.0f));
+    }
+}
+
+// The objects these groups drive are built by their own subsystems, which fill
+// in the cases; until then a value is stored and read back only.
+void KNGParameterList::applyPerformanceChange (int) {}
+void KNGParameterList::applyEffectsChange (int) {}
+void KNGParameterList::applyAmpChange (int) {}
+void KNGParameterList::applyPlayingChange (int) {}
+void KNGParameterList::applyChordChange (int) {}
+
+//==============================================================================
+void KNGParameterList::initParams (Kgrt3AudioProcessor* processor)
+{
+    if (processor != nullptr)
+        initParams (static_cast<juce::AudioProcessor&> (*processor));
+}
+
+void KNGParameterList::initParams (juce::AudioProcessor& processor)
+{
+    for (int id = 0; id < numParameters; ++id)
+        setParameter (id, params[(size_t) id]->defaultValue);
+
+    // The generators take their start-up state from these values in their
+    // own cases of the dispatch; the racks start at the default rate.
+    if (fxRack != nullptr)
+        fxRack->reInit (true);
+    if (ampRack != nullptr)
+        ampRack->reset();
+
+    // Host parameter index order is id order.
+    for (int id = 0; id < KVParamSpec::numHostCandidates; ++id)
+    {
+        auto* param = params[(size_t) id];
+        if (param->automatable && param->hostParameter == nullptr)
+            processor.addParameter (param->createHostAdaptor().release());
+    }
+}
+
+void KNGParameterList::initParamsThatNeedSR()
+{
+    if (fxRack != nullptr)
+        fxRack->reInit (false);
+    if (ampRack != nullptr)
+        ampRack->reset();
+}
+
+void KNGParameterList::beginParameterChangeGesture (int id)
+{
+    if (id < 0 || id >= KVParamSpec::numHostCandidates)
+        return;
+    auto* param = params[(size_t) id];
+    if (param->hostParameter == nullptr || param->gestureRunning.exchange (true))
+        return;
+    param->hostParameter->beginChangeGesture();
+}
+
+void KNGParameterList::endParameterChangeGesture (int id)
+{
+    if (id < 0 || id >= KVParamSpec::numHostCandidates)
+        return;
+    auto* param = params[(size_t) id];
+    if (param->hostParameter == nullptr || ! param->gestureRunning.exchange (false))
+        return;
+    param->hostParameter->endChangeGesture();
+}
+
+//==============================================================================
+juce::String KNGParameterList::convertParameterToString (int id, float value) const
+{
+    if (id == soundModeId)
+        return soundModeNames[juce::jlimit (0, soundModeNames.size() - 1, (int) value)];
+    return juce::String (value);
+}
+
+bool KNGParameterList::convertStringToParameter (int id, const juce::String& text, float& value) const
+{
+    if (id == soundModeId && ! isNumberText (text))
+    {
+        value = (float) juce::jmax (0, soundModeNames.indexOf (text.trim(), true));
+        return true;
+    }
+    if (! isNumberText (text))
+        return false;
+    value = text.trim().getFloatValue();
+    return std::isfinite (value);
 }
 
 std::unique_ptr<juce::XmlElement> KNGParameterList::saveState()
@@ -51,16 +374,55 @@ std::unique_ptr<juce::XmlElement> KNGParameterList::saveState()
     auto state = std::make_unique<juce::XmlElement> ("KTG_STATE");
     state->setAttribute ("Name", presetText);
     state->setAttribute ("Ver", "3.5.0");
+
+    for (int row = 0; row < numMidiSources; ++row)
+        if (auto* param = getParam (midiControllerMap[(size_t) row]))
+        {
+            auto* control = state->createNewChildElement ("Control");
+            control->setAttribute ("ID", row + 1);
+            control->setAttribute ("Parameter", param->shortName);
+        }
+
+    for (int id = 0; id < numParameters; ++id)
+    {
+        auto* element = state->createNewChildElement ("Parameter");
+        element->setAttribute ("Name", params[(size_t) id]->shortName);
+        element->setAttribute ("Value", convertParameterToString (id, getParameter (id)));
+        element->setAttribute ("Index", id);
+    }
     return state;
 }
 
 bool KNGParameterList::loadState (const juce::XmlElement* state)
 {
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("KTG_STATE"))
+    if (state == nullptr || ! state->hasTagName ("KTG_STATE"))
         return false;
 
     loadingState = true;
     presetText = state->getStringAttribute ("Name", presetText);
+
+    for (auto* element : state->getChildWithTagNameIterator ("Control"))
+    {
+        const int row = element->getStringAttribute ("ID").getIntValue() - 1;
+        if (row < 0 || row >= numMidiSources)
+            continue;
+        const auto name = element->getStringAttribute ("Parameter");
+        for (int id = 0; id < KVParamSpec::numHostCandidates; ++id)
+            if (params[(size_t) id]->shortName == name)
+            {
+                midiControllerMap[(size_t) row] = id;
+                break;
+            }
+    }
+
+    for (auto* element : state->getChildWithTagNameIterator ("Parameter"))
+    {
+        const int id = findParameterId (element->getStringAttribute ("Name"));
+        float value = 0.0f;
+        if (id >= 0 && convertStringToParameter (id, element->getStringAttribute ("Value"), value))
+            setParameter (id, value);
+    }
+
     loadingState = false;
     return true;
 }

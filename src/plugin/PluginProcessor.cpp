@@ -415,11 +415,12 @@ void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes
         parameterList.loadState (state.get());
 }
 
-void Kgrt3AudioProcessor::setParameterFromGUI (int index, float value, KVAutomationControl*)
+void Kgrt3AudioProcessor::setParameterFromGUI (int index, float value, KVAutomationControl* source)
 {
     if ((unsigned) index >= (unsigned) KNGParameterList::numParameters)
         return;
     parameterList.setParameter (index, value);
+    parameterList.flagWidgets (index, source);   // the widget that made the change is not flagged
 }
 
 void Kgrt3AudioProcessor::setParameterFromAudio (int index, float value)
@@ -427,6 +428,8 @@ void Kgrt3AudioProcessor::setParameterFromAudio (int index, float value)
     if ((unsigned) index >= (unsigned) KNGParameterList::numParameters)
         return;
     parameterList.setParameter (index, value);
+    if (hasActiveEditor())
+        parameterList.flagWidgets (index, nullptr);
 }
 
 bool Kgrt3AudioProcessor::saveStateToFile (const juce::String& path)
