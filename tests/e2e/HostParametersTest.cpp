@@ -44,12 +44,6 @@ protected:
         return run;
     }
 
-    /** The id under which a VST3 host sees the plug-in's parameter id. */
-    static juce::String vst3IdOf (int id)
-    {
-        return juce::String ((juce::uint32) juce::String (id).hashCode());
-    }
-
     juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("kgrt-host-params", "") };
     juce::String previousHome;
@@ -70,7 +64,7 @@ TEST_F (HostParametersTest, AHostChangeIsKeptInTheSavedState)
 
     // "M-Master Vol" (id 2, 0..2) at normalised 0.75 is 1.5.
     const auto run = runHost ({ "render", KGRT_BUNDLE_PATH, "--out", wavPath, "--seconds", "0.1",
-                                "--param", vst3IdOf (2) + "=0.75", "--save-state", statePath });
+                                "--param", "2=0.75", "--save-state", statePath });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     juce::MemoryBlock saved;

@@ -99,11 +99,19 @@ bool HostSession::applyParameters (const juce::StringPairArray& params, juce::St
 {
     for (const auto& id : params.getAllKeys())
     {
+        // JUCE's VST3 wrapper publishes a hash of each parameter's own id; accept
+        // both the plug-in's id ("307") and the VST3 id the host sees.
+        const auto hashedId = juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
         juce::AudioProcessorParameter* found = nullptr;
         for (auto* parameter : plugin->getParameters())
             if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
                 if (withId->getParameterID() == id)
                     found = parameter;
+        if (found == nullptr)
+            for (auto* parameter : plugin->getParameters())
+                if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                    if (withId->getParameterID() == hashedId)
+                        found = parameter;
 
         if (found == nullptr)
         {
