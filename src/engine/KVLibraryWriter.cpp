@@ -199,7 +199,7 @@ public:
         for (auto& take : tuningTakes)
             listed.push_back (take.get());
         const auto tuning = tuneFolder.getChildFile ("Tune_Default." + juce::String (dbName));
-        if (! KVSampleTuning::save (listed, [this] (int) { return dbName; }, tuning.getFullPathName().toStdString(),
+        if (! KVSampleTuning::save (listed, [this] (const KVSample&) { return dbName; }, tuning.getFullPathName().toStdString(),
                                     "Generated"))
         {
             error = "Cannot write the tuning file " + tuning.getFullPathName();

@@ -541,8 +541,13 @@ void KVSamplePool::resetCycle()
 
 bool KVSamplePool::saveTuning (const std::vector<KVSample*>& samples, const std::string& path, const std::string& name) const
 {
-    auto dbNameOfGroup = [this] (int groupId) -> std::string
+    // A take names its own database: the first loaded group with its id may
+    // belong to another database (the finger and pick databases share ids).
+    auto dbNameOf = [this] (const KVSample& take) -> std::string
     {
+        if (! take.info.dbName.empty())
+            return take.info.dbName;
+        const int groupId = take.info.groupId;
         const ReadGuard guard (*this);
         if (const auto* list = guard.list())
             for (auto* group : *list)
@@ -550,7 +555,7 @@ bool KVSamplePool::saveTuning (const std::vector<KVSample*>& samples, const std:
                     return group->dbName;
         return {};
     };
-    return KVSampleTuning::save (samples, dbNameOfGroup, path, name);
+    return KVSampleTuning::save (samples, dbNameOf, path, name);
 }
 
 bool KVSamplePool::loadTuning (const std::string& path)

@@ -42,7 +42,7 @@ bool readGain (const juce::XmlElement& e, float& value)
 }
 } // namespace
 
-bool KVSampleTuning::save (const std::vector<KVSample*>& samples, const std::function<std::string (int)>& dbNameOfGroup,
+bool KVSampleTuning::save (const std::vector<KVSample*>& samples, const std::function<std::string (const KVSample&)>& dbNameOf,
                            const std::string& path, const std::string& name)
 {
     juce::XmlElement root ("Infos");
@@ -56,7 +56,7 @@ bool KVSampleTuning::save (const std::vector<KVSample*>& samples, const std::fun
         const auto& info = take->info;
         auto* e = sampleInfo->createNewChildElement ("sample");
         e->setAttribute ("ID", info.sampleId);
-        const auto dbName = dbNameOfGroup (info.groupId);
+        const auto dbName = dbNameOf (*take);
         if (! dbName.empty())
             e->setAttribute ("DBName", juce::String (dbName));
         e->setAttribute ("Articulation", juce::String (info.groupName));

@@ -29,9 +29,9 @@ public:
         float gain = 0.0f;
     };
 
-    /** Writes the document for the takes in order; dbNameOfGroup gives the
+    /** Writes the document for the takes in order; dbNameOf gives the
         DBName attribute (omitted when empty). False when nothing was written. */
-    static bool save (const std::vector<KVSample*>& samples, const std::function<std::string (int)>& dbNameOfGroup,
+    static bool save (const std::vector<KVSample*>& samples, const std::function<std::string (const KVSample&)>& dbNameOf,
                       const std::string& path, const std::string& name);
 
     /** Reads the entries; false when the file is not a tuning document (root
