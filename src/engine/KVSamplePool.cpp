@@ -1,51 +1,584 @@
 #include "engine/KVSamplePool.h"
+#include "engine/KVDBConfigReader.h"
+#include "engine/KVInstrument.h"
+#include "engine/KVSampleTuning.h"
+#include "generators/KVUtility.h"
+#include "plugin/KVConfigurator.h"
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVProperty.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sys/resource.h>
+#include <thread>
 
 bool KVSamplePool::purgeAtStart_ = false;
 float KVSamplePool::memoryUsage_ = 0.0f;
 
+/** What one load builds before it is committed: a failed load drops it whole. */
+struct KVSamplePool::Staging
+{
+    std::vector<std::unique_ptr<KVGroup>> groups;
+    std::vector<std::shared_ptr<KVDBFile>> files;
+};
+
+/** Marks a lookup in flight, so a writer does not free the list it reads. */
+class KVSamplePool::ReadGuard
+{
+public:
+    explicit ReadGuard (const KVSamplePool& p) : pool (p) { pool.readersInFlight.fetch_add (1); }
+    ~ReadGuard() { pool.readersInFlight.fetch_sub (1); }
+    const GroupList* list() const { return pool.lookupList.load(); }
+
+private:
+    const KVSamplePool& pool;
+};
+
+namespace
+{
+/** Raises the soft open-files limit to at least 2048 (never lowers it): every
+    take's packed file may be open while voices play. */
+void raiseOpenFilesLimit()
+{
+    constexpr rlim_t wanted = 2048;
+    rlimit limit {};
+    int result = getrlimit (RLIMIT_NOFILE, &limit);
+    if (result == 0 && limit.rlim_cur < wanted)
+    {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min (wanted, limit.rlim_max);
+        result = setrlimit (RLIMIT_NOFILE, &limit);
+    }
+    if (result != 0)
+        std::cout << "setrlimit error " << result << std::endl;
+}
+
+int readInt (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getIntValue(); }
+int64_t readInt64 (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getLargeIntValue(); }
+double readDecimal (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getDoubleValue(); }
+
+juce::XmlElement* firstChildNamed (const juce::XmlElement& parent, const char* name)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (name))
+            return child;
+    return nullptr;
+}
+
+bool isTuneEnabledGroup (int id)
+{
+    return (id >= 13 && id <= 18) || (id >= 29 && id <= 34) || (id >= 42 && id <= 47) || (id >= 50 && id <= 55)
+           || (id >= 62 && id <= 67) || (id >= 79 && id <= 84);
+}
+
+KVSampleInfo readSampleInfo (const juce::XmlElement& e, const std::string& dbName)
+{
+    KVSampleInfo info;
+    info.sampleId = readInt (e, "SampleID");
+    info.groupName = e.getStringAttribute ("GroupName").toStdString();
+    info.rootNote = readInt (e, "RootNote");
+    info.noteRangeLeft = readInt (e, "NoteRangeLeft");
+    info.noteRangeRight = readInt (e, "NoteRangeRight");
+    info.velBottom = readInt (e, "VelBottom");
+    info.velTop = readInt (e, "VelTop");
+    info.velLayer = readInt (e, "VelLayer");
+    info.startSamplePos = readInt64 (e, "StartSamplePos");
+    info.endSamplePos = readInt64 (e, "EndSamplePos");
+    info.useLoop = readInt (e, "UseLoop");
+    info.loopStartPos = readInt64 (e, "LoopStartPos");
+    info.loopEndPos = readInt64 (e, "LoopEndPos");
+    info.cueStartPos = readInt64 (e, "CueStartPos");
+    info.tune = readInt (e, "Tune");
+    info.gain = static_cast<float> (readDecimal (e, "Gain"));
+    info.useCue = readInt (e, "UseCue");
+    info.cueOffset = readInt64 (e, "CueOffset");
+    info.cueNumFrames = readInt64 (e, "CueNumFrames");
+    info.cycleIndex = readInt (e, "Cycle") - 1;
+    info.isDoublingEnabled = readInt (e, "IsDounblingEnabled") != 0;
+    info.isTuningEnabled = readInt (e, "IsTuningEnabled") != 0;
+    info.dbName = dbName;
+    return info;
+}
+} // namespace
+
+KVSamplePool::KVSamplePool()
+{
+    publishedList = std::make_unique<GroupList>();
+    lookupList.store (publishedList.get());
+}
+
+KVSamplePool::~KVSamplePool()
+{
+    lookupList.store (nullptr);
+    dbInfos.clear();
+    dbFiles.clear();
+    groups.clear();
+}
+
 KVSamplePool* KVSamplePool::getInstance()
 {
     static KVSamplePool pool;
+    raiseOpenFilesLimit();
     return &pool;
 }
 
-int KVSamplePool::addDB (const std::string& dbName, int)
+int KVSamplePool::addDB (const std::string& dbName, int bufferFrames)
+{
+    if (dbName.empty())
+        return loadNoName;
+
+    const auto instDir = KVProperty::readKey ("inst", LocalAppInfo::getInstance().getAppName(), "InstDir").toString();
+    const auto configPath = instDir + "/" + juce::String (dbName) + "_DBConfig.cf";
+    return addDB (configPath.toStdString(), dbName, bufferFrames, nullptr);
+}
+
+int KVSamplePool::addDB (const std::string& configPath, const std::string& dbName, int bufferFrames,
+                         const KVInstrument* instrument)
 {
     if (dbName.empty())
         return loadNoName;
 
     const juce::ScopedLock lock (loadRemoveSampleCS_);
-    auto found = dbInfos.find (dbName);
-    if (found != dbInfos.end())
-    {
-        ++found->second;
+    bool known = false;
+    for (auto& info : dbInfos)
+        if (info.name == dbName)
+        {
+            ++info.count;
+            known = true;
+        }
+    if (known)
         return loadOk;
+
+    std::unique_ptr<juce::XmlElement> root;
+    switch (KVDBConfigReader::read (juce::String (configPath), root))
+    {
+        case KVDBConfigReader::Status::missingFile: return loadMissingConfig;
+        case KVDBConfigReader::Status::unreadable: return loadTempFileError;
+        case KVDBConfigReader::Status::badDocument: return loadBadConfig;
+        case KVDBConfigReader::Status::ok: break;
     }
 
     const auto instDir = KVProperty::readKey ("inst", LocalAppInfo::getInstance().getAppName(), "InstDir").toString();
-    const juce::File config (instDir + "/" + juce::String (dbName) + "_DBConfig.cf");
-    if (instDir.contains ("NotFound") || ! config.existsAsFile())
-        return loadMissingConfig;
+    if (bufferFrames <= 0 || bufferFrames > maxBufferFrames)
+        bufferFrames = defaultBufferFrames;
+    const bool diskStreaming = instrument == nullptr || instrument->diskStreaming;
 
-    dbInfos[dbName] = 1;
+    Staging staging;
+    const int result = loadConfig (*root, dbName, instDir, bufferFrames, diskStreaming, staging);
+    if (result != loadOk)
+        return result;   // the staging and everything it read goes with it
+
+    for (auto& file : staging.files)
+        dbFiles.push_back (std::move (file));
+    for (auto& group : staging.groups)
+        groups.push_back (std::move (group));
+    publishGroups();
+    dbInfos.push_back ({ dbName, 1 });
+
+    if (instrument != nullptr && instrument->configurator != nullptr)
+        instrument->configurator->loadSampleHelper1 (dbName);
     return loadOk;
+}
+
+int KVSamplePool::loadConfig (const juce::XmlElement& root, const std::string& dbName, const juce::String& instDir,
+                              int bufferFrames, bool diskStreaming, Staging& staging) const
+{
+    const auto configName = root.getStringAttribute ("DBName").toStdString();
+    // Groups are removed by the name the database was added under, so a
+    // configuration naming another database would leave its groups behind.
+    if (configName.empty() || configName != dbName)
+        return loadNoName;
+
+    auto* compact = firstChildNamed (root, "CompactConfigs");
+    auto* groupConfigs = firstChildNamed (root, "GroupConfigs");
+    auto* cycleConfigs = firstChildNamed (root, "CycleConfigs");
+    auto* sampleConfigs = firstChildNamed (root, "SampleConfigs");
+    if (compact == nullptr || groupConfigs == nullptr || cycleConfigs == nullptr || sampleConfigs == nullptr)
+        return loadMissingSection;
+
+    for (int n = 1; n <= compact->getNumAttributes(); ++n)
+    {
+        const auto fileName = compact->getStringAttribute ("CompactFileName" + juce::String (n));
+        staging.files.push_back (std::make_shared<KVDBFile> (dbName, fileName.toStdString(),
+                                                             (instDir + "/" + fileName).toStdString()));
+    }
+
+    return loadGroupConfig (*groupConfigs, *cycleConfigs, *sampleConfigs, dbName, bufferFrames, diskStreaming, staging);
+}
+
+std::shared_ptr<KVDBFile> KVSamplePool::findDBFile (const std::string& fileName, const Staging& staging) const
+{
+    for (const auto& file : staging.files)
+        if (file->fileName == fileName)
+            return file;
+    for (const auto& file : dbFiles)
+        if (file->fileName == fileName)
+            return file;
+    return nullptr;
+}
+
+int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const juce::XmlElement& cycleConfigs,
+                                   const juce::XmlElement& sampleConfigs, const std::string& dbName, int bufferFrames,
+                                   bool diskStreaming, Staging& staging) const
+{
+    for (auto* e : groupConfigs.getChildIterator())
+    {
+        auto group = std::make_unique<KVGroup> (readInt (*e, "GroupID"), e->getStringAttribute ("Name").toStdString(), dbName);
+        group->setEnvelope (readDecimal (*e, "Attack"), readDecimal (*e, "Decay"), readDecimal (*e, "Sustain"),
+                            readDecimal (*e, "Release"));
+        staging.groups.push_back (std::move (group));
+    }
+
+    auto findGroup = [&staging] (auto matches) -> KVGroup*
+    {
+        for (auto& group : staging.groups)
+            if (matches (*group))
+                return group.get();
+        return nullptr;
+    };
+
+    for (auto* e : cycleConfigs.getChildIterator())
+    {
+        const int ownerId = readInt (*e, "OwnerGroupID");
+        auto* owner = findGroup ([ownerId] (const KVGroup& g) { return g.id == ownerId; });
+        if (owner == nullptr)
+            return loadBadGroup;
+
+        auto cycle = std::make_unique<KVCycle>();
+        cycle->id = readInt (*e, "CycleGroupID");
+        cycle->noteRangeL = readInt (*e, "NoteRangeL");
+        cycle->noteRangeR = readInt (*e, "NoteRangeR");
+        cycle->velBottom = readInt (*e, "VelBottom");
+        cycle->velTop = readInt (*e, "VelTop");
+        cycle->velLayer = readInt (*e, "VelLayer");
+        owner->addCycle (std::move (cycle));
+    }
+
+    for (auto* e : sampleConfigs.getChildIterator())
+    {
+        auto info = readSampleInfo (*e, dbName);
+        auto* group = findGroup ([&info] (const KVGroup& g) { return g.name == info.groupName; });
+        if (group == nullptr)
+            return loadBadSample;
+
+        auto file = findDBFile (e->getStringAttribute ("CompactFileName").toStdString(), staging);
+        if (file == nullptr)
+            return loadBadSample;
+
+        info.groupId = group->id;
+        info.isTuningEnabled = info.isTuningEnabled || isTuneEnabledGroup (group->id);
+
+        // A sample naming no cycle of its group has nowhere to go: it is skipped.
+        auto* cycle = group->findCycleById (readInt (*e, "CycleGroupID"));
+        if (cycle == nullptr)
+            continue;
+
+        auto sample = std::make_unique<KVSample>();
+        sample->info = info;
+        sample->isStreamed = diskStreaming;
+        sample->bufferFrames = bufferFrames;
+        sample->reader = KVPackedWavFile (file);
+        if (! sample->readHeader (static_cast<uint64_t> (e->getStringAttribute ("Offset").getLargeIntValue())))
+            return loadBadSample;
+
+        sample->preload (purgeAtStart_);
+        sample->cueTails.push_back ({ 1.0f });
+        cycle->takes.push_back (std::move (sample));
+    }
+    return loadOk;
+}
+
+void KVSamplePool::publishGroups()
+{
+    auto list = std::make_unique<GroupList>();
+    list->reserve (groups.size());
+    for (auto& group : groups)
+        list->push_back (group.get());
+
+    lookupList.store (list.get());
+    waitForReaders();
+    publishedList = std::move (list);
+}
+
+void KVSamplePool::waitForReaders() const
+{
+    // Lookups are a few hundred instructions: this waits for those that began
+    // before the new list was published.
+    while (readersInFlight.load() != 0)
+        std::this_thread::yield();
 }
 
 void KVSamplePool::removeDB (const std::string& dbName)
 {
     const juce::ScopedLock lock (loadRemoveSampleCS_);
-    auto found = dbInfos.find (dbName);
-    if (found == dbInfos.end())
+    bool last = false;
+    for (auto& info : dbInfos)
+        if (info.name == dbName)
+        {
+            --info.count;
+            last = last || info.count <= 0;
+        }
+    if (! last)
         return;
-    if (--found->second <= 0)
-        dbInfos.erase (found);
+
+    dbInfos.erase (std::remove_if (dbInfos.begin(), dbInfos.end(),
+                                   [] (const KVDBInfo& info) { return info.count <= 0; }),
+                   dbInfos.end());
+
+    std::vector<std::unique_ptr<KVGroup>> removed;
+    for (auto& group : groups)
+        if (group->dbName == dbName)
+            removed.push_back (std::move (group));
+    groups.erase (std::remove (groups.begin(), groups.end(), nullptr), groups.end());
+    dbFiles.erase (std::remove_if (dbFiles.begin(), dbFiles.end(),
+                                   [&dbName] (const std::shared_ptr<KVDBFile>& f) { return f->dbName == dbName; }),
+                   dbFiles.end());
+
+    publishGroups();   // no lookup reads the removed groups after this
+    removed.clear();
 }
 
 int KVSamplePool::getUseCount (const std::string& dbName) const
 {
     const juce::ScopedLock lock (loadRemoveSampleCS_);
-    auto found = dbInfos.find (dbName);
-    return found == dbInfos.end() ? 0 : found->second;
+    for (const auto& info : dbInfos)
+        if (info.name == dbName)
+            return info.count;
+    return 0;
+}
+
+std::vector<std::string> KVSamplePool::getLoadedNames() const
+{
+    const juce::ScopedLock lock (loadRemoveSampleCS_);
+    std::vector<std::string> names;
+    for (const auto& info : dbInfos)
+        names.push_back (info.name);
+    return names;
+}
+
+namespace
+{
+int chooseLayer (int layers, int velocity, const std::vector<int>& splits)
+{
+    if (layers < 2)
+        return 0;
+    if (layers == 2 && splits.size() >= 2)
+        return velocity <= splits[1] ? 1 : 0;
+
+    for (size_t i = 0; i < splits.size(); ++i)
+    {
+        if (velocity > splits[i])
+            return static_cast<int> (i);
+        if (static_cast<int> (i) == layers - 1)
+            return layers - 1;
+    }
+    return static_cast<int> (splits.size());
+}
+
+int roundRobin (KVCycle& cycle, int takes)
+{
+    if (takes <= 2)
+    {
+        const int choice = cycle.rrPosition % takes;
+        cycle.rrPosition = (cycle.rrPosition + 1) % takes;
+        return choice;
+    }
+
+    const int choice = (cycle.rrPosition + cycle.rrOffset) % takes;
+    cycle.rrPosition = (cycle.rrPosition + 1) % takes;
+    if (cycle.rrPosition == 0)
+        cycle.rrOffset = (cycle.rrOffset + 1) % takes;
+    return choice;
+}
+
+int randomNoRepeat (KVCycle& cycle, int takes)
+{
+    if (takes < 2)
+        return 0;
+    int choice = cycle.rrPosition;
+    while (choice == cycle.rrPosition)
+        choice = static_cast<int> (KVUtility::xorshift() % static_cast<uint64_t> (takes));
+    cycle.rrPosition = choice;
+    return choice;
+}
+} // namespace
+
+KVSample* KVSamplePool::findSample (const std::string& dbName, int groupId, int note, int velocity,
+                                    const std::vector<int>& velocityLayerSplits, KVGroup*& group, int cycleMode,
+                                    int& cycleCounter, bool complement, const KVSample* mainSample, int layer) const
+{
+    const ReadGuard guard (*this);
+    const auto* list = guard.list();
+    group = nullptr;
+    if (list == nullptr)
+        return nullptr;
+
+    for (auto* candidate : *list)
+        if (candidate->id == groupId && candidate->dbName == dbName)
+        {
+            group = candidate;
+            break;
+        }
+    if (group == nullptr)
+        return nullptr;
+
+    const auto layers = group->layerCounts.find (note);
+    if (layers == group->layerCounts.end())
+        return nullptr;
+
+    const int velocityLayer = layer >= 0 ? layer : chooseLayer (layers->second, velocity, velocityLayerSplits);
+
+    KVCycle* cycle = nullptr;
+    for (const auto& candidate : group->cycles)
+        if (candidate->noteRangeL <= note && note <= candidate->noteRangeR && candidate->velLayer == velocityLayer)
+        {
+            cycle = candidate.get();
+            break;
+        }
+    if (cycle == nullptr)
+        return nullptr;
+
+    const int takes = static_cast<int> (cycle->takes.size());
+    if (takes == 0)
+        return nullptr;
+
+    // An extra layer plays the main sample's take; a cycle without that take
+    // plays nothing rather than a mismatched one.
+    if (dbName.find ("Com") != std::string::npos && mainSample != nullptr)
+    {
+        const int index = mainSample->info.cycleIndex;
+        return index >= 0 && index < takes ? cycle->takes[static_cast<size_t> (index)].get() : nullptr;
+    }
+
+    int choice = 0;
+    if (cycleMode == 0)
+    {
+        if (complement)
+            choice = mainSample != nullptr && takes >= 3 ? (mainSample->info.cycleIndex + 2) % takes
+                                                         : cycle->rrPosition % takes;
+        else
+            choice = roundRobin (*cycle, takes);
+    }
+    else if (cycleMode == 1)
+    {
+        if (cycle->takes.front()->info.isTuningEnabled)
+        {
+            choice = cycleCounter >= 0 && cycleCounter < takes ? cycleCounter : 0;
+            cycleCounter = (cycleCounter + 1) % takes;
+        }
+        else
+            choice = roundRobin (*cycle, takes);
+    }
+    else
+        choice = randomNoRepeat (*cycle, takes);
+
+    return cycle->takes[static_cast<size_t> (std::max (0, choice))].get();
+}
+
+KVGroup* KVSamplePool::getGroupByName (const std::string& dbName, const std::string& groupName) const
+{
+    const ReadGuard guard (*this);
+    if (const auto* list = guard.list())
+        for (auto* group : *list)
+            if (group->dbName == dbName && group->name == groupName)
+                return group;
+    return nullptr;
+}
+
+KVSample* KVSamplePool::getSample (const std::string& dbName, const std::string& groupName, int note, int velLayer,
+                                   int cycleIndex) const
+{
+    const juce::ScopedLock lock (loadRemoveSampleCS_);
+    auto* group = getGroupByName (dbName, groupName);
+    if (group == nullptr)
+        return nullptr;
+
+    for (const auto& cycle : group->cycles)
+        if (cycle->noteRangeL <= note && note <= cycle->noteRangeR && cycle->velLayer == velLayer)
+            for (const auto& take : cycle->takes)
+                if (take->info.cycleIndex == cycleIndex)
+                    return take.get();
+    return nullptr;
+}
+
+std::vector<KVSample*> KVSamplePool::getTuneEnabledSamples (const std::vector<std::string>& dbNames) const
+{
+    std::vector<KVSample*> result;
+    const ReadGuard guard (*this);
+    if (const auto* list = guard.list())
+        for (auto* group : *list)
+            if (std::find (dbNames.begin(), dbNames.end(), group->dbName) != dbNames.end())
+                for (const auto& cycle : group->cycles)
+                    for (const auto& take : cycle->takes)
+                        if (take->info.isTuningEnabled)
+                            result.push_back (take.get());
+
+    std::stable_sort (result.begin(), result.end(), [] (const KVSample* a, const KVSample* b)
+    {
+        const auto& x = a->info;
+        const auto& y = b->info;
+        if (x.groupId != y.groupId)
+            return x.groupId > y.groupId;
+        if (x.rootNote != y.rootNote)
+            return x.rootNote < y.rootNote;
+        if (x.velLayer != y.velLayer)
+            return x.velLayer < y.velLayer;
+        return x.cycleIndex < y.cycleIndex;
+    });
+    return result;
+}
+
+void KVSamplePool::resetCycle()
+{
+    const ReadGuard guard (*this);
+    if (const auto* list = guard.list())
+        for (auto* group : *list)
+            for (const auto& cycle : group->cycles)
+            {
+                cycle->rrPosition = 0;
+                cycle->rrOffset = 0;
+            }
+}
+
+bool KVSamplePool::saveTuning (const std::vector<KVSample*>& samples, const std::string& path, const std::string& name) const
+{
+    // A take names its own database: the first loaded group with its id may
+    // belong to another database (the finger and pick databases share ids).
+    auto dbNameOf = [this] (const KVSample& take) -> std::string
+    {
+        if (! take.info.dbName.empty())
+            return take.info.dbName;
+        const int groupId = take.info.groupId;
+        const ReadGuard guard (*this);
+        if (const auto* list = guard.list())
+            for (auto* group : *list)
+                if (group->id == groupId)
+                    return group->dbName;
+        return {};
+    };
+    return KVSampleTuning::save (samples, dbNameOf, path, name);
+}
+
+bool KVSamplePool::loadTuning (const std::string& path)
+{
+    std::vector<KVSampleTuning::Entry> entries;
+    if (! KVSampleTuning::read (path, entries))
+        return false;
+
+    const auto names = getLoadedNames();
+    for (const auto& entry : entries)
+    {
+        auto apply = [&entry, this] (const std::string& dbName)
+        {
+            if (auto* take = getSample (dbName, entry.articulation, entry.rootNote, entry.velLayer, entry.cycle))
+            {
+                take->info.tune = entry.tune;
+                take->info.gain = entry.gain;
+            }
+        };
+        apply (entry.dbName);
+        for (const auto& loaded : names)
+            if (loaded.find (entry.dbName + "Com") != std::string::npos)
+                apply (loaded);
+    }
+    return true;
 }

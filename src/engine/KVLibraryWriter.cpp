@@ -1,0 +1,486 @@
+#include "engine/KVLibraryWriter.h"
+#include "engine/KVDBConfigWriter.h"
+#include "engine/KVPackedFileWriter.h"
+#include "engine/KVSample.h"
+#include "engine/KVSampleTuning.h"
+#include "engine/KVStringModel.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace
+{
+/** What a group's takes are made of. */
+enum class Kind
+{
+    sustain, palmMute, naturalHarmonic, artificialHarmonic, slideIn,
+    legato, pop, release, slideDown, slideOut, slideUp, noise
+};
+
+/** The playing style of one database. */
+struct Style
+{
+    double pluckPosition;
+    double brightness;
+    double pickClick;
+    int bytesPerSample;
+    int cueOffsetFrames;   // silent pre-roll frames at each record's head
+    uint32_t seedBase;
+};
+
+struct GroupPlan
+{
+    int id;
+    juce::String name;
+    Kind kind;
+    int string;            // -1 for single groups
+    int layers;
+    int takesLoud;         // round-robin takes of layer 0
+    int takesSoft;         // of the other layers
+    double attack, decay, sustain, release;
+    KVStringModel::Noise noise {};
+};
+
+constexpr double takeSeconds = 0.13;
+constexpr double shortTakeSeconds = 0.09;
+constexpr int regionCentres[] = { 2, 8, 14, 20 };
+
+int regionCentre (int fret)
+{
+    if (fret <= 4) return regionCentres[0];
+    if (fret <= 10) return regionCentres[1];
+    if (fret <= 16) return regionCentres[2];
+    return regionCentres[3];
+}
+
+/** Semitones above the open string at which a natural harmonic sounds, or -1. */
+int harmonicInterval (int fret)
+{
+    switch (fret)
+    {
+        case 3: return 31;
+        case 5: return 24;
+        case 7: return 19;
+        case 9: return 28;
+        case 12: return 12;
+        default: return -1;
+    }
+}
+
+bool isTuneEnabledGroup (int id)
+{
+    return (id >= 13 && id <= 18) || (id >= 29 && id <= 34) || (id >= 42 && id <= 47) || (id >= 50 && id <= 55)
+           || (id >= 62 && id <= 67) || (id >= 79 && id <= 84);
+}
+
+KVStringModel::Noise noiseSpec (double seconds, double centre, double endCentre, double q, double decay,
+                                double thump, uint32_t seed)
+{
+    KVStringModel::Noise n;
+    n.seconds = seconds;
+    n.centreHz = centre;
+    n.endCentreHz = endCentre;
+    n.q = q;
+    n.decaySeconds = decay;
+    n.thumpHz = thump;
+    n.seed = seed;
+    return n;
+}
+
+void addPerStringGroups (std::vector<GroupPlan>& plans, int base, const char* prefix, Kind kind, int layers,
+                         int takesLoud, int takesSoft, double attack, double decay, double sustain, double release)
+{
+    for (int s = 0; s < KVLibraryWriter::numStrings; ++s)
+        plans.push_back ({ base - s, juce::String (prefix) + "-S" + juce::String (s + 1), kind, s, layers, takesLoud,
+                           takesSoft, attack, decay, sustain, release });
+}
+
+void addNoiseGroup (std::vector<GroupPlan>& plans, int id, const char* name, KVStringModel::Noise spec)
+{
+    GroupPlan plan { id, name, Kind::noise, -1, 1, 1, 1, 0.001, 1.0, 0.0, 0.1 };
+    plan.noise = spec;
+    plans.push_back (plan);
+}
+
+std::vector<GroupPlan> planSelectedDatabase()
+{
+    std::vector<GroupPlan> plans;
+    addPerStringGroups (plans, 84, "Sus", Kind::sustain, 2, 2, 1, 0.001, 3.0, -40.0, 0.25);
+    addPerStringGroups (plans, 67, "PM", Kind::palmMute, 2, 1, 1, 0.001, 0.4, -60.0, 0.05);
+    addPerStringGroups (plans, 55, "NH", Kind::naturalHarmonic, 1, 1, 1, 0.001, 3.5, -40.0, 0.3);
+    addPerStringGroups (plans, 61, "AH", Kind::artificialHarmonic, 1, 1, 1, 0.001, 3.0, -40.0, 0.3);
+    addPerStringGroups (plans, 73, "SlideIn", Kind::slideIn, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
+    addNoiseGroup (plans, 74, "Stroke-Down1", noiseSpec (0.1, 900, 600, 1.2, 0.03, 0, 741));
+    addNoiseGroup (plans, 75, "Stroke-Up1", noiseSpec (0.1, 1400, 900, 1.2, 0.025, 0, 751));
+    addNoiseGroup (plans, 76, "Stroke-Down2", noiseSpec (0.1, 800, 500, 1.0, 0.035, 0, 761));
+    addNoiseGroup (plans, 77, "Stroke-Up2", noiseSpec (0.1, 1600, 1100, 1.0, 0.02, 0, 771));
+    addNoiseGroup (plans, 78, "Silent-Stroke", noiseSpec (0.08, 500, 400, 0.8, 0.02, 0, 781));
+    return plans;
+}
+
+std::vector<GroupPlan> planCommonDatabase()
+{
+    std::vector<GroupPlan> plans;
+    addPerStringGroups (plans, 6, "HO", Kind::legato, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
+    addPerStringGroups (plans, 12, "PO", Kind::legato, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
+    addPerStringGroups (plans, 18, "Pop", Kind::pop, 1, 1, 1, 0.001, 2.0, -40.0, 0.2);
+    addPerStringGroups (plans, 25, "Rel", Kind::release, 1, 1, 1, 0.001, 1.0, 0.0, 0.05);
+    addPerStringGroups (plans, 34, "LSD", Kind::slideDown, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
+    addPerStringGroups (plans, 41, "SO", Kind::slideOut, 1, 1, 1, 0.001, 1.0, -60.0, 0.1);
+    addPerStringGroups (plans, 47, "LSU", Kind::slideUp, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
+    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.12, 2600, 1200, 4.0, 0.04, 0, 1));
+    addNoiseGroup (plans, 19, "Silent-Press", noiseSpec (0.08, 300, 250, 1.0, 0.02, 120, 19));
+    addNoiseGroup (plans, 26, "Scratch-1", noiseSpec (0.12, 1800, 2400, 1.5, 0.05, 0, 26));
+    addNoiseGroup (plans, 27, "Pick-Scrape", noiseSpec (0.15, 1200, 4200, 3.0, 0.1, 0, 27));
+    addNoiseGroup (plans, 28, "Scratch-2", noiseSpec (0.12, 2200, 1600, 1.5, 0.05, 0, 28));
+    addNoiseGroup (plans, 35, "Slap", noiseSpec (0.12, 3000, 2000, 1.0, 0.01, 90, 35));
+    addNoiseGroup (plans, 48, "Wheel-Up", noiseSpec (0.1, 700, 1100, 2.0, 0.04, 0, 48));
+    addNoiseGroup (plans, 49, "Wheel-Down", noiseSpec (0.1, 1100, 700, 2.0, 0.04, 0, 49));
+    return plans;
+}
+
+/** One recorded take in a packed file and how to play it. */
+struct Record
+{
+    juce::String file;
+    int64_t offset = 0;
+    int64_t frames = 0;
+    int useLoop = 0;
+    int64_t loopStart = 0, loopEnd = 0, cueStart = 0;
+};
+
+class DatabaseBuilder
+{
+public:
+    DatabaseBuilder (std::string name, const juce::File& instrumentFolder, Style s)
+        : dbName (std::move (name)), folder (instrumentFolder), style (s), config (juce::String (dbName)),
+          toneFile (juce::String (dbName) + "_Samples1.kvp"), noiseFile (juce::String (dbName) + "_Samples2.kvp"),
+          tones (folder.getChildFile (toneFile)), noises (folder.getChildFile (noiseFile))
+    {
+        config.addCompactFile (toneFile);
+        config.addCompactFile (noiseFile);
+    }
+
+    void addGroup (const GroupPlan& plan)
+    {
+        config.addGroup ({ plan.id, plan.name, plan.attack, plan.decay, plan.sustain, plan.release });
+        if (plan.kind == Kind::noise)
+        {
+            addCycleWithTakes (plan, 0, 0, 0, 0, [this, &plan] (int, int, int) { return noiseRecord (plan); });
+            return;
+        }
+
+        for (int fret = 0; fret < KVLibraryWriter::numFrets; ++fret)
+        {
+            const int note = KVLibraryWriter::openStrings[plan.string] + fret;
+            for (int layer = 0; layer < plan.layers; ++layer)
+                addCycleWithTakes (plan, fret * 4 + layer, note, layer, fret,
+                                   [this, &plan, fret] (int layerIndex, int take, int& tune)
+                                   { return toneRecord (plan, fret, layerIndex, take, tune); });
+        }
+    }
+
+    bool finish (const juce::File& tuneFolder, juce::String& error, KVLibraryWriter::Summary& summary)
+    {
+        const bool filesOk = tones.finish() && noises.finish();
+        if (! filesOk || failed)
+        {
+            error = "Cannot write the packed sample files of " + juce::String (dbName) + " in " + folder.getFullPathName();
+            return false;
+        }
+        if (! config.write (folder.getChildFile (juce::String (dbName) + "_DBConfig.cf")))
+        {
+            error = "Cannot write the configuration of " + juce::String (dbName);
+            return false;
+        }
+
+        std::vector<KVSample*> listed;
+        for (auto& take : tuningTakes)
+            listed.push_back (take.get());
+        const auto tuning = tuneFolder.getChildFile ("Tune_Default." + juce::String (dbName));
+        if (! KVSampleTuning::save (listed, [this] (const KVSample&) { return dbName; }, tuning.getFullPathName().toStdString(),
+                                    "Generated"))
+        {
+            error = "Cannot write the tuning file " + tuning.getFullPathName();
+            return false;
+        }
+
+        summary.records += static_cast<int> (records.size());
+        summary.samples += nextSampleId - 1;
+        summary.bytes += tones.getSize() + noises.getSize();
+        return true;
+    }
+
+private:
+    template <typename MakeRecord>
+    void addCycleWithTakes (const GroupPlan& plan, int cycleId, int note, int layer, int fret, MakeRecord makeRecord)
+    {
+        const bool soft = layer > 0;
+        KVDBConfigWriter::Cycle cycle;
+        cycle.id = cycleId;
+        cycle.ownerGroupId = plan.id;
+        cycle.noteRangeL = cycle.noteRangeR = note;
+        cycle.velBottom = plan.layers == 1 ? 1 : (soft ? 1 : 81);
+        cycle.velTop = plan.layers == 1 ? 127 : (soft ? 80 : 127);
+        cycle.velLayer = layer;
+        config.addCycle (cycle);
+
+        const int takes = soft ? plan.takesSoft : plan.takesLoud;
+        for (int take = 0; take < takes; ++take)
+        {
+            int tune = 0;
+            const Record record = makeRecord (layer, take, tune);
+            KVDBConfigWriter::Sample s;
+            s.sampleId = nextSampleId++;
+            s.groupName = plan.name;
+            s.rootNote = note;
+            s.noteRangeLeft = s.noteRangeRight = note;
+            s.velBottom = cycle.velBottom;
+            s.velTop = cycle.velTop;
+            s.velLayer = layer;
+            s.useLoop = record.useLoop;
+            s.loopStartPos = record.loopStart;
+            s.loopEndPos = record.loopEnd;
+            s.cueStartPos = record.cueStart;
+            s.tune = tune;
+            s.gain = 1.0;
+            s.cueOffset = style.cueOffsetFrames;
+            s.cueNumFrames = record.frames;
+            s.cycleGroupId = cycleId;
+            s.cycle = take + 1;
+            s.isTuningEnabled = isTuneEnabledGroup (plan.id);
+            s.compactFileName = record.file;
+            s.offset = record.offset;
+            config.addSample (s);
+
+            if (s.isTuningEnabled)
+            {
+                auto listed = std::make_unique<KVSample>();
+                listed->info.sampleId = s.sampleId;
+                listed->info.groupId = plan.id;
+                listed->info.groupName = plan.name.toStdString();
+                listed->info.rootNote = note;
+                listed->info.velLayer = layer;
+                listed->info.cycleIndex = take;
+                listed->info.tune = tune;
+                listed->info.gain = 1.0f;
+                tuningTakes.push_back (std::move (listed));
+            }
+            juce::ignoreUnused (fret);
+        }
+    }
+
+    Record noiseRecord (const GroupPlan& plan)
+    {
+        const auto key = "noise/" + plan.name;
+        if (auto found = records.find (key); found != records.end())
+            return found->second;
+
+        auto spec = plan.noise;
+        spec.seed += style.seedBase;
+        auto samples = KVStringModel::renderNoise (spec);
+        KVStringModel::normalise (samples, 0.4f);
+        return store (key, noises, noiseFile, samples, 0, 0, 0, 0);
+    }
+
+    Record toneRecord (const GroupPlan& plan, int fret, int layer, int take, int& tune)
+    {
+        const int open = KVLibraryWriter::openStrings[plan.string];
+        int recordedFret = regionCentre (fret);
+        double pitchAbove = 0.0;   // semitones the sound lies above the fretted note
+
+        switch (plan.kind)
+        {
+            case Kind::naturalHarmonic:
+                if (harmonicInterval (fret) >= 0)
+                {
+                    recordedFret = fret;
+                    pitchAbove = harmonicInterval (fret) - fret;
+                }
+                else
+                    pitchAbove = 12.0;
+                break;
+            case Kind::artificialHarmonic: pitchAbove = 12.0; break;
+            case Kind::release: recordedFret = 0; break;
+            default: break;
+        }
+        // Natural harmonics off the harmonic frets share the artificial ones.
+        const Kind synthesis = plan.kind == Kind::naturalHarmonic && harmonicInterval (fret) < 0 ? Kind::artificialHarmonic
+                                                                                                   : plan.kind;
+        tune = plan.kind == Kind::release ? 0 : (fret - recordedFret) * 100;
+
+        const auto key = juce::String (static_cast<int> (synthesis)) + "/" + juce::String (plan.string) + "/"
+                         + juce::String (recordedFret) + "/" + juce::String (layer) + "/" + juce::String (take);
+        if (auto found = records.find (key); found != records.end())
+            return found->second;
+
+        const double note = open + recordedFret + pitchAbove;
+        KVStringModel::Pluck p;
+        p.frequency = KVLibraryWriter::noteFrequency (note);
+        p.seconds = takeSeconds;
+        p.velocity = layer == 0 ? 1.0 : 0.55;
+        p.brightness = style.brightness * (layer == 0 ? 1.0 : 0.7);
+        p.decaySeconds = 4.5 - 0.4 * plan.string - 0.08 * recordedFret;
+        p.pluckPosition = style.pluckPosition + 0.02 * take;
+        p.pickupPosition = 0.1 + 0.02 * plan.string;
+        p.pickClick = style.pickClick;
+        p.seed = style.seedBase + static_cast<uint32_t> (records.size() * 7919 + 17);
+
+        int useLoop = 1;
+        int64_t cueStart = 0;
+        switch (synthesis)
+        {
+            case Kind::palmMute:
+                p.seconds = shortTakeSeconds;
+                p.decaySeconds = 0.18;
+                p.brightness *= 0.3;
+                useLoop = 0;
+                break;
+            case Kind::naturalHarmonic:
+            case Kind::artificialHarmonic:
+                p.velocity = 0.45;
+                p.brightness = 0.15;
+                p.pluckPosition = 0.5;
+                p.pickClick = 0.0;
+                break;
+            case Kind::legato:
+                p.velocity = 0.35;
+                p.pickClick = 0.0;
+                break;
+            case Kind::pop:
+                p.brightness = 0.95;
+                p.pickClick = 0.6;
+                break;
+            case Kind::slideIn:
+            case Kind::slideUp:
+                p.glideSemitones = -2.0;
+                p.glideSeconds = 0.06;
+                cueStart = 12000;
+                break;
+            case Kind::slideDown:
+                p.glideSemitones = 2.0;
+                p.glideSeconds = 0.06;
+                cueStart = 12000;
+                break;
+            case Kind::slideOut:
+                p.frequency = KVLibraryWriter::noteFrequency (note - 7.0);
+                p.glideSemitones = 7.0;
+                p.glideSeconds = 0.15;
+                p.decaySeconds = 0.5;
+                useLoop = 0;
+                break;
+            case Kind::release:
+                p.seconds = shortTakeSeconds;
+                p.decaySeconds = 0.06;
+                p.velocity = 0.3;
+                p.brightness = 0.2;
+                useLoop = 0;
+                break;
+            default:
+                break;
+        }
+
+        auto samples = KVStringModel::render (p);
+        if (synthesis == Kind::release)
+        {
+            const auto squeak = KVStringModel::renderNoise (noiseSpec (shortTakeSeconds, 1800, 1400, 2.0, 0.03, 0, p.seed));
+            for (size_t i = 0; i < samples.size() && i < squeak.size(); ++i)
+                samples[i] += 0.3f * squeak[i];
+        }
+        KVStringModel::normalise (samples, layer == 0 ? 0.7f : 0.35f);
+
+        int64_t loopStart = 0, loopEnd = 0;
+        if (useLoop != 0)
+        {
+            // A loop of whole periods near the end keeps the tone going after
+            // the take; the voice's envelope fades it.
+            const double period = KVStringModel::sampleRate / p.frequency;
+            const int periods = static_cast<int> (std::ceil (1200.0 / period));
+            loopEnd = static_cast<int64_t> (samples.size()) - 32;
+            loopStart = loopEnd - static_cast<int64_t> (std::lround (periods * period));
+        }
+        return store (key, tones, toneFile, samples, useLoop, loopStart, loopEnd, cueStart);
+    }
+
+    Record store (const juce::String& key, KVPackedFileWriter& writer, const juce::String& fileName,
+                  std::vector<float> samples, int useLoop, int64_t loopStart, int64_t loopEnd, int64_t cueStart)
+    {
+        samples.insert (samples.begin(), static_cast<size_t> (style.cueOffsetFrames), 0.0f);
+        Record record;
+        record.file = fileName;
+        record.offset = writer.addRecord (samples, 1, style.bytesPerSample);
+        record.frames = static_cast<int64_t> (samples.size()) - style.cueOffsetFrames;
+        record.useLoop = useLoop;
+        record.loopStart = loopStart;
+        record.loopEnd = loopEnd;
+        record.cueStart = cueStart;
+        failed = failed || record.offset < 0;
+        records[key] = record;
+        return record;
+    }
+
+    std::string dbName;
+    juce::File folder;
+    Style style;
+    KVDBConfigWriter config;
+    juce::String toneFile, noiseFile;
+    KVPackedFileWriter tones, noises;
+    std::map<juce::String, Record> records;
+    std::vector<std::unique_ptr<KVSample>> tuningTakes;
+    int nextSampleId = 1;
+    bool failed = false;
+};
+
+Style styleOf (const std::string& dbName)
+{
+    if (dbName == "KGRTPk")
+        return { 0.11, 0.75, 0.3, 2, 64, 2000 };   // pick: near the bridge, bright, a click
+    if (dbName == "KGRTCm")
+        return { 0.16, 0.6, 0.1, 3, 0, 3000 };     // common: 24-bit records
+    return { 0.22, 0.45, 0.0, 2, 0, 1000 };         // finger: softer, rounder
+}
+} // namespace
+
+std::vector<std::string> KVLibraryWriter::getDatabaseNames()
+{
+    return { "KGRTFg", "KGRTPk", "KGRTCm" };
+}
+
+double KVLibraryWriter::noteFrequency (double note)
+{
+    return 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+}
+
+bool KVLibraryWriter::writeDatabase (const std::string& dbName, const juce::File& instrumentFolder,
+                                     const juce::File& tuneFolder, juce::String& error, Summary* summary)
+{
+    const auto names = getDatabaseNames();
+    if (std::find (names.begin(), names.end(), dbName) == names.end())
+    {
+        error = "Unknown database " + juce::String (dbName);
+        return false;
+    }
+    if (! instrumentFolder.createDirectory() || ! tuneFolder.createDirectory())
+    {
+        error = "Cannot create " + instrumentFolder.getFullPathName() + " or " + tuneFolder.getFullPathName();
+        return false;
+    }
+
+    DatabaseBuilder builder (dbName, instrumentFolder, styleOf (dbName));
+    for (const auto& plan : dbName == "KGRTCm" ? planCommonDatabase() : planSelectedDatabase())
+        builder.addGroup (plan);
+
+    Summary local;
+    const bool ok = builder.finish (tuneFolder, error, summary != nullptr ? *summary : local);
+    return ok;
+}
+
+bool KVLibraryWriter::write (const juce::File& instrumentFolder, const juce::File& tuneFolder, juce::String& error,
+                             Summary* summary)
+{
+    for (const auto& name : getDatabaseNames())
+        if (! writeDatabase (name, instrumentFolder, tuneFolder, error, summary))
+            return false;
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+/** Writes the small generated sample library in the product's own format:
+    for the finger ("KGRTFg"), pick ("KGRTPk") and common ("KGRTCm")
+    databases a "<name>_DBConfig.cf" configuration, the packed sample files it
+    names, and a default tuning "Tune_Default.<name>".
+
+    Every take is synthesised with KVStringModel (plucked strings through a
+    body) or as filtered noise, for the six strings of a standard-tuned guitar
+    and frets 0..22, with the groups, velocity layers, round-robin takes and
+    loops the engine reads. Takes are short and shared where the engine allows:
+    neighbouring frets play one recorded pitch with a Tune correction in cents.
+    The output is the same on every run. Offline use only. */
+class KVLibraryWriter
+{
+public:
+    static constexpr int numStrings = 6;
+    static constexpr int numFrets = 23;
+    static constexpr int openStrings[numStrings] = { 40, 45, 50, 55, 59, 64 };
+
+    struct Summary
+    {
+        int records = 0;          // distinct synthesised takes
+        int samples = 0;          // sample entries of the configurations
+        juce::int64 bytes = 0;    // bytes of packed sample files
+    };
+
+    static std::vector<std::string> getDatabaseNames();
+
+    /** Writes all three databases; false with a message when a file cannot be written. */
+    static bool write (const juce::File& instrumentFolder, const juce::File& tuneFolder, juce::String& error,
+                       Summary* summary = nullptr);
+
+    /** Writes one database (a name of getDatabaseNames()). */
+    static bool writeDatabase (const std::string& dbName, const juce::File& instrumentFolder,
+                               const juce::File& tuneFolder, juce::String& error, Summary* summary = nullptr);
+
+    /** Hz of a MIDI note with A4 at 440 Hz. */
+    static double noteFrequency (double note);
+};

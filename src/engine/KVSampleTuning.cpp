@@ -1,0 +1,108 @@
+#include "engine/KVSampleTuning.h"
+#include "engine/KVSample.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace
+{
+juce::XmlElement* firstChildNamed (const juce::XmlElement& parent, const char* name)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (name))
+            return child;
+    return nullptr;
+}
+
+/** Decimal integer text: blanks, an optional sign, digits; empty reads as 0. */
+bool readInteger (const juce::XmlElement& e, const char* name, int& value)
+{
+    const auto text = e.getStringAttribute (name).trim();
+    value = text.getIntValue();
+    if (text.isEmpty())
+        return true;
+    const auto digits = text.startsWithChar ('-') || text.startsWithChar ('+') ? text.substring (1) : text;
+    return digits.isNotEmpty() && digits.containsOnly ("0123456789") && digits.length() <= 9;
+}
+
+bool readGain (const juce::XmlElement& e, float& value)
+{
+    const auto text = e.getStringAttribute ("Gain").trim();
+    if (text.isEmpty())
+    {
+        value = 0.0f;
+        return true;
+    }
+    if (! text.containsOnly ("0123456789.eE+-"))
+        return false;
+    const double parsed = text.getDoubleValue();
+    value = static_cast<float> (parsed);
+    return std::isfinite (parsed) && parsed >= 0.0 && parsed <= KVSampleTuning::maxGain;
+}
+} // namespace
+
+bool KVSampleTuning::save (const std::vector<KVSample*>& samples, const std::function<std::string (const KVSample&)>& dbNameOf,
+                           const std::string& path, const std::string& name)
+{
+    juce::XmlElement root ("Infos");
+    root.createNewChildElement ("AuthorInfo")->setAttribute ("Name", juce::String (name));
+    auto* sampleInfo = root.createNewChildElement ("SampleInfo");
+
+    for (const auto* take : samples)
+    {
+        if (take == nullptr)
+            continue;
+        const auto& info = take->info;
+        auto* e = sampleInfo->createNewChildElement ("sample");
+        e->setAttribute ("ID", info.sampleId);
+        const auto dbName = dbNameOf (*take);
+        if (! dbName.empty())
+            e->setAttribute ("DBName", juce::String (dbName));
+        e->setAttribute ("Articulation", juce::String (info.groupName));
+        e->setAttribute ("RootNote", info.rootNote);
+        e->setAttribute ("VelLayer", info.velLayer);
+        e->setAttribute ("Cycle", info.cycleIndex);
+        e->setAttribute ("Tune", info.tune);
+        e->setAttribute ("Gain", static_cast<double> (info.gain));
+    }
+
+    const juce::File file { juce::String (path) };
+    if (! juce::File::isAbsolutePath (juce::String (path)) || file.isDirectory())
+        return false;
+    return root.writeTo (file);
+}
+
+bool KVSampleTuning::read (const std::string& path, std::vector<Entry>& entries)
+{
+    entries.clear();
+    if (! juce::File::isAbsolutePath (juce::String (path)))
+        return false;
+    const juce::File file { juce::String (path) };
+    if (! file.existsAsFile())
+        return false;
+
+    auto root = juce::parseXML (file);
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Infos"))
+        return false;
+
+    auto* sampleInfo = firstChildNamed (*root, "SampleInfo");
+    if (sampleInfo == nullptr)
+        return true;
+
+    std::vector<Entry> read;
+    for (auto* e : sampleInfo->getChildIterator())
+    {
+        Entry entry;
+        entry.dbName = e->getStringAttribute ("DBName").toStdString();
+        entry.articulation = e->getStringAttribute ("Articulation").toStdString();
+        const bool ok = readInteger (*e, "RootNote", entry.rootNote) && readInteger (*e, "VelLayer", entry.velLayer)
+                        && readInteger (*e, "Cycle", entry.cycle) && readInteger (*e, "Tune", entry.tune)
+                        && readGain (*e, entry.gain);
+        if (! ok || std::abs (entry.tune) > maxTuneCents)
+            return false;
+        read.push_back (std::move (entry));
+    }
+    entries = std::move (read);
+    return true;
+}

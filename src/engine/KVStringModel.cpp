@@ -1,0 +1,206 @@
+#include "engine/KVStringModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+/** A 32-bit xorshift: fixed seeds give the same excitation on every run. */
+class NoiseSource
+{
+public:
+    explicit NoiseSource (uint32_t seed) : state (seed != 0 ? seed : 0x9E3779B9u) {}
+
+    double next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double> (state) / 2147483648.0 - 1.0;
+    }
+
+private:
+    uint32_t state;
+};
+
+/** A two-pole resonator (constant peak gain band-pass, RBJ). */
+class Resonator
+{
+public:
+    Resonator (double hz, double q, double gain)
+    {
+        const double w = 2.0 * pi * hz / KVStringModel::sampleRate;
+        const double alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        b0 = gain * alpha / a0;
+        b2 = -gain * alpha / a0;
+        a1 = -2.0 * std::cos (w) / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+
+    double process (double x)
+    {
+        const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+private:
+    double b0 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+
+/** Third-order Lagrange read of a circular buffer at a fractional delay. */
+double readDelay (const std::vector<double>& line, size_t writeIndex, double delay)
+{
+    const auto size = line.size();
+    const double readPos = static_cast<double> (writeIndex) + static_cast<double> (size) - delay;
+    const auto base = static_cast<size_t> (std::floor (readPos));
+    const double d = readPos - std::floor (readPos) + 1.0;   // interpolate between x[-1..2] around base
+    auto at = [&] (size_t k) { return line[(base + size + k - 1) % size]; };
+    const double xm1 = at (0), x0 = at (1), x1 = at (2), x2 = at (3);
+    const double c0 = -(d - 1.0) * (d - 2.0) * (d - 3.0) / 6.0;
+    const double c1 = d * (d - 2.0) * (d - 3.0) / 2.0;
+    const double c2 = -d * (d - 1.0) * (d - 3.0) / 2.0;
+    const double c3 = d * (d - 1.0) * (d - 2.0) / 6.0;
+    return c0 * xm1 + c1 * x0 + c2 * x1 + c3 * x2;
+}
+
+double smoothStep (double x)
+{
+    x = std::clamp (x, 0.0, 1.0);
+    return x * x * (3.0 - 2.0 * x);
+}
+} // namespace
+
+std::vector<float> KVStringModel::render (const Pluck& p)
+{
+    const auto numFrames = static_cast<size_t> (std::max (1.0, p.seconds * sampleRate));
+    const double startFrequency = p.frequency * std::pow (2.0, p.glideSemitones / 12.0);
+    const double longestPeriod = sampleRate / std::min (startFrequency, p.frequency);
+
+    // Loss filter: H(z) = rho ((1 - s) + s z^-1); s = 0.5 damps most. Its phase
+    // delay at low frequencies is s samples, taken off the delay line.
+    const double s = 0.5 - 0.45 * std::clamp (p.brightness, 0.0, 1.0);
+    std::vector<double> line (static_cast<size_t> (longestPeriod) + 8, 0.0);
+    NoiseSource noise (p.seed);
+
+    // Excitation: one period of noise, darker for soft notes, with the notch
+    // pattern of the pluck position; the string starts with it.
+    const double period0 = sampleRate / startFrequency;
+    const auto excitationLength = static_cast<size_t> (period0);
+    std::vector<double> excitation (excitationLength, 0.0);
+    const double smoothing = 0.85 - 0.7 * std::clamp (p.velocity, 0.0, 1.0) * (0.4 + 0.6 * p.brightness);
+    double lowpassed = 0.0;
+    for (auto& e : excitation)
+    {
+        lowpassed = lowpassed * smoothing + noise.next() * (1.0 - smoothing);
+        e = lowpassed;
+    }
+    const auto pluckOffset = std::max<size_t> (1, static_cast<size_t> (p.pluckPosition * static_cast<double> (excitationLength)));
+    for (size_t i = excitation.size(); i-- > pluckOffset;)
+        excitation[i] -= excitation[i - pluckOffset];
+    double mean = 0.0;
+    for (auto e : excitation)
+        mean += e;
+    mean /= static_cast<double> (std::max<size_t> (1, excitationLength));
+
+    size_t write = 0;
+    for (size_t i = 0; i < excitationLength && i < line.size(); ++i)
+        line[write++ % line.size()] = excitation[i] - mean;
+    write %= line.size();
+
+    Resonator body[] = { Resonator (98.0, 4.0, 0.35), Resonator (204.0, 5.0, 0.25), Resonator (420.0, 3.0, 0.15),
+                         Resonator (2600.0, 1.2, 0.10) };
+    std::vector<double> output (numFrames, 0.0);
+    std::vector<double> pickupLine (line.size(), 0.0);
+    double previous = 0.0, dcIn = 0.0, dcOut = 0.0;
+
+    for (size_t n = 0; n < numFrames; ++n)
+    {
+        const double t = static_cast<double> (n) / sampleRate;
+        const double glide = p.glideSeconds > 0.0 ? smoothStep (t / p.glideSeconds) : 1.0;
+        const double frequency = startFrequency * std::pow (p.frequency / startFrequency, glide);
+        const double period = sampleRate / frequency;
+        const double rho = std::pow (0.001, 1.0 / (frequency * std::max (0.01, p.decaySeconds)));
+
+        const double delayed = readDelay (line, write, std::max (2.0, period - s));
+        const double filtered = rho * ((1.0 - s) * delayed + s * previous);
+        previous = delayed;
+        line[write] = filtered;
+        write = (write + 1) % line.size();
+
+        // The pickup hears the string at its position: a comb on the output.
+        pickupLine[n % pickupLine.size()] = filtered;
+        const auto pickupDelay = std::max<size_t> (1, static_cast<size_t> (p.pickupPosition * period));
+        const double picked = filtered - 0.8 * pickupLine[(n + pickupLine.size() - pickupDelay) % pickupLine.size()];
+
+        double click = 0.0;
+        if (p.pickClick > 0.0 && n < 220)
+            click = p.pickClick * noise.next() * std::exp (-static_cast<double> (n) / 40.0);
+
+        const double dry = picked + click;
+        double resonance = 0.0;
+        for (auto& r : body)
+            resonance += r.process (dry);
+
+        // DC blocker: the string and the comb may leave a small offset.
+        const double mixed = dry + resonance;
+        dcOut = mixed - dcIn + 0.995 * dcOut;
+        dcIn = mixed;
+        output[n] = dcOut;
+    }
+
+    std::vector<float> result (numFrames);
+    std::transform (output.begin(), output.end(), result.begin(), [] (double v) { return static_cast<float> (v); });
+    return result;
+}
+
+std::vector<float> KVStringModel::renderNoise (const Noise& spec)
+{
+    const auto numFrames = static_cast<size_t> (std::max (1.0, spec.seconds * sampleRate));
+    NoiseSource noise (spec.seed);
+    std::vector<float> result (numFrames, 0.0f);
+
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (size_t n = 0; n < numFrames; ++n)
+    {
+        const double t = static_cast<double> (n) / sampleRate;
+        const double position = static_cast<double> (n) / static_cast<double> (numFrames);
+        const double centre = spec.centreHz * std::pow (spec.endCentreHz / spec.centreHz, position);
+        const double w = 2.0 * pi * centre / sampleRate;
+        const double alpha = std::sin (w) / (2.0 * spec.q);
+        const double a0 = 1.0 + alpha;
+        const double x = noise.next();
+        const double y = (alpha * x - alpha * x2 + 2.0 * std::cos (w) * y1 - (1.0 - alpha) * y2) / a0;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+
+        const double envelope = (t < spec.attackSeconds ? t / spec.attackSeconds : 1.0)
+                                * std::exp (-std::max (0.0, t - spec.attackSeconds) / std::max (0.001, spec.decaySeconds));
+        double value = y * envelope;
+        if (spec.thumpHz > 0.0)
+            value += 0.8 * std::sin (2.0 * pi * spec.thumpHz * t) * std::exp (-t / 0.04);
+        result[n] = static_cast<float> (value * spec.level);
+    }
+    return result;
+}
+
+void KVStringModel::normalise (std::vector<float>& samples, float peak)
+{
+    float largest = 0.0f;
+    for (auto v : samples)
+        largest = std::max (largest, std::abs (v));
+    if (largest <= 0.0f)
+        return;
+    const float scale = peak / largest;
+    for (auto& v : samples)
+        v *= scale;
+}

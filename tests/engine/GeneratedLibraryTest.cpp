@@ -1,0 +1,234 @@
+#include "SamplePoolFixture.h"
+
+#include "engine/KVLibraryWriter.h"
+#include "engine/KVStringModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace samplepool_test;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+/** The period of a take by autocorrelation around the expected one, with a parabolic peak. */
+double measureFrequency (const float* samples, size_t count, double expectedHz)
+{
+    const double expectedLag = KVStringModel::sampleRate / expectedHz;
+    const auto minLag = static_cast<int> (expectedLag * 0.75);
+    const auto maxLag = static_cast<int> (expectedLag * 1.3) + 2;
+    const auto window = static_cast<int> (count) - maxLag - 1;
+    auto correlation = [&] (int lag)
+    {
+        double sum = 0.0, a = 0.0, b = 0.0;
+        for (int i = 0; i < window; ++i)
+        {
+            sum += samples[i] * samples[i + lag];
+            a += samples[i] * samples[i];
+            b += samples[i + lag] * samples[i + lag];
+        }
+        return sum / std::sqrt (a * b + 1e-30);
+    };
+    int best = minLag;
+    double bestValue = -2.0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        if (const double c = correlation (lag); c > bestValue)
+        {
+            bestValue = c;
+            best = lag;
+        }
+    const double left = correlation (best - 1), right = correlation (best + 1);
+    const double shift = 0.5 * (left - right) / (left - 2.0 * bestValue + right);
+    return KVStringModel::sampleRate / (best + shift);
+}
+
+double level (const std::vector<float>& x, double hz, size_t from, size_t length)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t i = from; i < from + length; ++i)
+    {
+        const double phase = 2.0 * pi * hz * static_cast<double> (i) / KVStringModel::sampleRate;
+        re += x[i] * std::cos (phase);
+        im += x[i] * std::sin (phase);
+    }
+    return std::sqrt (re * re + im * im) / static_cast<double> (length);
+}
+
+int takeIndexOf (const KVSample* s) { return s == nullptr ? -1 : s->info.cycleIndex; }
+
+double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+
+class GeneratedLibrary : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juce::String error;
+        ASSERT_TRUE (KVLibraryWriter::write (instrumentFolder(), instrumentFolder().getChildFile ("Tune"), error)) << error;
+        for (const auto& name : KVLibraryWriter::getDatabaseNames())
+            ASSERT_EQ (KVSamplePool::getInstance()->addDB (name, 4096), 0) << name;
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (const auto& name : KVLibraryWriter::getDatabaseNames())
+            KVSamplePool::getInstance()->removeDB (name);
+    }
+};
+} // namespace
+
+TEST (StringModel, APluckHasItsPitchOvertonesAndDecay)
+{
+    for (double note : { 40.0, 52.0, 64.0, 76.0, 86.0 })
+    {
+        KVStringModel::Pluck p;
+        p.frequency = KVLibraryWriter::noteFrequency (note);
+        p.seconds = 0.5;
+        auto tone = KVStringModel::render (p);
+        ASSERT_EQ (tone.size(), 22050u);
+
+        const double f = measureFrequency (tone.data() + 1000, 8000, p.frequency);
+        EXPECT_NEAR (cents (f, p.frequency), 0.0, 10.0) << "note " << note;
+
+        // A string, not a sine: the second and third partials are there.
+        const double fundamental = level (tone, p.frequency, 1000, 8820);
+        EXPECT_GT (level (tone, 2.0 * p.frequency, 1000, 8820) + level (tone, 3.0 * p.frequency, 1000, 8820),
+                   0.05 * fundamental) << "note " << note;
+
+        // And it dies away.
+        double early = 0.0, late = 0.0;
+        for (size_t i = 0; i < 4410; ++i)
+        {
+            early += tone[1000 + i] * tone[1000 + i];
+            late += tone[17000 + i] * tone[17000 + i];
+        }
+        EXPECT_LT (late, early) << "note " << note;
+    }
+
+    KVStringModel::Pluck p;
+    EXPECT_EQ (KVStringModel::render (p), KVStringModel::render (p)) << "deterministic";
+    auto other = p;
+    other.seed = 2;
+    EXPECT_NE (KVStringModel::render (p), KVStringModel::render (other));
+}
+
+TEST (StringModel, AGlideEndsOnItsPitch)
+{
+    KVStringModel::Pluck p;
+    p.frequency = KVLibraryWriter::noteFrequency (57);
+    p.glideSemitones = -2.0;
+    p.glideSeconds = 0.05;
+    p.seconds = 0.3;
+    const auto tone = KVStringModel::render (p);
+    EXPECT_NEAR (cents (measureFrequency (tone.data() + 4410, 6000, p.frequency), p.frequency), 0.0, 15.0);
+    EXPECT_NEAR (cents (measureFrequency (tone.data() + 50, 600, p.frequency * 0.89), p.frequency * 0.8909), 0.0, 60.0);
+}
+
+TEST (LibraryWriter, OutputIsTheSameOnEveryRun)
+{
+    const auto a = TestFolders::getRoot().getChildFile ("run-a");
+    const auto b = TestFolders::getRoot().getChildFile ("run-b");
+    juce::String error;
+    ASSERT_TRUE (KVLibraryWriter::writeDatabase ("KGRTPk", a, a, error)) << error;
+    ASSERT_TRUE (KVLibraryWriter::writeDatabase ("KGRTPk", b, b, error)) << error;
+    const auto files = a.findChildFiles (juce::File::findFiles, false);
+    EXPECT_EQ (files.size(), 4);
+    for (const auto& file : files)
+        EXPECT_TRUE (file.hasIdenticalContentTo (b.getChildFile (file.getFileName()))) << file.getFileName();
+
+    EXPECT_FALSE (KVLibraryWriter::writeDatabase ("KGRTXx", a, a, error));
+    a.deleteRecursively();
+    b.deleteRecursively();
+}
+
+TEST_F (GeneratedLibrary, EveryGroupTheEngineAsksForIsThere)
+{
+    const auto& strings = KVLibraryWriter::openStrings;
+    auto check = [&] (const std::string& db, std::initializer_list<int> bases)
+    {
+        for (int base : bases)
+            for (int s = 0; s < KVLibraryWriter::numStrings; ++s)
+                for (int fret = 0; fret < KVLibraryWriter::numFrets; ++fret)
+                    for (int velocity : { 127, 40 })
+                        EXPECT_NE (find (db, base - s, strings[s] + fret, velocity, { 80, 80 }), nullptr)
+                            << db << " group " << base - s << " fret " << fret;
+    };
+    check ("KGRTFg", { 55, 61, 67, 73, 84 });
+    check ("KGRTPk", { 55, 61, 67, 73, 84 });
+    check ("KGRTCm", { 6, 12, 18, 25, 34, 41, 47 });
+
+    for (int id : { 74, 75, 76, 77, 78 })
+        for (auto* db : { "KGRTFg", "KGRTPk" })
+            EXPECT_NE (find (db, id, 0, 100), nullptr) << db << " noise " << id;
+    for (int id : { 0, 19, 26, 27, 28, 35, 48, 49 })
+        EXPECT_NE (find ("KGRTCm", id, 0, 100), nullptr) << "noise " << id;
+
+    // Sustain has two velocity layers and two takes in the loud one.
+    auto* group = KVSamplePool::getInstance()->getGroupByName ("KGRTFg", "Sus-S1");
+    ASSERT_NE (group, nullptr);
+    EXPECT_EQ (group->id, 84);
+    EXPECT_EQ (group->layerCounts.at (40), 2);
+    EXPECT_NE (takeIndexOf (find ("KGRTFg", 84, 40, 127, { 80, 80 })), takeIndexOf (find ("KGRTFg", 84, 40, 127, { 80, 80 })));
+}
+
+TEST_F (GeneratedLibrary, TakesSoundAtTheirNotes)
+{
+    const auto& strings = KVLibraryWriter::openStrings;
+    const struct { const char* db; int base; double semitonesAbove; } groups[] = {
+        { "KGRTFg", 84, 0.0 },    // sustain, 16-bit
+        { "KGRTPk", 84, 0.0 },    // sustain, with silent pre-roll
+        { "KGRTFg", 67, 0.0 },    // palm mute
+        { "KGRTPk", 61, 12.0 },   // artificial harmonic
+        { "KGRTCm", 6, 0.0 },     // hammer-on, 24-bit
+        { "KGRTCm", 18, 0.0 },    // pop
+    };
+    for (const auto& g : groups)
+        for (int s : { 0, 2, 5 })
+            for (int fret : { 0, 5, 12, 22 })
+            {
+                const int note = strings[s] + fret;
+                auto* take = find (g.db, g.base - s, note, 127, { 80, 80 });
+                ASSERT_NE (take, nullptr);
+                ASSERT_GE (take->headBuffer.size(), 3000u);
+
+                // The voice plays the take at 2^(tune / 1200) of its recorded pitch.
+                const double expected = KVLibraryWriter::noteFrequency (note + g.semitonesAbove);
+                const double recorded = expected / std::pow (2.0, take->info.tune / 1200.0);
+                const double measured = measureFrequency (take->headBuffer.data() + 300, 2600, recorded);
+                EXPECT_NEAR (cents (measured * std::pow (2.0, take->info.tune / 1200.0), expected), 0.0, 20.0)
+                    << g.db << " group " << g.base - s << " fret " << fret;
+                EXPECT_LE (std::abs (take->info.tune), 300);
+            }
+
+    // Natural harmonics at the harmonic frets sound the harmonic itself.
+    auto* twelfth = find ("KGRTFg", 55, strings[0] + 12, 100);
+    ASSERT_NE (twelfth, nullptr);
+    EXPECT_EQ (twelfth->info.tune, 0);
+    const double octave = KVLibraryWriter::noteFrequency (strings[0] + 12);
+    EXPECT_NEAR (cents (measureFrequency (twelfth->headBuffer.data() + 300, 2600, octave), octave), 0.0, 20.0);
+}
+
+TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
+{
+    auto* take = find ("KGRTFg", 84, 52, 127, { 80, 80 });
+    ASSERT_NE (take, nullptr);
+    EXPECT_EQ (take->info.useLoop, 1);
+    EXPECT_GE (take->info.loopStartPos, 441);
+    EXPECT_LT (take->info.loopStartPos, take->info.loopEndPos);
+    EXPECT_LE (take->info.loopEndPos, static_cast<int64_t> (take->reader.numFrames));
+    EXPECT_EQ (take->reader.is16Bit, 1);
+    EXPECT_EQ (find ("KGRTCm", 6, 52, 127)->reader.is16Bit, 0);
+    EXPECT_EQ (find ("KGRTPk", 84, 52, 127, { 80, 80 })->reader.skipFrames, 64u);
+
+    // The default tunings restate the generated values: loading them changes nothing.
+    const int tune = take->info.tune;
+    for (const auto& name : KVLibraryWriter::getDatabaseNames())
+        EXPECT_TRUE (KVSamplePool::getInstance()->loadTuning (
+            instrumentFolder().getChildFile ("Tune").getChildFile ("Tune_Default." + juce::String (name))
+                .getFullPathName().toStdString())) << name;
+    EXPECT_EQ (take->info.tune, tune);
+    EXPECT_FLOAT_EQ (take->info.gain, 1.0f);
+    EXPECT_FALSE (KVSamplePool::getInstance()->getTuneEnabledSamples ({ "KGRTFg" }).empty());
+}
