@@ -43,7 +43,8 @@ void KVPatternFile::readXml (const juce::XmlElement& element, KVPatternData& pat
     for (auto* child : element.getChildIterator())
     {
         KVPatternNoteData note;
-        note.note = KVUserFileXml::readInt (*child, "Note", 0);
+        // The code is sent as a MIDI note: keep it a valid one.
+        note.note = juce::jlimit (0, 127, KVUserFileXml::readInt (*child, "Note", 0));
         note.velocity = juce::jlimit (0, 127, KVUserFileXml::readInt (*child, "Velocity", 0));
         note.begin = readStep (*child, "Begin");
         note.end = readStep (*child, "End");

@@ -391,7 +391,7 @@ std::vector<PresetInfo> KVPresetManager::getPresets (const juce::String& folder)
 
 void KVPresetManager::fileCreated (const juce::File& file)
 {
-    if (! isWantedFile (file))
+    if (! isWantedFile (file) || root.path.isEmpty())
         return;
 
     const auto fullPath = file.getFullPathName();

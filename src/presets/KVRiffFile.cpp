@@ -180,7 +180,7 @@ KVRiffNoteData KVRiffFile::readStringNote (const juce::XmlElement& e)
         for (auto* point : e.getChildIterator())
         {
             KVBendPointData p;
-            p.position = point->hasAttribute ("Position") ? KVUserFileXml::parseDouble (point->getStringAttribute ("Position")) : 0.0;
+            p.position = juce::jlimit (0.0, 1.0, KVUserFileXml::parseDouble (point->getStringAttribute ("Position")));
             p.value = KVUserFileXml::readInt (*point, "Value", 0);
             n.bendPoints.push_back (p);
         }
@@ -205,7 +205,7 @@ KVRiffNoteData KVRiffFile::readStrumNote (const juce::XmlElement& e)
     n.kind = KVRiffNoteData::strumNote;
     n.down = e.getStringAttribute ("Direction") == "Down";
     n.velocity = readVelocity (e, "Velocity");
-    n.strumTime = KVUserFileXml::readInt (e, "Strum-Time", 0);
+    n.strumTime = juce::jlimit (0, maxStrumTime, KVUserFileXml::readInt (e, "Strum-Time", 0));
     n.begin = readStep (e, "Begin");
     n.end = readStep (e, "End");
     n.articulation = juce::jmax (0, findTableIndex (RIFF_ARTICULATION_ACRONYMS, numRiffArticulations, e.getStringAttribute ("Articulation")));

@@ -79,6 +79,8 @@ public:
     static constexpr int maxMeasures = 256;
     static constexpr int maxStep = 16383;
     static constexpr int maxFret = 22;
+    /** Milliseconds; a longer strum would hold the strummer for minutes. */
+    static constexpr int maxStrumTime = 10000;
 
     static std::unique_ptr<juce::XmlElement> createXml (const KVRiffData& riff);
 

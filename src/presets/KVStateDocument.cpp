@@ -114,6 +114,15 @@ int KVStateDocument::readSoundMode (const juce::StringArray& names, const juce::
     return juce::jmax (0, result);
 }
 
+juce::String KVStateDocument::safeName (const juce::String& name)
+{
+    // The name later becomes a file name in its folder: one that could address
+    // a file elsewhere ("..", separators) is not taken over.
+    if (name.isEmpty() || KVUserFileXml::isSafeFileName (KVRiffFile::withoutUnsavedMark (name)))
+        return name;
+    return {};
+}
+
 void KVStateDocument::apply (const juce::XmlElement& root, KVStateAccess& state)
 {
     state.beginState();
@@ -151,7 +160,7 @@ void KVStateDocument::apply (const juce::XmlElement& root, KVStateAccess& state)
         {
             const auto path = child->getStringAttribute ("Path");
             const auto folder = namesExistingItem (path) ? path : juce::String();
-            const auto name = child->getStringAttribute ("Name");
+            const auto name = safeName (child->getStringAttribute ("Name"));
             if (tag.equalsIgnoreCase ("Chords"))
                 state.applyChords (*child, folder, name);
             else
@@ -163,7 +172,7 @@ void KVStateDocument::apply (const juce::XmlElement& root, KVStateAccess& state)
             if (slot < 0 || slot >= KVStateAccess::numPatternSlots)
                 continue;
             const auto path = child->getStringAttribute ("Path");
-            state.applyPattern (slot, *child, namesExistingItem (path) ? path : juce::String(), child->getStringAttribute ("Name"));
+            state.applyPattern (slot, *child, namesExistingItem (path) ? path : juce::String(), safeName (child->getStringAttribute ("Name")));
         }
         else if (tag.equalsIgnoreCase ("Tab-Path"))
         {

@@ -49,6 +49,7 @@ public:
         and friends) to the current bank, the slot or the edited riff. The folder
         is empty unless the element's "Path" names an existing file or folder. */
     virtual void applyChords (const juce::XmlElement&, const juce::String& /*folder*/, const juce::String& /*name*/) {}
+    // (A name that is not a plain file name arrives empty.)
     virtual void applyPattern (int /*slot*/, const juce::XmlElement&, const juce::String& /*folder*/, const juce::String& /*name*/) {}
     virtual void applyRiff (const juce::XmlElement&, const juce::String& /*folder*/, const juce::String& /*name*/) {}
     /** Loads the tab; answers whether it loaded (only then is the path kept). */
@@ -89,4 +90,5 @@ public:
 
 private:
     static bool namesExistingItem (const juce::String& path);
+    static juce::String safeName (const juce::String& name);
 };

@@ -14,7 +14,7 @@ bool compDirectories (const FileTreeNode& a, const FileTreeNode& b)
 
 bool isDirectoryInDirectory (const juce::String& inner, const juce::String& outer)
 {
-    if (inner.length() <= outer.length())
+    if (outer.isEmpty() || inner.length() <= outer.length())
         return false;
     if (! inner.substring (0, outer.length()).equalsIgnoreCase (outer))
         return false;

@@ -68,13 +68,13 @@ TEST (PatternFile, FallbacksForMissingAndUnknownValues)
 TEST (PatternFile, NotesFromAnyChildWithStepsCountedFromOne)
 {
     auto element = parse ("<Pattern><Note Note=\"72\" Velocity=\"100\" Begin=\"1\" End=\"4\"/><Other/>"
-                          "<Note Velocity=\"500\" Begin=\"99999999\" End=\"-5\"/></Pattern>");
+                          "<Note Note=\"9999\" Velocity=\"500\" Begin=\"99999999\" End=\"-5\"/></Pattern>");
     KVPatternData p;
     KVPatternFile::readXml (*element, p);
     ASSERT_EQ (p.notes.size(), 3u);
     EXPECT_EQ (p.notes[0], (KVPatternNoteData { 72, 100, 0, 3 }));
     EXPECT_EQ (p.notes[1], (KVPatternNoteData { 0, 0, -1, -1 }));
-    EXPECT_EQ (p.notes[2], (KVPatternNoteData { 0, 127, KVPatternFile::maxStep, -1 }));
+    EXPECT_EQ (p.notes[2], (KVPatternNoteData { 127, 127, KVPatternFile::maxStep, -1 }));
 }
 
 TEST (PatternFile, SaveLoadAndBrokenFiles)

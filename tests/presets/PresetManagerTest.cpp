@@ -66,7 +66,7 @@ TEST (PresetRecords, NameOrdersAndContainment)
     }
 
     const struct { const char* inner; const char* outer; bool inside; } containment[] = {
-        { "/A/b/c", "/a/B", true }, { "/a/b", "/a/b", false }, { "/a/bc", "/a/b", false }, { "/a/b/", "/a/b", true }, { "/a", "/a/b", false }
+        { "/A/b/c", "/a/B", true }, { "/a/b", "/a/b", false }, { "/a/bc", "/a/b", false }, { "/a/b/", "/a/b", true }, { "/a", "/a/b", false }, { "/a", "", false }
     };
     for (const auto& c : containment)
         EXPECT_EQ (isDirectoryInDirectory (c.inner, c.outer), c.inside) << c.inner << " in " << c.outer;
@@ -316,6 +316,13 @@ TEST (PresetManager, FileEvents)
     EXPECT_TRUE (log.take().isEmpty());
     EXPECT_EQ (m->findTreeNode ("/elsewhere").second, nullptr);
     EXPECT_EQ (m->findTreeNode (folder.getFullPathName()).first, 0);
+
+    KVPresetManager noFolder (nullptr, "", "T", "*.griff", riffPreset);
+    noFolder.fillTreeNode (noFolder.root, "", false);
+    MessageLog noLog (noFolder);
+    noFolder.fileCreated (y);
+    EXPECT_TRUE (noLog.take().isEmpty());
+    EXPECT_TRUE (noFolder.root.children.empty());
 }
 
 TEST (PresetManager, MovesNeverOverwrite)

@@ -216,7 +216,7 @@ TEST (RiffFile, RangeChecksOnStepsFretsAndPositions)
     KVRiffData r;
     KVRiffFile::readXml (*parse (
         "<Riff><String ID=\"3\"><Note Fret=\"1000\" Begin=\"2147483647\" End=\"-99\"/><Note Fret=\"-7\"/></String>"
-        "<Note FX=\"2\" Chord-Pos=\"9\" Chord-Root=\"Q\" Chord-Type=\"weird\"/></Riff>"), r);
+        "<Note FX=\"2\" Chord-Pos=\"9\" Chord-Root=\"Q\" Chord-Type=\"weird\" Strum-Time=\"99999999\"/></Riff>"), r);
     ASSERT_EQ (r.strings[3].size(), 2u);
     EXPECT_EQ (r.strings[3][0].fret, KVRiffFile::maxFret);
     EXPECT_EQ (r.strings[3][0].begin, KVRiffFile::maxStep);
@@ -226,6 +226,7 @@ TEST (RiffFile, RangeChecksOnStepsFretsAndPositions)
     EXPECT_EQ (r.strum[0].chordPosition, 3);
     EXPECT_EQ (r.strum[0].chordRoot, 0);
     EXPECT_EQ (r.strum[0].chordType, 0);
+    EXPECT_EQ (r.strum[0].strumTime, KVRiffFile::maxStrumTime);
 }
 
 TEST (RiffFile, SaveMarksSavedOnlyWhenWritten)

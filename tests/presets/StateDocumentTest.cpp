@@ -193,6 +193,7 @@ TEST (StateDocument, OutsideIndicesAndPathsAreRefused)
         "<Chord-Path Value=\"/does/not/exist\"/><Pattern-Path Value=\"" + folder.getFullPathName() + "\"/>"
         "<Riff-Path Value=\"relative/path\"/>"
         "<Riff Path=\"/does/not/exist\" Name=\"Named\"/>"
+        "<Chords Name=\"../../etc/evil\"/><Pattern ID=\"2\" Name=\"a/b\"/>"
         "<Tab-Path Value=\"/no/tab.gpx\"/>"
         "</KTG_STATE>"), target);
     EXPECT_EQ (target.patterns[7].author, "untouched");
@@ -204,4 +205,6 @@ TEST (StateDocument, OutsideIndicesAndPathsAreRefused)
     EXPECT_EQ (target.riff.folder, "") << "a path that does not exist is not taken over";
     EXPECT_EQ (target.riff.name, "Named") << "the name that goes with it is";
     EXPECT_EQ (target.tabPath, "");
+    EXPECT_EQ (target.bank.name, "") << "a name that could address another folder is refused";
+    EXPECT_EQ (target.patterns[1].name, "");
 }
