@@ -37,6 +37,11 @@ void KVFirstStart::createFolders()
                               info.getLocalisationPath(), info.getRiffPath(), info.getPatternPath(),
                               info.getChordPath(), info.getTabPath(), getDefaultInstrumentFolder() })
         juce::File (path).createDirectory();
+
+    // The folders of the effect and amplifier preset libraries.
+    const auto maker = info.getKVPath();
+    for (const char* sub : { "/FX/Compressor", "/FX/Echo", "/FX/EQ", "/FX/Reverb", "/AMP/Guitar" })
+        juce::File (maker + sub).createDirectory();
 }
 
 void KVFirstStart::installSettingsFile (const juce::String& section)

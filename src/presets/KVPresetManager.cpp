@@ -102,6 +102,12 @@ KVPresetManager::KVPresetManager (KNGParameterList* list, const juce::String& de
 
 // --- Scanning ---------------------------------------------------------------------
 
+/** Paths from outside (settings, pages) are used only when absolute. */
+static bool isAbsoluteFilePath (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path);
+}
+
 static juce::String realPathOf (const juce::String& folder)
 {
     char buffer[PATH_MAX];
@@ -141,12 +147,12 @@ void KVPresetManager::fillTreeNode (FileTreeNode& node, const juce::String& fold
     node.path = folder;
     node.presets.clear();
 
-    const juce::File directory (folder);
-    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder) || ! directory.isDirectory())
+    if (! isAbsoluteFilePath (folder) || ! juce::File (folder).isDirectory())
     {
         node.children.clear();
         return;
     }
+    const juce::File directory (folder);
 
     for (const auto& entry : juce::RangedDirectoryIterator (directory, false, "*", juce::File::findFiles))
     {
@@ -454,10 +460,15 @@ void KVPresetManager::fileCreated (const juce::File& file)
 juce::StringArray KVPresetManager::moveFiles (const juce::StringArray& paths, const juce::String& folder)
 {
     juce::StringArray notMoved;
-    const juce::File destination (folder);
     for (const auto& path : paths)
     {
+        if (! isAbsoluteFilePath (path) || ! isAbsoluteFilePath (folder))
+        {
+            notMoved.add (path);
+            continue;
+        }
         const juce::File source (path);
+        const juce::File destination (folder);
         const auto target = destination.getChildFile (source.getFileName());
         // Never replace a file that is already there (the user's other preset, or the file itself).
         if (! source.existsAsFile() || ! destination.isDirectory() || target.exists() || ! source.moveFileTo (target))
@@ -498,7 +509,8 @@ bool KVPresetManager::loadPreset (const juce::String& path)
         case eqPreset:
         case reverbPreset:
         case ampPreset:
-            loaded = presetLoader != nullptr && juce::File (path).existsAsFile() && presetLoader (path, presetType);
+            loaded = presetLoader != nullptr && isAbsoluteFilePath (path) && juce::File (path).existsAsFile()
+                  && presetLoader (path, presetType);
             break;
         default:
             return false;
@@ -512,9 +524,9 @@ bool KVPresetManager::loadPreset (const juce::String& path)
 
 bool KVPresetManager::loadGlobalPreset (const juce::String& path)
 {
-    const juce::File file (path);
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile())
+    if (! isAbsoluteFilePath (path) || ! juce::File (path).existsAsFile())
         return false;
+    const juce::File file (path);
     if (presetLoader != nullptr)
         return presetLoader (path, instrumentPreset);
 
