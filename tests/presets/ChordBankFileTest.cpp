@@ -28,6 +28,16 @@ TEST (ChordBankFile, WritesTheGoldenDocument)
     expectGolden (*KVChordBankFile::createXml (makeBank()), "golden.chords");
 }
 
+TEST (ChordBankFile, GoldenFileReadsBack)
+{
+    auto document = KVUserFileXml::readFromFile (fixture ("golden.chords"));
+    ASSERT_NE (document, nullptr);
+    KVChordBankData read;
+    KVChordBankFile::readXml (*document, read);
+    EXPECT_EQ (read.slots, makeBank().slots);
+    EXPECT_EQ (read.key, 7);
+}
+
 TEST (ChordBankFile, RoundTripGivesTheSameBank)
 {
     const auto written = makeBank();

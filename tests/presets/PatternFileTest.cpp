@@ -20,6 +20,16 @@ TEST (PatternFile, WritesTheGoldenDocument)
     expectGolden (*KVPatternFile::createXml (makePattern (2)), "golden.strumseq");
 }
 
+TEST (PatternFile, GoldenFileReadsBack)
+{
+    auto document = KVUserFileXml::readFromFile (fixture ("golden.strumseq"));
+    ASSERT_NE (document, nullptr);
+    KVPatternData read;
+    KVPatternFile::readXml (*document, read);
+    EXPECT_EQ (read.notes, makePattern (2).notes);
+    EXPECT_EQ (read.bpm, 96);
+}
+
 TEST (PatternFile, RoundTripForEveryPatternTimeSignature)
 {
     for (int ts = 0; ts < 6; ++ts)

@@ -102,6 +102,15 @@ TEST (RiffFile, WritesTheGoldenDocument)
     expectGolden (*KVRiffFile::createXml (makeRiff()), "golden.griff");
 }
 
+TEST (RiffFile, GoldenFileReadsBack)
+{
+    auto document = KVUserFileXml::readFromFile (fixture ("golden.griff"));
+    ASSERT_NE (document, nullptr);
+    KVRiffData read;
+    KVRiffFile::readXml (*document, read);
+    expectSameRiff (read, makeRiff());
+}
+
 TEST (RiffFile, RoundTripGivesTheSameRiff)
 {
     const auto written = makeRiff();
@@ -157,20 +166,9 @@ TEST (RiffFile, HeaderFallbacks)
 TEST (RiffFile, OlderFormAndNoteFallbacks)
 {
     KVRiffData r;
-    KVRiffFile::readXml (*parse (
-        "<Riff><Note FX=\"2\"/>"
-        "<Measure>"
-        "<String ID=\"6\"><Note Fret=\"24\" Articulation=\"SIA\" Legato=\"Legato Slide\" ExpPos=\"80\"/>"
-        "<Note Legato=\"Slide Out\" ExpPos=\"80\"/><Note Legato=\"SLIDE OUT\" ExpPos=\"0\"/>"
-        "<Note Legato=\"Slide Out\" ExpPos=\"150\"/><Note Legato=\"1/4 Slide Out\"/><Note Legato=\"1/8 Slide Out\"/>"
-        "<Note Vibrato-Type=\"Vib Rate 1/16\" Vibrato-Percentage=\"40\"/><Note Vibrato-Type=\"NV\" Vibrato-Percentage=\"40\"/>"
-        "<Note Bend-Type=\"Bend\"><X/><Bend-Point Position=\"0.25\" Value=\"-3\"/></Note></String>"
-        "<String ID=\"1\"><Note Fret=\"3\"/></String>"
-        "<String ID=\"7\"><Note/></String><String ID=\"0\"><Note/></String><String><Note/></String>"
-        "<Note FX=\"1\" Articulation=\"Slap\" Velocity=\"900\"/>"
-        "<Note ChoSI=\"1\"/><Note FX=\"2\" ChoSI=\"1\"/><Note/>"
-        "<Other/>"
-        "</Measure></Riff>"), r);
+    auto document = KVUserFileXml::readFromFile (fixture ("older-form.griff"));
+    ASSERT_NE (document, nullptr);
+    KVRiffFile::readXml (*document, r);
 
     ASSERT_EQ (r.strings[0].size(), 9u);
     const auto& s = r.strings[0];

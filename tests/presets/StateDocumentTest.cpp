@@ -77,6 +77,12 @@ TEST (StateDocument, WritesEveryPartInOrder)
     EXPECT_EQ (controls, 2);
 }
 
+TEST (StateDocument, WritesTheGoldenDocument)
+{
+    auto source = makeSource();
+    expectGolden (*KVStateDocument::create (source), "golden.kgrtstate");
+}
+
 TEST (StateDocument, NumberTextsInTheGeneralFormat)
 {
     const struct { double value; const char* text; } cases[] = {
