@@ -198,7 +198,7 @@ void KVPresetManager::updatePresetInfo (PresetInfo& info, const juce::File& file
 {
     info.lastModified = file.getFullPathName().isNotEmpty() && file.exists() ? file.getLastModificationTime() : juce::Time (0);
 
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || file.getSize() > KVUserFileXml::maxFileSize)
         return;
     juce::XmlDocument document (file);
     auto element = document.getDocumentElement (true);

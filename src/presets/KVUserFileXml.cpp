@@ -24,7 +24,7 @@ bool KVUserFileXml::writeToFile (const juce::XmlElement& element, const juce::Fi
 
 std::unique_ptr<juce::XmlElement> KVUserFileXml::readFromFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || file.getSize() > maxFileSize)
         return nullptr;
     return juce::XmlDocument::parse (file);
 }

@@ -17,7 +17,10 @@ public:
         write never leaves half a file behind; true when the file was written. */
     static bool writeToFile (const juce::XmlElement& element, const juce::File& file);
 
-    /** Parses a whole document; null for a missing, unreadable or non-XML file. */
+    /** No user file comes near this size; a larger file is not read at all. */
+    static constexpr juce::int64 maxFileSize = 16 * 1024 * 1024;
+
+    /** Parses a whole document; null for a missing, unreadable, oversized or non-XML file. */
     static std::unique_ptr<juce::XmlElement> readFromFile (const juce::File& file);
 
     /** The integer of an attribute read like atoi: leading blanks, an optional

@@ -186,6 +186,14 @@ TEST (PresetManager, ScanListsWantedFilesInTreeOrder)
     EXPECT_EQ (b.measures, 1);
     EXPECT_EQ (m->getPresetList()[2].rating, 4.0f);
 
+    KVPresetManager slash (riffPreset, nullptr);
+    slash.fillTreeNode (slash.root, folder.getFullPathName() + "/", false);
+    slash.refreshPresetList();
+    EXPECT_EQ (slash.root.name, "") << "a folder given with a trailing separator";
+    EXPECT_EQ (slash.getPresetList()[0].path, folder.getChildFile ("A.griff").getFullPathName());
+    slash.usePreset (slash.getPresetList()[4].path, false);
+    EXPECT_EQ (slash.currentPreset.name, "r");
+
     // Rescanning only the root's files keeps the sub-folders untouched.
     m->fillTreeNode (m->root, folder.getFullPathName(), true);
     m->refreshPresetList();
