@@ -37,6 +37,11 @@ void KVFirstStart::createFolders()
                               info.getLocalisationPath(), info.getRiffPath(), info.getPatternPath(),
                               info.getChordPath(), info.getTabPath(), getDefaultInstrumentFolder() })
         juce::File (path).createDirectory();
+
+    // The folders of the effect and amplifier preset libraries.
+    const auto maker = info.getKVPath();
+    for (const char* sub : { "/FX/Compressor", "/FX/Echo", "/FX/EQ", "/FX/Reverb", "/AMP/Guitar" })
+        juce::File (maker + sub).createDirectory();
 }
 
 void KVFirstStart::installSettingsFile (const juce::String& section)
@@ -72,8 +77,9 @@ void KVFirstStart::installSettingsFile (const juce::String& section)
 
 void KVFirstStart::installResource (const char* resourceName, const juce::File& target)
 {
-    if (target.existsAsFile())
+    if (target.exists())
         return;
+    target.getParentDirectory().createDirectory();
     int size = 0;
     if (const char* data = KGRTBinaryData::getNamedResource (resourceName, size))
         target.replaceWithData (data, (size_t) size);
@@ -87,4 +93,22 @@ void KVFirstStart::install()
 
     auto& info = LocalAppInfo::getInstance();
     installResource ("Translation_EN_txt", juce::File (info.getLocalisationPath() + "/Translation_EN.txt"));
+    installFactoryContent();
+}
+
+void KVFirstStart::installFactoryContent()
+{
+    // The default instrument preset, chord bank, strum patterns and riff, so a
+    // fresh installation plays something at once. A file the user already has
+    // (edited or replaced) is never overwritten.
+    auto& info = LocalAppInfo::getInstance();
+    const auto instrumentExtension = juce::String (info.getAppName()).toLowerCase() + "state";
+    installResource ("Default_kgrtstate", juce::File (info.getPresetsPath() + "/Default." + instrumentExtension));
+    installResource ("Default_chords", juce::File (info.getChordPath() + "/Default.chords"));
+    for (int i = 1; i <= 8; ++i)
+    {
+        const auto resourceName = "Default_Pattern_" + juce::String (i) + "_strumseq";
+        installResource (resourceName.toRawUTF8(), juce::File (info.getPatternPath() + "/Default " + juce::String (i) + ".strumseq"));
+    }
+    installResource ("Default_griff", juce::File (info.getRiffPath() + "/Default.griff"));
 }

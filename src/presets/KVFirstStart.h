@@ -21,5 +21,6 @@ public:
 private:
     static void createFolders();
     static void installSettingsFile (const juce::String& section);
+    static void installFactoryContent();
     static void installResource (const char* resourceName, const juce::File& target);
 };

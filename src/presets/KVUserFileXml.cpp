@@ -1,0 +1,120 @@
+#include "presets/KVUserFileXml.h"
+
+#include <cmath>
+#include <limits>
+
+juce::XmlElement::TextFormat KVUserFileXml::getWriteFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    return format;
+}
+
+bool KVUserFileXml::writeToFile (const juce::XmlElement& element, const juce::File& file)
+{
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
+        return false;
+
+    juce::TemporaryFile temp (file);
+    if (! element.writeTo (temp.getFile(), getWriteFormat()))
+        return false;
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+std::unique_ptr<juce::XmlElement> KVUserFileXml::readFromFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxFileSize)
+        return nullptr;
+    return juce::XmlDocument::parse (file);
+}
+
+int KVUserFileXml::parseInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    long long value = 0;
+    while (p.isDigit())
+    {
+        value = value * 10 + (*p - '0');
+        if (value > std::numeric_limits<int>::max())
+            value = (long long) std::numeric_limits<int>::max() + 1;
+        ++p;
+    }
+
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max())
+        value = std::numeric_limits<int>::max();
+    return (int) value;
+}
+
+int KVUserFileXml::readInt (const juce::XmlElement& element, const juce::String& attribute, int fallback)
+{
+    if (! element.hasAttribute (attribute))
+        return fallback;
+    return parseInt (element.getStringAttribute (attribute));
+}
+
+double KVUserFileXml::parseDouble (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+    if (! (p.isDigit() || *p == '-' || *p == '+' || *p == '.'))
+        return 0.0;
+
+    const double value = juce::CharacterFunctions::readDoubleValue (p);
+    return std::isfinite (value) ? value : 0.0;
+}
+
+int KVUserFileXml::readIndex (const juce::XmlElement& element, const juce::String& attribute,
+                              const juce::String* table, int size, int fallback)
+{
+    if (! element.hasAttribute (attribute))
+        return fallback;
+    const auto text = element.getStringAttribute (attribute);
+    for (int i = 0; i < size; ++i)
+        if (table[i] == text)
+            return i;
+    return fallback;
+}
+
+int KVUserFileXml::readIndex (const juce::XmlElement& element, const juce::String& attribute,
+                              const juce::StringArray& table, int size, int fallback)
+{
+    if (! element.hasAttribute (attribute))
+        return fallback;
+    const auto text = element.getStringAttribute (attribute);
+    for (int i = 0; i < juce::jmin (size, table.size()); ++i)
+        if (table[i] == text)
+            return i;
+    return fallback;
+}
+
+bool KVUserFileXml::isSafeFileName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\"))
+        return false;
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            return false;
+    return true;
+}
+
+juce::File KVUserFileXml::getFileInFolder (const juce::String& folder, const juce::String& name,
+                                           const juce::String& extension)
+{
+    if (! isSafeFileName (name) || ! juce::File::isAbsolutePath (folder))
+        return {};
+    return juce::File (folder).getChildFile (name + "." + extension);
+}
