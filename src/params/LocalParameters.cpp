@@ -1,4 +1,5 @@
 #include "params/LocalParameters.h"
+#include "engine/KVInstrument.h"
 #include "amp/KVGuitarAmpModule.h"
 #include "fx/KVFxModuleV1.h"
 #include "params/MultiParamControl.h"
@@ -52,6 +53,10 @@ KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGL
 
     setInstanceDefaults();
     wireParameters();
+
+    if (instrument != nullptr && instrument->velocityLayerSplits.empty())
+        instrument->velocityLayerSplits = { 95, 63, 31 };
+    stateAccess = std::make_unique<KNGStateAccess> (*this);
 }
 
 KNGParameterList::~KNGParameterList()
@@ -371,58 +376,16 @@ bool KNGParameterList::convertStringToParameter (int id, const juce::String& tex
 
 std::unique_ptr<juce::XmlElement> KNGParameterList::saveState()
 {
-    auto state = std::make_unique<juce::XmlElement> ("KTG_STATE");
-    state->setAttribute ("Name", presetText);
-    state->setAttribute ("Ver", "3.5.0");
-
-    for (int row = 0; row < numMidiSources; ++row)
-        if (auto* param = getParam (midiControllerMap[(size_t) row]))
-        {
-            auto* control = state->createNewChildElement ("Control");
-            control->setAttribute ("ID", row + 1);
-            control->setAttribute ("Parameter", param->shortName);
-        }
-
-    for (int id = 0; id < numParameters; ++id)
-    {
-        auto* element = state->createNewChildElement ("Parameter");
-        element->setAttribute ("Name", params[(size_t) id]->shortName);
-        element->setAttribute ("Value", convertParameterToString (id, getParameter (id)));
-        element->setAttribute ("Index", id);
-    }
-    return state;
+    return KVStateDocument::create (*stateAccess);
 }
 
 bool KNGParameterList::loadState (const juce::XmlElement* state)
 {
-    if (state == nullptr || ! state->hasTagName ("KTG_STATE"))
+    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("KTG_STATE"))
         return false;
 
     loadingState = true;
-    presetText = state->getStringAttribute ("Name", presetText);
-
-    for (auto* element : state->getChildWithTagNameIterator ("Control"))
-    {
-        const int row = element->getStringAttribute ("ID").getIntValue() - 1;
-        if (row < 0 || row >= numMidiSources)
-            continue;
-        const auto name = element->getStringAttribute ("Parameter");
-        for (int id = 0; id < KVParamSpec::numHostCandidates; ++id)
-            if (params[(size_t) id]->shortName == name)
-            {
-                midiControllerMap[(size_t) row] = id;
-                break;
-            }
-    }
-
-    for (auto* element : state->getChildWithTagNameIterator ("Parameter"))
-    {
-        const int id = findParameterId (element->getStringAttribute ("Name"));
-        float value = 0.0f;
-        if (id >= 0 && convertStringToParameter (id, element->getStringAttribute ("Value"), value))
-            setParameter (id, value);
-    }
-
+    KVStateDocument::apply (*state, *stateAccess);
     loadingState = false;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "params/KVParamFloat.h"
 #include "params/KVParamFloatLog.h"
 #include "params/KVParamInt.h"
+#include "params/KNGStateAccess.h"
 #include "params/KVParameterList.h"
 #include "presets/KVPresetManager.h"
 
@@ -140,7 +141,12 @@ public:
     juce::String defaultTabPath;
     juce::String tuningFilePath;
 
+    /** The instance-state document's view of this list (articulation, position,
+        user content, learned controllers, database). */
+    KNGStateAccess& getStateAccess() { return *stateAccess; }
+
 private:
+    std::unique_ptr<KNGStateAccess> stateAccess;
     struct StringHash
     {
         size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }

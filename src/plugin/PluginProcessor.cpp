@@ -94,6 +94,12 @@ void Kgrt3AudioProcessor::finishInstrument()
 
 void Kgrt3AudioProcessor::wireGenerators()
 {
+    // A state or preset that names a database loads it on the loading thread.
+    parameterList.getStateAccess().onDatabaseSelected = [this] (const std::string& name, bool removeOld)
+    {
+        changeDB (name, removeOld);
+    };
+
     instrument.configurator = &configurator;
     instrument.controlModule = &ctrlModule;
 

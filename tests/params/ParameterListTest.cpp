@@ -396,7 +396,10 @@ TEST (ParameterList, StateRoundTripsEveryValue)
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getTagName(), "KTG_STATE");
     EXPECT_EQ (state->getStringAttribute ("Ver"), "3.5.0");
-    EXPECT_EQ (state->getNumChildElements(), 468 + 6);
+    int parameterElements = 0;
+    for (auto* element : state->getChildWithTagNameIterator ("Parameter"))
+        parameterElements += element != nullptr ? 1 : 0;
+    EXPECT_EQ (parameterElements, 468);
 
     KNGParameterList target (nullptr, nullptr, nullptr);
     HostParameterSink targetSink;

@@ -1,0 +1,155 @@
+#include "params/KNGStateAccess.h"
+#include "engine/KVInstrument.h"
+#include "params/LocalParameters.h"
+#include "plugin/LocalAppInfo.h"
+#include "tab/KVTabPlayerV1.h"
+
+KNGStateAccess::KNGStateAccess (KNGParameterList& l) : list (l)
+{
+    auto& info = LocalAppInfo::getInstance();
+    folders[chordFolder] = info.getChordPath();
+    folders[patternFolder] = info.getPatternPath();
+    folders[riffFolder] = info.getRiffPath();
+
+    chordBank.folder = list.defaultChordFile.folder;
+    chordBank.name = list.defaultChordFile.name;
+    for (size_t i = 0; i < patterns.size(); ++i)
+    {
+        patterns[i].folder = list.defaultPatterns[i].folder;
+        patterns[i].name = list.defaultPatterns[i].name;
+    }
+    riff.folder = list.defaultRiff.folder;
+    riff.name = list.defaultRiff.name;
+}
+
+int KNGStateAccess::getNumParameters() const { return KNGParameterList::numParameters; }
+
+juce::String KNGStateAccess::getShortName (int id) const
+{
+    auto* param = list.getParam (id);
+    return param != nullptr ? param->shortName : juce::String();
+}
+
+float KNGStateAccess::getValue (int id) const { return list.getParameter (id); }
+
+void KNGStateAccess::setValue (int id, float value) { list.setParameter (id, value); }
+
+int KNGStateAccess::findIdIgnoringCase (const juce::String& name) const { return list.findParameterId (name); }
+
+juce::String KNGStateAccess::valueToText (int id, float value) const
+{
+    return list.convertParameterToString (id, value);
+}
+
+float KNGStateAccess::textToValue (int id, const juce::String& text) const
+{
+    float value = list.getParameter (id);
+    list.convertStringToParameter (id, text, value);
+    return value;
+}
+
+juce::String KNGStateAccess::getPresetName() const { return list.presetText; }
+
+void KNGStateAccess::setPresetName (const juce::String& name)
+{
+    if (name.isNotEmpty())
+        list.presetText = name;
+}
+
+std::vector<int> KNGStateAccess::getLayers() const
+{
+    if (list.instrument == nullptr)
+        return {};
+    const auto& splits = list.instrument->velocityLayerSplits;
+    return { splits.begin(), splits.end() };
+}
+
+int KNGStateAccess::getNumLayers() const
+{
+    return list.instrument != nullptr ? (int) list.instrument->velocityLayerSplits.size() : 0;
+}
+
+void KNGStateAccess::setLayer (int index, int value)
+{
+    if (list.instrument == nullptr)
+        return;
+    auto& splits = list.instrument->velocityLayerSplits;
+    if (index >= 0 && index < (int) splits.size())
+        splits[(size_t) index] = juce::jlimit (0, 127, value);
+}
+
+int KNGStateAccess::getControlParameter (int row) const
+{
+    return row >= 0 && row < KVParameterList::numMidiSources ? list.midiControllerMap[(size_t) row] : -1;
+}
+
+void KNGStateAccess::clearControls()
+{
+    list.midiControllerMap.fill (-1);
+}
+
+void KNGStateAccess::setControl (int row, int parameterId)
+{
+    if (row >= 0 && row < KVParameterList::numMidiSources)
+        list.midiControllerMap[(size_t) row] = parameterId;
+}
+
+juce::String KNGStateAccess::getDatabaseName() const
+{
+    return list.instrument != nullptr ? juce::String (list.instrument->dbName) : juce::String();
+}
+juce::String KNGStateAccess::getTunePath() const { return list.tuningFilePath; }
+juce::String KNGStateAccess::getPresetDirectory() const { return LocalAppInfo::getInstance().getPresetsPath(); }
+
+void KNGStateAccess::applyChords (const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
+{
+    KVChordBankFile::readXml (element, chordBank);
+    if (folder.isNotEmpty())
+        chordBank.folder = folder;
+    if (name.isNotEmpty())
+        chordBank.name = name;
+}
+
+void KNGStateAccess::applyPattern (int slot, const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
+{
+    auto& pattern = patterns[(size_t) slot];
+    KVPatternFile::readXml (element, pattern);
+    if (folder.isNotEmpty())
+        pattern.folder = folder;
+    if (name.isNotEmpty())
+        pattern.name = name;
+}
+
+void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
+{
+    KVRiffFile::readXml (element, riff);
+    if (folder.isNotEmpty())
+        riff.folder = folder;
+    if (name.isNotEmpty())
+        riff.name = name;
+}
+
+bool KNGStateAccess::loadTab (const juce::String& path)
+{
+    if (list.tabPlayer == nullptr || path.isEmpty() || ! list.tabPlayer->load (path))
+        return false;
+    tabPath = path;
+    return true;
+}
+
+void KNGStateAccess::finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName)
+{
+    if (tunePath.isNotEmpty())
+        list.tuningFilePath = tunePath;
+    if (! hadDatabaseName || ! onDatabaseSelected)
+        return;
+
+    // The name reaches file paths: only a database this product has may be selected.
+    auto& info = LocalAppInfo::getInstance();
+    std::string name = info.getDefaultDBName();
+    for (int i = 0; i < info.getNumSupportedDB(); ++i)
+        if (databaseName == juce::String (info.getSupportedDBName (i)))
+            name = info.getSupportedDBName (i);
+
+    onDatabaseSelected (name, list.prepareState == 1);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "presets/KVStateDocument.h"
+
+#include <array>
+#include <functional>
+
+class KNGParameterList;
+
+/** The instance's side of the instance-state document: what a state holds
+    beyond the parameters (articulation, hand position, the user content,
+    learned controllers, the sample database) read from and applied to the
+    parameter list. Message thread, or the host's thread delivering a state. */
+class KNGStateAccess final : public KVStateAccess
+{
+public:
+    explicit KNGStateAccess (KNGParameterList& list);
+
+    // Parameters.
+    int getNumParameters() const override;
+    juce::String getShortName (int id) const override;
+    float getValue (int id) const override;
+    void setValue (int id, float value) override;
+    int findIdIgnoringCase (const juce::String& name) const override;
+    juce::String valueToText (int id, float value) const override;
+    float textToValue (int id, const juce::String& text) const override;
+
+    // What a saved state reads.
+    juce::String getPresetName() const override;
+    int getArticulation() const override { return articulationCode; }
+    int getPosition() const override { return position; }
+    juce::String getFolder (Folder folder) const override { return folders[(size_t) folder]; }
+    KVChordBankData getChordBank() const override { return chordBank; }
+    KVPatternData getPattern (int slot) const override { return patterns[(size_t) slot]; }
+    KVRiffData getRiff() const override { return riff; }
+    juce::String getTabPath() const override { return tabPath; }
+    std::vector<int> getLayers() const override;
+    int getControlParameter (int row) const override;
+    juce::String getDatabaseName() const override;
+    juce::String getTunePath() const override;
+    juce::String getPresetDirectory() const override;
+
+    // What a loaded state applies.
+    void setPresetName (const juce::String& name) override;
+    void setArticulation (int code) override { articulationCode = code; }
+    void setPosition (int value) override { position = value; }
+    void setFolder (Folder folder, const juce::String& path) override { folders[(size_t) folder] = path; }
+    void applyChords (const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
+    void applyPattern (int slot, const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
+    void applyRiff (const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
+    bool loadTab (const juce::String& path) override;
+    int getNumLayers() const override;
+    void setLayer (int index, int value) override;
+    void clearControls() override;
+    void setControl (int row, int parameterId) override;
+    void finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName) override;
+
+    /** The database a state or preset selects: (name, remove the old one). */
+    std::function<void (const std::string&, bool)> onDatabaseSelected;
+
+    int articulationCode = 86;
+    int position = 0;
+
+private:
+    KNGParameterList& list;
+    std::array<juce::String, 3> folders;
+    KVChordBankData chordBank;
+    std::array<KVPatternData, numPatternSlots> patterns;
+    KVRiffData riff;
+    juce::String tabPath;
+};
