@@ -167,8 +167,13 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
     if (result != loadOk)
         return result;   // the staging and everything it read goes with it
 
+    // The pool's own use keeps each packed file open while the database is
+    // loaded, so starting a voice never opens a file on the audio thread.
     for (auto& file : staging.files)
+    {
+        file->open();
         dbFiles.push_back (std::move (file));
+    }
     for (auto& group : staging.groups)
         groups.push_back (std::move (group));
     publishGroups();
@@ -329,9 +334,11 @@ void KVSamplePool::removeDB (const std::string& dbName)
         if (group->dbName == dbName)
             removed.push_back (std::move (group));
     groups.erase (std::remove (groups.begin(), groups.end(), nullptr), groups.end());
-    dbFiles.erase (std::remove_if (dbFiles.begin(), dbFiles.end(),
-                                   [&dbName] (const std::shared_ptr<KVDBFile>& f) { return f->dbName == dbName; }),
-                   dbFiles.end());
+    auto removedFiles = std::stable_partition (dbFiles.begin(), dbFiles.end(),
+                                               [&dbName] (const std::shared_ptr<KVDBFile>& f) { return f->dbName != dbName; });
+    for (auto f = removedFiles; f != dbFiles.end(); ++f)
+        (*f)->close();
+    dbFiles.erase (removedFiles, dbFiles.end());
 
     publishGroups();   // no lookup reads the removed groups after this
     removed.clear();

@@ -214,6 +214,16 @@ TEST (SamplePool, ConfigurationValuesAreReadAsGiven)
     EXPECT_EQ (take->cueTails.back(), std::vector<float> { 1.0f });
     EXPECT_EQ (take->reader.dbFile->path, (db.folder.getFullPathName() + "/Values.kvp").toStdString());
 
+    // The pool keeps the packed file open: a voice's open and close only count.
+    auto file = take->reader.dbFile;
+    EXPECT_GE (file->fd, 0);
+    EXPECT_EQ (file->useCount, 1);
+    const int descriptor = file->fd;
+    take->openFileIfNeeded();
+    take->closeFileIfNeeded();
+    EXPECT_EQ (file->fd, descriptor);
+    EXPECT_EQ (file->useCount, 1);
+
     auto* sus = pool().getSample ("Values", "Sus", 52, 0, 0);
     ASSERT_NE (sus, nullptr);
     EXPECT_FALSE (sus->info.isTuningEnabled);
@@ -224,6 +234,8 @@ TEST (SamplePool, ConfigurationValuesAreReadAsGiven)
     EXPECT_EQ (listed[0], take);
 
     drop ("Values");
+    EXPECT_EQ (file->fd, -1) << "the last user closes the packed file";
+    EXPECT_EQ (file->useCount, 0);
 }
 
 TEST (SamplePool, LoadFailuresGiveTheirCodesAndLeaveNothingBehind)
