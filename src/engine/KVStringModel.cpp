@@ -148,21 +148,24 @@ std::vector<float> KVStringModel::render (const Pluck& p)
     std::vector<double> line (static_cast<size_t> (longestPeriod) + 8, 0.0);
     NoiseSource noise (p.seed);
 
-    // Excitation: one period of noise, darker for soft notes, with the notch
-    // pattern of the pluck position; the string starts with it.
+    // Excitation: the string's displacement when released, a triangle with
+    // its apex at the pluck position (partials falling as 1/n^2 with the
+    // notches of that position), roughened by a little noise for the finger
+    // or pick, and rounder for soft notes.
     const double period0 = sampleRate / startFrequency;
     const auto excitationLength = static_cast<size_t> (period0);
     std::vector<double> excitation (excitationLength, 0.0);
-    const double smoothing = 0.85 - 0.7 * std::clamp (p.velocity, 0.0, 1.0) * (0.4 + 0.6 * p.brightness);
+    const double apex = std::clamp (p.pluckPosition, 0.02, 0.98) * static_cast<double> (excitationLength);
+    const double roughness = 0.04 + 0.12 * std::clamp (p.pickClick, 0.0, 1.0);
+    const double smoothing = 0.9 - 0.8 * std::clamp (p.velocity, 0.0, 1.0) * (0.3 + 0.7 * brightness);
     double lowpassed = 0.0;
-    for (auto& e : excitation)
+    for (size_t i = 0; i < excitationLength; ++i)
     {
-        lowpassed = lowpassed * smoothing + noise.next() * (1.0 - smoothing);
-        e = lowpassed;
+        const double x = static_cast<double> (i);
+        const double shape = x < apex ? x / apex : (static_cast<double> (excitationLength) - x) / (static_cast<double> (excitationLength) - apex);
+        lowpassed = lowpassed * smoothing + (shape + roughness * noise.next()) * (1.0 - smoothing);
+        excitation[i] = lowpassed;
     }
-    const auto pluckOffset = std::max<size_t> (1, static_cast<size_t> (p.pluckPosition * static_cast<double> (excitationLength)));
-    for (size_t i = excitation.size(); i-- > pluckOffset;)
-        excitation[i] -= excitation[i - pluckOffset];
     double mean = 0.0;
     for (auto e : excitation)
         mean += e;
@@ -174,8 +177,8 @@ std::vector<float> KVStringModel::render (const Pluck& p)
     write %= line.size();
 
     Resonator body[] = { Resonator (98.0, 4.0, 0.35), Resonator (204.0, 5.0, 0.25), Resonator (420.0, 3.0, 0.15),
-                         Resonator (2600.0, 1.2, 0.10) };
-    PickupTone pickupTone (3400.0, 1.3);
+                         Resonator (2400.0, 1.5, 0.04) };
+    PickupTone pickupTone (3000.0, 1.1);
     std::vector<double> output (numFrames, 0.0);
     std::vector<double> pickupLine (line.size(), 0.0);
     double previous = 0.0, dcIn = 0.0, dcOut = 0.0;
