@@ -35,7 +35,7 @@ void KVDBFile::open()
         return;
     }
 
-    fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = path.empty() ? -1 : ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0)
     {
         isOpen = 1;

@@ -202,9 +202,12 @@ int KVSamplePool::loadConfig (const juce::XmlElement& root, const std::string& d
 
     for (int n = 1; n <= compact->getNumAttributes(); ++n)
     {
+        // Packed files lie in the instrument folder: a name that climbs out of
+        // it gets no path, so its takes fail to load.
         const auto fileName = compact->getStringAttribute ("CompactFileName" + juce::String (n));
-        staging.files.push_back (std::make_shared<KVDBFile> (dbName, fileName.toStdString(),
-                                                             (instDir + "/" + fileName).toStdString()));
+        const bool climbsOut = juce::StringArray::fromTokens (fileName, "/\\", "").contains ("..");
+        const auto path = fileName.isEmpty() || climbsOut ? juce::String() : instDir + "/" + fileName;
+        staging.files.push_back (std::make_shared<KVDBFile> (dbName, fileName.toStdString(), path.toStdString()));
     }
 
     return loadGroupConfig (*groupConfigs, *cycleConfigs, *sampleConfigs, dbName, bufferFrames, diskStreaming, staging);
@@ -583,6 +586,9 @@ bool KVSamplePool::loadTuning (const std::string& path)
             }
         };
         apply (entry.dbName);
+        // An entry without a database name would otherwise match every companion.
+        if (entry.dbName.empty())
+            continue;
         for (const auto& loaded : names)
             if (loaded.find (entry.dbName + "Com") != std::string::npos)
                 apply (loaded);

@@ -273,6 +273,11 @@ TEST (SamplePool, LoadFailuresGiveTheirCodesAndLeaveNothingBehind)
     };
     goodThenBroken ("UnknownGroup", [] (FixtureDB& db) { db.addSample ("Nope", 1, 2, 0); });
     goodThenBroken ("UnlistedFile", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, 0).compactFileName = "other.kvp"; });
+    goodThenBroken ("ClimbsOut", [] (FixtureDB& db)
+    {
+        db.config.addCompactFile ("../Instruments-test/ClimbsOut.kvp");
+        db.addSample ("Sus", 1, 2, 0).compactFileName = "../Instruments-test/ClimbsOut.kvp";
+    });
     goodThenBroken ("PastTheEnd", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, 1 << 20); });
     goodThenBroken ("MidRecord", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, 7); });
     const auto truncated = goodThenBroken ("Truncated", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, db.addRecord (500)); });
@@ -295,6 +300,7 @@ TEST (SamplePool, LoadFailuresGiveTheirCodesAndLeaveNothingBehind)
         { "BadOwner", KVSamplePool::loadBadGroup },
         { "UnknownGroup", KVSamplePool::loadBadSample },
         { "UnlistedFile", KVSamplePool::loadBadSample },
+        { "ClimbsOut", KVSamplePool::loadBadSample },
         { "PastTheEnd", KVSamplePool::loadBadSample },
         { "MidRecord", KVSamplePool::loadBadSample },
         { "Truncated", KVSamplePool::loadBadSample },
