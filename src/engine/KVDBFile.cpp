@@ -28,13 +28,14 @@ void KVDBFile::closeDescriptor (int& descriptor)
 
 void KVDBFile::open()
 {
+    const juce::SpinLock::ScopedLockType hold (lock);
     if (useCount > 0)
     {
         ++useCount;
         return;
     }
 
-    fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = path.empty() ? -1 : ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0)
     {
         isOpen = 1;
@@ -49,16 +50,16 @@ void KVDBFile::open()
 
 void KVDBFile::close()
 {
-    // A close that finds the file closed does nothing; once closed while other
-    // takes still counted on it, the descriptor stays open until destruction.
-    if (isOpen == 0)
+    const juce::SpinLock::ScopedLockType hold (lock);
+    if (useCount <= 0)
         return;
 
-    if (useCount > 0)
-        --useCount;
-    if (fd >= 0 && useCount == 0)
-        closeDescriptor (fd);
-    isOpen = 0;
+    if (--useCount == 0)
+    {
+        if (fd >= 0)
+            closeDescriptor (fd);
+        isOpen = 0;
+    }
 }
 
 long long KVDBFile::getFileSize() const

@@ -1,6 +1,7 @@
 #include "engine/KVGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 KVGroup::KVGroup (int32_t groupId, std::string groupName, std::string databaseName)
     : id (groupId), name (std::move (groupName)), dbName (std::move (databaseName))
@@ -9,6 +10,13 @@ KVGroup::KVGroup (int32_t groupId, std::string groupName, std::string databaseNa
 
 void KVGroup::setEnvelope (double attack, double decay, double sustain, double release)
 {
+    // Text that reads as no number (inf, nan) counts as 0, like a missing value.
+    auto finite = [] (double v) { return std::isfinite (v) ? v : 0.0; };
+    attack = finite (attack);
+    decay = finite (decay);
+    sustain = finite (sustain);
+    release = finite (release);
+
     envelope.attackTime = std::max (minimumAttack, static_cast<float> (attack));
     envelope.decayTime = decay <= minimumDecay ? minimumDecay : static_cast<float> (decay);
     envelope.sustainLevel = static_cast<float> (sustain);

@@ -437,7 +437,7 @@ Style styleOf (const std::string& dbName)
     if (dbName == "KGRTPk")
         return { 0.11, 0.75, 0.3, 2, 64, 2000 };   // pick: near the bridge, bright, a click
     if (dbName == "KGRTCm")
-        return { 0.16, 0.6, 0.1, 3, 0, 3000 };     // common: 24-bit records
+        return { 0.16, 0.5, 0.1, 3, 0, 3000 };     // common: 24-bit records
     return { 0.22, 0.45, 0.0, 2, 0, 1000 };         // finger: softer, rounder
 }
 } // namespace

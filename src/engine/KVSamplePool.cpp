@@ -167,8 +167,13 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
     if (result != loadOk)
         return result;   // the staging and everything it read goes with it
 
+    // The pool's own use keeps each packed file open while the database is
+    // loaded, so starting a voice never opens a file on the audio thread.
     for (auto& file : staging.files)
+    {
+        file->open();
         dbFiles.push_back (std::move (file));
+    }
     for (auto& group : staging.groups)
         groups.push_back (std::move (group));
     publishGroups();
@@ -197,9 +202,12 @@ int KVSamplePool::loadConfig (const juce::XmlElement& root, const std::string& d
 
     for (int n = 1; n <= compact->getNumAttributes(); ++n)
     {
+        // Packed files lie in the instrument folder: a name that climbs out of
+        // it gets no path, so its takes fail to load.
         const auto fileName = compact->getStringAttribute ("CompactFileName" + juce::String (n));
-        staging.files.push_back (std::make_shared<KVDBFile> (dbName, fileName.toStdString(),
-                                                             (instDir + "/" + fileName).toStdString()));
+        const bool climbsOut = juce::StringArray::fromTokens (fileName, "/\\", "").contains ("..");
+        const auto path = fileName.isEmpty() || climbsOut ? juce::String() : instDir + "/" + fileName;
+        staging.files.push_back (std::make_shared<KVDBFile> (dbName, fileName.toStdString(), path.toStdString()));
     }
 
     return loadGroupConfig (*groupConfigs, *cycleConfigs, *sampleConfigs, dbName, bufferFrames, diskStreaming, staging);
@@ -329,9 +337,11 @@ void KVSamplePool::removeDB (const std::string& dbName)
         if (group->dbName == dbName)
             removed.push_back (std::move (group));
     groups.erase (std::remove (groups.begin(), groups.end(), nullptr), groups.end());
-    dbFiles.erase (std::remove_if (dbFiles.begin(), dbFiles.end(),
-                                   [&dbName] (const std::shared_ptr<KVDBFile>& f) { return f->dbName == dbName; }),
-                   dbFiles.end());
+    auto removedFiles = std::stable_partition (dbFiles.begin(), dbFiles.end(),
+                                               [&dbName] (const std::shared_ptr<KVDBFile>& f) { return f->dbName != dbName; });
+    for (auto f = removedFiles; f != dbFiles.end(); ++f)
+        (*f)->close();
+    dbFiles.erase (removedFiles, dbFiles.end());
 
     publishGroups();   // no lookup reads the removed groups after this
     removed.clear();
@@ -576,6 +586,9 @@ bool KVSamplePool::loadTuning (const std::string& path)
             }
         };
         apply (entry.dbName);
+        // An entry without a database name would otherwise match every companion.
+        if (entry.dbName.empty())
+            continue;
         for (const auto& loaded : names)
             if (loaded.find (entry.dbName + "Com") != std::string::npos)
                 apply (loaded);

@@ -55,6 +55,36 @@ private:
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
+/** A two-pole low-pass (RBJ): the resonance of a pickup's coil with the cable's capacitance. */
+class PickupTone
+{
+public:
+    PickupTone (double hz, double q)
+    {
+        const double w = 2.0 * pi * hz / KVStringModel::sampleRate;
+        const double alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        b0 = (1.0 - std::cos (w)) / 2.0 / a0;
+        b1 = (1.0 - std::cos (w)) / a0;
+        a1 = -2.0 * std::cos (w) / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+
+    double process (double x)
+    {
+        const double y = b0 * (x + x2) + b1 * x1 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+private:
+    double b0 = 0, b1 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+
 /** Third-order Lagrange read of a circular buffer at a fractional delay. */
 double readDelay (const std::vector<double>& line, size_t writeIndex, double delay)
 {
@@ -71,6 +101,30 @@ double readDelay (const std::vector<double>& line, size_t writeIndex, double del
     return c0 * xm1 + c1 * x0 + c2 * x1 + c3 * x2;
 }
 
+/** A stronger pole would spread the partials' delays so far that the tone
+    loses its pitch; damped tones get their darkness from the excitation. */
+constexpr double maxLossPole = 0.7;
+
+/** The pole of the loop's one-pole low-pass that gives partials at 3 kHz the
+    decay time highDecay while the fundamental f decays in decay (both T60). */
+double lossPole (double f, double decay, double highDecay)
+{
+    if (highDecay >= decay)
+        return 0.0;
+    const double highHz = std::min (3000.0, 0.45 * KVStringModel::sampleRate);
+    // Per period the partial must lose this much more than the fundamental.
+    const double wanted = std::pow (0.001, 1.0 / (f * highDecay)) / std::pow (0.001, 1.0 / (f * decay));
+    const double w = 2.0 * pi * highHz / KVStringModel::sampleRate;
+    auto magnitude = [w] (double pole) { return (1.0 - pole) / std::sqrt (1.0 - 2.0 * pole * std::cos (w) + pole * pole); };
+    double low = 0.0, high = maxLossPole;
+    for (int i = 0; i < 50; ++i)
+    {
+        const double mid = 0.5 * (low + high);
+        (magnitude (mid) > wanted ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
 double smoothStep (double x)
 {
     x = std::clamp (x, 0.0, 1.0);
@@ -84,27 +138,34 @@ std::vector<float> KVStringModel::render (const Pluck& p)
     const double startFrequency = p.frequency * std::pow (2.0, p.glideSemitones / 12.0);
     const double longestPeriod = sampleRate / std::min (startFrequency, p.frequency);
 
-    // Loss filter: H(z) = rho ((1 - s) + s z^-1); s = 0.5 damps most. Its phase
-    // delay at low frequencies is s samples, taken off the delay line.
-    const double s = 0.5 - 0.45 * std::clamp (p.brightness, 0.0, 1.0);
+    // Loss filter: H(z) = rho (1 - a) / (1 - a z^-1). rho sets the decay of the
+    // fundamental; the pole a makes high partials die faster, as on a real
+    // string: at 3 kHz the decay time is a fraction of the fundamental's that
+    // grows with brightness. Its phase delay is taken off the delay line.
+    const double decay = std::max (0.01, p.decaySeconds);
+    const double brightness = std::clamp (p.brightness, 0.0, 1.0);
+    const double a = lossPole (p.frequency, decay, decay * (0.04 + 0.3 * brightness));
     std::vector<double> line (static_cast<size_t> (longestPeriod) + 8, 0.0);
     NoiseSource noise (p.seed);
 
-    // Excitation: one period of noise, darker for soft notes, with the notch
-    // pattern of the pluck position; the string starts with it.
+    // Excitation: the string's displacement when released, a triangle with
+    // its apex at the pluck position (partials falling as 1/n^2 with the
+    // notches of that position), roughened by a little noise for the finger
+    // or pick, and rounder for soft notes.
     const double period0 = sampleRate / startFrequency;
     const auto excitationLength = static_cast<size_t> (period0);
     std::vector<double> excitation (excitationLength, 0.0);
-    const double smoothing = 0.85 - 0.7 * std::clamp (p.velocity, 0.0, 1.0) * (0.4 + 0.6 * p.brightness);
+    const double apex = std::clamp (p.pluckPosition, 0.02, 0.98) * static_cast<double> (excitationLength);
+    const double roughness = 0.04 + 0.12 * std::clamp (p.pickClick, 0.0, 1.0);
+    const double smoothing = 0.9 - 0.8 * std::clamp (p.velocity, 0.0, 1.0) * (0.3 + 0.7 * brightness);
     double lowpassed = 0.0;
-    for (auto& e : excitation)
+    for (size_t i = 0; i < excitationLength; ++i)
     {
-        lowpassed = lowpassed * smoothing + noise.next() * (1.0 - smoothing);
-        e = lowpassed;
+        const double x = static_cast<double> (i);
+        const double shape = x < apex ? x / apex : (static_cast<double> (excitationLength) - x) / (static_cast<double> (excitationLength) - apex);
+        lowpassed = lowpassed * smoothing + (shape + roughness * noise.next()) * (1.0 - smoothing);
+        excitation[i] = lowpassed;
     }
-    const auto pluckOffset = std::max<size_t> (1, static_cast<size_t> (p.pluckPosition * static_cast<double> (excitationLength)));
-    for (size_t i = excitation.size(); i-- > pluckOffset;)
-        excitation[i] -= excitation[i - pluckOffset];
     double mean = 0.0;
     for (auto e : excitation)
         mean += e;
@@ -116,7 +177,8 @@ std::vector<float> KVStringModel::render (const Pluck& p)
     write %= line.size();
 
     Resonator body[] = { Resonator (98.0, 4.0, 0.35), Resonator (204.0, 5.0, 0.25), Resonator (420.0, 3.0, 0.15),
-                         Resonator (2600.0, 1.2, 0.10) };
+                         Resonator (2400.0, 1.5, 0.04) };
+    PickupTone pickupTone (3000.0, 1.1);
     std::vector<double> output (numFrames, 0.0);
     std::vector<double> pickupLine (line.size(), 0.0);
     double previous = 0.0, dcIn = 0.0, dcOut = 0.0;
@@ -127,18 +189,21 @@ std::vector<float> KVStringModel::render (const Pluck& p)
         const double glide = p.glideSeconds > 0.0 ? smoothStep (t / p.glideSeconds) : 1.0;
         const double frequency = startFrequency * std::pow (p.frequency / startFrequency, glide);
         const double period = sampleRate / frequency;
-        const double rho = std::pow (0.001, 1.0 / (frequency * std::max (0.01, p.decaySeconds)));
+        const double rho = std::pow (0.001, 1.0 / (frequency * decay));
+        const double w = 2.0 * pi * frequency / sampleRate;
+        const double filterDelay = std::atan2 (a * std::sin (w), 1.0 - a * std::cos (w)) / w;
 
-        const double delayed = readDelay (line, write, std::max (2.0, period - s));
-        const double filtered = rho * ((1.0 - s) * delayed + s * previous);
-        previous = delayed;
+        const double delayed = readDelay (line, write, std::max (3.0, period - filterDelay));
+        const double filtered = rho * ((1.0 - a) * delayed + a * previous);
+        previous = filtered / rho;
         line[write] = filtered;
         write = (write + 1) % line.size();
 
         // The pickup hears the string at its position: a comb on the output.
         pickupLine[n % pickupLine.size()] = filtered;
         const auto pickupDelay = std::max<size_t> (1, static_cast<size_t> (p.pickupPosition * period));
-        const double picked = filtered - 0.8 * pickupLine[(n + pickupLine.size() - pickupDelay) % pickupLine.size()];
+        const double picked = pickupTone.process (
+            filtered - 0.6 * pickupLine[(n + pickupLine.size() - pickupDelay) % pickupLine.size()]);
 
         double click = 0.0;
         if (p.pickClick > 0.0 && n < 220)

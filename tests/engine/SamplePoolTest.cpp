@@ -214,6 +214,16 @@ TEST (SamplePool, ConfigurationValuesAreReadAsGiven)
     EXPECT_EQ (take->cueTails.back(), std::vector<float> { 1.0f });
     EXPECT_EQ (take->reader.dbFile->path, (db.folder.getFullPathName() + "/Values.kvp").toStdString());
 
+    // The pool keeps the packed file open: a voice's open and close only count.
+    auto file = take->reader.dbFile;
+    EXPECT_GE (file->fd, 0);
+    EXPECT_EQ (file->useCount, 1);
+    const int descriptor = file->fd;
+    take->openFileIfNeeded();
+    take->closeFileIfNeeded();
+    EXPECT_EQ (file->fd, descriptor);
+    EXPECT_EQ (file->useCount, 1);
+
     auto* sus = pool().getSample ("Values", "Sus", 52, 0, 0);
     ASSERT_NE (sus, nullptr);
     EXPECT_FALSE (sus->info.isTuningEnabled);
@@ -224,6 +234,8 @@ TEST (SamplePool, ConfigurationValuesAreReadAsGiven)
     EXPECT_EQ (listed[0], take);
 
     drop ("Values");
+    EXPECT_EQ (file->fd, -1) << "the last user closes the packed file";
+    EXPECT_EQ (file->useCount, 0);
 }
 
 TEST (SamplePool, LoadFailuresGiveTheirCodesAndLeaveNothingBehind)
@@ -261,6 +273,11 @@ TEST (SamplePool, LoadFailuresGiveTheirCodesAndLeaveNothingBehind)
     };
     goodThenBroken ("UnknownGroup", [] (FixtureDB& db) { db.addSample ("Nope", 1, 2, 0); });
     goodThenBroken ("UnlistedFile", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, 0).compactFileName = "other.kvp"; });
+    goodThenBroken ("ClimbsOut", [] (FixtureDB& db)
+    {
+        db.config.addCompactFile ("../Instruments-test/ClimbsOut.kvp");
+        db.addSample ("Sus", 1, 2, 0).compactFileName = "../Instruments-test/ClimbsOut.kvp";
+    });
     goodThenBroken ("PastTheEnd", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, 1 << 20); });
     goodThenBroken ("MidRecord", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, 7); });
     const auto truncated = goodThenBroken ("Truncated", [] (FixtureDB& db) { db.addSample ("Sus", 1, 2, db.addRecord (500)); });
@@ -283,6 +300,7 @@ TEST (SamplePool, LoadFailuresGiveTheirCodesAndLeaveNothingBehind)
         { "BadOwner", KVSamplePool::loadBadGroup },
         { "UnknownGroup", KVSamplePool::loadBadSample },
         { "UnlistedFile", KVSamplePool::loadBadSample },
+        { "ClimbsOut", KVSamplePool::loadBadSample },
         { "PastTheEnd", KVSamplePool::loadBadSample },
         { "MidRecord", KVSamplePool::loadBadSample },
         { "Truncated", KVSamplePool::loadBadSample },
