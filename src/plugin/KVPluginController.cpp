@@ -13,27 +13,29 @@ KVPluginController::~KVPluginController()
     stopTimer();
 }
 
-void KVPluginController::postMidiEvent (const KVMidiEvent& event)
+bool KVPluginController::postMidiEvent (const KVMidiEvent& event)
 {
-    const juce::ScopedLock lock (toProcLock);
-    midiEventsToProc.push_back (event);
+    return midiEventsToProc.push (event);
 }
 
-void KVPluginController::postCtrlMsg (const KVCtrlMsg& msg)
+bool KVPluginController::postCtrlMsg (const KVCtrlMsg& msg)
 {
-    const juce::ScopedLock lock (toProcLock);
-    ctrlMsgsToProc.push_back (msg);
+    return ctrlMsgsToProc.push (msg);
 }
 
 void KVPluginController::notifyUiNoteUpdate (const KVCtrlMsg& msg)
 {
-    const juce::ScopedLock lock (toGuiLock);
-    ctrlMsgsToGui.push_back (msg);
+    ctrlMsgsToGui.push (msg);
+}
+
+bool KVPluginController::hasEditor() const
+{
+    return processor != nullptr && processor->hasActiveEditor();
 }
 
 void KVPluginController::raiseGuiFlag (int index)
 {
-    if (index < 0 || index >= numGuiFlags || ! processor->hasActiveEditor())
+    if (index < 0 || index >= numGuiFlags || ! hasEditor())
         return;
     guiFlags[index].store (true);
 }
@@ -41,24 +43,4 @@ void KVPluginController::raiseGuiFlag (int index)
 bool KVPluginController::isGuiFlagRaised (int index) const
 {
     return index >= 0 && index < numGuiFlags && guiFlags[index].load();
-}
-
-bool KVPluginController::popCtrlMsgToProc (KVCtrlMsg& msg)
-{
-    const juce::ScopedLock lock (toProcLock);
-    if (ctrlMsgsToProc.empty())
-        return false;
-    msg = ctrlMsgsToProc.front();
-    ctrlMsgsToProc.pop_front();
-    return true;
-}
-
-bool KVPluginController::popCtrlMsgToGui (KVCtrlMsg& msg)
-{
-    const juce::ScopedLock lock (toGuiLock);
-    if (ctrlMsgsToGui.empty())
-        return false;
-    msg = ctrlMsgsToGui.front();
-    ctrlMsgsToGui.pop_front();
-    return true;
 }
