@@ -130,9 +130,10 @@ double KNGCtrlEnv::msSinceLastNote() const
     return instrument->frameCounter * 1000.0 / instrument->sampleRate;
 }
 
-std::string KNGCtrlEnv::getDatabaseName() const
+const std::string& KNGCtrlEnv::getDatabaseName() const
 {
-    return instrument != nullptr ? instrument->dbName : std::string();
+    static const std::string none;
+    return instrument != nullptr ? instrument->dbName : none;
 }
 
 int KNGCtrlEnv::randomOffset (int range) const

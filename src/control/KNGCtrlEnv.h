@@ -56,7 +56,7 @@ public:
 
     void resetFrameCounter();
     double msSinceLastNote() const;
-    std::string getDatabaseName() const;
+    const std::string& getDatabaseName() const;
     /** A random offset in -range..range from the shared generator. */
     int randomOffset (int range) const;
 

@@ -1,4 +1,5 @@
 #include "CtrlRig.h"
+#include "control/KNGClockKit.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,55 @@ TEST (Placement, OpenStringFirstTakesTheOpenString)
     const auto msg = rig.noteOn (55);
     EXPECT_EQ (msg.ext.playedString, 3);
     EXPECT_EQ (msg.ext.playedFret, 0);
+}
+
+TEST (Placement, MidiGuitarChannelsChooseTheString)
+{
+    CtrlRig rig;
+    rig.playState().midiGuitarEnabled = true;
+    rig.playState().midiGuitarChannels = { { 0, 1, 2, 3, 4, 5 } };
+    const auto msg = rig.noteOn (60, 100, 3);
+    EXPECT_EQ (msg.ext.playedString, 3);
+    EXPECT_EQ (msg.ext.playedFret, 5);
+
+    // The note-off on another channel leaves the note alone.
+    rig.noteOff (60, 64, 4);
+    EXPECT_EQ (rig.state().heldNotes.size(), 1u);
+    rig.noteOff (60, 64, 3);
+    EXPECT_TRUE (rig.state().heldNotes.empty());
+}
+
+TEST (Placement, EditorLegatoOnAHeldString)
+{
+    CtrlRig rig;
+    rig.noteOn (29);   // hammer-on and pull-off mode
+    rig.ctrl (KVCtrlMsg::NoteOn, 2, 2);
+    auto msg = rig.ctrl (KVCtrlMsg::NoteOn, 2, 7);
+    EXPECT_EQ (msg.type, KVCtrlMsg::NoteOn);
+    EXPECT_EQ (msg.ext.groupId, 4) << "hammer-on on string 2";
+    msg = rig.ctrl (KVCtrlMsg::NoteOn, 2, 5);
+    EXPECT_EQ (msg.ext.groupId, 10) << "pull-off";
+}
+
+TEST (Placement, EditorLegatoSlideFarAwayGlides)
+{
+    CtrlRig rig;
+    rig.noteOn (28);
+    rig.ctrl (KVCtrlMsg::NoteOn, 2, 2);
+    const auto msg = rig.ctrl (KVCtrlMsg::NoteOn, 2, 7);
+    EXPECT_EQ (msg.type, KVCtrlMsg::Nothing) << "the glide plays the frets";
+    auto& glide = rig.module->getStringGlide (2);
+    EXPECT_TRUE (rig.isOnClockList (glide));
+    EXPECT_EQ (KNGClockKit::getGlideCurrent (glide), 3);
+    EXPECT_EQ (KNGClockKit::getGlideTarget (glide), 7);
+
+    // Its note-off ends the glide.
+    rig.ctrl (KVCtrlMsg::NoteOff, 2, 7);
+    EXPECT_FALSE (glide.isOn());
+    EXPECT_EQ (KNGClockKit::getGlideTarget (glide), -1);
+
+    const auto near = rig.ctrl (KVCtrlMsg::NoteOn, 3, 4);
+    rig.ctrl (KVCtrlMsg::NoteOn, 3, 5);   // one fret: a slide sample, no glide
+    EXPECT_EQ (near.type, KVCtrlMsg::NoteOn);
+    EXPECT_EQ (rig.state().heldNotes.back().groupId, 44);
 }

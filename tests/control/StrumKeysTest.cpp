@@ -249,3 +249,20 @@ TEST (Reset, ForgetsKeysAndStopsPlayers)
     EXPECT_FLOAT_EQ (rig.params.getParameter (pidSequencerPlay), 0.0f);
     EXPECT_FLOAT_EQ (rig.params.getParameter (pidTabPlay), 0.0f);
 }
+
+TEST (StrumKeys, LegatoChordChangeMovesHeldStrings)
+{
+    StrumRig rig;
+    rig.noteOn (29);            // hammer-on and pull-off mode
+    rig.noteOn (36, 40);        // C
+    rig.noteOn (64, 90);        // pluck string 1 at fret 3
+    rig.noteOn (62, 90);        // string 0: muted in C, plays its preset fret 0
+    rig.env->clear();
+
+    rig.noteOn (37, 90);        // G: string 1 to fret 2, string 0 to fret 3
+    std::vector<int> groups;
+    for (const auto& m : rig.env->engine)
+        if (m.type == KVCtrlMsg::NoteOn)
+            groups.push_back (m.ext.groupId);
+    EXPECT_EQ (groups, (std::vector<int> { 11, 6 })) << "pull-off on string 1, hammer-on on string 0";
+}
