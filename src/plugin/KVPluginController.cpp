@@ -28,9 +28,17 @@ void KVPluginController::notifyUiNoteUpdate (const KVCtrlMsg& msg)
     ctrlMsgsToGui.push (msg);
 }
 
-bool KVPluginController::hasEditor() const
+void KVPluginController::timerCallback()
 {
-    return processor != nullptr && processor->hasActiveEditor();
+    refreshEditorState();
+    processGuiUpdate();
+}
+
+void KVPluginController::refreshEditorState()
+{
+    // The editor is looked up here, on the message thread, so that the audio
+    // thread never reads the framework's editor pointer while it changes.
+    editorOpen.store (processor != nullptr && processor->hasActiveEditor());
 }
 
 void KVPluginController::raiseGuiFlag (int index)

@@ -64,7 +64,8 @@ public:
     explicit KVPluginController (Kgrt3AudioProcessor* processor);
     ~KVPluginController() override;
 
-    void timerCallback() override { processGuiUpdate(); }
+    /** Message thread: notes whether an editor is open, then acts on the flags. */
+    void timerCallback() override;
 
     /** Audio thread, at the end of every processed block. */
     virtual void processProcUpdate() = 0;
@@ -93,10 +94,14 @@ protected:
     bool popCtrlMsgToProc (KVCtrlMsg& msg) { return ctrlMsgsToProc.pop (msg); }
     bool popCtrlMsgToGui (KVCtrlMsg& msg) { return ctrlMsgsToGui.pop (msg); }
     bool takeGuiFlag (int index) { return guiFlags[index].exchange (false); }
-    /** Whether the processor has an editor (the flags' and pages' condition). */
-    virtual bool hasEditor() const;
+    /** Whether an editor is open (the flags' and pages' condition), as the
+        timer last saw it on the message thread; any thread may ask. */
+    virtual bool hasEditor() const { return editorOpen.load(); }
+    /** Message thread: looks up the processor's editor. */
+    void refreshEditorState();
 
     Kgrt3AudioProcessor* processor;
+    std::atomic<bool> editorOpen { false };   // message thread writes, any thread reads
     std::atomic<bool> guiFlags[numGuiFlags];   // any thread raises, the timer clears
     Queue<KVCtrlMsg> ctrlMsgsToProc;           // any thread -> audio thread
     Queue<KVMidiEvent> midiEventsToProc;       // any thread -> audio thread

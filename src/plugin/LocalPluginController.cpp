@@ -257,7 +257,12 @@ void KGLocalPluginController::processGuiUpdate()
         applyReport (msg);
 
     if (! hasEditor())
+    {
+        // Flags raised just before the editor closed are not replayed when it opens again.
+        for (int flag = 0; flag < numGuiFlags; ++flag)
+            takeGuiFlag (flag);
         return;
+    }
 
     for (const int flag : flagOrder)
         if (takeGuiFlag (flag) && pageActions != nullptr)
