@@ -26,27 +26,29 @@ namespace
 class KGLocalPluginController::PlayerTabTarget final : public KGTabTarget
 {
 public:
-    explicit PlayerTabTarget (KVTabPlayer& p) : player (p) {}
+    explicit PlayerTabTarget (Kgrt3AudioProcessor* p) : processor (p) {}
 
-    bool hasSong() const override { return player.hasSong(); }
-    int getCurrentMeasure() const override { return player.measureIndex; }
-    int getNumMeasures() const override { return player.getNumMeasures(); }
+    bool hasSong() const override { return player().hasSong(); }
+    int getCurrentMeasure() const override { return player().measureIndex; }
+    int getNumMeasures() const override { return player().getNumMeasures(); }
     // Marker texts come with the song model; without them no measure is marked.
     bool measureHasMarker (int) const override { return false; }
-    bool jumpToBeat (int measure, int beat) override { return player.jumpToBeat (measure, beat); }
+    bool jumpToBeat (int measure, int beat) override { return player().jumpToBeat (measure, beat); }
     void setPlaying (bool shouldPlay) override
     {
-        if (player.pluginApi != nullptr)
-            player.pluginApi->setParameterFromAudio (410, shouldPlay ? 1.0f : 0.0f);
+        if (auto* api = player().pluginApi)
+            api->setParameterFromAudio (410, shouldPlay ? 1.0f : 0.0f);
     }
 
 private:
-    KVTabPlayer& player;
+    // The control module is built after the controller: look the player up when used.
+    KVTabPlayer& player() const { return processor->getCtrlModule().getTabPlayer(); }
+
+    Kgrt3AudioProcessor* processor;
 };
 
-constexpr int KGLocalPluginController::flagOrder[20];
-
-KGLocalPluginController::KGLocalPluginController (Kgrt3AudioProcessor* p) : KVPluginController (p)
+KGLocalPluginController::KGLocalPluginController (Kgrt3AudioProcessor* p)
+    : KVPluginController (p), playerTabTarget (std::make_unique<PlayerTabTarget> (p))
 {
 }
 
@@ -173,11 +175,7 @@ void KGLocalPluginController::dispatchCtrlMsg (KVCtrlMsg& msg)
 
 KGTabTarget& KGLocalPluginController::getTabTarget()
 {
-    if (tabTarget != nullptr)
-        return *tabTarget;
-    if (playerTabTarget == nullptr)
-        playerTabTarget = std::make_unique<PlayerTabTarget> (processor->getCtrlModule().getTabPlayer());
-    return *playerTabTarget;
+    return tabTarget != nullptr ? *tabTarget : *playerTabTarget;
 }
 
 void KGLocalPluginController::dispatchTabMsg (const KVCtrlMsg& msg)

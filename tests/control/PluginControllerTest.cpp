@@ -405,3 +405,16 @@ TEST (PluginController, PickStrokeAndScrollRules)
     EXPECT_EQ (KGLocalPluginController::scrollTargetFor (200, 600, 180, 2000), 0);
     EXPECT_EQ (KGLocalPluginController::scrollTargetFor (400, 600, 0, 2000), -1);
 }
+
+TEST (PluginController, TabMessagesWithoutASongInTheTabPlayerAreDropped)
+{
+    ControllerRig rig;
+    rig.controller.setTabTarget (nullptr);   // the instance's own tab player
+    ASSERT_FALSE (rig.fixture.processor->getCtrlModule().getTabPlayer().hasSong());
+    auto& params = rig.fixture.processor->getParameterList();
+    params.setParameter (410, 0.0f);
+    for (int type = KVCtrlMsg::TabPlayOn; type <= KVCtrlMsg::TabLastMeasure; ++type)
+        rig.controller.postCtrlMsg (message (type));
+    rig.controller.processProcUpdate();
+    EXPECT_FLOAT_EQ (params.getParameter (410), 0.0f);
+}
