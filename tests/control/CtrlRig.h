@@ -165,8 +165,9 @@ public:
     /** Renders frames of silence: events, clocks and delayed messages run. */
     void run (int frames)
     {
-        std::vector<float> buffer ((size_t) frames, 0.0f);
-        float* channels[1] = { buffer.data() };
+        if ((int) renderBuffer.size() < frames)
+            renderBuffer.resize ((size_t) frames);
+        float* channels[1] = { renderBuffer.data() };
         instrument.processAudio (channels, 1, frames);
     }
 
@@ -200,4 +201,5 @@ public:
     RecordingEnv* env = nullptr;
     std::unique_ptr<KNGLocalCtrlModule> module;
     KVMidiEvent lastEvent;
+    std::vector<float> renderBuffer;
 };
