@@ -2,6 +2,7 @@
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
