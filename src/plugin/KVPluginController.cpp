@@ -13,27 +13,37 @@ KVPluginController::~KVPluginController()
     stopTimer();
 }
 
-void KVPluginController::postMidiEvent (const KVMidiEvent& event)
+bool KVPluginController::postMidiEvent (const KVMidiEvent& event)
 {
-    const juce::ScopedLock lock (toProcLock);
-    midiEventsToProc.push_back (event);
+    return midiEventsToProc.push (event);
 }
 
-void KVPluginController::postCtrlMsg (const KVCtrlMsg& msg)
+bool KVPluginController::postCtrlMsg (const KVCtrlMsg& msg)
 {
-    const juce::ScopedLock lock (toProcLock);
-    ctrlMsgsToProc.push_back (msg);
+    return ctrlMsgsToProc.push (msg);
 }
 
 void KVPluginController::notifyUiNoteUpdate (const KVCtrlMsg& msg)
 {
-    const juce::ScopedLock lock (toGuiLock);
-    ctrlMsgsToGui.push_back (msg);
+    ctrlMsgsToGui.push (msg);
+}
+
+void KVPluginController::timerCallback()
+{
+    refreshEditorState();
+    processGuiUpdate();
+}
+
+void KVPluginController::refreshEditorState()
+{
+    // The editor is looked up here, on the message thread, so that the audio
+    // thread never reads the framework's editor pointer while it changes.
+    editorOpen.store (processor != nullptr && processor->hasActiveEditor());
 }
 
 void KVPluginController::raiseGuiFlag (int index)
 {
-    if (index < 0 || index >= numGuiFlags || ! processor->hasActiveEditor())
+    if (index < 0 || index >= numGuiFlags || ! hasEditor())
         return;
     guiFlags[index].store (true);
 }
@@ -41,24 +51,4 @@ void KVPluginController::raiseGuiFlag (int index)
 bool KVPluginController::isGuiFlagRaised (int index) const
 {
     return index >= 0 && index < numGuiFlags && guiFlags[index].load();
-}
-
-bool KVPluginController::popCtrlMsgToProc (KVCtrlMsg& msg)
-{
-    const juce::ScopedLock lock (toProcLock);
-    if (ctrlMsgsToProc.empty())
-        return false;
-    msg = ctrlMsgsToProc.front();
-    ctrlMsgsToProc.pop_front();
-    return true;
-}
-
-bool KVPluginController::popCtrlMsgToGui (KVCtrlMsg& msg)
-{
-    const juce::ScopedLock lock (toGuiLock);
-    if (ctrlMsgsToGui.empty())
-        return false;
-    msg = ctrlMsgsToGui.front();
-    ctrlMsgsToGui.pop_front();
-    return true;
 }
