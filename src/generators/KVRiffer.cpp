@@ -387,6 +387,16 @@ void KVRiffer::startStrum (const KVRiff& riff, const KVRiffNote& m, int cur, int
         controller->raiseGuiFlag (m.downStroke ? 2 : 3);
 }
 
+void KVRiffer::playClickStrum (double* quartersPerFrame, double hostQuarter)
+{
+    KVEngineRoad::sendCtrlType (instrument, KVCtrlMsg::ReleaseAllShort);
+    if (vodivuzi == nullptr)
+        return;
+    vodivuzi->init (clickDownStroke ? KVVodivuzi::upAscending : KVVodivuzi::downDescending, clickMuted, clickVelocity,
+                    true, false);
+    vodivuzi->startStrum (clickStrumTime, clickMultiplier, quartersPerFrame, hostQuarter);
+}
+
 bool KVRiffer::metronomeClicks (int ts, int q, int U, int p)
 {
     for (int halvings = q == 0 ? 2 : (q == 1 ? 1 : 0); halvings > 0; --halvings)

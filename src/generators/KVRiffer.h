@@ -142,6 +142,10 @@ public:
     std::unique_ptr<KVAutoModWheelV1> modWheelClock;
     KVVodivuzi* vodivuzi = nullptr;
 
+    /** Audio thread (controller message 17): releases everything short and
+        strums the chord with the values the riff editor stored below. */
+    void playClickStrum (double* quartersPerFrame, double hostQuarter);
+
     // For the editor's strum click (controller message 17).
     bool clickDownStroke = true;
     bool clickMuted = false;

@@ -43,7 +43,8 @@ void KVRiffer::setTimeSignature (int index)
     const int perMeasure = index <= 5 ? table[index] : (index == 10 ? 24 : 4 * index - 4);
     const int q = juce::jlimit (0, numQuantizes - 1, quantize);
 
-    const juce::ScopedLock lock (instrument->clockLock);
+    juce::CriticalSection none;
+    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
     timeSignature = index;
     stepsPerMeasure = perMeasure;
     totalSteps = perMeasure * (editedRiff != nullptr ? juce::jmax (1, editedRiff->measures) : 1);

@@ -49,7 +49,8 @@ void KVSequencer::turnOff()
 
 void KVSequencer::configure (int ts, int q)
 {
-    const juce::ScopedLock lock (instrument->clockLock);
+    juce::CriticalSection none;
+    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
     timeSignature = ts;
     quantize = q;
     stepsPerCycle = stepsPerCycleFor (ts);
@@ -62,7 +63,8 @@ void KVSequencer::configure (int ts, int q)
 
 void KVSequencer::setStepAndRewind (double newStep)
 {
-    const juce::ScopedLock lock (instrument->clockLock);
+    juce::CriticalSection none;
+    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
     step = newStep;
     start = 0.0;
     position = 0.0;
