@@ -123,11 +123,15 @@ TEST (ChordTables, EveryFingeringIsAPlayableVoicingOfItsChord)
                 EXPECT_LE (hi, 15) << label;
                 for (int t : tones)
                     if (! (t == 7 && tones.size() >= 4))
+                    {
                         EXPECT_TRUE (heard.count (t)) << label << ": misses interval " << t;
+                    }
                 EXPECT_EQ (ChordVoicer::checkVoicing ({ f[0], f[1], f[2], f[3], f[4], f[5] }, type, root), "") << label;
             }
             if (type != userChordType)
+            {
                 EXPECT_EQ (distinct.size(), 3u) << CHORD_TYPE_NAMES[type] << " " << NOTE_NAMES[root];
+            }
         }
 }
 

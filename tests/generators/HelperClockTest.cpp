@@ -160,7 +160,9 @@ TEST (HelperClocks, BendCurveFollowsItsPointsAndRestsAfterwards)
     // Between the points only every eighth hit writes.
     for (int i = 1; i < 599; ++i)
         if (i % 8 != 0)
+        {
             EXPECT_EQ (ratios[(size_t) i], ratios[(size_t) i - 1]) << i;
+        }
     EXPECT_GT (ratios[400], 1.0f);
     EXPECT_FLOAT_EQ (ratios[700], KVUtility::PowerOf2_[200 + 2400]);   // a whole tone
     rig.run (2);

@@ -227,7 +227,9 @@ TEST (RiffDice, StrumFigureUpStrokesAndVelocityBounds)
             EXPECT_LE (n.velocity, 127);
             EXPECT_EQ (n.chordPosition, 0);
             if (n.begin % 2 == 1)
+            {
                 EXPECT_FALSE (n.downStroke) << n.begin;   // odd steps strum up
+            }
         }
     }
 }

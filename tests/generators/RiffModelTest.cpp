@@ -75,7 +75,9 @@ TEST (ScalePresets, TemplatesMatchTheChordTypes)
         const uint32_t mask = stdChordMask (CHORD_TYPE_NAMES[i]);
         for (int k : { 3, 4, 5 })
             if (p.mask[k] && k != 5)
+            {
                 EXPECT_TRUE ((mask >> k) & 1u) << p.name << " " << k;
+            }
     }
     auto members = [] (int id) {
         std::vector<int> m;

@@ -152,7 +152,9 @@ TEST (RiffPlayer, StrumPlaysAUserChordOfTheStringNotes)
     ASSERT_EQ (ons.size(), 2u);
     for (auto& rec : r.rig.records())
         if (rec.msg.type == KVCtrlMsg::NoteOn)
+        {
             EXPECT_TRUE (rec.msg.ext.strummed);
+        }
     EXPECT_EQ (r.rig.api.values[18], 1.0f);
 }
 

@@ -124,7 +124,9 @@ TEST (Strummer, HumanisedGapsAlwaysSpanTheSameShareOfTheStrum)
             EXPECT_GE (g, 0.0);
             // Every gap but the last (the remainder) varies by at most 60 % of the even gap.
             if (i + 1 < s.strummer.gaps.size())
+            {
                 EXPECT_LE (g, 1.6 / 6.0 + 1e-12);
+            }
             sum += g;
         }
         EXPECT_NEAR (sum, 5.0 / 6.0, 1e-12);
@@ -147,7 +149,9 @@ TEST (Strummer, MutedStrumReleasesFirstAndPlaysMutedGroups)
     EXPECT_EQ (s.rig.records()[0].msg.type, KVCtrlMsg::ReleaseAllShort);
     for (auto& r : s.rig.records())
         if (r.msg.type == KVCtrlMsg::NoteOn)
+        {
             EXPECT_EQ (r.msg.ext.groupId, 67 - r.msg.ext.string);
+        }
 }
 
 TEST (Strummer, EmptyChordReleasesAndFinishesWithoutANote)
@@ -167,7 +171,9 @@ TEST (Strummer, VelocityIsClampedToMidiRange)
         s.strum (KVVodivuzi::upAscending, v, false);
         for (auto& r : s.rig.records())
             if (r.msg.type == KVCtrlMsg::NoteOn)
+            {
                 EXPECT_EQ (r.msg.ext.velocity, v > 127 ? 127 : 1);
+            }
     }
 }
 
