@@ -76,7 +76,8 @@ bool KVRiffer::convertMidiToRiff (const juce::String& path, int startMeasure, bo
     const int strings = juce::jlimit (1, maxStrings, stringCount);
     const bool patternMode = toStrumLane && fromPattern;
     const double t0 = track.getNumEvents() > 0 ? track.getEventTime (0) : 0.0;
-    startMeasure = juce::jmax (0, startMeasure);
+    startMeasure = juce::jlimit (0, 63, startMeasure);
+    const int maxImportSteps = 64 * S;
 
     // The lowest note of the first channel played within the guitar's range.
     int L = 86;
@@ -136,6 +137,11 @@ bool KVRiffer::convertMidiToRiff (const juce::String& path, int startMeasure, bo
             b /= 2;
             last /= 2;
         }
+        // A riff holds at most 64 measures: notes beyond can never play, and a
+        // hostile file could otherwise fill the lanes without bound.
+        if (b < 0 || b >= maxImportSteps)
+            continue;
+        last = juce::jmin (last, maxImportSteps - 1);
 
         if (! toStrumLane)
         {

@@ -304,3 +304,65 @@ TEST (RiffImport, PatternToStrumLane)
     ASSERT_FALSE (r.riff.lanes[5].empty());
     EXPECT_EQ (r.riff.lanes[5].back().begin, 6);
 }
+
+TEST (RiffImport, OverlapsAndRepeatedKeys)
+{
+    MidiRig r;
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::noteOn (1, 55, (juce::uint8) 90), 0.0);     // no note-off before the next on
+    seq.addEvent (juce::MidiMessage::noteOn (1, 55, (juce::uint8) 90), 480.0);
+    seq.addEvent (juce::MidiMessage::noteOff (1, 55), 960.0);
+    auto file = writeMidi ("repeat.mid", { seq });
+    ASSERT_TRUE (r.riffer.convertMidiToRiff (file.getFullPathName(), 0, false, 0, false));
+    ASSERT_EQ (r.riff.lanes[3].size(), 2u);
+    EXPECT_EQ (r.riff.lanes[3].front().begin, 0);
+    EXPECT_EQ (r.riff.lanes[3].front().end, 3);
+    EXPECT_EQ (r.riff.lanes[3].back().begin, 4);
+    EXPECT_EQ (r.riff.lanes[3].back().end, 7);
+}
+
+TEST (RiffImport, HostileFileStaysBounded)
+{
+    MidiRig r;
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 90), 0.0);
+    seq.addEvent (juce::MidiMessage::noteOff (1, 52), 1.0e8);    // a note of days
+    for (int i = 0; i < 20000; ++i)
+    {
+        seq.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 90), 500.0 + i * 61.0);
+        seq.addEvent (juce::MidiMessage::noteOff (1, 60 + i % 12), 520.0 + i * 61.0);
+    }
+    auto file = writeMidi ("hostile.mid", { seq });
+    ASSERT_TRUE (r.riffer.convertMidiToRiff (file.getFullPathName(), 0, false, 0, false));
+    EXPECT_EQ (r.riff.measures, 64);
+    size_t total = 0;
+    for (int s = 0; s < 6; ++s)
+    {
+        total += r.riff.lanes[(size_t) s].size();
+        for (auto& n : r.riff.lanes[(size_t) s])
+            EXPECT_LT (n.end, 64 * 16);
+    }
+    EXPECT_LE (total, 6u * 64u * 16u);
+}
+
+TEST (RiffExport, DampingNoteOnlyWhenTheChordChangesOrIsMuted)
+{
+    for (bool mutedSecond : { false, true })
+    {
+        MidiRig r;
+        r.riffer.exportHumanise = true;   // with swing 0 every offset stays 0
+        for (int begin : { 0, 4 })
+        {
+            r.note (1, begin, begin + 3, 3);
+            r.note (2, begin, begin + 3, 2);
+            auto* strum = r.riffer.addNote (begin, KVRiffer::strumLane, 0, 90, false);
+            strum->end = begin + 3;
+            if (begin == 4 && mutedSecond)
+                strum->articulation = 2;   // palm mute
+        }
+        const auto evs = MidiRig::read (juce::File (r.riffer.generateFile()));
+        EXPECT_TRUE (MidiRig::has (evs, 0, 1, 91));
+        EXPECT_EQ (MidiRig::has (evs, 479, 1, 91), mutedSecond) << mutedSecond;   // tk(4) = 4 x 120 - 1
+        EXPECT_TRUE (MidiRig::has (evs, 480, 1, 94));                            // the second stroke noise
+    }
+}
