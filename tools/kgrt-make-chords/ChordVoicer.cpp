@@ -200,7 +200,7 @@ double ChordVoicer::score (const Frets& f, int type)
     if (tones.count (7) != 0 && ! hasFifth)
         cost += 8.0;
     if (region >= 5)
-        cost += 2.0 * s.open;   // open strings high up the neck are awkward
+        cost += 8.0 * s.open;   // open strings high up the neck are awkward
     if (s.lowestString >= 3)
         cost += 6.0;            // a bass on the treble strings sounds thin
     return cost;
@@ -226,7 +226,7 @@ std::array<ChordVoicer::Frets, 3> ChordVoicer::choosePositions (int type, int ro
     std::vector<Frets> chosen;
     // Position 1: the best fingering near the nut, else the lowest one.
     for (auto& f : list)
-        if (maxOf (f) <= 5)
+        if (maxOf (f) <= 4)
         {
             chosen.push_back (f);
             break;
