@@ -99,9 +99,14 @@ public:
     virtual juce::String getArticulationAcronym (int articulation) const = 0;
 
     std::shared_ptr<KVRiff> playingRiff;      // audio thread
+
+    // The grid: written by setTimeSignature under the clock-list lock (message
+    // thread or the parameter dispatch), read by onHit on the audio thread.
     int32_t timeSignature = 2;
     int32_t quantize = 2;
     int32_t ticksPerStep = 120;
+    // Performance settings: written by the parameter dispatch (any thread),
+    // read on the audio thread and by the export; single words, no lock.
     int32_t swing = 0;
     int32_t velocityHumanise = 0;
     int32_t velocityProportion = 100;

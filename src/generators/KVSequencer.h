@@ -50,10 +50,12 @@ public:
 
     juce::String generateFile() override;
 
+    // The grid: written by configure under the clock-list lock, read by onHit
+    // (audio thread, under the same lock) and generateFile (message thread).
     int32_t timeSignature = 2;
     int32_t quantize = 2;
     int32_t ticksPerStep = 240;
-    int32_t swing = 0;
+    int32_t swing = 0;                          // parameter 31: any thread writes, audio thread reads
     int32_t stepsPerCycle = 16;
     std::list<int32_t> keySwitchNotes;          // message thread
     KVSEQPattern* pattern = nullptr;            // the edited pattern (message thread)

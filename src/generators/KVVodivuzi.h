@@ -36,6 +36,7 @@ public:
     /** The chord record strums read: the one the pointer designates, else the strummer's own. */
     KVChordV1& currentChord();
 
+    // Written by the parameter dispatch (any thread), read on the audio thread.
     int32_t velocityHumanize = 0;   // parameter 27
     int32_t timeHumanize = 0;       // parameter 26, percent of the even gap
     std::vector<KVCtrlExt> notes;   // audio thread
