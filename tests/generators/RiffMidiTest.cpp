@@ -366,3 +366,18 @@ TEST (RiffExport, DampingNoteOnlyWhenTheChordChangesOrIsMuted)
         EXPECT_TRUE (MidiRig::has (evs, 480, 1, 94));                            // the second stroke noise
     }
 }
+
+TEST (RiffImport, LowestFretComesFromTheCapoAndTheLowestNote)
+{
+    struct Case { int note, string, fret; };
+    // A capo of 20 with the lowest note 19 above the low string gives F = 0;
+    // 18 above gives F = 18 and keeps the note on the low string.
+    for (const auto& c : { Case { 59, 4, 0 }, Case { 58, 0, 18 } })
+    {
+        MidiRig r;
+        auto file = writeMidi ("capo20.mid", { notes ({ { c.note, 0, 100 } }) });
+        ASSERT_TRUE (r.riffer.convertMidiToRiff (file.getFullPathName(), 0, false, 20, false));
+        ASSERT_EQ (r.riff.lanes[(size_t) c.string].size(), 1u) << c.note;
+        EXPECT_EQ (r.riff.lanes[(size_t) c.string].front().fret, c.fret) << c.note;
+    }
+}
