@@ -173,6 +173,7 @@ TEST (RiffExport, NameCannotEscapeAndFailuresAreReported)
 
     auto blocker = TestFolders::getMakerFolder().getChildFile ("Temp Mid Riff");
     blocker.deleteRecursively();
+    ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
     ASSERT_TRUE (blocker.replaceWithText ("x"));
     EXPECT_EQ (r.riffer.generateFile(), "");
     blocker.deleteFile();
@@ -212,6 +213,7 @@ juce::File writeMidi (const juce::String& name, const std::vector<juce::MidiMess
     midi.setTicksPerQuarterNote (division);
     for (auto& t : tracks)
         midi.addTrack (t);
+    TestFolders::getRoot().createDirectory();
     auto file = TestFolders::getRoot().getChildFile (name);
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -272,6 +274,7 @@ TEST (RiffImport, UnreadableFileLeavesTheRiffUnchanged)
     MidiRig r;
     r.note (0, 3, 4, 5);
     auto bad = TestFolders::getRoot().getChildFile ("bad.mid");
+    TestFolders::getRoot().createDirectory();
     bad.replaceWithText ("MThd this is not a MIDI file");
     EXPECT_FALSE (r.riffer.convertMidiToRiff (bad.getFullPathName(), 0, false, 0, false));
     EXPECT_FALSE (r.riffer.convertMidiToRiff (TestFolders::getRoot().getChildFile ("missing.mid").getFullPathName(), 0, false, 0, false));

@@ -264,6 +264,7 @@ TEST (SequencerExport, FailedWriteIsReportedAsFailed)
     // A plain file where the export folder should be: the folder cannot be made.
     auto blocker = TestFolders::getMakerFolder().getChildFile ("Temp Mid Strum");
     blocker.deleteRecursively();
+    ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
     ASSERT_TRUE (blocker.replaceWithText ("in the way"));
     SeqRig s;
     s.add (74, 0, 0);
