@@ -53,6 +53,10 @@ public:
     /** Starts playing at the host position with the step the sync toggle asks for. */
     void startPlaying (bool syncToHost, double hostTempo, double* quartersPerFrame, double hostQuarter);
 
+    /** Parameter 41: the edited riff's own grid, the clock rewound, and the
+        step 1 (sync on) or host tempo / riff tempo. */
+    void applySyncToggle (bool syncOn, double hostTempo);
+
     /** The velocity a string note plays (and exports) with. */
     int playedVelocity (int storedVelocity);
 

@@ -55,6 +55,19 @@ void KVRiffer::setTimeSignature (int index)
     hitIndex = 1.0;
 }
 
+void KVRiffer::applySyncToggle (bool syncOn, double hostTempo)
+{
+    if (editedRiff != nullptr)
+    {
+        quantize = editedRiff->quantize;
+        setTimeSignature (editedRiff->timeSignature);
+    }
+    const double riffTempo = editedRiff != nullptr && editedRiff->tempo > 0 ? editedRiff->tempo : 120.0;
+    juce::CriticalSection none;
+    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
+    step = syncOn || hostTempo <= 0.0 ? 1.0 : hostTempo / riffTempo;
+}
+
 KVRiffNote* KVRiffer::addNote (int begin, int lane, int fret, int velocity, bool withChord)
 {
     auto* list = listOf (editedRiff, lane, stringCount);

@@ -71,6 +71,23 @@ void KVSequencer::setStepAndRewind (double newStep)
     hitIndex = 1.0;
 }
 
+double KVSequencer::stepFor (bool sync, int tempoMode, double hostTempo) const
+{
+    double m = 1.0;
+    if (! sync && pattern != nullptr && pattern->bpm > 0 && hostTempo > 0.0)
+        m = hostTempo / pattern->bpm;
+    return m / tempoFactor (tempoMode);
+}
+
+void KVSequencer::reconfigure (bool sync, int globalTimeSignature, int globalQuantize, int tempoMode, double hostTempo,
+                               bool updateStep)
+{
+    const bool own = ! sync && pattern != nullptr;
+    configure (own ? pattern->timeSignature : globalTimeSignature, own ? pattern->quantize : globalQuantize);
+    if (updateStep)
+        setStepAndRewind (stepFor (sync, tempoMode, hostTempo));
+}
+
 void KVSequencer::startPlaying (double newStep, double* quartersPerFrame, double hostQuarter)
 {
     KVEngineRoad::startClock (instrument, this, newStep, ticksPerStep / 960.0, quartersPerFrame, hostQuarter, true,

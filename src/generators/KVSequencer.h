@@ -40,6 +40,15 @@ public:
     void configure (int timeSignature, int quantize);
     /** Sets the step (tempo ratio / tempo factor) and rewinds. */
     void setStepAndRewind (double newStep);
+    /** The step for the sync toggle and tempo mode: 1 (sync) or host tempo /
+        pattern tempo, divided by the tempo factor of parameter 407. */
+    double stepFor (bool sync, int tempoMode, double hostTempo) const;
+
+    /** Parameters 30, 32, 33, 406 and 407: the grid from the global settings
+        (sync on) or the pattern's own, rewound; the step too when asked. */
+    void reconfigure (bool sync, int globalTimeSignature, int globalQuantize, int tempoMode, double hostTempo,
+                      bool updateStep);
+
     /** Starts playing at the host position (the caller has set the strum toggle). */
     void startPlaying (double newStep, double* quartersPerFrame, double hostQuarter);
 

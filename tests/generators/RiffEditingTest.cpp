@@ -300,3 +300,17 @@ TEST (RiffDice, TemplateFollowsTheKey)
     EXPECT_EQ (e.riffer.diceMask[11], 1);
     EXPECT_EQ (e.riffer.diceKey, 4);
 }
+
+TEST (RiffEditing, SyncToggleAppliesTheRiffsOwnGrid)
+{
+    EditRig e;
+    e.riff.timeSignature = 5;   // 3/4Tri at 1/8: 9 steps of 160 ticks
+    e.riff.quantize = 3;
+    e.riff.tempo = 60;
+    e.riffer.applySyncToggle (false, 120.0);
+    EXPECT_EQ (e.riffer.stepsPerMeasure, 9);
+    EXPECT_EQ (e.riffer.ticksPerStep, 160);
+    EXPECT_DOUBLE_EQ (e.riffer.step, 2.0);
+    e.riffer.applySyncToggle (true, 120.0);
+    EXPECT_DOUBLE_EQ (e.riffer.step, 1.0);
+}

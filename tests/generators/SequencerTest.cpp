@@ -271,3 +271,22 @@ TEST (SequencerExport, FailedWriteIsReportedAsFailed)
     EXPECT_EQ (s.seq.generateFile(), "");
     blocker.deleteFile();
 }
+
+TEST (Sequencer, ReconfigureFromGlobalOrOwnSettings)
+{
+    SeqRig s;
+    s.pattern.timeSignature = 4;   // 4/4Tri
+    s.pattern.quantize = 3;
+    s.pattern.bpm = 60;
+    s.seq.reconfigure (true, 2, 2, 0, 120.0, true);
+    EXPECT_EQ (s.seq.stepsPerCycle, 16);
+    EXPECT_EQ (s.seq.ticksPerStep, 240);
+    EXPECT_DOUBLE_EQ (s.seq.step, 1.0);
+    s.seq.reconfigure (false, 2, 2, 1, 120.0, true);
+    EXPECT_EQ (s.seq.stepsPerCycle, 12);
+    EXPECT_EQ (s.seq.ticksPerStep, 320);
+    EXPECT_DOUBLE_EQ (s.seq.multiplier, 320.0 / 960.0);
+    EXPECT_DOUBLE_EQ (s.seq.step, 1.0);   // 120 / 60, halved by tempo mode 1
+    EXPECT_EQ (s.seq.hitIndex, 1.0);
+    EXPECT_EQ (s.seq.position, 0.0);
+}
