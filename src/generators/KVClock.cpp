@@ -1,49 +1,40 @@
 #include "generators/KVClock.h"
 
-#include <cmath>
-
-void KVClock::turnOn (double newStep, double newMultiplier, double* newIncrement, double newStart,
-                      bool hitAtStart, bool shouldAutoDelete, bool shouldFollowHost)
-{
-    step = newStep;
-    multiplier = newMultiplier;
-    increment = newIncrement;
-    start = newStart;
-    position = newStart;
-    hitOffset = hitAtStart ? 0.0 : 1.0;
-    hitIndex = 0.0;
-    autoDelete = shouldAutoDelete;
-    followHost = shouldFollowHost;
-    on = true;
-}
-
 bool KVClock::tick()
 {
     if (! on)
         return false;
 
-    bool finished = false;
-    if (position >= (hitIndex + hitOffset) * step * multiplier + start)
-    {
-        hitIndex += 1.0;
-        finished = onHit();
-    }
-
     if (increment != nullptr)
         position += *increment;
-    return finished;
+    const double threshold = (hitIndex + hitOffset) * (step * multiplier) + start;
+    if (position >= threshold)
+        return onHit();
+    return false;
 }
 
-void KVClock::setPpqStart (double quarterPosition)
+void KVClock::setPpqStart (double hostQuarter)
 {
-    if (! on || ! followHost)
+    if (! followHost)
         return;
 
-    // Keep the time elapsed since the start, but follow the host when it
-    // has moved away from us (a jump, or drift between the two clocks).
-    if (std::abs (position - quarterPosition) > 0.1)
-    {
-        start += quarterPosition - position;
-        position = quarterPosition;
-    }
+    // The single-precision 0.1 is the product's threshold for a host that
+    // moved back (a loop); smaller moves back are treated as jitter.
+    if (position - hostQuarter > (double) 0.1f)
+        start = hostQuarter - (position - start);
+    position = hostQuarter;
+}
+
+void KVClock::turnOn (double newStep, double newMultiplier, double* quartersPerFrame, double startQuarter,
+                      bool hitAtStart, bool shouldAutoDelete, bool shouldFollowHost)
+{
+    step = newStep;
+    multiplier = newMultiplier;
+    increment = quartersPerFrame;
+    start = startQuarter;
+    position = startQuarter;
+    hitIndex = hitAtStart ? 0.0 : 1.0;
+    autoDelete = shouldAutoDelete;
+    on = true;
+    followHost = shouldFollowHost;
 }

@@ -4,14 +4,21 @@
 
 class KVInstrument;
 
-/** Octave doubling of played notes. */
+/** Glides the instrument's octave ratio up to an octave while engaged and
+    back down to rest afterwards. Audio thread. */
 class KVOctaver final : public KVClock
 {
 public:
     explicit KVOctaver (KVInstrument* inst) : instrument (inst) {}
 
+    void turnOff() override;
+
+    bool engaged = false;
+    double semitones = 0.0;
+    double glideStep = 0.0;   // semitones per hit while engaged
+
 protected:
-    bool onHit() override { return true; }
+    bool onHit() override;
 
 private:
     KVInstrument* instrument;

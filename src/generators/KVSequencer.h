@@ -1,34 +1,82 @@
 #pragma once
 
 #include "generators/KVClock.h"
+#include "generators/KVSEQPattern.h"
+#include "generators/KVSnapshotRing.h"
 
 #include <list>
+#include <memory>
 
 class KVInstrument;
 class KVPluginController;
-class KVSEQPattern;
 
-/** The strum-pattern sequencer. */
-class KVSequencer final : public KVClock
+/** Plays a strum pattern in a loop, step by step in time with the host,
+    sending its strum-row notes to the control module; writes the edited
+    pattern as a MIDI file.
+
+    onHit, turnOff and adoptPattern run on the audio thread; edits,
+    notifyPatternChanged and generateFile on the message thread; configure
+    and setStep on the thread that sets the parameter (under the clock-list
+    lock). */
+class KVSequencer final : public KVClock, public KVFileExporter
 {
 public:
-    KVSequencer (KVInstrument* inst, KVPluginController* controller) : instrument (inst), pluginController (controller) {}
+    static constexpr int ringSlots = 20;
 
-    /** Hands a copy of the edited pattern to the audio side. */
-    void notifyPatternChanged() {}
+    KVSequencer (KVInstrument* inst, KVPluginController* pluginController);
 
-    int32_t timeSignatureIndex = 0;
-    int32_t quantizeIndex = 0;
-    int32_t ticksPerStep = 960;
-    int32_t swing = 0;
-    int32_t stepsPerMeasure = 16;
-    std::list<int32_t> notes;
-    KVSEQPattern* pattern = nullptr;
+    /** Steps in one loop for a time-signature index. */
+    static int stepsPerCycleFor (int timeSignature);
+    /** Step length in ticks of 960 per quarter. */
+    static int ticksPerStepFor (int timeSignature, int quantize);
+    /** Parameter 407's tempo factor (1.0, 2.0, 0.5). */
+    static double tempoFactor (int tempoMode);
+
+    void turnOn (double step, double multiplier, double* quartersPerFrame, double startQuarter,
+                 bool hitAtStart, bool autoDelete, bool followHost) override;
+    void turnOff() override;
+
+    /** Sets the grid and rewinds (start, position 0, hit index 1). */
+    void configure (int timeSignature, int quantize);
+    /** Sets the step (tempo ratio / tempo factor) and rewinds. */
+    void setStepAndRewind (double newStep);
+    /** The step for the sync toggle and tempo mode: 1 (sync) or host tempo /
+        pattern tempo, divided by the tempo factor of parameter 407. */
+    double stepFor (bool sync, int tempoMode, double hostTempo) const;
+
+    /** Parameters 30, 32, 33, 406 and 407: the grid from the global settings
+        (sync on) or the pattern's own, rewound; the step too when asked. */
+    void reconfigure (bool sync, int globalTimeSignature, int globalQuantize, int tempoMode, double hostTempo,
+                      bool updateStep);
+
+    /** Starts playing at the host position (the caller has set the strum toggle). */
+    void startPlaying (double newStep, double* quartersPerFrame, double hostQuarter);
+
+    /** Message thread: hands a copy of the edited pattern to the audio thread. */
+    void notifyPatternChanged();
+    /** Audio thread, once per slice: installs the newest waiting copy. */
+    void adoptPattern();
+
+    juce::String generateFile() override;
+
+    // The grid: written by configure under the clock-list lock, read by onHit
+    // (audio thread, under the same lock) and generateFile (message thread).
+    int32_t timeSignature = 2;
+    int32_t quantize = 2;
+    int32_t ticksPerStep = 240;
+    int32_t swing = 0;                          // parameter 31: any thread writes, audio thread reads
+    int32_t stepsPerCycle = 16;
+    std::list<int32_t> keySwitchNotes;          // message thread
+    KVSEQPattern* pattern = nullptr;            // the edited pattern (message thread)
+    std::shared_ptr<KVSEQPattern> playing;      // audio thread
 
 protected:
-    bool onHit() override { return true; }
+    bool onHit() override;
 
 private:
+    void sendNote (int status, const KVSEQNote& note);
+
+    KVSnapshotRing<KVSEQPattern, ringSlots> ring;
     KVInstrument* instrument;
-    KVPluginController* pluginController;
+    KVPluginController* controller;
 };

@@ -4,19 +4,19 @@
 
 class KVInstrument;
 
-/** One-shot clock that inverts a flag when it fires. */
+/** One-shot clock that inverts a flag when it fires. Audio thread. */
 class KVStateToggle final : public KVClock
 {
 public:
-    explicit KVStateToggle (KVInstrument* inst) : instrument (inst) {}
+    explicit KVStateToggle (KVInstrument* inst = nullptr) : instrument (inst) {}
 
-    bool* flag = nullptr;
+    bool* target = nullptr;      // owned by the starter
 
 protected:
     bool onHit() override
     {
-        if (flag != nullptr)
-            *flag = ! *flag;
+        if (target != nullptr)
+            *target = ! *target;
         return true;
     }
 

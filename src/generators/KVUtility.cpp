@@ -1,4 +1,5 @@
 #include "generators/KVUtility.h"
+#include "generators/KVVocabulary.h"
 
 #include <cmath>
 
@@ -7,9 +8,9 @@ float KVUtility::PowerOf2_[KVUtility::powerOf2Size] = {};
 bool KVUtility::hasInited = false;
 
 // Marsaglia's published seeds for his three-word xorshift generator.
-uint64_t KVUtility::mx_ = 123456789u;
-uint64_t KVUtility::my_ = 362436069u;
-uint64_t KVUtility::mz_ = 521288629u;
+thread_local uint64_t KVUtility::mx_ = 123456789u;
+thread_local uint64_t KVUtility::my_ = 362436069u;
+thread_local uint64_t KVUtility::mz_ = 521288629u;
 
 // round(1200 * log2((420 + i) / 440)): cents of A4 = 420 + i Hz against 440 Hz.
 const int32_t KVUtility::MasterDetuneCents[41] = {
@@ -25,15 +26,20 @@ void KVUtility::initTables()
     if (hasInited)
         return;
     for (int i = 0; i < powerOf2Size - 1; ++i)
-        PowerOf2_[i] = (float) std::pow (2.0, (i - 2400) / 1200.0);
+        PowerOf2_[i] = std::pow (2.0f, (float) (i - 2400) / 1200.0f);
     PowerOf2_[powerOf2Size - 1] = 4.0f;
     hasInited = true;
 }
 
 float KVUtility::pitchRatio (float semitones)
 {
+    if (! std::isfinite (semitones))
+        return 1.0f;
     if (std::abs (semitones) <= 24.0f)
+    {
+        initTables();
         return PowerOf2_[(int) (semitones * 100.0f) + 2400];
+    }
     return std::pow (2.0f, semitones / 12.0f);
 }
 
@@ -46,4 +52,27 @@ uint64_t KVUtility::xorshift()
     my_ = mz_;
     mz_ = t ^ mx_ ^ my_;
     return mz_;
+}
+
+int32_t KVUtility::drawSpread (int32_t h)
+{
+    const uint64_t x = xorshift();
+    if (h <= 0)
+        return 0;
+    return (int32_t) (x % (uint64_t) (2 * (int64_t) h + 1)) - h;
+}
+
+void KVUtility::resetGenerator()
+{
+    mx_ = 123456789u;
+    my_ = 362436069u;
+    mz_ = 521288629u;
+}
+
+juce::String KVUtility::getNoteName (int n)
+{
+    const int c = ((n - 24) % 12 + 12) % 12;
+    const int d = n - 24;
+    const int octave = d >= 0 ? d / 12 : -((-d + 11) / 12);
+    return NOTE_NAMES[c] + juce::String (octave) + "(" + juce::String (n) + ")";
 }
