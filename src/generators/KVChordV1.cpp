@@ -46,12 +46,7 @@ void KVChordV1::detectChord (int bassCount, const std::deque<int>& pitches, bool
     const int candidates = std::min (bassCount, (int) pitches.size());
     if (pitches.size() >= 2)
     {
-        const std::pair<const KVStdChord*, size_t> groups[3] = {
-            { stdChordsGroup0, std::size (stdChordsGroup0) },
-            { stdChordsGroup1, std::size (stdChordsGroup1) },
-            { stdChordsGroup2, std::size (stdChordsGroup2) },
-        };
-        for (const auto& group : groups)
+        for (const auto& tier : stdChords)
             for (int i = 0; i < candidates; ++i)
             {
                 uint32_t held = 0;
@@ -59,16 +54,15 @@ void KVChordV1::detectChord (int bassCount, const std::deque<int>& pitches, bool
                     held |= 1u << (((u - pitches[(size_t) i]) % 12 + 12) % 12);
                 held &= ~1u;
 
-                for (size_t k = 0; k < group.second; ++k)
+                for (const auto& shape : tier)
                 {
-                    const auto& shape = group.first[k];
-                    const int t = indexOfName (CHORD_TYPE_NAMES, juce::String (shape.name));
-                    if ((held & ~shape.mask) != 0 || t < 0)
+                    const int t = indexOfName (CHORD_TYPE_NAMES, shape.first);
+                    if ((held & ~(uint32_t) shape.second) != 0 || t < 0)
                         continue;
 
                     const int w = ((pitches[(size_t) i] % 12) + 12) % 12;
                     rootName = NOTE_NAMES[w];
-                    typeName = shape.name;
+                    typeName = shape.first;
                     if (matchPreset)
                     {
                         position = userPosition;
@@ -83,7 +77,7 @@ void KVChordV1::detectChord (int bassCount, const std::deque<int>& pitches, bool
                     {
                         const int lowest = *std::min_element (pitches.begin(), pitches.end());
                         const int b = ((lowest - w) % 12 + 12) % 12;
-                        const uint32_t withRoot = shape.mask | 1u;
+                        const uint32_t withRoot = (uint32_t) shape.second | 1u;
                         int count = 0;
                         for (int bit = 1; bit <= b; ++bit)
                             count += (withRoot >> bit) & 1u;

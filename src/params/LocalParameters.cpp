@@ -180,16 +180,16 @@ void KNGParameterList::setInstanceDefaults()
     {
         auto& pattern = defaultPatterns[i];
         pattern.folder = info.getPatternPath();
-        pattern.name = "Default" + juce::String ((int) i + 1);
-        pattern.timeSignatureIndex = 2;
-        pattern.quantizeIndex = 2;
-        pattern.tempo = 120;
+        pattern.name = "Default " + juce::String ((int) i + 1);   // as first start installs them
+        pattern.timeSignature = 2;
+        pattern.quantize = 2;
+        pattern.bpm = 120;
     }
 
     defaultRiff.folder = info.getRiffPath();
     defaultRiff.name = "Default";
-    defaultRiff.timeSignatureIndex = 2;
-    defaultRiff.quantizeIndex = 2;
+    defaultRiff.timeSignature = 2;
+    defaultRiff.quantize = 2;
     defaultRiff.tempo = 120;
 
     chordPath = info.getChordPath();

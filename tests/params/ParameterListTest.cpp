@@ -100,9 +100,9 @@ TEST (ParameterList, InstanceDefaultsAndMidiBindings)
     EXPECT_EQ (list.learnPendingId, -1);
     for (int i = 0; i < 8; ++i)
     {
-        EXPECT_EQ (list.defaultPatterns[(size_t) i].name, "Default" + juce::String (i + 1));
-        EXPECT_EQ (list.defaultPatterns[(size_t) i].timeSignatureIndex, 2);
-        EXPECT_EQ (list.defaultPatterns[(size_t) i].tempo, 120);
+        EXPECT_EQ (list.defaultPatterns[(size_t) i].name, "Default " + juce::String (i + 1));
+        EXPECT_EQ (list.defaultPatterns[(size_t) i].timeSignature, 2);
+        EXPECT_EQ (list.defaultPatterns[(size_t) i].bpm, 120);
     }
     EXPECT_EQ (list.defaultRiff.name, "Default");
     EXPECT_EQ (list.defaultChordFile.author, "Korvane");
