@@ -78,6 +78,18 @@ void KVTabFileLoader::readGuitarPro (KVTabInput& in, KVTabSong& song, bool fourS
     reader->readSong (in, song);
 }
 
+void KVTabFileLoader::readSong (KVTabInput& in, const juce::String& fileName, KVTabSong& song, bool fourStringMode)
+{
+    const auto extension = fileName.containsChar ('.') ? fileName.fromLastOccurrenceOf (".", false, false) : fileName;
+    if (extension == "gpx")
+    {
+        KVGPXReader reader (fourStringMode);
+        reader.parseSong (KVGPXReader::extractDocument (in.getData()), song);
+    }
+    else
+        readGuitarPro (in, song, fourStringMode);
+}
+
 std::unique_ptr<KVTabSong> KVTabFileLoader::readFile (const juce::File& file, bool fourStringMode, juce::String* error)
 {
     KVTabInput in;
@@ -86,21 +98,23 @@ std::unique_ptr<KVTabSong> KVTabFileLoader::readFile (const juce::File& file, bo
         setError (error, "cannot open the file");
         return nullptr;
     }
+    return readData (in.getData(), file.getFullPathName(), fourStringMode, error);
+}
 
+std::unique_ptr<KVTabSong> KVTabFileLoader::readData (std::vector<uint8_t> data, const juce::String& fileName, bool fourStringMode,
+                                                      juce::String* error)
+{
+    if ((int64_t) data.size() > KVTabInput::maxFileBytes)
+    {
+        setError (error, "file too large");
+        return nullptr;
+    }
+
+    KVTabInput in (std::move (data));
     auto song = std::make_unique<KVTabSong>();
     try
     {
-        const auto path = file.getFullPathName();
-        const auto extension = path.containsChar ('.') ? path.fromLastOccurrenceOf (".", false, false) : path;
-        if (extension == "gpx")
-        {
-            KVGPXReader reader (fourStringMode);
-            reader.parseSong (KVGPXReader::extractDocument (in.getData()), *song);
-        }
-        else
-        {
-            readGuitarPro (in, *song, fourStringMode);
-        }
+        readSong (in, fileName, *song, fourStringMode);
     }
     catch (const char* text)
     {
@@ -110,6 +124,7 @@ std::unique_ptr<KVTabSong> KVTabFileLoader::readFile (const juce::File& file, bo
     }
     catch (...)
     {
+        // Out of memory or any other failure inside a reader.
         setError (error, KVTabInput::failure);
         return nullptr;
     }
@@ -121,6 +136,9 @@ std::unique_ptr<KVTabSong> KVTabFileLoader::readFile (const juce::File& file, bo
     }
 
     if (song->title.isEmpty())
-        song->title = "t" + file.getFileNameWithoutExtension();
+    {
+        const auto name = fileName.fromLastOccurrenceOf ("/", false, false);
+        song->title = "t" + (name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name);
+    }
     return song;
 }

@@ -18,6 +18,15 @@ public:
         playable track. Never throws. */
     static std::unique_ptr<KVTabSong> readFile (const juce::File& file, bool fourStringMode, juce::String* error = nullptr);
 
+    /** The same for a file already in memory; `fileName` gives the extension
+        and the title of an untitled song. */
+    static std::unique_ptr<KVTabSong> readData (std::vector<uint8_t> data, const juce::String& fileName, bool fourStringMode,
+                                                juce::String* error = nullptr);
+
+    /** Reads any tab file into a song without choosing a track; throws
+        KVTabInput::failure when it cannot be read. */
+    static void readSong (KVTabInput& in, const juce::String& fileName, KVTabSong& song, bool fourStringMode);
+
     /** Reads a Guitar Pro 3, 4 or 5 file from its first byte (the version
         header); throws KVTabInput::failure when it is unknown or damaged. */
     static void readGuitarPro (KVTabInput& in, KVTabSong& song, bool fourStringMode);
