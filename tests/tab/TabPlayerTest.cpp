@@ -1,0 +1,274 @@
+#include "tab/KVTabBendModule.h"
+#include "TabPlayerFixture.h"
+#include "TabTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+std::vector<int> playedFrets (const RecordingControlModule& control)
+{
+    std::vector<int> frets;
+    for (auto& s : control.notesOn())
+        frets.push_back (s.fret);
+    return frets;
+}
+
+void setHeader (KVTabSong& song, int m, bool open, int close, int alternative)
+{
+    for (auto* h : { &song.measureHeaders[(size_t) m], &song.tracks[0].measures[(size_t) m].header })
+    {
+        h->repeatOpen = open;
+        h->repeatClose = close;
+        h->repeatAlternative = alternative;
+    }
+}
+}
+
+TEST (TabPlayer, PlaysBeatsInTimeThroughRepeatsAndEndings)
+{
+    // Measures of one quarter each; a repeat opens on 1; measure 2 is the
+    // first ending (closing), measure 3 the second.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4 }, { 4 }, { 4 }, { 4 }, { 4 } }, 1);
+    setHeader (*song, 1, true, 0, 0);
+    setHeader (*song, 2, false, 1, 1);
+    setHeader (*song, 3, false, 0, 2);
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+
+    f.start();
+    const int frames = f.run (22050 * 20);
+    EXPECT_EQ (playedFrets (f.control), (std::vector<int> { 0, 1, 2, 1, 3, 4 }));
+
+    // One quarter apart, the first at the start.
+    const auto on = f.control.notesOn();
+    for (size_t k = 0; k < on.size(); ++k)
+        EXPECT_NEAR (on[k].frame, (int) k * 22050, 1) << k;
+
+    // The song ends one beat after its last beat and switches the player off.
+    EXPECT_NEAR (frames, 6 * 22050, 2);
+    EXPECT_FALSE (f.player.isOn());
+    EXPECT_EQ (f.api.values[410], 0.0f);
+    EXPECT_EQ (f.player.measureIndex, 0);
+    EXPECT_EQ (f.player.beatIndex, 0);
+}
+
+TEST (TabPlayer, RepeatsWithoutOpenGoBackToTheStartAndCountTheirPasses)
+{
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4 }, { 4 }, { 4 } }, 1);
+    setHeader (*song, 1, false, 2, 0);
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 20);
+    EXPECT_EQ (playedFrets (f.control), (std::vector<int> { 0, 1, 0, 1, 0, 1, 2 }));
+}
+
+TEST (TabPlayer, BeatLengthsDriveTheHits)
+{
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.setSong (makeSong ({ { 8, 8, 2, 4 } })));
+    f.start();
+    f.run (22050 * 5);
+    const auto on = f.control.notesOn();
+    ASSERT_EQ (on.size(), 4u);
+    const int expected[] = { 0, 11025, 22050, 66150 };
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR (on[(size_t) k].frame, expected[k], 1);
+}
+
+TEST (TabPlayer, HumanisedTimingStaysWithinTheSwingRange)
+{
+    TabPlayerFixture f;
+    f.player.swing = 96;   // a tenth of a quarter either way
+    ASSERT_TRUE (f.player.setSong (makeSong ({ { 4, 4, 4, 4 }, { 4, 4, 4, 4 } })));
+    f.start();
+    f.run (22050 * 9);
+    const auto on = f.control.notesOn();
+    ASSERT_EQ (on.size(), 8u);
+    for (size_t k = 1; k < on.size(); ++k)
+        EXPECT_LE (std::abs (on[k].frame - (int) k * 22050), 2205 + 1) << k;
+}
+
+TEST (TabPlayer, TrailingEmptyMeasuresNeverHang)
+{
+    for (bool loop : { false, true })
+    {
+        TabPlayerFixture f;
+        f.player.loop = loop;
+        ASSERT_TRUE (f.player.setSong (makeSong ({ { 4 }, {}, {}, {} }, 1)));
+        f.start();
+        const int frames = f.run (22050 * 10);
+        if (loop)
+            EXPECT_EQ (f.control.notesOn().size(), 10u);   // measure 0 again and again
+        else
+            EXPECT_LT (frames, 22050 * 10);
+    }
+
+    // A track whose measures hold no beat at all ends at its first hit.
+    TabPlayerFixture f;
+    auto song = makeSong ({ {}, {} });
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    EXPECT_LE (f.run (100), 2);
+}
+
+TEST (TabPlayer, JumpsMoveThePositionAndRefuseBadIndices)
+{
+    TabPlayerFixture f;
+    EXPECT_FALSE (f.player.jumpToBeat (0, 0));   // no song
+    ASSERT_TRUE (f.player.setSong (makeSong ({ { 4, 4 }, { 4, 4 }, { 4, 4 } }, 2)));
+    EXPECT_FALSE (f.player.jumpToBeat (-1, 0));
+    EXPECT_FALSE (f.player.jumpToBeat (0, 999));
+    EXPECT_FALSE (f.player.jumpToBeat (3, 0));
+
+    f.start();
+    f.run (22050 + 10);
+    ASSERT_TRUE (f.player.jumpToBeat (2, 1));
+    f.run (10);
+    const auto frets = playedFrets (f.control);
+    ASSERT_GE (frets.size(), 3u);
+    EXPECT_EQ (frets.back(), 2);
+    EXPECT_EQ (f.player.lastMeasure, 2);
+    EXPECT_EQ (f.player.lastBeatIndex, 1);
+}
+
+TEST (TabPlayer, BeatSharesFollowTheTickRule)
+{
+    TabPlayerFixture f;
+    EXPECT_EQ (f.player.getBeatShare (0, 0), 0.0);
+    auto song = makeSong ({ { 4, 8, 8, 2 } });
+    auto& beats = song->tracks[0].measures[0].beats;
+    beats[1].voices[0].duration.enters = 3;
+    beats[1].voices[0].duration.times = 2;
+    beats[3].voices[0].duration.dotted = true;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    EXPECT_DOUBLE_EQ (f.player.getBeatShare (0, 0), 0.25);
+    EXPECT_DOUBLE_EQ (f.player.getBeatShare (0, 1), 320.0 / 3840.0);
+    EXPECT_DOUBLE_EQ (f.player.getBeatShare (0, 3), 0.75);
+    EXPECT_EQ (f.player.getBeatShare (0, 4), 0.0);
+    EXPECT_EQ (f.player.getNumMeasures(), 1);
+    EXPECT_EQ (f.player.getNumBeats (0), 4);
+}
+
+TEST (TabPlayer, FailedLoadsKeepTheCurrentSong)
+{
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.load (TabTestFiles::file ("Chords.gp5").getFullPathName()));
+    auto* before = f.player.song;
+    const auto dir = juce::File::createTempFile ("tabs");
+    dir.createDirectory();
+    const auto broken = dir.getChildFile ("broken.gp5");
+    auto bytes = TabTestFiles::bytesOf (TabTestFiles::file ("Chords.gp5"));
+    broken.replaceWithData (bytes.data(), bytes.size() / 2);
+    EXPECT_FALSE (f.player.load (broken.getFullPathName()));
+    EXPECT_FALSE (f.player.load (TabTestFiles::file ("001_Funky_Guy.gp5").getFullPathName()));
+    EXPECT_FALSE (f.player.load (dir.getChildFile ("missing.gp3").getFullPathName()));
+    EXPECT_EQ (f.player.song, before);
+    dir.deleteRecursively();
+}
+
+TEST (TabPlayer, LoadingWhilePlayingSwapsTheSongSafely)
+{
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.load (TabTestFiles::file ("Effects.gp5").getFullPathName()));
+    f.start();
+    std::atomic<bool> stop { false };
+    std::thread audio ([&] {
+        while (! stop)
+            f.run (256);
+    });
+    for (auto* name : { "Chords.gp3", "serenade.gpx", "Demo_v5.gp5", "Effects.gp4", "Voices.gp5" })
+        EXPECT_TRUE (f.player.load (TabTestFiles::file (name).getFullPathName()));
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (f.player.hasSong());
+}
+
+TEST (TabPlayer, NotesSoundWithTheirVelocitiesStringsAndFrets)
+{
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4 } });
+    auto& beats = song->tracks[0].measures[0].beats;
+    beats[0].voices[0].notes[0] = {};
+    beats[0].voices[0].notes[0].string = 2;
+    beats[0].voices[0].notes[0].value = 5;
+    beats[1].voices[0].notes[0].velocity = 127;
+    beats[2].voices[0].notes[0].effect.accentuated = true;
+    song->tracks[0].capo = 2;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 3);
+    const auto on = f.control.notesOn();
+    ASSERT_EQ (on.size(), 3u);
+    EXPECT_EQ (on[0].string, 4);   // string 2 is index 4
+    EXPECT_EQ (on[0].fret, 7);     // capo 2 + fret 5
+    EXPECT_EQ (on[0].velocity, 95);
+    EXPECT_EQ (on[1].velocity, 125);
+    EXPECT_EQ (on[2].velocity, 126);
+}
+
+TEST (TabPlayer, StartSetsTheTunersFromTheTrack)
+{
+    struct Case { std::vector<int> tuning; std::vector<float> tuners; };   // tuners of strings 1..6
+    const Case cases[] = {
+        { { 64, 59, 55, 50, 45, 38 }, { 0, 0, 0, 0, 0, -2 } },
+        { { 62, 57, 53, 48, 43, 38 }, { -2, -2, -2, -2, -2, -2 } },
+        { { 61, 56, 52, 47, 42, 37 }, { 0, 0, 0, 0, 0, 0 } },
+    };
+    for (auto& c : cases)
+    {
+        TabPlayerFixture f;
+        auto song = makeSong ({ { 4 } });
+        for (int i = 0; i < 6; ++i)
+            song->tracks[0].strings[(size_t) i].value = c.tuning[(size_t) i];
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        f.start();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (f.api.values[305 - i], c.tuners[(size_t) i]) << i;
+    }
+}
+
+TEST (TabPlayer, EffectModulesPlayOverTheirNotes)
+{
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 2, 2 } });
+    auto& n = song->tracks[0].measures[0].beats[0].voices[0].notes[0];
+    n.effect.tremoloPicking = true;
+    n.effect.tremoloPickingDuration.value = 16;
+    auto& g = song->tracks[0].measures[0].beats[1].voices[0].notes[0];
+    g.value = 5;
+    g.effect.grace = true;
+    g.effect.graceFret = 3;
+    g.effect.graceDuration = 3;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 3);
+
+    const auto on = f.control.notesOn();
+    // The picked half note, seven repeats a sixteenth apart, then the grace
+    // fret at the second beat and its main note a sixteenth later.
+    ASSERT_GE (on.size(), 10u);
+    EXPECT_NEAR (on[1].frame, 22050 / 4, 2);
+    EXPECT_EQ (on[1].velocity, 60);
+    EXPECT_EQ (on[2].velocity, 50);
+    EXPECT_EQ (on[8].fret, 3);
+    EXPECT_NEAR (on[8].frame, 44100, 2);
+    EXPECT_EQ (on[9].fret, 5);
+    EXPECT_NEAR (on[9].frame, 44100 + 22050 / 4, 2);
+}
+
+TEST (TabPlayer, BendCurvesMoveEvenlyInTheLogDomain)
+{
+    bool atEnd = false;
+    const std::vector<KVTabBendPoint> up { { 0, 0, false }, { 800, 4, false }, { 1200, 4, false } };
+    EXPECT_NEAR (KVTabBendModule::valueAt (up, 400, atEnd), (std::sqrt (5.0) - 1.0) / 24.0, 1e-9);
+    EXPECT_NEAR (KVTabBendModule::valueAt (up, 900, atEnd), 4.0 / 24.0, 1e-9);
+    EXPECT_NEAR (KVTabBendModule::valueAt (up, 1200, atEnd), 4.0 / 24.0, 1e-9);
+    EXPECT_TRUE (atEnd);
+
+    const std::vector<KVTabBendPoint> down { { 0, 0, false }, { 1200, -4, false } };
+    EXPECT_NEAR (KVTabBendModule::valueAt (down, 600, atEnd), -(std::sqrt (5.0) - 1.0) / 24.0, 1e-9);
+}
