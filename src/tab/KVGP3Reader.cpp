@@ -459,10 +459,11 @@ void KVGP3Reader::readBeatEffects (KVTabInput& in, KVTabBeat& beat, KVTabNoteEff
 
 void KVGP3Reader::readTremoloBar (KVTabInput& in, KVTabBeatEffect& effect)
 {
-    // Guitar Pro 3 files hold only the bar's depth here (an int32), no type byte.
+    // Guitar Pro 3 files hold only the depth of a dip here (an int32, no
+    // type byte); the bar goes down by it and back.
     const int v = in.readI32();
     effect.tremoloBarValue = v;
-    effect.tremoloBarPoints = { { 0, 0, false }, { 600, v / 25, false }, { 1200, 0, false } };
+    effect.tremoloBarPoints = { { 0, 0, false }, { 600, -v / 25, false }, { 1200, 0, false } };
     effect.tremoloBar = true;
 }
 

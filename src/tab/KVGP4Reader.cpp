@@ -239,8 +239,11 @@ void KVGP4Reader::readArtificialHarmonic (KVTabInput& in, KVTabNoteEffect& effec
         case 3: effect.harmonicType = 2; break;
         case 4: effect.harmonicType = 3; break;
         case 5: effect.harmonicType = 4; break;
-        case 15: effect.harmonicType = 1; effect.harmonicData = 5; break;
-        case 17: effect.harmonicType = 1; effect.harmonicData = 7; break;
+        // 15 sounds an octave and a fifth up (the harmonic seven frets up),
+        // 17 two octaves up (five frets up), as the same songs saved as
+        // Guitar Pro 5 files show.
+        case 15: effect.harmonicType = 1; effect.harmonicData = 7; break;
+        case 17: effect.harmonicType = 1; effect.harmonicData = 5; break;
         case 22: effect.harmonicType = 1; effect.harmonicData = 12; break;
         default: effect.harmonicType = 0; break;
     }

@@ -118,11 +118,13 @@ const KVTabBeat* KVTabPlayer::beatAfter (int measure, int beat) const
 
 int KVTabPlayer::getNumMeasures() const
 {
+    const juce::ScopedLock lock (songLock);
     return track != nullptr ? (int) track->measures.size() : 0;
 }
 
 int KVTabPlayer::getNumBeats (int measure) const
 {
+    const juce::ScopedLock lock (songLock);
     if (track == nullptr || measure < 0 || measure >= (int) track->measures.size())
         return 0;
     return (int) track->measures[(size_t) measure].beats.size();
@@ -130,6 +132,7 @@ int KVTabPlayer::getNumBeats (int measure) const
 
 double KVTabPlayer::getBeatShare (int measure, int beat) const
 {
+    const juce::ScopedLock lock (songLock);
     const auto* b = beatAt (measure, beat);
     if (b == nullptr)
         return 0.0;

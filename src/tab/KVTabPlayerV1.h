@@ -117,7 +117,7 @@ private:
 
     KVInstrument* instrument;
     std::unique_ptr<KVTabSong> ownedSong;
-    juce::CriticalSection songLock; // guards song, track and the position against a load (recursive)
+    mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive)
     KVTabTrack* track = nullptr;
     KVTabBeat* nextBeat = nullptr;
     KVTabBeat* lastBeat = nullptr;

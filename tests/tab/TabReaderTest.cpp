@@ -181,6 +181,8 @@ TEST (TabReader, EffectsAreReadWhereTheFilesPutThem)
         EXPECT_TRUE (note (2, 0).effect.bend);
         EXPECT_EQ (note (2, 0).effect.bendPoints.size(), 3u);
         EXPECT_TRUE (m[2].beats[1].effect.tremoloBar);   // the Guitar Pro 3 bar holds its depth only
+        ASSERT_EQ (m[2].beats[1].effect.tremoloBarPoints.size(), 3u);
+        EXPECT_EQ (m[2].beats[1].effect.tremoloBarPoints[1].value, -4);   // a dip of a whole tone
         EXPECT_TRUE (note (2, 2).effect.slide);
         EXPECT_TRUE (m[5].beats[3].effect.tapping);
         EXPECT_TRUE (m[6].beats[0].effect.slapping);
@@ -324,6 +326,24 @@ TEST (TabReader, UntitledSongsAreNamedAfterTheirFile)
     auto song = KVTabFileLoader::readData (makeGP3 (o), "/a/b/My Song.v2.gp3", false);
     ASSERT_NE (song, nullptr);
     EXPECT_EQ (KVTabSong::shownText (song->title), "My Song.v2");
+}
+
+TEST (TabReader, HarmonicsReadAlikeInGuitarPro4And5)
+{
+    auto gp4 = readAny (file ("Harmonics.gp4"));
+    auto gp5 = readAny (file ("Harmonics.gp5"));
+    ASSERT_NE (gp4, nullptr);
+    ASSERT_NE (gp5, nullptr);
+    const int types[] = { 2, 1, 1, 1 };
+    const int data[] = { 0, 12, 5, 7 };
+    for (auto* song : { gp4.get(), gp5.get() })
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto& e = song->tracks[0].measures[0].beats[(size_t) b].voices[0].notes[0].effect;
+            EXPECT_TRUE (e.harmonic);
+            EXPECT_EQ (e.harmonicType, types[b]) << b;
+            EXPECT_EQ (e.harmonicData, data[b]) << b;
+        }
 }
 
 TEST (TabReader, GP5HarmonicDataBecomesAnInterval)
