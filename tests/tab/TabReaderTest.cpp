@@ -1,5 +1,6 @@
 #include "tab/KVGP3Reader.h"
 #include "tab/KVGP5Reader.h"
+#include "tab/KVTabSummary.h"
 #include "TabTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -353,4 +354,20 @@ TEST (TabReader, GP5HarmonicDataBecomesAnInterval)
     EXPECT_EQ (KVGP5Reader::adjustHarmonicData (250, 4, 1), 5);
     EXPECT_EQ (KVGP5Reader::adjustHarmonicData (12, 4, 1), 12);
     EXPECT_EQ (KVGP5Reader::adjustHarmonicData (150, 4, 9), 12);
+}
+
+TEST (TabReader, SummaryNamesTracksTuningsAndTimeSignatures)
+{
+    auto song = KVTabFileLoader::readFile (file ("Measure_Header.gp5"), false);
+    ASSERT_NE (song, nullptr);
+    const auto parsed = juce::JSON::parse (KVTabSummary::toJson (*song));
+    EXPECT_EQ (parsed["title"].toString(), "Measure_Header");
+    EXPECT_EQ ((int) parsed["tempo"], 120);
+    const auto& track = parsed["tracks"][0];
+    EXPECT_EQ (track["name"].toString(), "Track 1");
+    EXPECT_EQ ((int) track["strings"], 6);
+    EXPECT_EQ ((int) track["tuning"][5], 40);
+    EXPECT_EQ ((int) track["measures"], 3);
+    EXPECT_EQ ((int) track["notes"], 5);
+    EXPECT_EQ (track["timeSignatures"][1].toString(), "3/4");
 }
