@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <random>
 #include <thread>
 
 namespace
@@ -271,4 +272,146 @@ TEST (TabPlayer, BendCurvesMoveEvenlyInTheLogDomain)
 
     const std::vector<KVTabBendPoint> down { { 0, 0, false }, { 1200, -4, false } };
     EXPECT_NEAR (KVTabBendModule::valueAt (down, 600, atEnd), -(std::sqrt (5.0) - 1.0) / 24.0, 1e-9);
+}
+
+TEST (TabPlayer, EveryRealFilePlaysToItsEndAndExports)
+{
+    auto files = TestFolders::getTestDataDir().getChildFile ("guitarpro").findChildFiles (juce::File::findFiles, false, "*.gp?");
+    std::mt19937 random (99);
+    int played = 0;
+    for (auto& f : files)
+    {
+        SCOPED_TRACE (f.getFileName().toStdString());
+        auto bytes = TabTestFiles::bytesOf (f);
+        for (int variant = 0; variant < 8; ++variant)
+        {
+            // The file itself, then copies with a few bytes changed that still load.
+            auto data = bytes;
+            if (variant > 0)
+                for (int k = 0; k < 3; ++k)
+                    data[32 + random() % (data.size() - 32)] = (uint8_t) random();
+            auto song = KVTabFileLoader::readData (data, f.getFileName(), false);
+            if (song == nullptr)
+                continue;
+
+            TabPlayerFixture fx;
+            fx.quartersPerFrame = 0.05;   // twenty frames a quarter
+            fx.player.swing = 20;
+            ASSERT_TRUE (fx.player.setSong (std::move (song)));
+            fx.player.renderMidi();
+            fx.start();
+            const int limit = 2000000;
+            if (variant == 0)
+            {
+                EXPECT_LT (fx.run (limit), limit);
+                EXPECT_FALSE (fx.player.isOn());
+                ++played;
+            }
+            else
+                fx.run (20000);
+        }
+    }
+    EXPECT_GE (played, 35);
+}
+
+namespace
+{
+KVTabNote noteOn (int string, int fret)
+{
+    KVTabNote n;
+    n.string = string;
+    n.value = fret;
+    return n;
+}
+
+std::vector<RecordingControlModule::Sent> offsOf (const RecordingControlModule& c)
+{
+    std::vector<RecordingControlModule::Sent> r;
+    for (auto& s : c.sent)
+        if (s.type == KVCtrlMsg::NoteOff || s.type == KVCtrlMsg::ReleaseString)
+            r.push_back (s);
+    return r;
+}
+}
+
+TEST (TabPlayer, NotesEndAtTheNextBeatUnlessRepeatedOrRinging)
+{
+    // Measure 0: (string 1 fret 3), the same again, (string 2 fret 5, let ring),
+    // (string 1 fret 0); measure 1: (string 1 fret 1).
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4, 4 }, { 4 } });
+    auto& b = song->tracks[0].measures[0].beats;
+    b[0].voices[0].notes = { noteOn (1, 3) };
+    b[1].voices[0].notes = { noteOn (1, 3) };
+    b[2].voices[0].notes = { noteOn (2, 5) };
+    b[2].voices[0].notes[0].effect.letRing = true;
+    b[3].voices[0].notes = { noteOn (1, 0) };
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 6);
+
+    const auto offs = offsOf (f.control);
+    // The repeated fret 3 is not released between its two beats; it ends when
+    // the third beat starts. The ringing fret 5 (string index 4) lasts until
+    // the next measure starts.
+    std::vector<std::tuple<int, int, int>> got;   // beat number, string index, fret
+    for (auto& o : offs)
+        got.emplace_back ((o.frame + 11025) / 22050, o.string, o.fret);
+    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 5, 5, 1 } };
+    ASSERT_GE (got.size(), expected.size());
+    got.resize (expected.size());
+    EXPECT_EQ (got, expected);
+}
+
+TEST (TabPlayer, DeadNotesSoundTheirEffectNotes)
+{
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4 } });
+    auto& b = song->tracks[0].measures[0].beats;
+    for (auto& beat : b)
+    {
+        beat.voices[0].notes[0].effect.deadNote = true;
+        beat.hasDeadNote = true;
+        beat.deadNoteVelocity = 95;
+    }
+    b[1].hasGhostNote = true;
+    b[2].effect.slapping = true;
+    b[2].voices[0].notes[0].string = 6;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 3);
+
+    std::vector<int> effectNotes;
+    for (auto& s : f.control.sent)
+        if (s.type == -1 && s.midiStatus == 0x90 && s.midiNote > 80)
+            effectNotes.push_back (s.midiNote);
+    EXPECT_EQ (effectNotes, (std::vector<int> { 93, 91, 102 }));
+    EXPECT_TRUE (f.control.notesOn().empty());
+}
+
+TEST (TabPlayer, StrokesSpreadTheStringsInTheirDirection)
+{
+    for (int direction : { 1, 2 })
+    {
+        TabPlayerFixture f;
+        auto song = makeSong ({ { 4 } });
+        auto& beat = song->tracks[0].measures[0].beats[0];
+        beat.voices[0].notes = { noteOn (1, 0), noteOn (2, 1), noteOn (3, 0) };
+        beat.effect.strokeDirection = direction;
+        beat.effect.strokeValue = 16;
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        f.start();
+        f.run (22050);
+
+        const auto on = f.control.notesOn();
+        ASSERT_EQ (on.size(), 3u);
+        // Down strokes start from the lowest string (index 3 here), up strokes from string 1 (index 5).
+        const std::vector<int> order = direction == 2 ? std::vector<int> { 3, 4, 5 } : std::vector<int> { 5, 4, 3 };
+        for (size_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ (on[k].string, order[k]);
+            EXPECT_NEAR (on[k].frame, (int) k * 22050 / 12, 2);   // a sixteenth over three strings
+        }
+        EXPECT_EQ (f.api.values[18], 1.0f);
+    }
 }
