@@ -37,7 +37,11 @@ KVTabPlayer::KVTabPlayer (KVInstrument* inst, KVPluginExtAPI* api) : pluginApi (
     exportSettings.random = [] { return KVUtility::xorshift(); };
 }
 
-KVTabPlayer::~KVTabPlayer() = default;
+KVTabPlayer::~KVTabPlayer()
+{
+    if (instrument != nullptr)
+        instrument->removeClock (&driver);
+}
 
 // ---------------------------------------------------------------- loading
 
@@ -219,6 +223,10 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
         return;
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete, shouldFollowHost);
     increment = quartersPerFrame;
+    modules.clear();   // left over when an instrument reset stopped the player through the base class
+    driver.turnOn (0.0, 1.0, quartersPerFrame, startQuarter, true, false, false);
+    if (instrument != nullptr)
+        instrument->addClock (&driver);
 
     const juce::ScopedLock lock (songLock);
     if (! positionPending && lastMeasure >= 0)
@@ -262,6 +270,14 @@ void KVTabPlayer::turnOff()
 {
     if (! isOn())
         return;
+    stopSounding();
+    KVClock::turnOff();
+    if (instrument != nullptr)
+        instrument->removeClock (&driver);
+}
+
+void KVTabPlayer::stopSounding()
+{
     if (! positionPending)
         beatOff();
 
@@ -276,7 +292,6 @@ void KVTabPlayer::turnOff()
     setParameter (309, 1.0f);
     setParameter (28, 0.0f);
     setParameter (18, 0.0f);
-    KVClock::turnOff();
 
     for (size_t i = 0; i < 6; ++i)
     {
@@ -293,13 +308,20 @@ void KVTabPlayer::dropModules()
     modules.clear();
 }
 
-bool KVTabPlayer::tick()
+bool KVTabPlayer::tickModules()
 {
     // A load holds the lock only to swap; skipping one frame then is harmless.
     const juce::ScopedTryLock lock (songLock);
     if (! lock.isLocked())
         return false;
 
+    // Stopped through the base class (the running list's removeClock or an
+    // instrument reset): finish the stop here, and let the list drop the driver.
+    if (! isOn())
+    {
+        stopSounding();
+        return true;
+    }
     if (releaseAfterSwap)
     {
         releaseAfterSwap = false;
@@ -315,11 +337,12 @@ bool KVTabPlayer::tick()
         else
             modules.erase (modules.begin() + (long) i);
     }
-    return KVClock::tick();
+    return false;
 }
 
 void KVTabPlayer::setPpqStart (double hostPosition)
 {
+    const juce::ScopedLock lock (songLock);
     for (auto& m : modules)
         m->setPpqStart (hostPosition);
     KVClock::setPpqStart (hostPosition);
@@ -353,6 +376,18 @@ bool KVTabPlayer::jumpToBeat (int measure, int beat)
 
 bool KVTabPlayer::onHit()
 {
+    const juce::ScopedTryLock lock (songLock);
+    if (! lock.isLocked())
+    {
+        hitIndex -= 1.0;   // a load is swapping the song: play this beat next frame
+        return false;
+    }
+    if (releaseAfterSwap)
+    {
+        releaseAfterSwap = false;
+        modules.clear();
+        sendNote (KVCtrlMsg::ReleaseAllShort, -1, -1, -1);
+    }
     if (track == nullptr || nextBeat == nullptr)
         return songEnd();
 

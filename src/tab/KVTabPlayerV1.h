@@ -3,6 +3,7 @@
 #include "engine/KVCtrlMsg.h"
 #include "generators/KVClock.h"
 #include "tab/KVTabMidiExporter.h"
+#include "tab/KVTabModuleDriver.h"
 #include "tab/KVTabSong.h"
 
 #include <juce_core/juce_core.h>
@@ -46,14 +47,17 @@ public:
     /** A beat's share of its measure's length (1.0 = the whole measure). */
     double getBeatShare (int measure, int beat) const;
 
-    // Clock operations. The instrument's running list uses the KVClock ones;
-    // these are the player's own forms (start, stop, per-frame tick with the
-    // modules, host follow) and must be reached through a KVTabPlayer.
+    // The player's start and stop. KVClock's forms are not virtual, so these
+    // must be reached through a KVTabPlayer. turnOn also puts the module
+    // driver on the instrument's running list; turnOff takes it off.
     void turnOn (double step, double multiplier, double* quartersPerFrame, double startQuarter,
                  bool hitAtStart, bool autoDelete, bool followHost);
     void turnOff();
-    bool tick();
     void setPpqStart (double hostPosition);
+
+    /** One engine frame of the effect modules (audio thread, from the driver);
+        true once the player was stopped and the driver may leave the list. */
+    bool tickModules();
 
     /** Writes the current track as a MIDI file in the maker folder's
         "Temp Mid Tab" folder; an empty file when there is nothing to write. */
@@ -96,6 +100,7 @@ protected:
     bool onHit() override;
 
 private:
+    void stopSounding();
     void beatOn();
     void beatOff();
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
@@ -124,6 +129,7 @@ private:
     double* increment = nullptr;    // the time base's quarters per frame
     std::array<KVTabNoteEffect, 6> stringEffects;
     std::array<std::vector<KVTabNote>, 6> letRingNotes;
-    std::vector<std::unique_ptr<KVTabModule>> modules;
+    std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
+    KVTabModuleDriver driver { *this };
     bool releaseAfterSwap = false;  // a new song arrived while playing (audio thread consumes)
 };

@@ -81,15 +81,38 @@ struct TabPlayerFixture
     /** Starts the player at the host's start, 120 bpm at 44100 Hz. */
     void start()
     {
+        const juce::ScopedLock lock (instrument.clockLock);
         player.turnOn (1.0, 1.0, &quartersPerFrame, 0.0, true, false, true);
+        instrument.addClock (&player);
     }
 
-    /** Ticks until the player ends or `frames` have passed; returns the frames ticked. */
+    /** Walks the instrument's running clocks frame by frame, as the engine
+        does, until the player leaves the list or `frames` have passed;
+        returns the frames walked. */
     int run (int frames)
     {
         for (int i = 0; i < frames; ++i, ++frame)
-            if (player.tick())
+        {
+            const juce::ScopedLock lock (instrument.clockLock);
+            auto& clocks = instrument.clocks;
+            bool playerLeft = false;
+            for (auto it = clocks.begin(); it != clocks.end();)
+            {
+                auto* clock = *it;
+                if (clock->tick() || ! clock->isOn())
+                {
+                    it = clocks.erase (it);
+                    clock->turnOff();
+                    playerLeft = playerLeft || clock == &player;
+                    if (clock->isAutoDelete())
+                        delete clock;
+                }
+                else
+                    ++it;
+            }
+            if (playerLeft)
                 return i + 1;
+        }
         return frames;
     }
 

@@ -415,3 +415,24 @@ TEST (TabPlayer, StrokesSpreadTheStringsInTheirDirection)
         EXPECT_EQ (f.api.values[18], 1.0f);
     }
 }
+
+TEST (TabPlayer, AStopThroughTheRunningListStillReleasesTheNotes)
+{
+    // The running list knows the player only as a clock; the next frame
+    // finishes the stop and takes the module driver off the list.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 1 } });
+    song->tracks[0].measures[0].beats[0].voices[0].notes[0].effect.vibrato = true;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (1000);
+    f.instrument.removeClock (&f.player);
+    f.control.sent.clear();
+    f.run (2);
+    bool releasedAll = false;
+    for (auto& s : f.control.sent)
+        releasedAll = releasedAll || s.type == KVCtrlMsg::ReleaseAllShort;
+    EXPECT_TRUE (releasedAll);
+    EXPECT_TRUE (f.instrument.clocks.empty());
+    EXPECT_EQ (f.api.values[17], 0.0f);
+}
