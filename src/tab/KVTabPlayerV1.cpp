@@ -158,6 +158,11 @@ double KVTabPlayer::tiedLength (const KVTabBeat& b) const
 
 // ---------------------------------------------------------------- engine
 
+juce::CriticalSection& KVTabPlayer::getClockLock()
+{
+    return instrument != nullptr ? instrument->clockLock : ownClockLock;
+}
+
 void KVTabPlayer::sendNote (int type, int stringIndex, int fret, int velocity, int groupId, float attackOffset)
 {
     KVCtrlMsg m;
@@ -219,6 +224,9 @@ int KVTabPlayer::playedVelocity (int v, int* beforeClamp) const
 void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quartersPerFrame, double startQuarter,
                           bool hitAtStart, bool shouldAutoDelete, bool shouldFollowHost)
 {
+    // Lock order everywhere: the instrument's clock list, then the song.
+    const juce::ScopedLock clockHold (getClockLock());
+    const juce::ScopedLock lock (songLock);
     if (isOn())
         return;
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete, shouldFollowHost);
@@ -228,7 +236,6 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
     if (instrument != nullptr)
         instrument->addClock (&driver);
 
-    const juce::ScopedLock lock (songLock);
     if (! positionPending && lastMeasure >= 0)
     {
         measureIndex = lastMeasure;
@@ -268,6 +275,8 @@ void KVTabPlayer::setTuners()
 
 void KVTabPlayer::turnOff()
 {
+    const juce::ScopedLock clockHold (getClockLock());
+    const juce::ScopedLock lock (songLock);
     if (! isOn())
         return;
     stopSounding();
@@ -350,6 +359,7 @@ void KVTabPlayer::setPpqStart (double hostPosition)
 
 bool KVTabPlayer::jumpToBeat (int measure, int beat)
 {
+    const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
     if (song == nullptr || beatAt (measure, beat) == nullptr)
         return false;

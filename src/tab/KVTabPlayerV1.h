@@ -101,6 +101,7 @@ protected:
 
 private:
     void stopSounding();
+    juce::CriticalSection& getClockLock();
     void beatOn();
     void beatOff();
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
@@ -122,7 +123,9 @@ private:
 
     KVInstrument* instrument;
     std::unique_ptr<KVTabSong> ownedSong;
-    mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive)
+    mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
+                                            // taken after the instrument's clock lock, never before it
+    juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
     KVTabTrack* track = nullptr;
     KVTabBeat* nextBeat = nullptr;
     KVTabBeat* lastBeat = nullptr;

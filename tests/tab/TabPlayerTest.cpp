@@ -181,10 +181,20 @@ TEST (TabPlayer, LoadingWhilePlayingSwapsTheSongSafely)
         while (! stop)
             f.run (256);
     });
-    for (auto* name : { "Chords.gp3", "serenade.gpx", "Demo_v5.gp5", "Effects.gp4", "Voices.gp5" })
-        EXPECT_TRUE (f.player.load (TabTestFiles::file (name).getFullPathName()));
+    std::thread jumps ([&] {
+        for (int i = 0; ! stop; ++i)
+        {
+            f.player.jumpToBeat (0, 0);
+            f.player.getBeatShare (i % 3, 0);
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 3; ++round)
+        for (auto* name : { "Chords.gp3", "serenade.gpx", "Demo_v5.gp5", "Effects.gp4", "Voices.gp5" })
+            EXPECT_TRUE (f.player.load (TabTestFiles::file (name).getFullPathName()));
     stop = true;
     audio.join();
+    jumps.join();
     EXPECT_TRUE (f.player.hasSong());
 }
 
