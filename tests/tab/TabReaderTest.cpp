@@ -371,3 +371,66 @@ TEST (TabReader, SummaryNamesTracksTuningsAndTimeSignatures)
     EXPECT_EQ ((int) track["notes"], 5);
     EXPECT_EQ (track["timeSignatures"][1].toString(), "3/4");
 }
+
+TEST (TabReader, GP3HeadersInheritSignaturesAndCountEndings)
+{
+    // 3/8 with a repeat start; then a closing first-and-second ending with a
+    // key of three flats; then an ending 1 that was used already.
+    const std::vector<std::vector<uint8_t>> headers { { 0x07, 3, 8 }, { 0x58, 1, 2, (uint8_t) -3, 0 }, { 0x10, 1 } };
+    const std::vector<uint8_t> rest { 0x40, 0x00, 0x00, 0x00 };   // status byte, duration, no strings
+    auto data = makeGP3Raw (headers, 0, { { 1, rest }, { 1, rest }, { 1, rest } });
+    KVTabInput in (data);
+    KVTabSong song;
+    KVTabFileLoader::readGuitarPro (in, song, false);
+    EXPECT_EQ (in.getRemaining(), 0u);
+
+    auto& h = song.measureHeaders;
+    EXPECT_TRUE (h[0].repeatOpen);
+    EXPECT_EQ (h[1].timeSignature.numerator, 3);
+    EXPECT_EQ (h[1].timeSignature.denominator.value, 8);
+    EXPECT_EQ (h[1].start, 960 + 3 * 480);
+    EXPECT_EQ (h[1].repeatClose, 1);
+    EXPECT_EQ (h[1].repeatAlternative, 0b11);
+    EXPECT_EQ (h[1].keySignature, 10);
+    EXPECT_EQ (h[2].keySignature, 10);   // kept from the previous header
+    EXPECT_EQ (h[2].repeatAlternative, 0);
+}
+
+TEST (TabReader, GP3FretLimitsAndTiesWithoutOrigin)
+{
+    auto beatWithNote = [] (int noteFlags, std::vector<uint8_t> noteData) {
+        std::vector<uint8_t> b { 0x00, 0x00, 0x40, (uint8_t) noteFlags };
+        b.insert (b.end(), noteData.begin(), noteData.end());
+        return b;
+    };
+    const std::vector<std::vector<uint8_t>> header { { 0x03, 4, 4 } };
+    struct Case { int trackFlags; std::vector<uint8_t> beat; bool loads; int fret; };
+    const Case cases[] = {
+        { 0, beatWithNote (0x20, { 1, 99 }), true, 99 },
+        { 1, beatWithNote (0x20, { 1, 100 }), true, 0 },      // fret 100 is kept as 0
+        { 0, beatWithNote (0x20, { 1, 101 }), false, 0 },
+        { 0, beatWithNote (0x20, { 1, (uint8_t) -2 }), false, 0 },
+        { 0, beatWithNote (0x20, { 2, 9 }), true, 0 },        // tied, with no earlier note on the string
+    };
+    for (auto& c : cases)
+    {
+        KVTabInput in (makeGP3Raw (header, c.trackFlags, { { 1, c.beat } }));
+        KVTabSong song;
+        bool loaded = true;
+        try
+        {
+            KVTabFileLoader::readGuitarPro (in, song, false);
+        }
+        catch (const char*)
+        {
+            loaded = false;
+        }
+        ASSERT_EQ (loaded, c.loads);
+        if (! loaded)
+            continue;
+        const auto& note = song.tracks[0].measures[0].beats[0].voices[0].notes[0];
+        EXPECT_EQ (note.value, c.fret);
+        if (note.tied)
+            EXPECT_EQ (note.tiedMeasure, -1);
+    }
+}

@@ -76,6 +76,38 @@ struct GP3Options
     int stringCount = 6;
 };
 
+/** Builds a Guitar Pro 3 file from raw measure-header bytes and, per measure,
+    raw beat bytes (after the beat count) of one six-string track. */
+inline std::vector<uint8_t> makeGP3Raw (const std::vector<std::vector<uint8_t>>& headers, int trackFlags,
+                                        const std::vector<std::pair<int, std::vector<uint8_t>>>& measures)
+{
+    Writer w;
+    w.header ("FICHIER GUITAR PRO v3.00");
+    for (int i = 0; i < 8; ++i)
+        w.text (i == 0 ? "Raw" : "");
+    w.i32 (0).u8 (0).i32 (120).i32 (0);
+    for (int c = 0; c < 64; ++c)
+        w.i32 (25).u8 (100).u8 (64).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0);
+    w.i32 ((int) headers.size()).i32 (1);
+    for (auto& h : headers)
+        w.bytes.insert (w.bytes.end(), h.begin(), h.end());
+    w.u8 (trackFlags);
+    w.u8 (5).raw ("Track");
+    for (int i = 5; i < 40; ++i)
+        w.u8 (0);
+    w.i32 (6);
+    for (int p : { 64, 59, 55, 50, 45, 40, -1 })
+        w.i32 (p);
+    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (0);
+    w.u8 (255).u8 (0).u8 (0).u8 (0);
+    for (auto& m : measures)
+    {
+        w.i32 (m.first);
+        w.bytes.insert (w.bytes.end(), m.second.begin(), m.second.end());
+    }
+    return w.bytes;
+}
+
 /** Builds a Guitar Pro 3 file of one 4/4 measure whose beats each hold one note on string 1. */
 inline std::vector<uint8_t> makeGP3 (const GP3Options& o = {})
 {
