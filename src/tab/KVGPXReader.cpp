@@ -77,7 +77,7 @@ std::vector<uint8_t> KVGPXReader::decompress (const uint8_t* data, size_t size)
     const uint32_t expected = (uint32_t) data[0] | ((uint32_t) data[1] << 8) | ((uint32_t) data[2] << 16) | ((uint32_t) data[3] << 24);
     if (expected > maxImageBytes)
         return image;
-    image.reserve (expected);
+    image.reserve (juce::jmin ((size_t) expected, (size_t) 1 << 20));   // the claim is not trusted
 
     BitReader bits (data + 4, size - 4);
     while (image.size() < expected)

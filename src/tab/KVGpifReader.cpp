@@ -96,7 +96,9 @@ juce::String documentText (const std::vector<uint8_t>& document)
 
 void KVGpifReader::parse (const std::vector<uint8_t>& document, KVTabSong& song)
 {
-    if (document.empty() || document.size() > (size_t) std::numeric_limits<int>::max())
+    // Score documents of real songs stay far below this; a larger one is refused
+    // before the XML parser builds a tree several times its size.
+    if (document.empty() || document.size() > maxDocumentBytes)
         return;
 
     juce::XmlDocument xml (documentText (document));

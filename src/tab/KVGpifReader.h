@@ -14,6 +14,8 @@ class KVGpifReader
 public:
     explicit KVGpifReader (bool fourStringMode) : fourString (fourStringMode) {}
 
+    static constexpr size_t maxDocumentBytes = 8 * 1024 * 1024;
+
     /** An unreadable document leaves the song without tracks. */
     void parse (const std::vector<uint8_t>& document, KVTabSong& song);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -106,8 +107,10 @@ struct Exporter
     const KVTabBeat* nextBeatOf (size_t m, size_t j) const
     {
         const auto& measures = track.measures;
-        if (j + 1 < measures[m].beats.size())
-            return &measures[m].beats[j + 1];
+        const auto& here = measures[m].beats[j];
+        for (size_t k = j + 1; k < measures[m].beats.size(); ++k)
+            if (measures[m].beats[k].start >= here.start + here.getTicks())
+                return &measures[m].beats[k];
         for (size_t k = m + 1; k < measures.size(); ++k)
             if (! measures[k].beats.empty())
                 return &measures[k].beats[0];
@@ -332,9 +335,14 @@ struct Exporter
         for (size_t m = 0; m < track.measures.size(); ++m)
         {
             const auto& beats = track.measures[m].beats;
+            int firstVoiceEnd = std::numeric_limits<int>::min();
             for (size_t j = 0; j < beats.size(); ++j)
             {
                 const auto& b = beats[j];
+                // A beat that only the second voice starts lies inside the first voice's beats.
+                if (b.start < firstVoiceEnd)
+                    continue;
+                firstVoiceEnd = b.start + b.getTicks();
                 const bool rest = b.voices[0].notes.empty();
                 if (rest)
                     restBeat (previous);

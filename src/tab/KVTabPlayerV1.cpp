@@ -451,13 +451,18 @@ void KVTabPlayer::advance()
     const auto& measures = track->measures;
     const int count = (int) measures.size();
 
-    if (lastBeatIndex + 1 < (int) measures[(size_t) m].beats.size())
-    {
-        measureIndex = m;
-        beatIndex = lastBeatIndex + 1;
-        nextBeat = beatAt (measureIndex, beatIndex);
-        return;
-    }
+    // Beats that only a second voice starts lie inside the first voice's
+    // beats (a Guitar Pro 5 reader appends them); the first voice skips them.
+    const auto& beats = measures[(size_t) m].beats;
+    const int end = lastBeat->start + lastBeat->getTicks();
+    for (int k = lastBeatIndex + 1; k < (int) beats.size(); ++k)
+        if (beats[(size_t) k].start >= end)
+        {
+            measureIndex = m;
+            beatIndex = k;
+            nextBeat = beatAt (measureIndex, beatIndex);
+            return;
+        }
 
     const auto& header = measures[(size_t) m].header;
     bool wrapped = false;

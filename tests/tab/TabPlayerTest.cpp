@@ -446,3 +446,18 @@ TEST (TabPlayer, AStopThroughTheRunningListStillReleasesTheNotes)
     EXPECT_TRUE (f.instrument.clocks.empty());
     EXPECT_EQ (f.api.values[17], 0.0f);
 }
+
+TEST (TabPlayer, SecondVoiceOnlyBeatsDoNotDelayTheFirstVoice)
+{
+    // Voices.gp5 measure 1 holds four first-voice quarters and one beat that
+    // only the second voice starts, appended after them.
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.load (TabTestFiles::file ("Voices.gp5").getFullPathName()));
+    ASSERT_EQ (f.player.getNumBeats (0), 5);
+    f.start();
+    f.run (22050 * 5 + 10);
+    const auto on = f.control.notesOn();
+    ASSERT_GE (on.size(), 5u);
+    EXPECT_NEAR (on[4].frame, 4 * 22050, 2);   // measure 2 starts right after the fourth quarter
+    EXPECT_EQ (f.player.lastMeasure, 1);
+}
