@@ -461,3 +461,35 @@ TEST (TabPlayer, SecondVoiceOnlyBeatsDoNotDelayTheFirstVoice)
     EXPECT_NEAR (on[4].frame, 4 * 22050, 2);   // measure 2 starts right after the fourth quarter
     EXPECT_EQ (f.player.lastMeasure, 1);
 }
+
+TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)
+{
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4 } });
+    auto& n = song->tracks[0].measures[0].beats[0].voices[0].notes[0];
+    n.effect.bend = true;
+    n.effect.bendPoints = { { 0, 0, false }, { 1200, 4, false } };
+    song->tracks[0].measures[0].beats[0].hasBend = true;
+    song->tracks[0].measures[0].beats[1].effect.beatVibrato = true;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 2 - 100);
+
+    std::vector<float> bend, vibrato;
+    for (auto& [id, value] : f.api.history)
+    {
+        if (id == 16) bend.push_back (value);
+        if (id == 17) vibrato.push_back (value);
+    }
+    // The bend rises towards a whole tone (4 quarter tones of 24) over its
+    // beat, every eighth position, until the next beat releases it.
+    ASSERT_GT (bend.size(), 100u);
+    const auto peak = std::max_element (bend.begin(), bend.end());
+    EXPECT_TRUE (std::is_sorted (bend.begin(), peak));
+    EXPECT_GT (*peak, 0.95f * 4.0f / 24.0f);
+    EXPECT_LE (*peak, 4.0f / 24.0f);
+    EXPECT_EQ (bend.back(), 0.0f);   // the wheel is centred for the next beat
+    // The wide beat vibrato is written every eighth hit: 0.08, 0.16 ... 0.96, then back.
+    ASSERT_GT (vibrato.size(), 12u);
+    EXPECT_NEAR (*std::max_element (vibrato.begin(), vibrato.end()), 0.96f, 1e-6);
+}
