@@ -101,3 +101,35 @@ TEST (TabMidiExport, PlayerWritesItsTrackToTheTempFolder)
         notes += e->message.isNoteOn() && e->message.getNoteNumber() >= 40 ? 1 : 0;
     EXPECT_EQ (notes, 78);
 }
+
+TEST (TabMidiExport, StrokesSpreadAndVelocitiesScale)
+{
+    auto song = makeSong ({ { 4, 4 } });
+    auto& chord = song->tracks[0].measures[0].beats[1];
+    chord.voices[0].notes.clear();
+    for (int s = 1; s <= 6; ++s)
+    {
+        KVTabNote n;
+        n.string = s;
+        n.value = 0;
+        n.velocity = s == 1 ? 127 : 95;
+        n.effect.accentuated = s == 2;
+        chord.voices[0].notes.push_back (n);
+    }
+    chord.effect.strokeDirection = 2;
+    chord.effect.strokeValue = 16;
+
+    KVTabMidiExporter::Settings settings;
+    settings.channelMode = true;
+    const auto seq = KVTabMidiExporter::render (*song, 0, settings);
+
+    std::vector<std::tuple<double, int, int>> ons;   // time, pitch, velocity
+    for (auto* e : seq)
+        if (e->message.isNoteOn() && e->message.getTimeStamp() >= 480.0)
+            ons.emplace_back (e->message.getTimeStamp(), e->message.getNoteNumber(), e->message.getVelocity());
+    // A down stroke from string 6 to string 1, a sixteenth spread over six strings.
+    const std::vector<std::tuple<double, int, int>> expected {
+        { 480.0, 40, 95 }, { 500.0, 45, 95 }, { 520.0, 50, 95 }, { 540.0, 55, 95 }, { 560.0, 59, 126 }, { 580.0, 64, 125 },
+    };
+    EXPECT_EQ (ons, expected);
+}
