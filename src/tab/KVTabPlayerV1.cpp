@@ -231,7 +231,15 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
         return;
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete, shouldFollowHost);
     increment = quartersPerFrame;
-    modules.clear();   // left over when an instrument reset stopped the player through the base class
+    // Left over when an instrument reset dropped the player and its driver
+    // without a stop (the reset itself released every voice).
+    modules.clear();
+    for (size_t i = 0; i < 6; ++i)
+    {
+        stringEffects[i].slide = false;
+        stringEffects[i].hammer = false;
+        letRingNotes[i].clear();
+    }
     driver.turnOn (0.0, 1.0, quartersPerFrame, startQuarter, true, false, false);
     if (instrument != nullptr)
         instrument->addClock (&driver);
