@@ -1,14 +1,30 @@
 #pragma once
 
+#include "engine/KVCtrlMsg.h"
 #include "generators/KVClock.h"
+#include "tab/KVTabMidiExporter.h"
+#include "tab/KVTabModuleDriver.h"
+#include "tab/KVTabSong.h"
 
 #include <juce_core/juce_core.h>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 class KVInstrument;
 class KVPluginExtAPI;
-class KVTabSong;
+class KVTabModule;
 
-/** Plays the current track of a loaded Guitar Pro song in time with the host. */
+/** Plays the current track of a loaded Guitar Pro song in time with the
+    host: one hit per beat, along repeats and alternate endings, with
+    humanised timing; beats sound through the instrument's control module and
+    effect modules act inside the beats.
+
+    Threads: load, generateFile and the setting fields are used from the
+    message thread; tick, onHit, jumpToBeat and the position fields from the
+    audio thread. The song is swapped under songLock, held only for the swap
+    on the loading side (the audio thread only try-locks it in tick), and the old song is freed on the loading thread. */
 class KVTabPlayer final : public KVClock
 {
 public:
@@ -17,9 +33,13 @@ public:
 
     /** Reads a Guitar Pro 3, 4, 5 or GPX file; false leaves the current song. */
     bool load (juce::String path);
+    /** Makes a song read elsewhere current; false (song discarded) without a playable track. */
+    bool setSong (std::unique_ptr<KVTabSong> newSong);
 
     /** Moves to a beat of the current track; false for indices outside it. */
     bool jumpToBeat (int measure, int beat);
+    /** Makes a track current (the track parameter); false when it cannot play. */
+    bool selectTrack (int index);
 
     bool hasSong() const { return song != nullptr; }
     int getNumMeasures() const;
@@ -27,17 +47,92 @@ public:
     /** A beat's share of its measure's length (1.0 = the whole measure). */
     double getBeatShare (int measure, int beat) const;
 
-    KVTabSong* song = nullptr;
+    // The player's start and stop. KVClock's forms are not virtual, so these
+    // must be reached through a KVTabPlayer. turnOn also puts the module
+    // driver on the instrument's running list; turnOff takes it off.
+    void turnOn (double step, double multiplier, double* quartersPerFrame, double startQuarter,
+                 bool hitAtStart, bool autoDelete, bool followHost);
+    void turnOff();
+    void setPpqStart (double hostPosition);
+
+    /** One engine frame of the effect modules (audio thread, from the driver);
+        true once the player was stopped and the driver may leave the list. */
+    bool tickModules();
+
+    /** Writes the current track as a MIDI file in the maker folder's
+        "Temp Mid Tab" folder; an empty file when there is nothing to write. */
+    juce::File generateFile();
+    /** The export of the current track, for the file and for tests. */
+    juce::MidiMessageSequence renderMidi();
+
+    // Used by the beat playback and the effect modules (audio thread).
+    void simpleNoteOn (const KVTabNote& note);
+    void sendNote (int type, int stringIndex, int fret, int velocity, int groupId = -1, float attackOffset = 0.0f);
+    void sendMidiNote (int status, int note, int velocity);
+    void setParameter (int id, float value);
+    int playedVelocity (int tabVelocity, int* beforeClamp = nullptr) const;
+    int getCapo() const { return track != nullptr ? track->capo : 0; }
+    int getStringCount() const { return track != nullptr ? (int) track->strings.size() : 6; }
+
+    // Settings, written by the parameter dispatch (any thread), read on the audio thread.
+    std::atomic<bool> loop { false };                // "T-Loop Toggle"
+    std::atomic<float> velocityProportion { 100.0f };  // "T-Vel Prop", percent
+    std::atomic<int> velocityHumanise { 0 };         // "T-Vel Hum"
+    std::atomic<int> swing { 0 };                    // "T-Swing", +- song ticks
+    KVTabMidiExporter::Settings exportSettings;      // message thread
+
+    KVTabSong* song = nullptr;      // owned through ownedSong; replaced under songLock
     bool fourStringMode = false;
     int32_t currentTrackIndex = 0;
-    int32_t measureIndex = 0;
+    int32_t measureIndex = 0;       // next position (audio thread)
     int32_t beatIndex = 0;
-    bool changed = false;
+    bool changed = false;           // raised after every change of position (audio thread; read by the editor timer)
     KVPluginExtAPI* pluginApi;
 
+    // Position (audio thread).
+    int32_t lastMeasure = -1;
+    int32_t lastBeatIndex = -1;
+    bool positionPending = false;
+    int32_t repeatPass = -1;
+    int32_t alternateEnding = -1;
+
 protected:
-    bool onHit() override { return false; }
+    bool onHit() override;
 
 private:
+    void stopSounding();
+    juce::CriticalSection& getClockLock();
+    void beatOn();
+    void beatOff();
+    void restBeat (const KVTabBeat& b, const KVTabBeat* p);
+    void strum (const KVTabBeat& b, const KVTabBeat* p);
+    void pickNotes (const KVTabBeat& b);
+    void advance();
+    bool songEnd();
+    void timeNextHit (const KVTabBeat& played);
+    void releaseLetRing (int stringIndex, int type);
+    void setTuners();
+    void dropModules();
+    void addModule (std::unique_ptr<KVTabModule> module, double step);
+    KVTabBeat* beatAt (int measure, int beat) const;
+    const KVTabBeat* beatAfter (int measure, int beat) const;
+    double tiedLength (const KVTabBeat& b) const;
+    static double beatLength (const KVTabBeat& b);
+    int firstMeasureWithBeats (int from) const;
+    void makeTrackCurrent (int index, int measure);
+
     KVInstrument* instrument;
+    std::unique_ptr<KVTabSong> ownedSong;
+    mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
+                                            // taken after the instrument's clock lock, never before it
+    juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
+    KVTabTrack* track = nullptr;
+    KVTabBeat* nextBeat = nullptr;
+    KVTabBeat* lastBeat = nullptr;
+    double* increment = nullptr;    // the time base's quarters per frame
+    std::array<KVTabNoteEffect, 6> stringEffects;
+    std::array<std::vector<KVTabNote>, 6> letRingNotes;
+    std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
+    KVTabModuleDriver driver { *this };
+    bool releaseAfterSwap = false;  // a new song arrived while playing (audio thread consumes)
 };

@@ -1,0 +1,30 @@
+#include "tab/KVTabNoteModule.h"
+
+#include "tab/KVTabPlayerV1.h"
+
+bool KVTabNoteModule::onHit()
+{
+    const int stringIndex = player.getStringCount() - note.string;
+    const int fret = player.getCapo() + note.value;
+
+    if (noteOn && note.effect.slideType == 2)
+    {
+        player.sendMidiNote (0x90, 27, player.playedVelocity (note.velocity));
+        return true;
+    }
+    if (! noteOn)
+    {
+        player.sendNote (KVCtrlMsg::NoteOff, stringIndex, fret, -1);
+        return true;
+    }
+
+    int group = -1;
+    if (note.effect.slideType == 3)
+        group = note.string + 41;
+    else if (note.effect.slideType == 5)
+        group = note.string + 28;
+    if (note.effect.grace)
+        group = note.effect.graceTransition == 1 ? note.string + 41 : note.string;
+    player.sendNote (KVCtrlMsg::NoteOn, stringIndex, fret, player.playedVelocity (note.velocity), group);
+    return true;
+}

@@ -1,0 +1,13 @@
+#include "tab/KVTabTremoloPickingModule.h"
+
+#include "tab/KVTabPlayerV1.h"
+
+bool KVTabTremoloPickingModule::onHit()
+{
+    static const int pattern[16] = { 60, 50, 40, 50, 30, 20, 10, 20, 50, 40, 50, 60, 70, 80, 90, 80 };
+    // The clock has already counted this hit.
+    const int n = (int) hitIndex;
+    note.velocity = pattern[(n - 1 + 16) % 16];
+    player.simpleNoteOn (note);
+    return false;
+}

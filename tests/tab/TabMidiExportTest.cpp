@@ -1,0 +1,135 @@
+#include "tab/KVTabMidiExporter.h"
+#include "TabPlayerFixture.h"
+#include "TabTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace
+{
+juce::MidiFile writeAndReadBack (const juce::MidiMessageSequence& sequence)
+{
+    const auto file = juce::File::createTempFile (".mid");
+    EXPECT_TRUE (KVTabMidiExporter::writeFile (sequence, file));
+    juce::MidiFile midi;
+    juce::FileInputStream in (file);
+    EXPECT_TRUE (midi.readFrom (in));
+    file.deleteFile();
+    return midi;
+}
+}
+
+// Every note of the track comes back from the file at its beat's time and with
+// its pitch from string, fret and capo.
+TEST (TabMidiExport, ExportedNotesMatchTheSong)
+{
+    for (auto* name : { "Chords.gp3", "Duration.gp3", "serenade.gpx" })
+    {
+        SCOPED_TRACE (name);
+        auto song = TabTestFiles::readAny (TabTestFiles::file (name));
+        ASSERT_NE (song, nullptr);
+        const int t = KVTabFileLoader::findPlayableTrack (*song);
+        const auto& track = song->tracks[(size_t) t];
+
+        KVTabMidiExporter::Settings settings;
+        settings.channelMode = true;
+        const auto midi = writeAndReadBack (KVTabMidiExporter::render (*song, t, settings));
+        ASSERT_EQ (midi.getNumTracks(), 1);
+        EXPECT_EQ (midi.getTimeFormat(), 480);
+
+        std::multiset<std::pair<int, int>> expected, actual;   // (tick, pitch)
+        bool first = true;
+        for (auto& m : track.measures)
+            for (auto& b : m.beats)
+            {
+                const int tick = first ? 1 : (b.start - 960) / 2;
+                first = false;
+                for (auto& n : b.voices[0].notes)
+                    if (! n.tied && ! n.effect.deadNote && ! (b.hasHarmonic && b.harmonicType == 0))
+                        expected.insert ({ tick, n.value + track.strings[(size_t) n.string - 1].value + track.capo });
+            }
+
+        const auto* seq = midi.getTrack (0);
+        for (auto* e : *seq)
+            if (e->message.isNoteOn())
+                actual.insert ({ (int) std::lround (e->message.getTimeStamp()), e->message.getNoteNumber() });
+
+        // Dead-note sounds are extra notes on channel 1; every song note must be there.
+        for (auto& note : expected)
+            EXPECT_TRUE (actual.count (note) > 0) << note.first << " " << note.second;
+        EXPECT_GE (actual.size(), expected.size());
+    }
+}
+
+TEST (TabMidiExport, AQuarterNoteInKeySwitchMode)
+{
+    auto song = makeSong ({ { 4 } });
+    song->tracks[0].measures[0].beats[0].voices[0].notes[0].value = 3;
+    KVTabMidiExporter::Settings settings;
+    const auto seq = KVTabMidiExporter::render (*song, 0, settings);
+
+    std::vector<std::tuple<double, int, int>> events;   // time, kind (0 cc, 1 on, 2 off), number
+    for (auto* e : seq)
+    {
+        const auto& m = e->message;
+        if (m.isController())
+            events.emplace_back (m.getTimeStamp(), 0, m.getControllerNumber() * 1000 + m.getControllerValue());
+        else if (m.isNoteOn())
+            events.emplace_back (m.getTimeStamp(), 1, m.getNoteNumber());
+        else if (m.isNoteOff())
+            events.emplace_back (m.getTimeStamp(), 2, m.getNoteNumber());
+    }
+    const std::vector<std::tuple<double, int, int>> expected {
+        { 0.0, 0, 64001 }, { 0.0, 1, 24 }, { 0.0, 1, 36 }, { 1.0, 1, 67 }, { 60.0, 2, 24 }, { 60.0, 2, 36 }, { 478.0, 2, 67 },
+    };
+    EXPECT_EQ (events, expected);
+}
+
+TEST (TabMidiExport, PlayerWritesItsTrackToTheTempFolder)
+{
+    TabPlayerFixture f;
+    EXPECT_EQ (f.player.generateFile(), juce::File());
+    ASSERT_TRUE (f.player.load (TabTestFiles::file ("Chords.gp5").getFullPathName()));
+    const auto file = f.player.generateFile();
+    EXPECT_EQ (file.getFileName(), "Chords.mid");
+    EXPECT_EQ (file.getParentDirectory().getFileName(), "Temp Mid Tab");
+    juce::MidiFile midi;
+    juce::FileInputStream in (file);
+    ASSERT_TRUE (midi.readFrom (in));
+    int notes = 0;
+    for (auto* e : *midi.getTrack (0))
+        notes += e->message.isNoteOn() && e->message.getNoteNumber() >= 40 ? 1 : 0;
+    EXPECT_EQ (notes, 78);
+}
+
+TEST (TabMidiExport, StrokesSpreadAndVelocitiesScale)
+{
+    auto song = makeSong ({ { 4, 4 } });
+    auto& chord = song->tracks[0].measures[0].beats[1];
+    chord.voices[0].notes.clear();
+    for (int s = 1; s <= 6; ++s)
+    {
+        KVTabNote n;
+        n.string = s;
+        n.value = 0;
+        n.velocity = s == 1 ? 127 : 95;
+        n.effect.accentuated = s == 2;
+        chord.voices[0].notes.push_back (n);
+    }
+    chord.effect.strokeDirection = 2;
+    chord.effect.strokeValue = 16;
+
+    KVTabMidiExporter::Settings settings;
+    settings.channelMode = true;
+    const auto seq = KVTabMidiExporter::render (*song, 0, settings);
+
+    std::vector<std::tuple<double, int, int>> ons;   // time, pitch, velocity
+    for (auto* e : seq)
+        if (e->message.isNoteOn() && e->message.getTimeStamp() >= 480.0)
+            ons.emplace_back (e->message.getTimeStamp(), e->message.getNoteNumber(), e->message.getVelocity());
+    // A down stroke from string 6 to string 1, a sixteenth spread over six strings.
+    const std::vector<std::tuple<double, int, int>> expected {
+        { 480.0, 40, 95 }, { 500.0, 45, 95 }, { 520.0, 50, 95 }, { 540.0, 55, 95 }, { 560.0, 59, 126 }, { 580.0, 64, 125 },
+    };
+    EXPECT_EQ (ons, expected);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "tab/KVTabFileLoader.h"
+#include "support/TestFolders.h"
+
+#include <cstdint>
+#include <vector>
+
+/** Real Guitar Pro files of the shared test data, and small files built in memory. */
+namespace TabTestFiles
+{
+inline juce::File file (const char* name)
+{
+    return TestFolders::getTestDataDir().getChildFile ("guitarpro").getChildFile (name);
+}
+
+inline std::vector<uint8_t> bytesOf (const juce::File& f)
+{
+    KVTabInput in;
+    in.openFile (f);
+    return in.getData();
+}
+
+/** Reads a file into a song without the loader's track choice; null on failure. */
+inline std::unique_ptr<KVTabSong> readAny (const juce::File& f)
+{
+    KVTabInput in;
+    if (! in.openFile (f))
+        return nullptr;
+    auto song = std::make_unique<KVTabSong>();
+    try
+    {
+        KVTabFileLoader::readSong (in, f.getFileName(), *song, false);
+    }
+    catch (const char*)
+    {
+        return nullptr;
+    }
+    return song;
+}
+
+/** Little-endian writer for hand-made Guitar Pro 3 files. */
+struct Writer
+{
+    std::vector<uint8_t> bytes;
+
+    Writer& u8 (int v) { bytes.push_back ((uint8_t) v); return *this; }
+    Writer& i32 (int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back ((uint8_t) ((uint32_t) v >> (8 * i)));
+        return *this;
+    }
+    Writer& raw (const std::string& s) { bytes.insert (bytes.end(), s.begin(), s.end()); return *this; }
+    /** A text block: int32 length, the length byte, the text. */
+    Writer& text (const std::string& s) { i32 ((int) s.size() + 1).u8 ((int) s.size()); return raw (s); }
+    /** The 31-byte version header. */
+    Writer& header (const std::string& version)
+    {
+        u8 ((int) version.size()).raw (version);
+        for (size_t i = version.size(); i < 30; ++i)
+            u8 (0);
+        return *this;
+    }
+};
+
+/** Options of a minimal Guitar Pro 3 song: one track, one measure. */
+struct GP3Options
+{
+    std::string title = "Song";
+    int measureCount = 1;
+    int trackCount = 1;
+    int beatCount = 1;
+    int durationByte = 0;   // quarter note
+    int fret = 5;
+    int stringCount = 6;
+};
+
+/** Builds a Guitar Pro 3 file from raw measure-header bytes and, per measure,
+    raw beat bytes (after the beat count) of one six-string track. */
+inline std::vector<uint8_t> makeGP3Raw (const std::vector<std::vector<uint8_t>>& headers, int trackFlags,
+                                        const std::vector<std::pair<int, std::vector<uint8_t>>>& measures)
+{
+    Writer w;
+    w.header ("FICHIER GUITAR PRO v3.00");
+    for (int i = 0; i < 8; ++i)
+        w.text (i == 0 ? "Raw" : "");
+    w.i32 (0).u8 (0).i32 (120).i32 (0);
+    for (int c = 0; c < 64; ++c)
+        w.i32 (25).u8 (100).u8 (64).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0);
+    w.i32 ((int) headers.size()).i32 (1);
+    for (auto& h : headers)
+        w.bytes.insert (w.bytes.end(), h.begin(), h.end());
+    w.u8 (trackFlags);
+    w.u8 (5).raw ("Track");
+    for (int i = 5; i < 40; ++i)
+        w.u8 (0);
+    w.i32 (6);
+    for (int p : { 64, 59, 55, 50, 45, 40, -1 })
+        w.i32 (p);
+    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (0);
+    w.u8 (255).u8 (0).u8 (0).u8 (0);
+    for (auto& m : measures)
+    {
+        w.i32 (m.first);
+        w.bytes.insert (w.bytes.end(), m.second.begin(), m.second.end());
+    }
+    return w.bytes;
+}
+
+/** Builds a Guitar Pro 3 file of one 4/4 measure whose beats each hold one note on string 1. */
+inline std::vector<uint8_t> makeGP3 (const GP3Options& o = {})
+{
+    Writer w;
+    w.header ("FICHIER GUITAR PRO v3.00");
+    w.text (o.title);
+    for (int i = 0; i < 7; ++i)
+        w.text ("");
+    w.i32 (0);          // notices
+    w.u8 (0);           // triplet feel
+    w.i32 (120);        // tempo
+    w.i32 (0);          // key
+    for (int c = 0; c < 64; ++c)
+        w.i32 (25).u8 (100).u8 (64).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0);
+    w.i32 (o.measureCount).i32 (o.trackCount);
+    w.u8 (0x03).u8 (4).u8 (4);              // first header: 4/4
+    w.u8 (0);                               // track flags
+    w.u8 (7).raw ("Guitar 1");
+    for (int i = 8; i < 40; ++i)
+        w.u8 (0);
+    w.i32 (o.stringCount);
+    for (int p : { 64, 59, 55, 50, 45, 40, -1 })
+        w.i32 (p);
+    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (0);
+    w.u8 (255).u8 (0).u8 (0).u8 (0);        // colour
+    w.i32 (o.beatCount);
+    for (int b = 0; b < o.beatCount && b < 600; ++b)
+    {
+        w.u8 (0).u8 (o.durationByte);       // beat flags, duration
+        w.u8 (0x40);                        // string 1
+        w.u8 (0x20).u8 (1).u8 (o.fret);     // note: normal, fret
+    }
+    return w.bytes;
+}
+}
