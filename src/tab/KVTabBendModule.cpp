@@ -37,12 +37,13 @@ double KVTabBendModule::valueAt (const std::vector<KVTabBendPoint>& points, doub
 
 bool KVTabBendModule::onHit()
 {
+    hitIndex += 1.0;   // a hit counts itself
     const auto& points = note.effect.bendPoints;
     if (points.empty())
         return true;
 
     // The clock counts this hit before calling; positions start at 1 here.
-    const double h = hitIndex;
+    const double h = hitIndex - 1.0;   // the hit being played (counted from 1)
     bool atEnd = false;
     const double value = valueAt (points, h, atEnd);
     if (std::isnan (value))

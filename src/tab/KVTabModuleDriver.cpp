@@ -4,5 +4,6 @@
 
 bool KVTabModuleDriver::onHit()
 {
+    hitIndex += 1.0;   // a hit counts itself
     return player.tickModules();
 }

@@ -4,6 +4,7 @@
 
 bool KVTabNoteModule::onHit()
 {
+    hitIndex += 1.0;   // a hit counts itself
     const int stringIndex = player.getStringCount() - note.string;
     const int fret = player.getCapo() + note.value;
 

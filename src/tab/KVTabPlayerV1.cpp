@@ -394,6 +394,7 @@ bool KVTabPlayer::jumpToBeat (int measure, int beat)
 
 bool KVTabPlayer::onHit()
 {
+    hitIndex += 1.0;   // a hit counts itself
     const juce::ScopedTryLock lock (songLock);
     if (! lock.isLocked())
     {

@@ -4,6 +4,7 @@
 
 bool KVTabTrillModule::onHit()
 {
+    hitIndex += 1.0;   // a hit counts itself
     atTrillFret = ! atTrillFret;
     const int stringIndex = player.getStringCount() - note.string;
     int fret, group;

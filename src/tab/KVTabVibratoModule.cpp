@@ -4,7 +4,8 @@
 
 bool KVTabVibratoModule::onHit()
 {
-    const int n = (int) hitIndex;
+    hitIndex += 1.0;   // a hit counts itself
+    const int n = (int) (hitIndex - 1.0);   // the hit being played (counted from 1)
     if (n % 8 == 0)
     {
         const int r = n % 200;

@@ -411,7 +411,7 @@ TEST (TabPlayer, StrokesSpreadTheStringsInTheirDirection)
         beat.effect.strokeValue = 16;
         ASSERT_TRUE (f.player.setSong (std::move (song)));
         f.start();
-        f.run (22050);
+        f.run (22000);   // within the beat: the song ends, and stops, on its last frame
 
         const auto on = f.control.notesOn();
         ASSERT_EQ (on.size(), 3u);
@@ -436,8 +436,8 @@ TEST (TabPlayer, AStopThroughTheRunningListStillReleasesTheNotes)
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     f.start();
     f.run (1000);
-    f.instrument.removeClock (&f.player);
     f.control.sent.clear();
+    f.instrument.removeClock (&f.player);
     f.run (2);
     bool releasedAll = false;
     for (auto& s : f.control.sent)
