@@ -113,18 +113,24 @@ void KVDSVoice::updateVoicePos()
     if (k == playingBuffer)
         return;
 
-    const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
-    if (playingBuffer != -1 && ! readToEnd)
+    if (playingBuffer != -1)
     {
+        // The frame before the next buffer is needed even when nothing more
+        // is read: the interpolation of its first frame uses it.
         const int ch = std::max (1, sample->reader.channels);
         const float* last = buffers[playingBuffer].data() + (size_t) (bufferFrames - 1) * (size_t) ch;
         previousFrame[0] = last[0];
         previousFrame[1] = ch == 2 ? last[1] : last[0];
+
+        const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
+        if (! readToEnd)
         {
-            const juce::SpinLock::ScopedLockType lock (streamLock);
-            pendingMask |= 1 << playingBuffer;
+            {
+                const juce::SpinLock::ScopedLockType lock (streamLock);
+                pendingMask |= 1 << playingBuffer;
+            }
+            KVDSHelper::signal();
         }
-        KVDSHelper::signal();
     }
     playingBuffer = k;
 }
