@@ -48,8 +48,14 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
         ++generation;
         playingBuffer = -1;
         pendingMask = 0;
+        // readPosition is a frame of the take; readEnd counts playback frames
+        // (a looped take wraps, so they differ once the loop has turned). The
+        // preloaded blocks hold bufferFrames playback frames each.
+        const auto heldFrames = sample->headState == 1 ? (uint64_t) 0
+                                                       : (uint64_t) (1 + sample->cueBuffers.size()) * (uint64_t) bufferFrames;
+        streamStart = (double) heldFrames - (double) config.frameOffset;
         readPosition.store (sample->preloadEnd);
-        readEnd.store (sample->preloadEnd);
+        readEnd.store (heldFrames);
         currentBlock = config.startBlock;
         const auto floats = (size_t) bufferFrames * (size_t) std::max (1, sample->reader.channels);
         std::fill_n (buffers[0].data(), std::min (floats, buffers[0].size()), 0.0f);
@@ -59,8 +65,8 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
             sample->headState = 3;
         if (sample->headState == 1)
             playingBuffer = 0;
-        else if (sample->preloadEnd > 0)
-            headFrame (sample->preloadEnd - 1, &previousFrame[0], &previousFrame[1]);
+        else if (heldFrames > 0)
+            headFrame (heldFrames - 1, &previousFrame[0], &previousFrame[1]);
 
         std::memset (lookAhead, 0, sizeof (lookAhead));
         pendingMask = 3;
@@ -360,9 +366,8 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
     std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].begin());
     std::copy (std::begin (tail), std::end (tail), lookAhead[b]);
     readPosition.store (next);
-    const uint64_t grown = next >= r ? next - r
-                                     : (uint64_t) (info.loopEndPos - (int64_t) r) + (next - (uint64_t) info.loopStartPos);
-    readEnd.store (readEnd.load() + grown);
+    if (! failed)
+        readEnd.store (readEnd.load() + (uint64_t) bufferFrames);   // one buffer of playback frames
     s->lastReadEnd = next;
     readFailed = readFailed || failed;
 
