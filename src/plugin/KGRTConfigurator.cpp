@@ -369,6 +369,8 @@ bool KGRTConfigurator::loadSampleHelper1 (std::string dbName)
     auto* pool = KVSamplePool::getInstance();
     for (const auto& line : lines)
     {
+        if (line.isEmpty())
+            continue;   // the line break after the last line
         juce::StringArray tokens;
         tokens.addTokens (line, "|", "");
         if (tokens.size() != 2)
