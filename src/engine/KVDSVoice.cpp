@@ -26,7 +26,6 @@ KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChanne
     const auto floats = (size_t) bufferFrames * bufferChannels;
     buffers[0].assign (floats, 0.0f);
     buffers[1].assign (floats, 0.0f);
-    scratch.assign (floats, 0.0f);
     owner->streamMemoryMB += 2.0f * (float) (floats * sizeof (float)) / 1048576.0f;
     skip = std::make_unique<SkipInHeadBuffer> (bufferFrames, this);
     skip->setSampleRate ((int) inst->sampleRate);
@@ -350,7 +349,9 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
     const int ch = std::max (1, std::min (bufferChannels, s->reader.channels));
     const int headStateAtStart = s->headState;
 
-    std::fill (scratch.begin(), scratch.end(), 0.0f);
+    // One read buffer for the disk thread, shared by every voice it fills.
+    thread_local std::vector<float> scratch;
+    scratch.assign (buffers[b].size(), 0.0f);
     const uint64_t next = s->reader.readFrames (scratch.data(), r, (uint64_t) bufferFrames, info.useLoop,
                                                 info.loopStartPos, info.loopEndPos, true);
     const bool failed = next == r && (int64_t) r < info.endSamplePos;

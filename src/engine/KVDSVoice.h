@@ -72,7 +72,6 @@ private:
     bool wantsFile = false;        // streamLock
     bool readFailed = false;       // streamLock: a read found nothing before the take's end
     std::vector<float> buffers[2];
-    std::vector<float> scratch;    // disk thread
     KVSample* openedSample = nullptr;   // disk thread (loading thread while suspended)
     float previousFrame[2] {};
     float lookAhead[2][4] {};

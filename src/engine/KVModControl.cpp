@@ -41,6 +41,8 @@ void KVModControl::turnOn (KVVoiceModulation& m) const
     m.on = true;
     const double f = instrument != nullptr ? instrument->sampleRate : 44100.0;
     m.engineRate = f;
+    m.rateRamp.rampFrames = (int) std::floor (0.1 * f);
+    m.decayCoef = 1.0f - (float) std::exp (-1.0 / (2.0 * f));
     m.delayEnd = (int) (m.delayMs * 0.001 * f);
     m.fadeInEnd = (int) (f * m.attackMs * 0.001 + m.delayEnd);
     m.holdEnd = (int) (m.holdMs * 0.001 * f + m.fadeInEnd);

@@ -218,3 +218,37 @@ TEST (Configurator, AttackOffsetFile)
 
     pool->removeDB (name);
 }
+
+TEST (Configurator, StereoSoundModeAndDoubling)
+{
+    ConfiguratorRig rig;
+    rig.params().setParameter (9, 0.0f);     // doubling off
+    rig.params().setParameter (299, 0.0f);   // stereo from two microphones
+    rig.params().setParameter (0, 0.6f);     // Mic 1
+    rig.params().setParameter (1, 0.0f);     // Mic 2
+    auto& configurator = rig.configurator();
+
+    std::vector<std::vector<std::vector<float>>> layers (1, std::vector<std::vector<float>> (2, std::vector<float> (512)));
+    for (int slice = 0; slice < 20; ++slice)
+    {
+        for (int c = 0; c < 2; ++c)
+            std::fill (layers[0][(size_t) c].begin(), layers[0][(size_t) c].end(), 0.5f);
+        configurator.configSoundMode (layers, 512, nullptr, 0);
+    }
+    for (int f = 0; f < 512; ++f)
+    {
+        ASSERT_EQ (layers[0][0][(size_t) f], layers[0][1][(size_t) f]) << "no second microphone: both sides alike";
+        ASSERT_NEAR (layers[0][0][(size_t) f], 0.5f * 0.6f, 1e-3f);
+    }
+
+    // Doubling delays the right channel by the doubling width.
+    rig.params().setParameter (9, 1.0f);
+    rig.params().setParameter (8, 15.0f);
+    std::vector<float> left (2048, 0.0f), right (2048, 0.0f);
+    right[0] = 1.0f;
+    float* channels[2] = { left.data(), right.data() };
+    configurator.configInstFX1 (channels, 2, 2048, nullptr);
+    const auto delayed = std::max_element (right.begin(), right.end()) - right.begin();
+    EXPECT_EQ (delayed, (long) (0.015 * 44100));
+    EXPECT_EQ (right[(size_t) delayed], 1.0f);
+}
