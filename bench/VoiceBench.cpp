@@ -14,6 +14,7 @@
 #include "plugin/KVMidiKeyboardState.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "plugin/LocalAppInfo.h"
+#include "plugin/PluginProcessor.h"
 #include "presets/KVFirstStart.h"
 #include "presets/KVProperty.h"
 
@@ -155,6 +156,55 @@ BENCHMARK (BM_Voices)
     ->Args ({ 1, 0, 64 })
     ->Args ({ 1, 1, 64 })
     ->Unit (benchmark::kMicrosecond);
+
+// The product's whole path: disk voices with the configurator's hooks, the
+// amplifier and effects racks, at a host rate without (48000) and with
+// (96000) the rate converter.
+void BM_ProcessorVoices (benchmark::State& state)
+{
+    ensureLibrary();
+    Kgrt3AudioProcessor processor;
+    processor.enableAllBuses();
+    processor.waitForLoadingThread();
+    const double hostRate = state.range (0) != 0 ? 96000.0 : 48000.0;
+    const int voices = (int) state.range (1);
+    processor.setRateAndBufferSizeDetails (hostRate, hostBlock);
+    processor.prepareToPlay (hostRate, hostBlock);
+    auto& instrument = processor.getInstrument();
+    instrument.maxVoices = voices;
+    instrument.audioModule.reInitVoices();
+
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+    int blocks = 0;
+    auto startNotes = [&]
+    {
+        instrument.audioModule.resetAllVoices();
+        for (int i = 0; i < voices; ++i)
+        {
+            KVCtrlMsg msg;
+            msg.type = KVCtrlMsg::NoteOn;
+            msg.resolved = true;
+            msg.ext.groupId = 84 - i % 6;
+            msg.ext.note = KVLibraryWriter::openStrings[i % 6] + (i / 6) % 23;
+            msg.ext.velocity = 100;
+            instrument.audioModule.configVoices (msg);
+        }
+    };
+    startNotes();
+    for (auto _ : state)
+    {
+        if (++blocks % blocksPerNote == 0)
+            startNotes();
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["rt_voices"] = benchmark::Counter ((double) voices * hostBlock / hostRate,
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["sounding"] = (double) instrument.activeVoiceCount;
+}
+BENCHMARK (BM_ProcessorVoices)->ArgNames ({ "src", "voices" })->Args ({ 0, 64 })->Args ({ 1, 64 })->Unit (benchmark::kMicrosecond);
 
 // Loading the generated finger and common databases (what a plug-in's first load reads).
 void BM_LoadGeneratedLibrary (benchmark::State& state)

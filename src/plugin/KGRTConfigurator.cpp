@@ -41,12 +41,16 @@ KGRTConfigurator::KGRTConfigurator (KVInstrument* inst, KNGParameterList* list)
     releasingVoices.reserve (256);
     if (instrument != nullptr)
         instrument->modControl = &modControl;
+    if (parameterList != nullptr)
+        for (int id = 0; id < smoothedIdLimit; ++id)
+            smoothers[(size_t) id] = dynamic_cast<KVParamFloat*> (parameterList->getParam (id));
     setSampleRate (instrument != nullptr ? instrument->sampleRate : 44100.0);
 }
 
 void KGRTConfigurator::setSampleRate (double newRate)
 {
     rate = newRate > 0.0 ? newRate : 44100.0;
+    attackGlide = std::exp (-2.2f / (float) (rate * 0.003));
     soundModeHighPass.setCoefficients (juce::IIRCoefficients::makeHighPass (rate, 300.0));
     soundModeShelf.setCoefficients (juce::IIRCoefficients::makeHighShelf (rate, 4000.0, 0.707, 2.0));
     soundModeHighPass.reset();
@@ -64,9 +68,8 @@ float KGRTConfigurator::value (int id) const
 
 float KGRTConfigurator::smoothed (int id) const
 {
-    if (parameterList != nullptr)
-        if (auto* p = dynamic_cast<KVParamFloat*> (parameterList->getParam (id)))
-            return p->advanceSmoother();
+    if (id >= 0 && id < smoothedIdLimit && smoothers[(size_t) id] != nullptr)
+        return smoothers[(size_t) id]->advanceSmoother();
     return value (id);
 }
 
@@ -180,7 +183,7 @@ void KGRTConfigurator::configVoiceSamples1 (float& left, float& right, KVSample*
     {
         if (voice->position >= (double) sample->info.attackOffset)
         {
-            const float c = std::exp (-2.2f / (float) (rate * 0.003));
+            const float c = attackGlide;
             voice->config.attackGain = (1.0f - c) * p + c * voice->config.attackGain;
         }
         divisor = voice->config.attackGain;

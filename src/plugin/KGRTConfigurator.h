@@ -4,6 +4,7 @@
 #include "plugin/KVConfigurator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -70,4 +71,9 @@ private:
     mutable int doublingDelayLength = 1;
     mutable int doublingDelayPos = 0;
     double rate = 44100.0;
+    float attackGlide = 0.0f;   // per-frame coefficient of the pick-attack glide (about 3 ms)
+
+    // The float parameters whose smoothers the hooks advance, looked up once.
+    static constexpr int smoothedIdLimit = 25;
+    std::array<KVParamFloat*, smoothedIdLimit> smoothers {};
 };
