@@ -377,6 +377,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
     if (headStateAtStart == 1 && s->headBuffer.empty() && s->preloadEnd == 0 && ! failed)
     {
         s->headBuffer.assign (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch));
+        std::copy (std::begin (tail), std::end (tail), s->headTail);   // the frames after it, for interpolation
         s->bufferFrames = bufferFrames;
         s->preloadEnd = next;
         s->headState = 2;

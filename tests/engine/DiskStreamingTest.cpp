@@ -184,3 +184,30 @@ TEST (DiskStreaming, SkipCrossfadeLengthAndInactiveRanges)
     EXPECT_TRUE (skip.active);
     EXPECT_EQ (skip.resumeFrame, 3600u);
 }
+
+TEST (DiskStreaming, ATakeWithNothingPreloadedStreamsAndKeepsItsFirstRead)
+{
+    LoadedDatabase memoryDb ("PurgeMem", false);
+    KVSamplePool::purgeAtStart_ = true;
+    LoadedDatabase diskDb ("PurgeDsk", true);
+    KVSamplePool::purgeAtStart_ = false;
+    auto* take = samplepool_test::find (diskDb.name, group, note, 127);
+    ASSERT_NE (take, nullptr);
+    ASSERT_EQ (take->headState, 1);
+
+    FakeHost offline (true);
+    TestInstrument memory (false, bufferFrames, 8, &offline);
+    const auto expected = playNote (memory, memoryDb.name, 20000, 512, 1);
+
+    TestInstrument disk (true, bufferFrames, 8, &offline);
+    for (int run = 0; run < 2; ++run)
+    {
+        disk->audioModule.resetAllVoices();
+        const auto actual = playNote (disk, diskDb.name, 20000, 512, 1);
+        int differences = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            differences += expected[i] != actual[i] ? 1 : 0;
+        EXPECT_EQ (differences, 0) << "run " << run;
+        EXPECT_GE (take->headState, 2) << "the first read became the take's head";
+    }
+}
