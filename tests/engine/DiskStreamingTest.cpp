@@ -2,6 +2,7 @@
 
 #include "engine/KVDSVoice.h"
 #include "engine/KVSample.h"
+#include "plugin/KVConfigurator.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -210,4 +211,59 @@ TEST (DiskStreaming, ATakeWithNothingPreloadedStreamsAndKeepsItsFirstRead)
         EXPECT_EQ (differences, 0) << "run " << run;
         EXPECT_GE (take->headState, 2) << "the first read became the take's head";
     }
+}
+
+namespace
+{
+/** A configurator that only sets a skip range on every note. */
+class SkipConfigurator final : public KVConfigurator
+{
+public:
+    SkipConfigurator (uint64_t start, uint64_t end) : skipStart (start), skipEnd (end) {}
+    void configuratorInitOrReset() override {}
+    void configVoiceSamples1 (float&, float&, KVSample*, KVVoice*) const override {}
+    void configInstSamples1 (float&, float&) const override {}
+    void configInstAmp (float**, int, int, SwitchableAmpProcessor*) override {}
+    void configInstFX1 (float**, int, int, KVFxModuleV1*) const override {}
+    void configVoicePreparation (KVVoice::VoiceConfig& config, KVSample*, KVEnvelopeConfig&, KVCtrlExt&, KVVoice*,
+                                 int) const override
+    {
+        config.skipStart = skipStart;
+        config.skipEnd = skipEnd;
+    }
+    void configLiveVoiceEnvelope (KVVoice*, KVEnvelopeConfig::EnvType, float, int, int) override {}
+    void configSoundMode (std::vector<std::vector<std::vector<float>>>&, int, KVFxModuleV1*, int) override {}
+    void onVoiceReset (KVVoice*) override {}
+    void onVoiceStartRelease (KVVoice*) override {}
+    void processBend (float&, float&, int) override {}
+    bool loadSampleHelper1 (std::string) override { return true; }
+
+    uint64_t skipStart, skipEnd;
+};
+} // namespace
+
+TEST (DiskStreaming, ASkipCrossfadesOverARangeOfTheHead)
+{
+    LoadedDatabase memoryDb ("SkipMem", false);
+    LoadedDatabase diskDb ("SkipDsk", true);
+    FakeHost offline (true);
+
+    TestInstrument memory (false, bufferFrames, 8, &offline);
+    const auto reference = playNote (memory, memoryDb.name, 12000, 512, 0);
+
+    // Head frames 0..3071 are in memory: skip from 500 to 2900 with a
+    // 2205-frame crossfade, resuming at 695.
+    SkipConfigurator skip (500, 2900);
+    TestInstrument disk (true, bufferFrames, 8, &offline);
+    disk->configurator = &skip;
+    const auto out = playNote (disk, diskDb.name, 9000, 512, 0);
+    const int jump = 2900 - 2205 - 500;
+
+    for (int f = 100; f < 500; ++f)
+        ASSERT_EQ (out[(size_t) f], reference[(size_t) f]) << "before the skip, frame " << f;
+    for (int f = 500 + 2205; f < 9000; ++f)
+        ASSERT_EQ (out[(size_t) f], reference[(size_t) (f + jump)]) << "after the skip, frame " << f;
+    // Half way through the crossfade both sides count about equally.
+    const float mid = out[500 + 1102], a = reference[500 + 1102], b = reference[695 + 1102];
+    EXPECT_NEAR (mid, 0.5f * (a + b), 2e-3f);
 }
