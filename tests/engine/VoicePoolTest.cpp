@@ -218,3 +218,32 @@ TEST (VoicePool, AnUnknownNoteStartsNothing)
     inst.play (noteMessage (KVCtrlMsg::NoteOn, group, 60));
     EXPECT_TRUE (inst->audioModule.getActiveVoices().empty());
 }
+
+TEST (VoicePool, ExtraLayersSoundFromTheirCompanionDatabases)
+{
+    PoolDatabase main ("PoolLayers");
+    PoolDatabase companion ("PoolLayersCom1");
+    FakeHost host (false);
+
+    TestInstrument single (false, 1024, 8, &host);
+    single->dbName = main.name;
+    single.play (noteMessage (KVCtrlMsg::NoteOn, group, 60));
+    const auto one = single.render (2000);
+
+    TestInstrument layered (false, 1024, 8, &host);
+    layered->dbName = main.name;
+    layered->extraLayers = 1;
+    layered.play (noteMessage (KVCtrlMsg::NoteOn, group, 60));
+    const auto& voices = layered->audioModule.getActiveVoices();
+    ASSERT_EQ (voices.size(), 2u);
+    EXPECT_EQ (voices[1]->layerIndex, 1);
+    EXPECT_EQ (voices[1]->sample->info.dbName, companion.name);
+    const auto two = layered.render (2000);
+    for (size_t i = 0; i < one.size(); ++i)
+        ASSERT_FLOAT_EQ (two[i], 2.0f * one[i]) << "frame " << i;
+
+    // A note-off releases every layer of the note.
+    layered.play (noteMessage (KVCtrlMsg::NoteOff, group, 60));
+    EXPECT_TRUE (voices[0]->releasing);
+    EXPECT_TRUE (voices[1]->releasing);
+}
