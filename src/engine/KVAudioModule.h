@@ -1,23 +1,30 @@
 #pragma once
 
 #include "engine/KVCtrlMsg.h"
+#include "engine/KVVoice.h"
 
+#include <array>
+#include <string>
 #include <vector>
 
 class KVInstrument;
+class KVSample;
 class KVSamplePool;
-class KVVoice;
 
-/** The instrument's voice pool: note-on with voice allocation and stealing,
-    releases. Audio thread, except initVoices/reInitVoices, which run while
-    processing is suspended. */
-class KVAudioModule
+/** The instrument's voice pool: owns the voices, keeps the active ones in
+    start order, starts notes (allocation and stealing) and releases them.
+
+    Audio thread: configVoices, noteOnHelper, the listener call. initVoices,
+    reInitVoices and the destructor run while processing is suspended; they
+    suspend the disk thread themselves while voices are built or deleted. */
+class KVAudioModule : public KVVoice::Listener
 {
 public:
     static constexpr int maxVoicesLimit = 256;
+    static constexpr int maxExtraLayers = 5;
 
     KVAudioModule (KVInstrument* instrument, KVSamplePool* pool);
-    ~KVAudioModule();
+    ~KVAudioModule() override;
 
     void initVoices (bool diskStreaming);
     void reInitVoices();
@@ -25,15 +32,54 @@ public:
     /** Acts on message types 0 to 5; every other type is ignored. */
     void configVoices (KVCtrlMsg& msg);
 
-    /** Releases and resets every active voice and empties the active list. */
+    /** Starts one voice for one layer; the sample found, or null. */
+    KVSample* noteOnHelper (KVCtrlExt& note, int layerType, int layerIndex, KVSample* mainSample);
+
+    /** Active voices of the message's group in one layer, in active order
+        (written into out, which keeps its capacity). */
+    void findVoicesOnString (const KVCtrlMsg& msg, bool layerType, int layerIndex, std::vector<KVVoice*>& out) const;
+
+    void onVoiceReset (KVVoice* voice) override;
+
+    /** Releases and resets every active voice at once and empties the active list. */
     void resetAllVoices();
+
+    /** Drops voices that ended from the active list, keeping the order (render loop). */
+    void removeEndedVoices();
+
+    /** Disk thread, under the pass lock: serves every streamed voice. */
+    void serveDiskRequests();
+
+    /** Closes the sample files the streamed voices hold open. Call with the
+        disk thread suspended, before a database is removed. */
+    void closeStreamFiles();
+
+    /** Rebuilds the cached database names after the selected database changed.
+        Not on the audio thread (allocates). */
+    void refreshDatabaseNames();
 
     const std::vector<KVVoice*>& getActiveVoices() const { return activeVoices; }
     int getVoiceCount() const { return voiceCount; }
+    KVVoice* getVoice (int slot) const { return voices[(size_t) slot]; }
 
 private:
+    void deleteVoices();
+    KVVoice* findFreeVoice() const;
+    KVVoice* chooseVoiceToSteal() const;
+    void releaseNote (const KVCtrlMsg& msg, int layerType, int layerIndex);
+    void releaseString (const KVCtrlMsg& msg, int layerType, int layerIndex);
+    bool matches (const KVVoice* voice, const KVCtrlExt& note, int layerType, int layerIndex) const;
+    void shortRelease (KVVoice* voice);
+    const std::string& databaseFor (int groupId, int layerIndex);
+
     KVInstrument* instrument;
     KVSamplePool* samplePool;
+    std::array<KVVoice*, maxVoicesLimit> voices {};
     int voiceCount = 0;
-    std::vector<KVVoice*> activeVoices;
+    int cycleCounter = 0;
+    std::vector<KVVoice*> activeVoices;             // audio thread
+    std::vector<KVVoice*> stringVoices;             // audio thread; scratch of releaseString
+    std::string namesFor;                           // the selected database the names below were built for
+    std::array<std::string, maxExtraLayers + 1> selectedNames;   // name, name + "Com1".."Com5"
+    std::array<std::string, maxExtraLayers + 1> commonNames;
 };

@@ -1,12 +1,103 @@
 #include "engine/KVDSHelper.h"
+#include "engine/KVDSVoice.h"
+#include "engine/KVInstrument.h"
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 std::vector<KVInstrument*> KVDSHelper::insts_;
 juce::CriticalSection KVDSHelper::dsThreadLock_;
+std::atomic<int> KVDSHelper::suspendCount { 0 };
+std::atomic<uint64_t> KVDSHelper::passCount { 0 };
+
+/** The disk-streaming thread: started once per process, stopped at exit. */
+class KVDiskStreamThread
+{
+public:
+    KVDiskStreamThread() : thread ([this] { run(); }) {}
+
+    ~KVDiskStreamThread()
+    {
+        shouldExit_.store (true);
+        diskEvent_.signal();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void run()
+    {
+        std::cout << "diskStreamCallback started" << std::endl;
+        while (! shouldExit_.load())
+        {
+            diskEvent_.wait();
+            if (shouldExit_.load())
+                break;
+            KVDSHelper::runPass();
+        }
+        std::cout << "diskStreamCallback exiting" << std::endl;
+    }
+
+    KVSemaphore diskEvent_;
+    std::atomic<bool> shouldExit_ { false };
+    std::thread thread;
+};
+
+namespace
+{
+std::once_flag threadStarted;
+std::unique_ptr<KVDiskStreamThread> diskThread;   // set once, freed at process end
+
+struct ThreadOwner
+{
+    ~ThreadOwner() { diskThread.reset(); }
+} threadOwner;
+} // namespace
+
+void KVDSHelper::startThread()
+{
+    std::call_once (threadStarted, [] { diskThread = std::make_unique<KVDiskStreamThread>(); });
+}
+
+void KVDSHelper::signal()
+{
+    if (diskThread != nullptr)
+        diskThread->diskEvent_.signal();
+}
+
+void KVDSHelper::suspend()
+{
+    // Taking the pass lock waits for a pass in progress; every later pass sees the count.
+    const juce::ScopedLock lock (dsThreadLock_);
+    suspendCount.fetch_add (1);
+}
+
+void KVDSHelper::resume()
+{
+    int count = suspendCount.load();
+    while (count > 0 && ! suspendCount.compare_exchange_weak (count, count - 1))
+    {
+    }
+    // Requests piled up while suspended are served by the next pass.
+    signal();
+}
+
+void KVDSHelper::runPass()
+{
+    {
+        const juce::ScopedLock lock (dsThreadLock_);
+        if (suspendCount.load() == 0)
+            for (auto* instrument : insts_)
+                instrument->audioModule.serveDiskRequests();
+    }
+    passCount.fetch_add (1);
+}
 
 void KVDSHelper::addInstrument (KVInstrument* instrument)
 {
+    startThread();
     const juce::ScopedLock lock (dsThreadLock_);
     if (std::find (insts_.begin(), insts_.end(), instrument) == insts_.end())
         insts_.push_back (instrument);

@@ -1,11 +1,35 @@
 #include "engine/KVInstrument.h"
 #include "engine/KVControlModule.h"
+#include "engine/KVDSVoice.h"
+#include "engine/KVModControl.h"
+#include "engine/KVVoice.h"
+#include "plugin/KVConfigurator.h"
 #include "generators/KVClock.h"
 
 #include <cmath>
 #include <iostream>
 
 juce::CriticalSection KVInstrument::instrumentCreateFinishCS_;
+
+void KVLevelMeter::update (float x)
+{
+    if (x >= envelope)
+    {
+        state = 0;
+        coefficient = 0.0f;
+        envelope = envelope * (1.0f - attack) + x * attack;
+        peak = std::max (envelope, peak * (1.0f - peakDecay));
+        return;
+    }
+    if (state == 0)
+    {
+        state = 1;
+        peak = std::max (peak, envelope);
+    }
+    coefficient = release;
+    envelope *= 1.0f - release;
+    peak *= 1.0f - peakDecay;
+}
 
 void KVLevelMeter::setSampleRate (float rate)
 {
@@ -70,6 +94,9 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
     for (int ch = 0; ch < channelCount; ++ch)
         juce::FloatVectorOperations::clear (channels[ch], numFrames);
 
+    if (modControl != nullptr)
+        modControl->applyChanges (audioModule.getActiveVoices());
+
     for (int f = 0; f < numFrames; ++f)
     {
         currentFrame = f;
@@ -86,9 +113,117 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
         }
 
         tickClocks();
+
+        float mainLeft = 0.0f, mainRight = 0.0f, bendLeft = 0.0f, bendRight = 0.0f;
+        mixVoices (mainLeft, mainRight, bendLeft, bendRight);
+        sumLayers (f, mainLeft, mainRight, bendLeft, bendRight);
+        audioModule.removeEndedVoices();
     }
 
+    finishSlice (channels, channelCount, numFrames);
     activeVoiceCount = (int32_t) audioModule.getActiveVoices().size();
+}
+
+void KVInstrument::mixVoices (float& mainLeft, float& mainRight, float& bendLeft, float& bendRight)
+{
+    std::fill (std::begin (layerSumsMain), std::end (layerSumsMain), 0.0f);
+    std::fill (std::begin (layerSumsBend), std::end (layerSumsBend), 0.0f);
+
+    for (auto* voice : audioModule.getActiveVoices())
+    {
+        float l = 0.0f, r = 0.0f;
+        if (! voice->processFrame (&l, &r))
+            continue;
+
+        // With doubling every voice is mono: the main take on the left, its
+        // complement on the right.
+        float addLeft = l, addRight = r;
+        if (doubling)
+        {
+            addLeft = voice->layerType == 0 ? l : 0.0f;
+            addRight = voice->layerType == 0 ? 0.0f : l;
+        }
+
+        const int k = voice->layerIndex;
+        const bool bend = voice->config.bendBus;
+        if (k <= 0 || k > KVAudioModule::maxExtraLayers)
+        {
+            (bend ? bendLeft : mainLeft) += addLeft;
+            (bend ? bendRight : mainRight) += addRight;
+        }
+        else
+        {
+            float* sums = bend ? layerSumsBend : layerSumsMain;
+            sums[2 * (k - 1)] += addLeft;
+            sums[2 * (k - 1) + 1] += addRight;
+        }
+    }
+}
+
+void KVInstrument::sumLayers (int f, float mainLeft, float mainRight, float bendLeft, float bendRight)
+{
+    const int layers = juce::jlimit (0, KVAudioModule::maxExtraLayers, extraLayers);
+    if (configurator != nullptr)
+    {
+        if (layers > 0)
+        {
+            configurator->configComplementInstSamples1 (mainLeft, mainRight, 0);
+            configurator->configComplementInstSamples1 (bendLeft, bendRight, 0);
+        }
+        configurator->processBend (bendLeft, bendRight, 0);
+    }
+    layerBuffers[0][0][(size_t) f] = mainLeft + bendLeft;
+    layerBuffers[0][1][(size_t) f] = mainRight + bendRight;
+
+    for (int k = 1; k <= layers; ++k)
+    {
+        float* m = layerSumsMain + 2 * (k - 1);
+        float* b = layerSumsBend + 2 * (k - 1);
+        if (configurator != nullptr)
+        {
+            configurator->configComplementInstSamples1 (m[0], m[1], k);
+            configurator->configComplementInstSamples1 (b[0], b[1], k);
+            configurator->processBend (b[0], b[1], k);
+        }
+        layerBuffers[(size_t) k][0][(size_t) f] = m[0] + b[0];
+        layerBuffers[(size_t) k][1][(size_t) f] = m[1] + b[1];
+    }
+}
+
+void KVInstrument::finishSlice (float* const* channels, int channelCount, int numFrames)
+{
+    const int layers = juce::jlimit (0, KVAudioModule::maxExtraLayers, extraLayers);
+    auto** out = const_cast<float**> (channels);
+
+    if (configurator != nullptr)
+    {
+        for (int k = 0; k <= layers; ++k)
+            configurator->configComplementInstFX1 (layerBuffers[(size_t) k], numChannels, numFrames, fxRack, k);
+        configurator->configSoundMode (layerBuffers, numFrames, fxRack, 0);
+    }
+
+    for (int c = 0; c < channelCount; ++c)
+        for (int k = 0; k <= layers; ++k)
+            juce::FloatVectorOperations::add (out[c], layerBuffers[(size_t) k][(size_t) c].data(), numFrames);
+
+    if (configurator != nullptr)
+    {
+        configurator->configInstAmp (out, channelCount, numFrames, ampRack);
+        configurator->configInstFX1 (out, channelCount, numFrames, fxRack);
+    }
+
+    if (channelCount != 2)
+        return;
+    for (int f = 0; f < numFrames; ++f)
+    {
+        float l = out[0][f], r = out[1][f];
+        if (configurator != nullptr)
+            configurator->configInstSamples1 (l, r);
+        out[0][f] = l;
+        out[1][f] = r;
+        meterLeft.update (std::abs (l));
+        meterRight.update (std::abs (r));
+    }
 }
 
 void KVInstrument::tickClocks()
@@ -176,4 +311,9 @@ void KVInstrument::setSamplerate (float rate)
     sampleRate = rate;
     meterLeft.setSampleRate (rate);
     meterRight.setSampleRate (rate);
+    for (int i = 0; i < audioModule.getVoiceCount(); ++i)
+        if (auto* voice = dynamic_cast<KVDSVoice*> (audioModule.getVoice (i)))
+            voice->getSkip().setSampleRate ((int) rate);
+    if (configurator != nullptr)
+        configurator->setSampleRate (rate);
 }

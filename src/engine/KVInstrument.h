@@ -26,6 +26,7 @@ struct KVLevelMeter
     int32_t state = 0;
 
     void setSampleRate (float rate);
+    void update (float absoluteSample);
 };
 
 /** The instrument of one plug-in instance: renders the engine in slices of
@@ -34,6 +35,8 @@ struct KVLevelMeter
 
     processAudio and convertMessageToMidi run on the audio thread; the
     settings fields are written by the parameter dispatch. */
+class KVModControl;
+
 class KVInstrument
 {
 public:
@@ -104,12 +107,18 @@ public:
     int32_t currentFrame = 0;
     int32_t frameCounter = 0;
     float eventPositionFactor = 1.0f;
+    float layerSumsMain[10] = {};               // audio thread: extra layers 1..5, left/right
+    float layerSumsBend[12] = {};
+    KVModControl* modControl = nullptr;         // set by the configurator that owns it
 
     static juce::CriticalSection instrumentCreateFinishCS_;
 
 private:
     void processBlock (float* const* channels, int numChannels, int numFrames);
     void tickClocks();
+    void mixVoices (float& mainLeft, float& mainRight, float& bendLeft, float& bendRight);
+    void sumLayers (int frame, float mainLeft, float mainRight, float bendLeft, float bendRight);
+    void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
 
     int sliceStart = 0;   // engine frames rendered before the current slice, this block

@@ -200,17 +200,28 @@ uint64_t KVPackedWavFile::readFrames (float* dest, uint64_t start, uint64_t coun
     const bool loopUsable = loopStart >= 0 && loopStart < loopEnd && static_cast<uint64_t> (loopEnd) <= numFrames;
 
     // Wrapping read. A start at or beyond the loop end has nothing before the
-    // wrap; it reads plainly instead, so it never writes beyond count.
+    // wrap; it reads plainly instead, so it never writes beyond count. A loop
+    // shorter than the read wraps as often as it takes to fill count frames.
     if (loopActive && loopUsable && start < static_cast<uint64_t> (loopEnd) && start + count > static_cast<uint64_t> (loopEnd))
     {
-        const uint64_t firstPart = static_cast<uint64_t> (loopEnd) - start;
-        readPlain (dest, start, firstPart);
-        crossfadeLoopEnd (dest, start, static_cast<uint64_t> (loopEnd), loopStart, loopEnd);
-
-        position = static_cast<uint64_t> (loopStart);
-        const uint64_t rest = std::min<uint64_t> (count - firstPart, numFrames - static_cast<uint64_t> (loopStart));
-        readPlain (dest + firstPart * static_cast<uint64_t> (channels), static_cast<uint64_t> (loopStart), rest);
-        return static_cast<uint64_t> (loopStart) + (count - firstPart);
+        uint64_t done = 0, pos = start, framesRead = 0;
+        while (done < count)
+        {
+            const uint64_t part = std::min<uint64_t> (count - done, static_cast<uint64_t> (loopEnd) - pos);
+            float* part_dest = dest + done * static_cast<uint64_t> (channels);
+            framesRead += readPlain (part_dest, pos, part);
+            done += part;
+            if (pos + part == static_cast<uint64_t> (loopEnd))
+            {
+                crossfadeLoopEnd (part_dest, pos, static_cast<uint64_t> (loopEnd), loopStart, loopEnd);
+                pos = static_cast<uint64_t> (loopStart);
+            }
+            else
+                pos += part;
+        }
+        position = pos;
+        // Nothing read at all (the file is gone): report no progress.
+        return framesRead == 0 ? start : pos;
     }
 
     const uint64_t wanted = std::min<uint64_t> (count, numFrames - start);

@@ -1,27 +1,140 @@
 #pragma once
 
 #include "engine/KVEnvelopeConfig.h"
+#include "engine/KVVoiceModulation.h"
 
+#include <cstdint>
+
+class KVInstrument;
 class KVSample;
 
-/** One sounding voice. The sample engine fills in its rendering; the
-    configurator hooks already take its configuration records. */
+/** One voice: plays one take once, at a pitch-dependent speed, through an
+    attack-hold-decay-sustain-release envelope, with velocity, take gain and
+    (while modulation runs) vibrato and tremolo.
+
+    Audio thread: prepare, processFrame, reset and the release helpers. The
+    loading thread calls reset and the destructor only while processing and
+    the disk thread are suspended. */
 class KVVoice
 {
 public:
     /** What a voice is told about the note it starts. */
     struct VoiceConfig
     {
-        int groupId = -1;
-        int note = -1;
-        int velocity = 0;
-        float pitchShift = 0.0f;
-        int string = -1;
-        int layerIndex = 0;
+        int32_t note = -1;
+        float velocity = 0.0f;
+        int32_t pitchShift = 0;
+        double startPosition = 0.0;
+        bool respondsToBend = false;
         bool bendBus = false;
+        bool respondsToMod = false;
         bool releasable = true;
-        int startPosition = 0;
+        float attackGain = 1.0f;
+        bool held = false;
+        int32_t startBlock = 0;
+        int64_t frameOffset = 0;
+        uint64_t skipStart = 0;
+        uint64_t skipEnd = 0;
     };
 
+    /** Told when a voice ends (the voice pool). */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void onVoiceReset (KVVoice* voice) = 0;
+    };
+
+    /** Level targets of the exponential attack and release steps. */
+    static constexpr float attackTarget = 1.5873016f;
+    static constexpr float releaseTarget = -0.5873016f;
+    static constexpr float holdPedalReleaseSeconds = 90.0f;
+
+    KVVoice (const KVInstrument* instrument, Listener* listener);
     virtual ~KVVoice() = default;
+
+    KVVoice (const KVVoice&) = delete;
+    KVVoice& operator= (const KVVoice&) = delete;
+
+    /** Starts the voice; false (and nothing changed) for a null sample or an active voice. */
+    virtual bool prepare (KVSample* sample, VoiceConfig& config, KVEnvelopeConfig& envelope, int layerType,
+                          int layerIndex);
+
+    /** Renders one frame; false when the voice is not active after it or has just ended. */
+    bool processFrame (float* left, float* right);
+
+    virtual void updateVoicePos() { position += increment; }
+    virtual void processFrameHelper (double position, float* left, float* right) = 0;
+    virtual void getAudioSamples (unsigned long long frame, float* left, float* right) = 0;
+    virtual void resample (unsigned long long frame, float fraction, float* left, float* right) = 0;
+
+    /** Ends the voice at once; a stolen voice then starts its pending note. */
+    void reset();
+
+    /** Starts the release at the normal release time from the current level. */
+    void startRelease();
+
+    /** The short release of a release-string or release-all-short message.
+        Returns true when the release started now (not when it was shortened). */
+    bool applyShortRelease();
+
+    /** The 1 ms fade of a stolen voice or a rebuild; a releasing voice restarts its release. */
+    void applyFastRelease();
+
+    /** Stores the note that starts when this voice ends. */
+    void setPendingStart (KVSample* sample, const VoiceConfig& config, const KVEnvelopeConfig& envelope,
+                          int layerType, int layerIndex);
+    void clearPendingStart() { pendingStart = false; pendingSample = nullptr; }
+
+    /** A strictly increasing clock for stealing: no two voices tie. */
+    static uint64_t nextStealTime();
+
+    /** Ratio of a shift of s semitones (table within +-24). */
+    static float semitoneRatio (float semitones);
+
+    bool active = false;
+    double rateRatio = 1.0;
+    double position = 0.0;
+    double increment = 0.0;
+    uint64_t startTime = 0;
+    float pitch = 1.0f;
+    int32_t layerType = 0;
+    int32_t layerIndex = 0;
+    bool quickRelease = false;
+    const KVInstrument* instrument;
+    KVSample* sample = nullptr;
+    VoiceConfig config;
+    float level = 0.0f;
+    bool releasing = false;
+    bool attacking = false;
+    KVEnvelopeConfig envelope;
+    double stageCounter = 1.0;
+    float releaseStartLevel = 0.0f;
+    Listener* listener;
+    bool pendingStart = false;
+    KVSample* pendingSample = nullptr;
+    VoiceConfig pendingConfig;
+    KVEnvelopeConfig pendingEnvelope;
+    float pendingCurveShape = 2.0f;
+    int32_t pendingLayerType = 0;
+    int32_t pendingLayerIndex = 0;
+    uint64_t stealTime = 0;
+    KVVoiceModulation modulation;
+
+protected:
+    /** Called by reset before the listener hears of it (the disk voice stops its reads). */
+    virtual void onReset() {}
+    void computeIncrement();
+    /** Asks processFrame to end the voice after this frame (a stalled stream). */
+    void requestEnd() { endRequested = true; }
+
+    double sampleEnd = 0.0;     // take frames minus the note's frame offset
+    double streamStart = 0.0;   // first frame not held in memory, minus the frame offset
+
+private:
+    void stepEnvelope();
+    void stepAttack();
+    void stepRelease();
+
+    bool endRequested = false;
 };

@@ -1,31 +1,79 @@
 #pragma once
 
+#include "engine/KVModControl.h"
 #include "plugin/KVConfigurator.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
+#include <atomic>
+#include <vector>
 
 class KVInstrument;
 class KNGParameterList;
+class KVParamFloat;
 
-/** This product's sound policy. The voice hooks are filled in with the
-    sample engine; the rack hooks already run the amplifier and effects racks. */
+/** This product's sound policy: start offsets, envelopes and attack gains of
+    notes, gains by sample group, pan and master volume, the stereo sound
+    mode, doubling, the racks, release bookkeeping and attack offsets.
+
+    Audio thread, except loadSampleHelper1 (loading thread, processing
+    suspended) and configLiveVoiceEnvelope (any thread: it only flags the
+    change, which the audio thread applies). */
 class KGRTConfigurator final : public KVConfigurator
 {
 public:
+    static constexpr int releasingLimit = 50;
+
     KGRTConfigurator (KVInstrument* instrument, KNGParameterList* list);
 
-    void configuratorInitOrReset() override {}
-    void configVoiceSamples1 (float&, float&, KVSample*, KVVoice*) const override {}
-    void configInstSamples1 (float&, float&) const override {}
+    void configuratorInitOrReset() override;
+    void configVoiceSamples1 (float& left, float& right, KVSample* sample, KVVoice* voice) const override;
+    void configInstSamples1 (float& left, float& right) const override;
     void configInstAmp (float** channels, int numChannels, int numFrames, SwitchableAmpProcessor* amp) override;
     void configInstFX1 (float** channels, int numChannels, int numFrames, KVFxModuleV1* fx) const override;
-    void configVoicePreparation (KVVoice::VoiceConfig&, KVSample*, KVEnvelopeConfig&, KVCtrlExt&, KVVoice*, int) const override {}
-    void configLiveVoiceEnvelope (KVVoice*, KVEnvelopeConfig::EnvType, float, int, int) override {}
-    void configSoundMode (std::vector<std::vector<std::vector<float>>>&, int, KVFxModuleV1*, int) override {}
-    void onVoiceReset (KVVoice*) override {}
-    void onVoiceStartRelease (KVVoice*) override {}
+    void configVoicePreparation (KVVoice::VoiceConfig& config, KVSample* sample, KVEnvelopeConfig& envelope,
+                                 KVCtrlExt& note, KVVoice* voice, int layerIndex) const override;
+    void configLiveVoiceEnvelope (KVVoice* voice, KVEnvelopeConfig::EnvType, float, int, int) override;
+    void configSoundMode (std::vector<std::vector<std::vector<float>>>& layers, int numFrames, KVFxModuleV1* fx,
+                          int) override;
+    void onVoiceReset (KVVoice* voice) override;
+    void onVoiceStartRelease (KVVoice* voice) override;
     void processBend (float&, float&, int) override {}
-    bool loadSampleHelper1 (std::string) override { return false; }
+    bool loadSampleHelper1 (std::string dbName) override;
+
+    /** Applies a hold-pedal change to every sounding voice (audio thread). */
+    void applyLiveEnvelopes() const;
+
+    /** Sets the rate of the sound-mode filters and delay lines (prepare time). */
+    void setSampleRate (double rate) override;
+
+    KVModControl& getModControl() { return modControl; }
+    const std::vector<KVVoice*>& getReleasingVoices() const { return releasingVoices; }
 
 private:
+    float value (int id) const;
+    float smoothed (int id) const;
+    void updateLiveEnvelope (KVVoice* voice) const;
+
     KVInstrument* instrument;
     KNGParameterList* parameterList;
+    mutable KVModControl modControl;
+    std::vector<KVVoice*> releasingVoices;   // audio thread; capacity reserved for every voice
+
+    // Any thread sets it (the hold pedal); the audio thread applies it per slice.
+    mutable std::atomic<bool> liveEnvelopeChanged { false };
+
+    // Stereo sound mode and doubling: right-channel filters and delay lines.
+    mutable juce::IIRFilter soundModeHighPass, soundModeShelf;
+    mutable std::vector<float> soundModeDelay;
+    mutable int soundModeDelayPos = 0;
+    mutable std::vector<float> doublingDelay;
+    mutable int doublingDelayLength = 1;
+    mutable int doublingDelayPos = 0;
+    double rate = 44100.0;
+    float attackGlide = 0.0f;   // per-frame coefficient of the pick-attack glide (about 3 ms)
+
+    // The float parameters whose smoothers the hooks advance, looked up once.
+    static constexpr int smoothedIdLimit = 25;
+    std::array<KVParamFloat*, smoothedIdLimit> smoothers {};
 };

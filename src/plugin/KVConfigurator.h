@@ -13,7 +13,8 @@ class SwitchableAmpProcessor;
 
 /** The product's sound policy, called by the sample engine at fixed points.
     Every hook runs on the audio thread, except loadSampleHelper1 (loading
-    thread) and configLiveVoiceEnvelope (the thread setting the hold pedal). */
+    thread), configLiveVoiceEnvelope (the thread setting the hold pedal) and
+    setSampleRate (prepare time). */
 class KVConfigurator
 {
 public:
@@ -35,4 +36,6 @@ public:
     virtual void processBend (float& left, float& right, int) = 0;
     virtual bool loadSampleHelper1 (std::string dbName) = 0;
     virtual void processDouble (float&, float&, int, int) {}
+    /** The engine rate changed (prepare time, audio stopped). */
+    virtual void setSampleRate (double) {}
 };

@@ -511,6 +511,7 @@ void Kgrt3AudioProcessor::changeDB (const std::string& dbName, bool removeOld, b
     if (parameterList.tuningFilePath.isEmpty() || ! tuning.existsAsFile()
         || tuning.getFileExtension().fromFirstOccurrenceOf (".", false, false) != juce::String (dbName))
         parameterList.tuningFilePath = info.getTunePath() + "/Tune_Default." + juce::String (dbName);
+    samplePool->loadTuning (parameterList.tuningFilePath.toStdString());
 
     // Already loaded for this instance: nothing to do.
     const bool held = std::find (heldDatabases.begin(), heldDatabases.end(), dbName) != heldDatabases.end();
@@ -518,25 +519,33 @@ void Kgrt3AudioProcessor::changeDB (const std::string& dbName, bool removeOld, b
         return;
 
     suspendProcessing (true);
-    instrument.audioModule.resetAllVoices();
-
-    if (removeOld)
     {
-        auto held = std::find (heldDatabases.begin(), heldDatabases.end(), instrument.dbName);
-        if (held != heldDatabases.end())
-        {
-            samplePool->removeDB (instrument.dbName);
-            heldDatabases.erase (held);
-        }
-    }
+        // No voice may read a take, and the disk thread may not fill one,
+        // while the database is removed.
+        const KVDSHelper::ScopedSuspend diskSuspended;
+        instrument.audioModule.resetAllVoices();
+        instrument.audioModule.closeStreamFiles();
 
-    instrument.dbName = dbName;
+        if (removeOld)
+        {
+            auto old = std::find (heldDatabases.begin(), heldDatabases.end(), instrument.dbName);
+            if (old != heldDatabases.end())
+            {
+                samplePool->removeDB (instrument.dbName);
+                heldDatabases.erase (old);
+            }
+        }
+
+        instrument.dbName = dbName;
+        instrument.audioModule.refreshDatabaseNames();
+    }
     startThread (juce::Thread::Priority::low);
 }
 
 void Kgrt3AudioProcessor::run()
 {
     suspendProcessing (true);
+    const KVDSHelper::ScopedSuspend diskSuspended;
     setLoadingStatus ({});
 
     auto& info = LocalAppInfo::getInstance();
@@ -574,6 +583,8 @@ void Kgrt3AudioProcessor::run()
     {
         status = "Success";
         instrument.audioModule.reInitVoices();
+        configurator.loadSampleHelper1 (instrument.dbName);
+        loadTunings();
     }
 
     setLoadingStatus (status);
@@ -581,8 +592,24 @@ void Kgrt3AudioProcessor::run()
     sendChangeMessage();
 }
 
+void Kgrt3AudioProcessor::loadTunings()
+{
+    // The common database's tunings, then the selected database's tuning file.
+    auto& info = LocalAppInfo::getInstance();
+    const juce::String commonExtension = "." + juce::String (info.getCommonDBName());
+    const juce::File folder (info.getTunePath());
+    if (folder.isDirectory())
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "Tune*", juce::File::findFiles))
+            if (entry.getFile().getFileExtension() == commonExtension)
+                samplePool->loadTuning (entry.getFile().getFullPathName().toStdString());
+    samplePool->loadTuning (parameterList.tuningFilePath.toStdString());
+}
+
 void Kgrt3AudioProcessor::unloadInst()
 {
+    // The disk thread must hold no file of a database that is removed.
+    const KVDSHelper::ScopedSuspend diskSuspended;
+    instrument.audioModule.closeStreamFiles();
     for (const auto& name : heldDatabases)
         samplePool->removeDB (name);
     heldDatabases.clear();

@@ -75,6 +75,7 @@ public:
     void changeDB (const std::string& dbName, bool removeOld, bool = false, bool = false);
     void run() override;
     void unloadInst();
+    void loadTunings();
     void waitForLoadingThread() const;
 
     juce::String getLoadingStatus() const;

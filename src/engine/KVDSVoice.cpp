@@ -1,0 +1,386 @@
+#include "engine/KVDSVoice.h"
+#include "engine/KVDSHelper.h"
+#include "engine/KVInstrument.h"
+#include "engine/KVInterpolator.h"
+#include "engine/KVSample.h"
+#include "plugin/KVPluginExtAPI.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+// Buffers hold up to two interleaved channels whatever the instrument says,
+// so a stereo take can never write past them.
+constexpr int bufferChannels = 2;
+constexpr int suspendedWaitLimitMs = 100;
+} // namespace
+
+KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChannels, int frames)
+    : KVVoice (inst, voiceListener), bufferFrames (std::max (1, frames)), owner (inst),
+      channels (juce::jlimit (1, 2, numChannels))
+{
+    const auto floats = (size_t) bufferFrames * bufferChannels;
+    buffers[0].assign (floats, 0.0f);
+    buffers[1].assign (floats, 0.0f);
+    owner->streamMemoryMB += 2.0f * (float) (floats * sizeof (float)) / 1048576.0f;
+    skip = std::make_unique<SkipInHeadBuffer> (bufferFrames, this);
+    skip->setSampleRate ((int) inst->sampleRate);
+}
+
+KVDSVoice::~KVDSVoice()
+{
+    closeStreamFile();
+    owner->streamMemoryMB -= 2.0f * (float) (buffers[0].size() * sizeof (float)) / 1048576.0f;
+}
+
+bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelopeConfig& newEnvelope, int type, int index)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (streamLock);
+        if (! KVVoice::prepare (newSample, newConfig, newEnvelope, type, index))
+            return false;
+
+        ++generation;
+        playingBuffer = -1;
+        pendingMask = 0;
+        // readPosition is a frame of the take; readEnd counts playback frames
+        // (a looped take wraps, so they differ once the loop has turned). The
+        // preloaded blocks hold bufferFrames playback frames each.
+        const auto heldFrames = sample->headState == 1 ? (uint64_t) 0
+                                                       : (uint64_t) (1 + sample->cueBuffers.size()) * (uint64_t) bufferFrames;
+        streamStart = (double) heldFrames - (double) config.frameOffset;
+        readPosition.store (sample->preloadEnd);
+        readEnd.store (heldFrames);
+        currentBlock = config.startBlock;
+        const auto floats = (size_t) bufferFrames * (size_t) std::max (1, sample->reader.channels);
+        std::fill_n (buffers[0].data(), std::min (floats, buffers[0].size()), 0.0f);
+        std::fill_n (buffers[1].data(), std::min (floats, buffers[1].size()), 0.0f);
+
+        if (sample->headState == 2)
+            sample->headState = 3;
+        if (sample->headState == 1)
+            playingBuffer = 0;
+        else if (heldFrames > 0)
+            headFrame (heldFrames - 1, &previousFrame[0], &previousFrame[1]);
+
+        std::memset (lookAhead, 0, sizeof (lookAhead));
+        pendingMask = 3;
+        wantsFile = true;
+        readFailed = false;
+    }
+    KVDSHelper::signal();
+
+    skip->setUp (sample, config.skipStart, config.skipEnd);
+    return true;
+}
+
+void KVDSVoice::onReset()
+{
+    const juce::SpinLock::ScopedLockType lock (streamLock);
+    ++generation;
+    pendingMask = 0;
+    wantsFile = false;
+}
+
+void KVDSVoice::headFrame (unsigned long long f, float* left, float* right) const
+{
+    SkipInHeadBuffer::readHeadFrame (sample, bufferFrames, f, left, right);
+}
+
+void KVDSVoice::updateVoicePos()
+{
+    position += increment;
+
+    if (skip->active && skip->beforeJump
+        && (double) (skip->skipStart + (uint64_t) skip->crossfadeFrames) <= position + (double) config.frameOffset)
+    {
+        position += (double) (skip->resumeFrame - skip->skipStart);
+        skip->beforeJump = false;
+    }
+
+    if (owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime())
+        waitForDiskOffline();
+
+    if (position < 0.0 || sample == nullptr)
+        return;
+
+    currentBlock = config.startBlock + (int) (position / bufferFrames);
+
+    if (position < streamStart || sample->headState == 1)
+        return;
+
+    const int k = sample->headState == 2 ? (int) (position / bufferFrames) % 2
+                                         : (int) ((position - streamStart) / bufferFrames) % 2;
+    if (k == playingBuffer)
+        return;
+
+    if (playingBuffer != -1)
+    {
+        // The frame before the next buffer is needed even when nothing more
+        // is read: the interpolation of its first frame uses it.
+        const int ch = std::max (1, sample->reader.channels);
+        const float* last = buffers[playingBuffer].data() + (size_t) (bufferFrames - 1) * (size_t) ch;
+        previousFrame[0] = last[0];
+        previousFrame[1] = ch == 2 ? last[1] : last[0];
+
+        const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
+        if (! readToEnd)
+        {
+            {
+                const juce::SpinLock::ScopedLockType lock (streamLock);
+                pendingMask |= 1 << playingBuffer;
+            }
+            KVDSHelper::signal();
+        }
+    }
+    playingBuffer = k;
+}
+
+void KVDSVoice::waitForDiskOffline()
+{
+    // Offline, a frame that is not read yet is waited for instead of played
+    // as silence, but never without bound: a failed read or a disk thread that
+    // stays suspended ends the voice, so an offline render cannot hang.
+    auto behind = [this]
+    {
+        return position + (double) config.frameOffset >= (double) readEnd.load()
+               && (int64_t) readPosition.load() < sample->info.endSamplePos;
+    };
+    if (sample == nullptr || ! behind())
+        return;
+
+    const auto start = std::chrono::steady_clock::now();
+    while (behind())
+    {
+        bool failed;
+        {
+            const juce::SpinLock::ScopedLockType lock (streamLock);
+            failed = readFailed;
+        }
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+        const int limit = KVDSHelper::isSuspended() ? suspendedWaitLimitMs : offlineWaitLimitMs;
+        if (failed || waited >= limit)
+        {
+            requestEnd();
+            return;
+        }
+        KVDSHelper::signal();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
+
+void KVDSVoice::processFrameHelper (double pos, float* left, float* right)
+{
+    const auto whole = (unsigned long long) pos;
+    const double t = pos - (double) whole;
+    const auto i = whole % (unsigned long long) bufferFrames;
+    if (std::abs (t) < 2.220446049250313e-16)
+        getAudioSamples (i, left, right);
+    else
+        resample (i, (float) t, left, right);
+}
+
+void KVDSVoice::getAudioSamples (unsigned long long i, float* left, float* right)
+{
+    if (sample == nullptr)
+        return;
+    if (playingBuffer >= 0)
+    {
+        if (i >= (unsigned long long) bufferFrames)
+            return;
+        const int ch = std::max (1, sample->reader.channels);
+        const float* frame = buffers[playingBuffer].data() + (size_t) i * (size_t) ch;
+        *left = frame[0];
+        *right = ch == 2 ? frame[1] : frame[0];
+        return;
+    }
+    const auto f = (unsigned long long) currentBlock * (unsigned long long) bufferFrames + i;
+    if (skip->active)
+        skip->getSample (f, left, right);
+    else
+        headFrame (f, left, right);
+}
+
+void KVDSVoice::getFutureSamples (float* left, float* right, int k)
+{
+    if (sample == nullptr)
+        return;
+    const int ch = std::max (1, sample->reader.channels);
+    auto fromPair = [ch, left, right, k] (const float* pair)
+    {
+        *left = pair[k * ch];
+        *right = ch == 2 ? pair[k * ch + 1] : pair[k * ch];
+    };
+
+    if (playingBuffer >= 0)
+    {
+        fromPair (lookAhead[playingBuffer]);
+        return;
+    }
+    if (skip->active && currentBlock != sample->info.cueSlotCount - 1)
+    {
+        skip->getSample ((unsigned long long) (currentBlock + 1) * (unsigned long long) bufferFrames + (unsigned long long) k,
+                         left, right);
+        return;
+    }
+    if (currentBlock == 0)
+        fromPair (sample->headTail);
+    else if (currentBlock > 0 && (size_t) currentBlock <= sample->cueTails.size())
+        fromPair (sample->cueTails[(size_t) currentBlock - 1].data());
+}
+
+float KVDSVoice::frameOf (unsigned long long i, int channel) const
+{
+    float l = 0.0f, r = 0.0f;
+    const_cast<KVDSVoice*> (this)->getAudioSamples (i, &l, &r);
+    return channel == 0 ? l : r;
+}
+
+void KVDSVoice::resample (unsigned long long i, float t, float* left, float* right)
+{
+    if (sample == nullptr)
+        return;
+    const auto frames = (unsigned long long) bufferFrames;
+
+    float beforeL = 0.0f, beforeR = 0.0f;
+    if (i == 0)
+    {
+        if (playingBuffer >= 0)
+        {
+            beforeL = previousFrame[0];
+            beforeR = previousFrame[1];
+        }
+        else if (currentBlock > 0)
+        {
+            // Block 0 has no frame before it: 0, as for a take read from memory.
+            const auto f = (unsigned long long) currentBlock * frames - 1;
+            if (skip->active)
+                skip->getSample (f, &beforeL, &beforeR);
+            else
+                headFrame (f, &beforeL, &beforeR);
+        }
+    }
+
+    float futureL[2] = {}, futureR[2] = {};
+    if (i + 2 >= frames)
+    {
+        getFutureSamples (&futureL[0], &futureR[0], 0);
+        getFutureSamples (&futureL[1], &futureR[1], 1);
+    }
+
+    const int channelsOut = std::max (1, sample->reader.channels) == 2 ? 2 : 1;
+    for (int c = 0; c < channelsOut; ++c)
+    {
+        const float ym1 = i > 0 ? frameOf (i - 1, c) : (c == 0 ? beforeL : beforeR);
+        const float y0 = frameOf (i, c);
+        const float* future = c == 0 ? futureL : futureR;
+        float y1, y2;
+        if (i + 2 < frames)
+        {
+            y1 = frameOf (i + 1, c);
+            y2 = frameOf (i + 2, c);
+        }
+        else if (i + 2 == frames)
+        {
+            y1 = frameOf (i + 1, c);
+            y2 = future[0];
+        }
+        else
+        {
+            y1 = future[0];
+            y2 = future[1];
+        }
+        (c == 0 ? *left : *right) = KVInterpolator::interpolate (ym1, y0, y1, y2, t);
+    }
+    if (channelsOut == 1)
+        *right = *left;
+}
+
+void KVDSVoice::closeStreamFile()
+{
+    if (openedSample != nullptr)
+    {
+        openedSample->closeFileIfNeeded();
+        openedSample = nullptr;
+    }
+}
+
+void KVDSVoice::serveRequests()
+{
+    int mask;
+    uint32_t gen;
+    KVSample* s;
+    bool want;
+    uint64_t r;
+    {
+        const juce::SpinLock::ScopedLockType lock (streamLock);
+        mask = pendingMask;
+        pendingMask = 0;
+        gen = generation;
+        s = sample;
+        want = wantsFile;
+        r = readPosition.load();
+    }
+
+    if (! want || s == nullptr)
+    {
+        closeStreamFile();
+        return;
+    }
+    if (openedSample != s)
+    {
+        closeStreamFile();
+        s->openFileIfNeeded();
+        openedSample = s;
+    }
+
+    for (int b = 0; b < 2; ++b)
+        if ((mask & (1 << b)) != 0)
+            r = fillDSBuffer (b, s, r, gen);
+}
+
+uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
+{
+    const auto& info = s->info;
+    const int ch = std::max (1, std::min (bufferChannels, s->reader.channels));
+    const int headStateAtStart = s->headState;
+
+    // One read buffer for the disk thread, shared by every voice it fills.
+    thread_local std::vector<float> scratch;
+    scratch.assign (buffers[b].size(), 0.0f);
+    const uint64_t next = s->reader.readFrames (scratch.data(), r, (uint64_t) bufferFrames, info.useLoop,
+                                                info.loopStartPos, info.loopEndPos, true);
+    const bool failed = next == r && (int64_t) r < info.endSamplePos;
+
+    float tail[4] = {};
+    if (s->reader.readFrames (tail, next, 2, info.useLoop, info.loopStartPos, info.loopEndPos, true) == next)
+        std::fill (std::begin (tail), std::end (tail), 0.0f);
+
+    const juce::SpinLock::ScopedLockType lock (streamLock);
+    if (gen != generation)
+        return next;   // the note ended or another started: this read is not its
+
+    std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].begin());
+    std::copy (std::begin (tail), std::end (tail), lookAhead[b]);
+    readPosition.store (next);
+    if (! failed)
+        readEnd.store (readEnd.load() + (uint64_t) bufferFrames);   // one buffer of playback frames
+    s->lastReadEnd = next;
+    readFailed = readFailed || failed;
+
+    // A take with nothing preloaded keeps its first read as its head, so
+    // later notes start from memory.
+    if (headStateAtStart == 1 && s->headBuffer.empty() && s->preloadEnd == 0 && ! failed)
+    {
+        s->headBuffer.assign (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch));
+        std::copy (std::begin (tail), std::end (tail), s->headTail);   // the frames after it, for interpolation
+        s->bufferFrames = bufferFrames;
+        s->preloadEnd = next;
+        s->headState = 2;
+    }
+    return next;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/KVVoice.h"
+#include "engine/SkipInHeadBuffer.h"
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class KVInstrument;
+
+/** A voice that plays its take's preloaded frames (the head) from memory and
+    then alternates between two buffers that the process-wide disk thread
+    refills from the packed file.
+
+    The audio thread plays one buffer while the disk thread fills the other.
+    Requests, the read positions and the note's generation are guarded by
+    streamLock, a spin lock held only for a few stores or one buffer copy,
+    never during a file read. The file of the take is opened and closed by
+    the disk thread (or by the loading thread while the disk thread is
+    suspended), never by the audio thread. */
+class KVDSVoice final : public KVVoice
+{
+public:
+    /** How long offline rendering waits for one refill before it ends the voice. */
+    static constexpr int offlineWaitLimitMs = 2000;
+
+    KVDSVoice (KVInstrument* instrument, Listener* listener, int numChannels, int bufferFrames);
+    ~KVDSVoice() override;
+
+    bool prepare (KVSample* sample, VoiceConfig& config, KVEnvelopeConfig& envelope, int layerType,
+                  int layerIndex) override;
+    void updateVoicePos() override;
+    void processFrameHelper (double position, float* left, float* right) override;
+    void getAudioSamples (unsigned long long frame, float* left, float* right) override;
+    void resample (unsigned long long frame, float fraction, float* left, float* right) override;
+
+    /** Frame k (0 or 1) after the block being played. */
+    void getFutureSamples (float* left, float* right, int k);
+
+    /** Disk thread: fills the requested buffers, keeps the take's file open
+        while the voice streams and closes it once the voice has ended. */
+    void serveRequests();
+
+    /** Closes the file this voice holds open. Loading thread with the disk
+        thread suspended, or the destructor. */
+    void closeStreamFile();
+
+    SkipInHeadBuffer& getSkip() { return *skip; }
+
+    int32_t currentBlock = 0;
+    const int32_t bufferFrames;
+    int32_t playingBuffer = -1;
+    std::atomic<uint64_t> readPosition { 0 };   // streamLock for writes
+    std::atomic<uint64_t> readEnd { 0 };        // streamLock for writes
+
+private:
+    /** Audio thread: the note ended; no more reads for it. */
+    void onReset() override;
+    /** Reads buffer b from position r; returns the position after it. Disk thread. */
+    uint64_t fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen);
+    float frameOf (unsigned long long i, int channel) const;
+    void headFrame (unsigned long long f, float* left, float* right) const;
+    void waitForDiskOffline();
+
+    KVInstrument* owner;
+    const int channels;
+    juce::SpinLock streamLock;
+    int pendingMask = 0;           // streamLock: bit b asks for buffer b
+    uint32_t generation = 0;       // streamLock: grows with every start and end
+    bool wantsFile = false;        // streamLock
+    bool readFailed = false;       // streamLock: a read found nothing before the take's end
+    std::vector<float> buffers[2];
+    KVSample* openedSample = nullptr;   // disk thread (loading thread while suspended)
+    float previousFrame[2] {};
+    float lookAhead[2][4] {};
+    std::unique_ptr<SkipInHeadBuffer> skip;
+};

@@ -1,0 +1,73 @@
+#include "engine/KVMemoryVoice.h"
+#include "engine/KVInterpolator.h"
+#include "engine/KVSample.h"
+
+#include <cmath>
+
+void KVMemoryVoice::processFrameHelper (double pos, float* left, float* right)
+{
+    const auto i = (unsigned long long) pos;
+    const double t = pos - (double) i;
+    if (std::abs (t) < 2.220446049250313e-16)
+        getAudioSamples (i, left, right);
+    else
+        resample (i, (float) t, left, right);
+}
+
+unsigned long long KVMemoryVoice::heldFrames() const
+{
+    if (sample == nullptr || sample->reader.channels <= 0)
+        return 0;
+    const auto inBuffer = (unsigned long long) sample->headBuffer.size() / (unsigned long long) sample->reader.channels;
+    const auto limit = sample->isStreamed ? (unsigned long long) sample->bufferFrames
+                                          : (unsigned long long) sample->reader.numFrames;
+    // Never past the frames actually held, whatever the take claims.
+    return std::min (inBuffer, limit);
+}
+
+void KVMemoryVoice::getAudioSamples (unsigned long long i, float* left, float* right)
+{
+    if (! active || sample == nullptr || i >= heldFrames())
+        return;
+    const float* frames = sample->headBuffer.data();
+    if (sample->reader.channels == 2)
+    {
+        *left = frames[2 * i];
+        *right = frames[2 * i + 1];
+    }
+    else
+    {
+        *left = *right = frames[i];
+    }
+}
+
+void KVMemoryVoice::resample (unsigned long long i, float t, float* left, float* right)
+{
+    if (! active || sample == nullptr)
+        return;
+    const auto end = (unsigned long long) sample->reader.numFrames;
+    const int channels = sample->reader.channels == 2 ? 2 : 1;
+
+    auto frame = [this, channels] (unsigned long long f, int ch)
+    {
+        float l = 0.0f, r = 0.0f;
+        getAudioSamples (f, &l, &r);
+        return ch == 0 || channels == 1 ? l : r;
+    };
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float y0 = frame (i, ch);
+        const float ym1 = i > 0 ? frame (i - 1, ch) : 0.0f;
+        float out;
+        if (i + 2 == end)
+            out = y0 + (frame (i + 1, ch) - y0) * t;
+        else if (i + 1 == end)
+            out = y0 + (y0 - ym1) * t;
+        else
+            out = KVInterpolator::interpolate (ym1, y0, frame (i + 1, ch), frame (i + 2, ch), t);
+        (ch == 0 ? *left : *right) = out;
+    }
+    if (channels == 1)
+        *right = *left;
+}

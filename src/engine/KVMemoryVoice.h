@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/KVVoice.h"
+
+/** A voice that reads its take's frames from memory (the take's headBuffer). */
+class KVMemoryVoice final : public KVVoice
+{
+public:
+    using KVVoice::KVVoice;
+
+    void processFrameHelper (double position, float* left, float* right) override;
+    void getAudioSamples (unsigned long long frame, float* left, float* right) override;
+    void resample (unsigned long long frame, float fraction, float* left, float* right) override;
+
+private:
+    /** Frames of the take held in memory. */
+    unsigned long long heldFrames() const;
+};

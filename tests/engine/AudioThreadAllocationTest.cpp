@@ -1,0 +1,103 @@
+// The audio path in steady state allocates nothing: every operator new of
+// this test executable is counted while a thread says it renders.
+
+#include "EngineTestSupport.h"
+
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool countingThisThread = false;
+std::atomic<long> allocations { 0 };
+
+void* allocate (std::size_t size)
+{
+    if (countingThisThread)
+        allocations.fetch_add (1);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+struct CountAllocations
+{
+    CountAllocations() { allocations = 0; countingThisThread = true; }
+    ~CountAllocations() { countingThisThread = false; }
+};
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (AudioThread, RenderingNotesAllocatesNothing)
+{
+    using namespace enginetest;
+    {
+        const CountAllocations counting;
+        std::vector<float> grown (1000, 1.0f);
+        EXPECT_EQ (allocations.load(), 1) << "the counter sees allocations";
+        EXPECT_EQ (grown[999], 1.0f);
+    }
+    generatedLibrary();
+    ProcessorFixture fixture;
+    auto& processor = *fixture.processor;
+    ASSERT_EQ (processor.getLoadingStatus(), "Success");
+    auto& instrument = processor.getInstrument();
+
+    for (double hostRate : { 48000.0, 96000.0, 32000.0 })
+    {
+        fixture.prepare (hostRate, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        auto block = [&]
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        };
+        auto note = [&] (int type, int group, int n)
+        {
+            auto msg = noteMessage (type, group, n);
+            instrument.audioModule.configVoices (msg);
+        };
+        // First use: every note of the run once, so the names and takes are warm.
+        for (int n = 0; n < 12; ++n)
+            note (KVCtrlMsg::NoteOn, 84 - n % 6, 40 + n % 6 * 5 + n / 6);
+        for (int i = 0; i < 8; ++i)
+            block();
+
+        const CountAllocations counting;
+        for (int round = 0; round < 3; ++round)
+        {
+            // Notes on, stealing at the voice limit, releases, modulation and hold-pedal changes.
+            for (int n = 0; n < 80; ++n)
+                note (KVCtrlMsg::NoteOn, 84 - n % 6, 40 + n % 23);
+            block();
+            instrument.configurator->configLiveVoiceEnvelope (nullptr, KVEnvelopeConfig::releaseStage, 0.0f, 0, 0);
+            for (int n = 0; n < 20; ++n)
+                note (KVCtrlMsg::NoteOff, 84 - n % 6, 40 + n % 23);
+            note (KVCtrlMsg::ReleaseString, 84, 40);
+            for (int i = 0; i < 6; ++i)
+                block();
+            note (KVCtrlMsg::ReleaseAllShort, 84, 40);
+            block();
+        }
+        EXPECT_EQ (allocations.load(), 0) << "host " << hostRate;
+    }
+}
