@@ -5,6 +5,7 @@
 #include "plugin/KVConfigurator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <atomic>
 #include <thread>
 
@@ -96,7 +97,9 @@ TEST (DiskStreaming, AFailedReadEndsTheVoiceOfflineAndLeavesSilenceInRealTime)
     LoadedDatabase db ("BrokenDsk", true);
     // The file loses its frames after the preload: every later read fails.
     db.name = "BrokenDsk";
-    samplepool_test::instrumentFolder().getChildFile ("BrokenDsk.kvp").replaceWithData ("x", 1);
+    // Cut the file in place: the pool keeps it open, so a replaced file would still read.
+    const auto packed = samplepool_test::instrumentFolder().getChildFile ("BrokenDsk.kvp");
+    ASSERT_EQ (::truncate (packed.getFullPathName().toRawUTF8(), 1), 0);
 
     {
         FakeHost offline (true);
