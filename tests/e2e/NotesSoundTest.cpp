@@ -1,0 +1,163 @@
+// Notes played through the real bundle sound at their pitch, at every host
+// rate, and the bundle renders what the processor renders in-process.
+
+#include "HostRunner.h"
+#include "engine/KVLibraryWriter.h"
+#include "plugin/LocalAppInfo.h"
+#include "presets/KVFirstStart.h"
+#include "presets/KVProperty.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
+
+namespace
+{
+void installLibrary()
+{
+    KVFirstStart::install();
+    const juce::File folder (KVFirstStart::getDefaultInstrumentFolder());
+    if (! folder.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile())
+    {
+        juce::String error;
+        ASSERT_TRUE (KVLibraryWriter::write (folder, juce::File (LocalAppInfo::getInstance().getTunePath()), error))
+            << error;
+    }
+    KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());
+}
+
+juce::File writeNoteFile (int note, double seconds)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    track.addEvent (juce::MidiMessage::noteOff (1, note), seconds * 960.0 * 2.0);   // 120 bpm
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+    const auto path = TestFolders::getRoot().getChildFile ("note-" + juce::String (note) + ".mid");
+    juce::MemoryOutputStream data;
+    file.writeTo (data);
+    path.replaceWithData (data.getData(), data.getDataSize());
+    return path;
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    juce::AudioBuffer<float> audio;
+    if (reader == nullptr)
+        return audio;
+    rate = reader->sampleRate;
+    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+/** The fundamental of a steady segment, by normalised autocorrelation with a
+    parabolic refinement of the best lag. */
+double fundamental (const float* x, int n, double rate, double lowHz, double highHz)
+{
+    const int minLag = (int) (rate / highHz), maxLag = (int) (rate / lowHz);
+    std::vector<double> r ((size_t) maxLag + 2, 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0, e1 = 0.0, e2 = 0.0;
+        for (int i = 0; i + lag < n; ++i)
+        {
+            sum += (double) x[i] * x[i + lag];
+            e1 += (double) x[i] * x[i];
+            e2 += (double) x[i + lag] * x[i + lag];
+        }
+        r[(size_t) lag] = sum / std::sqrt (e1 * e2 + 1e-20);
+    }
+    // The first lag whose correlation comes close to the best is the period
+    // (later peaks are its multiples).
+    double best = 0.0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        best = std::max (best, r[(size_t) lag]);
+    int peak = minLag;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        if (r[(size_t) lag] >= 0.9 * best && r[(size_t) lag] >= r[(size_t) lag - 1] && r[(size_t) lag] >= r[(size_t) lag + 1])
+        {
+            peak = lag;
+            break;
+        }
+    const double a = r[(size_t) peak - 1], b = r[(size_t) peak], c = r[(size_t) peak + 1];
+    const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
+    return rate / (peak + (std::isfinite (shift) ? shift : 0.0));
+}
+
+double centsBetween (double hz, int note)
+{
+    return 1200.0 * std::log2 (hz / (440.0 * std::pow (2.0, (note - 69) / 12.0)));
+}
+} // namespace
+
+TEST (NotesSound, RenderedNotesHaveTheirPitchAtEveryHostRate)
+{
+    installLibrary();
+    const int notes[] = { 45, 52, 60, 64 };
+    for (int rate : { 32000, 44100, 48000, 96000, 192000 })
+        for (int note : notes)
+        {
+            const auto wavFile = TestFolders::getRoot().getChildFile ("pitch.wav");
+            const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                                                   "--midi", writeNoteFile (note, 1.0).getFullPathName(),
+                                                   "--seconds", "1.0", "--rate", juce::String (rate) });
+            ASSERT_EQ (result.exitCode, 0) << result.output;
+
+            double fileRate = 0.0;
+            auto audio = readWav (wavFile, fileRate);
+            ASSERT_EQ (fileRate, rate);
+            const int start = (int) (0.15 * rate), length = (int) (0.3 * rate);
+            ASSERT_GT (audio.getMagnitude (0, start, length), 0.01f) << "note " << note << " at " << rate << " Hz is silent";
+
+            const double hz = fundamental (audio.getReadPointer (0, start), length, rate, 60.0, 1000.0);
+            EXPECT_NEAR (centsBetween (hz, note), 0.0, 5.0) << "note " << note << " at " << rate << " Hz: " << hz << " Hz";
+        }
+}
+
+TEST (NotesSound, TheBundleRendersWhatTheProcessorRendersInProcess)
+{
+    installLibrary();
+    const auto midiFile = writeNoteFile (57, 0.5);
+    const auto wavFile = TestFolders::getRoot().getChildFile ("bundle.wav");
+    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                                           "--midi", midiFile.getFullPathName(), "--seconds", "1.0",
+                                           "--rate", "48000", "--block", "512" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    double rate = 0.0;
+    const auto bundle = readWav (wavFile, rate);
+
+    // The same note through a processor built here, driven block by block.
+    ProcessorFixture fixture;
+    fixture.processor->setNonRealtime (true);
+    fixture.prepare (48000.0, 512);
+    juce::AudioBuffer<float> local (2, bundle.getNumSamples());
+    local.clear();
+    for (int start = 0; start < local.getNumSamples(); start += 512)
+    {
+        const int frames = std::min (512, local.getNumSamples() - start);
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+        if (start <= 24000 && 24000 < start + frames)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 57), 24000 - start);
+        juce::AudioBuffer<float> block (2, frames);
+        block.clear();
+        fixture.processor->processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            local.copyFrom (ch, start, block, ch, 0, frames);
+    }
+
+    ASSERT_GT (local.getMagnitude (0, local.getNumSamples()), 0.01f);
+    double worst = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < local.getNumSamples(); ++i)
+            worst = std::max (worst, (double) std::abs (local.getSample (ch, i) - bundle.getSample (ch, i)));
+    EXPECT_LT (worst, 1.0e-4) << "24-bit rounding is all that may differ";
+}
