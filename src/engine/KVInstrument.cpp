@@ -229,19 +229,31 @@ void KVInstrument::finishSlice (float* const* channels, int channelCount, int nu
 void KVInstrument::tickClocks()
 {
     const juce::ScopedLock lock (clockLock);
-    for (auto it = clocks.begin(); it != clocks.end();)
+    walkingClocks = true;
+    for (auto it = clocks.begin(); it != clocks.end(); it = walkNext)
     {
+        walkCurrent = it;
+        walkNext = std::next (it);
+        currentClockErased = false;
+
         auto* clock = *it;
         const bool finished = clock->tick();
-        if (finished || ! clock->isOn())
-            dropClock (it++);
-        else
-            ++it;
+        if (! currentClockErased && (finished || ! clock->isOn()))
+            dropClock (it);
     }
+    walkingClocks = false;
 }
 
 void KVInstrument::dropClock (std::list<KVClock*>::iterator it)
 {
+    if (walkingClocks)
+    {
+        if (it == walkCurrent)
+            currentClockErased = true;
+        if (it == walkNext)
+            ++walkNext;
+    }
+
     auto* clock = *it;
     clocks.erase (it);
     clock->turnOff();

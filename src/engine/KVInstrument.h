@@ -121,5 +121,11 @@ private:
     void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
 
+    // The walk over the running clocks, so that a clock removed from inside a
+    // hit (its own, or another) never leaves the walk on an erased node.
+    bool walkingClocks = false;                       // clockLock
+    bool currentClockErased = false;                  // clockLock
+    std::list<KVClock*>::iterator walkCurrent, walkNext;
+
     int sliceStart = 0;   // engine frames rendered before the current slice, this block
 };

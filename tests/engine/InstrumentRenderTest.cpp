@@ -188,3 +188,64 @@ TEST (InstrumentRender, ResetStopsClocksAndAlwaysReleasesAll)
     EXPECT_TRUE (instrument.clocks.empty());
     EXPECT_FALSE (clock.isOn());
 }
+
+namespace
+{
+/** A clock whose hit removes clocks from the running list: itself, the one
+    after it, or all of them. */
+class RemovingClock final : public KVClock
+{
+public:
+    enum Action { removeNext, removeSelf, resetAll };
+    RemovingClock (KVInstrument& inst, Action a, int* destroyed) : instrument (inst), action (a), destructions (destroyed) {}
+    ~RemovingClock() override { ++*destructions; }
+    KVClock* next = nullptr;
+
+protected:
+    bool onHit() override
+    {
+        hitIndex += 1.0;
+        if (action == removeNext && next != nullptr)
+            instrument.removeClock (next);
+        else if (action == removeSelf)
+            instrument.removeClock (this);
+        else if (action == resetAll)
+            instrument.reset();
+        return false;
+    }
+
+private:
+    KVInstrument& instrument;
+    Action action;
+    int* destructions;
+};
+} // namespace
+
+TEST (InstrumentRender, ClocksRemovedFromInsideAHitLeaveTheWalkSafe)
+{
+    for (auto action : { RemovingClock::removeNext, RemovingClock::removeSelf, RemovingClock::resetAll })
+    {
+        KVInstrument instrument (1, true, 8192, 64, nullptr, nullptr);
+        RecordingControlModule module (&instrument);
+        instrument.controlModule = &module;
+
+        int destroyed = 0;
+        double increment = 1.0;
+        auto* first = new RemovingClock (instrument, action, &destroyed);
+        auto* second = new RemovingClock (instrument, RemovingClock::removeSelf, &destroyed);
+        auto* third = new RemovingClock (instrument, RemovingClock::removeNext, &destroyed);
+        first->next = second;
+        for (auto* clock : { first, second, third })
+        {
+            clock->turnOn (1.0, 1.0, &increment, 0.0, true, true, false);
+            instrument.addClock (clock);
+        }
+
+        Rendered out (8);
+        instrument.beginHostBlock();
+        instrument.processAudio (out.pointers(), 2, 8);
+        instrument.reset();
+        EXPECT_TRUE (instrument.clocks.empty());
+        EXPECT_EQ (destroyed, 3) << "every auto-delete clock deleted exactly once";
+    }
+}
