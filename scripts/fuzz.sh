@@ -9,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-FUZZ_BUILD="${FUZZ_BUILD:-$KGRT_ROOT/build/fuzz}"
+FUZZ_BUILD="${FUZZ_BUILD:-$KGRT_BUILD/fuzz}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 TESTDATA="${KGRT_TESTDATA:-$KGRT_ROOT/../shared/testdata}/guitarpro"
 

@@ -61,7 +61,7 @@ std::vector<uint8_t> gpxWithGraceNote()
 <Rhythms><Rhythm id="4"><NoteValue>Quarter</NoteValue></Rhythm><Rhythm id="16"><NoteValue>16th</NoteValue></Rhythm></Rhythms>
 </GPIF>
 )";
-    return WelcomeTab::container ("score.gpif", document);
+    return WelcomeTab::container ({ { "score.gpif", document } });
 }
 }
 

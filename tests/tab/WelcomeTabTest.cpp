@@ -6,6 +6,7 @@
 
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVFirstStart.h"
+#include "tab/KVGPXReader.h"
 #include "TabTestFiles.h"
 
 #include <KGRTBinaryData.h>
@@ -34,6 +35,22 @@ TEST (WelcomeTab, CommittedAndEmbeddedFilesAreTheGeneratorsOutput)
     EXPECT_EQ (TabTestFiles::bytesOf (committedWelcome()), fresh)
         << "regenerate with: kgrt-make-welcome-tab resources/factory/Welcome.gpx";
     EXPECT_EQ (embeddedWelcome(), fresh);
+}
+
+// Every file of the container is where its entry says: the product's
+// reader finds each by name, whole.
+TEST (WelcomeTab, ContainerHoldsTheScoreAndItsViewFiles)
+{
+    const auto bytes = WelcomeTab::file();
+    ASSERT_EQ (std::string (bytes.begin(), bytes.begin() + 4), "BCFS");
+    EXPECT_EQ ((bytes.size() - 4) % WelcomeTab::sectorSize, 0u);
+    const std::vector<uint8_t> image (bytes.begin() + 4, bytes.end());
+
+    const auto score = WelcomeTab::scoreDocument();
+    EXPECT_EQ (KVGPXReader::findFile (image, "score.gpif"), std::vector<uint8_t> (score.begin(), score.end()));
+    EXPECT_EQ (KVGPXReader::extractDocument (bytes), std::vector<uint8_t> (score.begin(), score.end()));
+    for (auto* name : { "misc.xml", "PartConfiguration", "LayoutConfiguration" })
+        EXPECT_FALSE (KVGPXReader::findFile (image, name).empty()) << name;
 }
 
 TEST (WelcomeTab, LoadsAsOneStandardTunedGuitarTrack)

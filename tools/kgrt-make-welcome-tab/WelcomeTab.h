@@ -6,6 +6,7 @@
 // bytes and compare them with the committed file. Deterministic: the same
 // source always gives the same bytes.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -128,17 +129,21 @@ inline std::string scoreDocument()
     for (int value : { 1, 2, 4, 8, 16 })
         rhythms += "<Rhythm id=\"" + std::to_string (value) + "\"><NoteValue>" + noteValueName (value) + "</NoteValue></Rhythm>\n";
 
+    auto text = [] (const char* tag, const char* value) { return std::string ("<") + tag + "><![CDATA[" + value + "]]></" + tag + ">"; };
+
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<GPIF>\n"
-           "<GPVersion>6.0</GPVersion>\n"
-           "<Score><Title>Welcome</Title><SubTitle>C Am F G</SubTitle><Artist>Korvane</Artist><Album></Album>"
-           "<Words></Words><Music>Korvane</Music><Copyright></Copyright><Tabber>Korvane</Tabber></Score>\n"
+           "<GPRevision>11686</GPRevision>\n"
+           "<Score>" + text ("Title", "Welcome") + text ("SubTitle", "C Am F G") + text ("Artist", "Korvane") + text ("Album", "")
+           + text ("Words", "") + text ("Music", "Korvane") + text ("WordsAndMusic", "") + text ("Copyright", "")
+           + text ("Tabber", "Korvane") + text ("Instructions", "") + text ("Notices", "") + "</Score>\n"
            "<MasterTrack><Tracks>0</Tracks><Automations><Automation><Type>Tempo</Type><Linear>false</Linear><Bar>0</Bar>"
            "<Position>0</Position><Visible>true</Visible><Value>"
            + std::to_string (tempo) + " 2</Value></Automation></Automations></MasterTrack>\n"
-           "<Tracks>\n<Track id=\"0\"><Name>Guitar</Name><ShortName>Gtr</ShortName><Instrument ref=\"e-gt\"/>"
+           "<Tracks>\n<Track id=\"0\">" + text ("Name", "Guitar") + text ("ShortName", "E-Gt")
+           + "<Color>246 74 38</Color><Instrument ref=\"e-gtr6\"/>"
            "<GeneralMidi table=\"Instrument\"><Program>27</Program><Port>0</Port><PrimaryChannel>0</PrimaryChannel>"
-           "<SecondaryChannel>1</SecondaryChannel></GeneralMidi>"
+           "<SecondaryChannel>1</SecondaryChannel><ForeOneChannelPerString>false</ForeOneChannelPerString></GeneralMidi>"
            "<Properties><Property name=\"Tuning\"><Pitches>40 45 50 55 59 64</Pitches></Property>"
            "<Property name=\"CapoFret\"><Fret>0</Fret></Property></Properties></Track>\n</Tracks>\n"
            "<MasterBars>\n" + masterBars + "</MasterBars>\n"
@@ -152,38 +157,78 @@ inline std::string scoreDocument()
 
 constexpr size_t sectorSize = 4096;
 
+/** One file of the container: its name and its bytes. */
+struct Entry
+{
+    std::string name;
+    std::string contents;
+};
+
 inline void putInt32 (std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     for (size_t i = 0; i < 4; ++i)
         bytes[at + i] = (uint8_t) (value >> (8 * i));
 }
 
-/** An uncompressed GPX container holding one file: the "BCFS" tag, then
-    4096-byte sectors. Sector 0 is the header, sector 1 the file's entry
-    (type 2, its name, its size, the list of its sectors ending with 0),
-    and the file's bytes fill the sectors after it. */
-inline std::vector<uint8_t> container (const std::string& fileName, const std::string& contents)
+/** An uncompressed GPX container: the "BCFS" tag, then 4096-byte sectors.
+    Sector 0 maps the sectors in use (one bit each from sector 1, clear when
+    used); sector 1 is the root folder "/" (type 1), whose list in sector 2
+    gives the sector of each file's entry. A file's entry (type 2) holds its
+    name, its size and the list of its sectors, ended by 0; its bytes follow
+    in the sectors after the entry. */
+inline std::vector<uint8_t> container (const std::vector<Entry>& entries)
 {
-    const size_t dataSectors = (contents.size() + sectorSize - 1) / sectorSize;
-    std::vector<uint8_t> file (4 + (2 + dataSectors) * sectorSize, 0);
+    std::vector<size_t> entrySectors;
+    size_t sectorCount = 3;
+    for (auto& e : entries)
+    {
+        entrySectors.push_back (sectorCount);
+        sectorCount += 1 + (e.contents.size() + sectorSize - 1) / sectorSize;
+    }
+
+    std::vector<uint8_t> file (4 + sectorCount * sectorSize, 0);
     const std::string tag = "BCFS";
     std::copy (tag.begin(), tag.end(), file.begin());
+    auto sector = [] (size_t s) { return 4 + s * sectorSize; };
 
-    const size_t entry = 4 + sectorSize;
-    putInt32 (file, entry, 2);
-    for (size_t i = 0; i < fileName.size() && i < 127; ++i)
-        file[entry + 4 + i] = (uint8_t) fileName[i];
-    putInt32 (file, entry + 140, (uint32_t) contents.size());
-    for (size_t s = 0; s < dataSectors; ++s)
-        putInt32 (file, entry + 148 + 4 * s, (uint32_t) (2 + s));
+    auto writeEntry = [&] (size_t at, uint32_t type, const std::string& name, size_t size, size_t firstSector, size_t count)
+    {
+        putInt32 (file, at, type);
+        for (size_t i = 0; i < name.size() && i < 127; ++i)
+            file[at + 4 + i] = (uint8_t) name[i];
+        putInt32 (file, at + 136, 1);
+        putInt32 (file, at + 140, (uint32_t) size);
+        for (size_t i = 0; i < count; ++i)
+            putInt32 (file, at + 148 + 4 * i, (uint32_t) (firstSector + i));
+    };
 
-    std::copy (contents.begin(), contents.end(), file.begin() + (long) (4 + 2 * sectorSize));
+    std::fill (file.begin() + (long) sector (0), file.begin() + (long) sector (1), (uint8_t) 0xff);
+    for (size_t s = 1; s < sectorCount; ++s)
+        file[sector (0) + (s - 1) / 8] &= (uint8_t) ~(1u << ((s - 1) % 8));
+
+    writeEntry (sector (1), 1, "/", 4 * entries.size(), 2, 1);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        putInt32 (file, sector (2) + 4 * i, (uint32_t) entrySectors[i]);
+        const auto& e = entries[i];
+        const size_t first = entrySectors[i] + 1;
+        writeEntry (sector (entrySectors[i]), 2, e.name, e.contents.size(), first, (e.contents.size() + sectorSize - 1) / sectorSize);
+        std::copy (e.contents.begin(), e.contents.end(), file.begin() + (long) sector (first));
+    }
     return file;
 }
 
-/** The bytes of "Welcome.gpx". */
+/** The bytes of "Welcome.gpx": the score, and the view settings that Guitar
+    Pro keeps beside it for a one-track score. */
 inline std::vector<uint8_t> file()
 {
-    return container ("score.gpif", scoreDocument());
+    const std::string misc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MISC>\n\t<TracksView>\n"
+                             "\t\t<PreferredTrackCount>1</PreferredTrackCount>\n\t</TracksView>\n</MISC>\n";
+    const uint8_t parts[] = { 0, 0, 0, 2, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1, 3, 0, 0, 0, 1 };
+    const uint8_t layout[] = { 0, 0, 0, 4, 0, 0, 0xff, 0xff, 0, 0, 0, 0 };
+    return container ({ { "score.gpif", scoreDocument() },
+                        { "misc.xml", misc },
+                        { "PartConfiguration", std::string (parts, parts + sizeof (parts)) },
+                        { "LayoutConfiguration", std::string (layout, layout + sizeof (layout)) } });
 }
 }
