@@ -111,4 +111,5 @@ void KVFirstStart::installFactoryContent()
         installResource (resourceName.toRawUTF8(), juce::File (info.getPatternPath() + "/Default " + juce::String (i) + ".strumseq"));
     }
     installResource ("Default_griff", juce::File (info.getRiffPath() + "/Default.griff"));
+    installResource ("Welcome_gpx", juce::File (info.getTabPath() + "/Welcome.gpx"));
 }

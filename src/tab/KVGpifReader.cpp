@@ -174,13 +174,15 @@ void KVGpifReader::readScore (const juce::XmlElement& score, KVTabSong& song)
         const auto tag = c->getTagName();
         const auto text = textOf (c);
         const auto marked = text.isEmpty() ? text : "t" + text;
+        // Stored with a leading mark, as the Guitar Pro readers keep each
+        // text's length byte, so that shownText() serves every format.
         if (tag == "Title") song.title = marked;
-        else if (tag == "SubTitle") song.subtitle = text;
-        else if (tag == "Artist") song.artist = text;
-        else if (tag == "Album") song.album = text;
-        else if (tag == "Words") song.words = text;
-        else if (tag == "Music") song.music = text;
-        else if (tag == "Copyright") song.copyright = text;
+        else if (tag == "SubTitle") song.subtitle = marked;
+        else if (tag == "Artist") song.artist = marked;
+        else if (tag == "Album") song.album = marked;
+        else if (tag == "Words") song.words = marked;
+        else if (tag == "Music") song.music = marked;
+        else if (tag == "Copyright") song.copyright = marked;
         else if (tag == "Tabber") song.tabAuthor = marked;
     }
 }

@@ -41,6 +41,6 @@ struct KVTabSong
     int32_t tripletFeel = 0;
     std::vector<KVTabTrack> tracks;
 
-    /** A title, tab author, marker or beat text without its leading length character. */
+    /** A score text (title, artist, ...), track name, marker or beat text without its leading length character. */
     static juce::String shownText (const juce::String& stored) { return stored.isEmpty() ? stored : stored.substring (1); }
 };

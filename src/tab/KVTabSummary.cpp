@@ -6,7 +6,8 @@ int KVTabSummary::countNotes (const KVTabTrack& track)
     for (auto& m : track.measures)
         for (auto& b : m.beats)
             for (auto& v : b.voices)
-                count += (int) v.notes.size();
+                for (auto& n : v.notes)
+                    count += n.effect.grace ? 2 : 1;   // a grace note is folded into the note it leads to
     return count;
 }
 
@@ -14,7 +15,7 @@ juce::var KVTabSummary::describe (const KVTabSong& song)
 {
     auto* root = new juce::DynamicObject();
     root->setProperty ("title", KVTabSong::shownText (song.title));
-    root->setProperty ("artist", song.artist);
+    root->setProperty ("artist", KVTabSong::shownText (song.artist));
     root->setProperty ("tempo", song.tempo);
 
     juce::Array<juce::var> tracks;

@@ -6,7 +6,8 @@
 
 /** A JSON summary of a song: title, artist, tempo, and per track its name,
     string count, tuning (MIDI notes, string 1 first), measure count, note
-    count (every note of every voice, tied notes included) and the time
+    count (every note of every voice, tied notes included, and each grace
+    note, which the readers fold into the note it leads to) and the time
     signature of each measure. Used by the command-line tab inspector. */
 class KVTabSummary
 {
