@@ -9,5 +9,8 @@ kgrt_configure
 kgrt_build
 echo "Build finished in $(( $(date +%s) - start )) s"
 
+# The tab readers under a fuzzer, for a bounded time, on the real files.
+"$KGRT_ROOT/scripts/fuzz.sh"
+
 cd "$KGRT_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,6 +1,8 @@
 #include "control/KNGParamIds.h"
 #include "support/ProcessorFixture.h"
 
+#include "presets/KVFirstStart.h"
+#include "plugin/LocalAppInfo.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -409,10 +411,16 @@ TEST (PluginController, PickStrokeAndScrollRules)
 
 TEST (PluginController, TabMessagesWithoutASongInTheTabPlayerAreDropped)
 {
+    // No default song: first start would install one, so put an unreadable
+    // file in its place (first start never replaces a user's file).
+    KVFirstStart::install();
+    const juce::File welcome (LocalAppInfo::getInstance().getTabPath() + "/Welcome.gpx");
+    ASSERT_TRUE (welcome.replaceWithText ("not a tab"));
+
     ControllerRig rig;
+    welcome.deleteFile();
     rig.controller.setTabTarget (nullptr);   // the instance's own tab player
-    if (rig.fixture.processor->getCtrlModule().getTabPlayer().hasSong())
-        GTEST_SKIP() << "a default song was loaded";
+    ASSERT_FALSE (rig.fixture.processor->getCtrlModule().getTabPlayer().hasSong());
     auto& params = rig.fixture.processor->getParameterList();
     params.setParameter (410, 0.0f);
     for (int type = KVCtrlMsg::TabPlayOn; type <= KVCtrlMsg::TabLastMeasure; ++type)
