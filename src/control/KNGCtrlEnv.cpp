@@ -38,6 +38,8 @@ int KNGCtrlEnv::paramInt (int id) const
 
 void KNGCtrlEnv::setParameter (int id, float value)
 {
+    // The module runs on the audio thread: the change acts on the engine now.
+    const KVParameterList::AudioThreadScope audioThread;
     if (pluginApi != nullptr)
         pluginApi->setParameterFromAudio (id, value);
     else if (parameterList != nullptr)

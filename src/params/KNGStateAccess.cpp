@@ -48,6 +48,11 @@ float KNGStateAccess::textToValue (int id, const juce::String& text) const
     return value;
 }
 
+int KNGStateAccess::getArticulation() const { return list.playState.articulationCode; }
+int KNGStateAccess::getPosition() const { return list.playState.capoPosition; }
+void KNGStateAccess::setArticulation (int code) { list.applyArticulation (code); }
+void KNGStateAccess::setPosition (int value) { list.applyCapoPosition (value); }
+
 juce::String KNGStateAccess::getPresetName() const { return list.presetText; }
 
 void KNGStateAccess::setPresetName (const juce::String& name)

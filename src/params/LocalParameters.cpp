@@ -2,7 +2,12 @@
 #include "engine/KVInstrument.h"
 #include "amp/KVGuitarAmpModule.h"
 #include "fx/KVFxModuleV1.h"
+#include "control/LocalCtrlModule.h"
+#include "generators/KVUtility.h"
 #include "params/MultiParamControl.h"
+#include "plugin/LocalPluginController.h"
+#include "presets/KVChordBankFile.h"
+#include "presets/KVPatternFile.h"
 #include "params/ParamControls.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
@@ -57,6 +62,7 @@ KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGL
     if (instrument != nullptr && instrument->velocityLayerSplits.empty())
         instrument->velocityLayerSplits = { 95, 63, 31 };
     stateAccess = std::make_unique<KNGStateAccess> (*this);
+    KVUtility::initTables();   // the pitch-ratio table of "M-Pitch Bend"
 }
 
 KNGParameterList::~KNGParameterList()
@@ -247,8 +253,28 @@ void KNGParameterList::doSetParameter (int id, float value)
     if (! param->sanitise (value))
         return;
 
-    param->store (value);
-    applyParameterChange (id, value);
+    // Off the audio thread, a change that acts on what the audio thread
+    // renders with is handed to it; it runs there, whole, at the end of the
+    // next block. Before the first prepareToPlay nothing renders yet.
+    if (prepareState == 1 && pluginController != nullptr && changesEngine (id) && ! isAudioThread())
+    {
+        KGEngineCommand command;
+        command.kind = KGEngineCommand::applyParameter;
+        command.value = id;
+        command.parameterValue = value;
+        command.loading = loadingState;
+        if (! pluginController->postEngineCommand (command))
+            param->store (value);   // queue full: keep the value, the effect is lost
+        return;
+    }
+
+    applyParameterChange (id, value, loadingState);
+}
+
+void KNGParameterList::applyPostedChange (int id, float value, bool loading)
+{
+    if (getParam (id) != nullptr && id != riffThemeId && id != numHostParamsId)
+        applyParameterChange (id, value, loading);
 }
 
 int KNGParameterList::findParameterId (const juce::String& shortName) const
@@ -256,46 +282,6 @@ int KNGParameterList::findParameterId (const juce::String& shortName) const
     const auto found = nameToIndex.find (shortName.toLowerCase());
     return found != nameToIndex.end() ? found->second : -1;
 }
-
-//==============================================================================
-void KNGParameterList::applyParameterChange (int id, float value)
-{
-    if (id == panId)
-        applyPan (value);
-    else if (id < 60)
-        applyPerformanceChange (id);
-    else if (id < 205)
-        applyEffectsChange (id);
-    else if (id < 298 || (id >= 426 && id < 463))
-        applyAmpChange (id);
-    else if (id >= 327 && id < 406)
-        applyChordChange (id);
-    else
-        applyPlayingChange (id);
-}
-
-void KNGParameterList::applyPan (float value)
-{
-    // Balance law: the side away from the pan position is turned down.
-    if (value > 0.0f)
-    {
-        panGainLeft.store (std::abs (1.0f - value / 100.0f));
-        panGainRight.store (1.0f);
-    }
-    else
-    {
-        panGainLeft.store (1.0f);
-        panGainRight.store (std::abs (1.0f + value / 100.0f));
-    }
-}
-
-// The objects these groups drive are built by their own subsystems, which fill
-// in the cases; until then a value is stored and read back only.
-void KNGParameterList::applyPerformanceChange (int) {}
-void KNGParameterList::applyEffectsChange (int) {}
-void KNGParameterList::applyAmpChange (int) {}
-void KNGParameterList::applyPlayingChange (int) {}
-void KNGParameterList::applyChordChange (int) {}
 
 //==============================================================================
 void KNGParameterList::initParams (Kgrt3AudioProcessor* processor)
@@ -308,6 +294,21 @@ void KNGParameterList::initParams (juce::AudioProcessor& processor)
 {
     for (int id = 0; id < numParameters; ++id)
         setParameter (id, params[(size_t) id]->defaultValue);
+
+    // The generators start on the list's content: every chord slot built from
+    // its parameters, the strummer on the chord in use, the sequencer on the
+    // chosen pattern, the riffer on the riff page's riff.
+    for (int slot = 0; slot < KNGChordSlots::numSlots; ++slot)
+        chordSlots.rebuild (slot);
+    pointStrummerAtActiveChord();
+    if (ctrlModule != nullptr)
+        ctrlModule->setChordProvider (&chordSlots);
+    if (sequencer != nullptr)
+        sequencer->pattern = &strumPatterns[(size_t) juce::jlimit (0, 7, (int) getParameter (406))];
+    if (riffer != nullptr && riffer->editedRiff == nullptr)
+        riffer->editedRiff = &currentRiff;
+    if (instrument != nullptr)
+        instrument->stringChannels = playState.midiGuitarChannels.data();
 
     // The generators take their start-up state from these values in their
     // own cases of the dispatch; the racks start at the default rate.
@@ -390,17 +391,83 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     return true;
 }
 
-bool KNGParameterList::loadChords (KVChordFile)
+bool KNGParameterList::loadChords (KVChordFile file)
 {
-    return false;
+    KVChordBankData bank;
+    bank.folder = file.folder;
+    bank.name = file.name;
+    if (! KVChordBankFile::load (bank))
+        return false;
+
+    const bool wasLoading = loadingState;
+    loadingState = true;
+    for (int i = 0; i < KVChordBankData::numSlots; ++i)
+    {
+        const auto& data = bank.slots[(size_t) i];
+        setParameter (KNGChordSlots::firstRootId + i, (float) data.root);
+        setParameter (KNGChordSlots::firstTypeId + i, (float) data.type);
+        setParameter (KNGChordSlots::firstPositionId + i, (float) data.position);
+    }
+    loadingState = wasLoading;
+
+    // A user chord's frets come with the bank (plain stores the strummer may
+    // read meanwhile); the names and preset frets are rebuilt where the
+    // strummer reads them: here before the engine runs, else on the audio thread.
+    const bool direct = prepareState == 0 || pluginController == nullptr || isAudioThread();
+    for (int i = 0; i < KVChordBankData::numSlots; ++i)
+    {
+        for (size_t s = 0; s < 6; ++s)
+            chordSlots[i].frets[s] = bank.slots[(size_t) i].frets[s];
+        KGEngineCommand command;
+        command.kind = KGEngineCommand::rebuildChordSlot;
+        command.value = i;
+        if (direct || ! pluginController->postEngineCommand (command))
+            setChord (i, true);
+    }
+
+    currentChordFile = file;
+    currentChordFile.author = bank.author;
+    currentChordFile.categoryIndex = bank.category;
+    currentChordFile.key = bank.key;
+    currentChordFile.unmodified = true;
+    return true;
 }
 
-bool KNGParameterList::loadPattern (KVSEQPattern)
+bool KNGParameterList::loadPattern (KVSEQPattern pattern)
 {
-    return false;
+    KVPatternData data;
+    data.folder = pattern.folder;
+    data.name = pattern.name;
+    if (! KVPatternFile::load (data))
+        return false;
+
+    const int slot = juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (406));
+    auto& target = strumPatterns[(size_t) slot];
+    target.folder = data.folder;
+    target.name = data.name;
+    target.saved = true;
+    target.author = data.author;
+    target.category = data.category;
+    target.timeSignature = data.timeSignature;
+    target.quantize = data.quantize;
+    target.bpm = data.bpm;
+    target.notes.clear();
+    for (const auto& n : data.notes)
+        target.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
+
+    // The audio thread plays a snapshot: hand it the new one.
+    if (sequencer != nullptr && sequencer->pattern == &target)
+        sequencer->notifyPatternChanged();
+    return true;
 }
 
-bool KNGParameterList::loadRiff (KVRiff)
+bool KNGParameterList::loadRiff (KVRiff riff)
 {
-    return false;
+    currentRiff = riff;
+    if (riffer != nullptr)
+    {
+        riffer->editedRiff = &currentRiff;
+        riffer->notifyRiffChanged();
+    }
+    return true;
 }
