@@ -14,6 +14,7 @@
 #include "presets/KVProperty.h"
 #include "shared/KVSharedTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -455,10 +456,25 @@ bool KNGParameterList::loadPattern (KVSEQPattern pattern)
     for (const auto& n : data.notes)
         target.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
 
-    // The audio thread plays a snapshot: hand it the new one.
-    if (sequencer != nullptr && sequencer->pattern == &target)
-        sequencer->notifyPatternChanged();
+    publishPattern (slot);
     return true;
+}
+
+void KNGParameterList::publishPattern (int slot)
+{
+    if (slot < 0 || slot >= (int) strumPatterns.size())
+        return;
+
+    retiredPatterns.erase (std::remove_if (retiredPatterns.begin(), retiredPatterns.end(),
+                                           [] (const std::shared_ptr<KVSEQPattern>& p) { return p.use_count() == 1; }),
+                           retiredPatterns.end());
+    auto snapshot = std::make_shared<KVSEQPattern> (strumPatterns[(size_t) slot]);
+    retiredPatterns.push_back (snapshot);
+    std::atomic_store (&patternSnapshots[(size_t) slot], snapshot);
+
+    // The pattern playing now also goes through the sequencer's own hand-over.
+    if (sequencer != nullptr && sequencer->pattern == &strumPatterns[(size_t) slot])
+        sequencer->notifyPatternChanged();
 }
 
 bool KNGParameterList::loadRiff (KVRiff riff)

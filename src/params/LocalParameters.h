@@ -91,6 +91,10 @@ public:
     bool loadChords (KVChordFile file);
     /** Reads a strum-pattern file into the slot of "S-Pattern Index"; false leaves the slot. */
     bool loadPattern (KVSEQPattern pattern);
+    /** Message thread: hands the content of strum pattern slot 0..7 to the
+        audio thread (after a load or an edit). */
+    void publishPattern (int slot);
+
     /** Riff files reach the riffer through the riff page's own loader; the list keeps the record. */
     bool loadRiff (KVRiff riff);
 
@@ -231,5 +235,12 @@ private:
     std::array<KVParamBool, numBoolParams> boolParams;
 
     std::unordered_map<juce::String, int, StringHash> nameToIndex;
+
+    // The audio thread's copies of the strum patterns, one per slot, swapped
+    // with atomic shared-pointer operations (message thread stores, audio
+    // thread loads). Replaced copies wait in the retired list until nobody
+    // else holds them, so a copy is never freed on the audio thread.
+    std::array<std::shared_ptr<KVSEQPattern>, 8> patternSnapshots;
+    std::vector<std::shared_ptr<KVSEQPattern>> retiredPatterns;   // message thread
     std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;
 };

@@ -553,8 +553,9 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
                 break;
             const int index = juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (id));
             sequencer->pattern = &strumPatterns[(size_t) index];
-            sequencer->notifyPatternChanged();
-            sequencer->adoptPattern();   // this thread plays it: take it now
+            // The slot's published copy plays from now on (no copy made here).
+            if (auto snapshot = std::atomic_load (&patternSnapshots[(size_t) index]))
+                sequencer->playing = std::move (snapshot);
             sequencer->reconfigure (getParameter (idSeqSync) > 0.5f, (int) getParameter (idSeqTimeSig),
                                     (int) getParameter (idSeqQuantize), (int) getParameter (idTempoMode), bpm, false);
             if (sequencer->isOn())
@@ -744,7 +745,7 @@ void KNGParameterList::applyChordChange (int id, float value, bool loading)
     {
         pointStrummerAtActiveChord();
         if (sequencer != nullptr)
-            sequencer->keySwitchNotes.assign (1, 36 + v);
+            sequencer->keySwitchNotes.assignSingle (36 + v);
         if (v / 12 != (int) getParameter (idChordPage))
             setFromAudio (idChordPage, (float) (v / 12));
     }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -112,7 +114,7 @@ TEST (ChordSlots, IndexAndModeChooseTheStrummersChord)
 
     b.set (404, 13.0f);
     EXPECT_EQ (strummer.chord.load(), &b.slot (13));
-    EXPECT_EQ (sequencer.keySwitchNotes, (std::list<int32_t> { 49 }));
+    EXPECT_EQ (sequencer.keySwitchNotes.toVector(), (std::vector<int32_t> { 49 }));
     EXPECT_FLOAT_EQ (b.get (405), 1.0f) << "the page follows the chord";
     b.set (404, 11.0f);
     EXPECT_FLOAT_EQ (b.get (405), 0.0f);
@@ -120,7 +122,7 @@ TEST (ChordSlots, IndexAndModeChooseTheStrummersChord)
     b.set (28, 1.0f);
     EXPECT_EQ (strummer.chord.load(), &b.slot (24));
     const auto notes = b.slot (24).getChordNotes();
-    EXPECT_EQ (sequencer.keySwitchNotes, (std::list<int32_t> (notes.begin(), notes.end())));
+    EXPECT_EQ (sequencer.keySwitchNotes.toVector(), (std::vector<int32_t> (notes.begin(), notes.end())));
 
     b.set (404, 5.0f);
     EXPECT_EQ (strummer.chord.load(), &b.slot (24)) << "detect mode ignores the index";

@@ -173,9 +173,15 @@ TEST (PlayToggles, PatternChangeRestartsARunningSequencerOnTheNewPattern)
     EXPECT_EQ (sequencer.pattern, &list.strumPatterns[3]);
     EXPECT_FALSE (sequencer.isOn()) << "a stopped sequencer only changes pattern";
 
+    // The slot's published copy plays, not a copy made on the audio thread.
+    list.strumPatterns[2].notes = { { 70, 90, 0, 1 }, { 71, 90, 2, 3 } };
+    list.publishPattern (2);
     e.set (408, 1.0f);
     e.set (406, 2.0f);
     EXPECT_EQ (sequencer.pattern, &list.strumPatterns[2]);
+    ASSERT_NE (sequencer.playing, nullptr);
+    EXPECT_EQ (sequencer.playing->notes.size(), 2u);
+    EXPECT_NE (sequencer.playing.get(), &list.strumPatterns[2]);
     EXPECT_TRUE (sequencer.isOn());
     EXPECT_FLOAT_EQ (e.get (408), 1.0f);
 }
