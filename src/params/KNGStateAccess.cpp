@@ -106,23 +106,52 @@ juce::String KNGStateAccess::getDatabaseName() const
 juce::String KNGStateAccess::getTunePath() const { return list.tuningFilePath; }
 juce::String KNGStateAccess::getPresetDirectory() const { return LocalAppInfo::getInstance().getPresetsPath(); }
 
+KVChordBankData KNGStateAccess::getChordBank() const
+{
+    // The slots as they play, under the bank's name.
+    auto bank = list.getChordBank();
+    bank.folder = chordBank.folder;
+    bank.name = chordBank.name;
+    return bank;
+}
+
+KVPatternData KNGStateAccess::getPattern (int slot) const
+{
+    if (slot < 0 || slot >= numPatternSlots)
+        return {};
+    auto pattern = list.getStrumPattern (slot);
+    pattern.folder = patterns[(size_t) slot].folder;
+    pattern.name = patterns[(size_t) slot].name;
+    return pattern;
+}
+
 void KNGStateAccess::applyChords (const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
 {
+    chordBank = list.getChordBank();
     KVChordBankFile::readXml (element, chordBank);
     if (folder.isNotEmpty())
         chordBank.folder = folder;
     if (name.isNotEmpty())
         chordBank.name = name;
+    list.applyChordBank (chordBank);
+    list.currentChordFile.folder = chordBank.folder;
+    list.currentChordFile.name = chordBank.name;
+    list.currentChordFile.key = chordBank.key;
+    list.currentChordFile.unmodified = true;
 }
 
 void KNGStateAccess::applyPattern (int slot, const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
 {
+    if (slot < 0 || slot >= numPatternSlots)
+        return;
     auto& pattern = patterns[(size_t) slot];
+    pattern = list.getStrumPattern (slot);
     KVPatternFile::readXml (element, pattern);
     if (folder.isNotEmpty())
         pattern.folder = folder;
     if (name.isNotEmpty())
         pattern.name = name;
+    list.setStrumPattern (slot, pattern);
 }
 
 void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::String& folder, const juce::String& name)

@@ -30,8 +30,8 @@ public:
     int getArticulation() const override;
     int getPosition() const override;
     juce::String getFolder (Folder folder) const override { return folders[(size_t) folder]; }
-    KVChordBankData getChordBank() const override { return chordBank; }
-    KVPatternData getPattern (int slot) const override { return patterns[(size_t) slot]; }
+    KVChordBankData getChordBank() const override;
+    KVPatternData getPattern (int slot) const override;
     KVRiffData getRiff() const override { return riff; }
     juce::String getTabPath() const override { return tabPath; }
     std::vector<int> getLayers() const override;

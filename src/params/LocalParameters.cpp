@@ -400,6 +400,18 @@ bool KNGParameterList::loadChords (KVChordFile file)
     if (! KVChordBankFile::load (bank))
         return false;
 
+    applyChordBank (bank);
+    currentChordFile = file;
+    currentChordFile.author = bank.author;
+    currentChordFile.categoryIndex = bank.category;
+    currentChordFile.key = bank.key;
+    currentChordFile.unmodified = true;
+    return true;
+}
+
+void KNGParameterList::applyChordBank (const KVChordBankData& bank)
+{
+    // The parameters first, stored without rebuilding (a load), then each slot.
     const bool wasLoading = loadingState;
     loadingState = true;
     for (int i = 0; i < KVChordBankData::numSlots; ++i)
@@ -409,6 +421,7 @@ bool KNGParameterList::loadChords (KVChordFile file)
         setParameter (KNGChordSlots::firstTypeId + i, (float) data.type);
         setParameter (KNGChordSlots::firstPositionId + i, (float) data.position);
     }
+    setParameter (29, (float) bank.key);   // the bank's transposition, without transposing again
     loadingState = wasLoading;
 
     // A user chord's frets come with the bank (plain stores the strummer may
@@ -425,13 +438,64 @@ bool KNGParameterList::loadChords (KVChordFile file)
         if (direct || ! pluginController->postEngineCommand (command))
             setChord (i, true);
     }
+}
 
-    currentChordFile = file;
-    currentChordFile.author = bank.author;
-    currentChordFile.categoryIndex = bank.category;
-    currentChordFile.key = bank.key;
-    currentChordFile.unmodified = true;
-    return true;
+KVChordBankData KNGParameterList::getChordBank() const
+{
+    KVChordBankData bank;
+    bank.folder = currentChordFile.folder;
+    bank.name = currentChordFile.name;
+    bank.author = currentChordFile.author;
+    bank.category = currentChordFile.categoryIndex;
+    bank.key = (int) getParameter (29);
+    for (int i = 0; i < KVChordBankData::numSlots; ++i)
+    {
+        auto& data = bank.slots[(size_t) i];
+        data.root = (int) getParameter (KNGChordSlots::firstRootId + i);
+        data.type = (int) getParameter (KNGChordSlots::firstTypeId + i);
+        data.position = (int) getParameter (KNGChordSlots::firstPositionId + i);
+        for (size_t s = 0; s < 6; ++s)
+            data.frets[s] = chordSlots[i].frets[s];
+    }
+    return bank;
+}
+
+void KNGParameterList::setStrumPattern (int slot, const KVPatternData& data)
+{
+    if (slot < 0 || slot >= (int) strumPatterns.size())
+        return;
+    auto& target = strumPatterns[(size_t) slot];
+    target.folder = data.folder;
+    target.name = data.name;
+    target.saved = data.saved;
+    target.author = data.author;
+    target.category = data.category;
+    target.timeSignature = data.timeSignature;
+    target.quantize = data.quantize;
+    target.bpm = data.bpm;
+    target.notes.clear();
+    for (const auto& n : data.notes)
+        target.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
+    publishPattern (slot);
+}
+
+KVPatternData KNGParameterList::getStrumPattern (int slot) const
+{
+    KVPatternData data;
+    if (slot < 0 || slot >= (int) strumPatterns.size())
+        return data;
+    const auto& source = strumPatterns[(size_t) slot];
+    data.folder = source.folder;
+    data.name = source.name;
+    data.saved = source.saved;
+    data.author = source.author;
+    data.category = source.category;
+    data.timeSignature = source.timeSignature;
+    data.quantize = source.quantize;
+    data.bpm = source.bpm;
+    for (const auto& n : source.notes)
+        data.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
+    return data;
 }
 
 bool KNGParameterList::loadPattern (KVSEQPattern pattern)
@@ -442,21 +506,7 @@ bool KNGParameterList::loadPattern (KVSEQPattern pattern)
     if (! KVPatternFile::load (data))
         return false;
 
-    const int slot = juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (406));
-    auto& target = strumPatterns[(size_t) slot];
-    target.folder = data.folder;
-    target.name = data.name;
-    target.saved = true;
-    target.author = data.author;
-    target.category = data.category;
-    target.timeSignature = data.timeSignature;
-    target.quantize = data.quantize;
-    target.bpm = data.bpm;
-    target.notes.clear();
-    for (const auto& n : data.notes)
-        target.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
-
-    publishPattern (slot);
+    setStrumPattern (juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (406)), data);
     return true;
 }
 

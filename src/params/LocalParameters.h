@@ -10,6 +10,8 @@
 #include "params/KVParamInt.h"
 #include "params/KNGStateAccess.h"
 #include "params/KVParameterList.h"
+#include "presets/KVChordBankFile.h"
+#include "presets/KVPatternFile.h"
 #include "presets/KVPresetManager.h"
 
 #include <array>
@@ -91,6 +93,15 @@ public:
     bool loadChords (KVChordFile file);
     /** Reads a strum-pattern file into the slot of "S-Pattern Index"; false leaves the slot. */
     bool loadPattern (KVSEQPattern pattern);
+    /** A chord bank's slots and key applied as a load applies them. */
+    void applyChordBank (const KVChordBankData& bank);
+    /** The bank in use as a chord-bank file carries it. */
+    KVChordBankData getChordBank() const;
+
+    /** A strum pattern as its file carries it, into or out of slot 0..7. */
+    void setStrumPattern (int slot, const KVPatternData& data);
+    KVPatternData getStrumPattern (int slot) const;
+
     /** Message thread: hands the content of strum pattern slot 0..7 to the
         audio thread (after a load or an edit). */
     void publishPattern (int slot);

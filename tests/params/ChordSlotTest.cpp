@@ -182,3 +182,26 @@ TEST (PlayState, TheStateDocumentReadsTheModulesPlayState)
     b.fixture.process (512);
     EXPECT_EQ (module.play().articulationCode, artSlideIn);
 }
+
+TEST (PlayState, AStateCarriesPatternsAndChordsToTheEngine)
+{
+    Bank a;
+    a.list().strumPatterns[1].notes = { { 70, 99, 0, 1 }, { 72, 88, 4, 5 } };
+    a.list().strumPatterns[1].bpm = 97;
+    a.set (typeId + 5, 30.0f);
+    a.setFrets (5, { -1, 7, 9, 9, 8, -1 });
+    a.set (rootId + 2, 4.0f);
+    auto state = a.list().saveState();
+    ASSERT_NE (state, nullptr);
+
+    Bank b;
+    ASSERT_TRUE (b.list().loadState (state.get()));
+    b.fixture.process (512);   // nothing else renders: the load acts on this thread anyway
+    const auto& pattern = b.list().strumPatterns[1];
+    ASSERT_EQ (pattern.notes.size(), 2u);
+    EXPECT_EQ (pattern.notes.back().note, 72);
+    EXPECT_EQ (pattern.bpm, 97);
+    EXPECT_EQ (b.frets (5), (std::array<int32_t, 6> { -1, 7, 9, 9, 8, -1 }));
+    EXPECT_EQ (b.slot (5).typeName, "User");
+    EXPECT_EQ (b.slot (2).rootName, NOTE_NAMES[4]);
+}
