@@ -199,10 +199,11 @@ void KNGParameterList::stopGeneratorClock (KVClock* clock)
 {
     if (clock == nullptr || ! clock->isOn())
         return;
-    if (instrument != nullptr)
-        instrument->removeClock (clock);   // turns it off and unlinks it
-    else
-        clock->turnOff();
+    // Only the on flag: the clock may be the one whose hit is running now
+    // (a pattern note that is a pattern key); the instrument unlinks it at
+    // its next tick.
+    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : ownClockLock);
+    clock->turnOff();
 }
 
 double KNGParameterList::patternTempoRatio() const

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -336,4 +337,34 @@ TEST (MainPage, StrumToggleLeavesARunningRiffAlone)
     e.set (18, 1.0f);
     e.set (18, 0.0f);
     EXPECT_TRUE (e.module().getRiffer().isOn()) << "no reset while the riff plays";
+}
+
+TEST (PlayToggles, APatternThatPlaysAPatternKeyRestartsItselfSafely)
+{
+    // Pattern 0's only note is key 63, the key of pattern 2, whose note is
+    // key 60, the key of pattern 0: every hit restarts the sequencer from
+    // inside its own tick.
+    Engine e;
+    auto& list = e.list();
+    auto& sequencer = e.module().getSequencer();
+    list.strumPatterns[0].notes = { { 63, 100, 1, 1 } };
+    list.strumPatterns[2].notes = { { 60, 100, 1, 1 } };
+    list.publishPattern (0);
+    list.publishPattern (2);
+    e.set (18, 1.0f);
+    e.set (406, 0.0f);
+    e.set (408, 1.0f);
+
+    bool switched = false;
+    for (int i = 0; i < 200; ++i)
+    {
+        e.block();
+        switched = switched || e.get (406) == 2.0f;
+    }
+    EXPECT_TRUE (switched) << "the pattern's note played its pattern key";
+
+    const auto& clocks = e.instrument().clocks;
+    EXPECT_TRUE (sequencer.isOn());
+    EXPECT_EQ (std::count (clocks.begin(), clocks.end(), (KVClock*) &sequencer), 1);
+    EXPECT_FLOAT_EQ (e.get (408), 1.0f);
 }
