@@ -368,3 +368,26 @@ TEST (PlayToggles, APatternThatPlaysAPatternKeyRestartsItselfSafely)
     EXPECT_EQ (std::count (clocks.begin(), clocks.end(), (KVClock*) &sequencer), 1);
     EXPECT_FLOAT_EQ (e.get (408), 1.0f);
 }
+
+TEST (PlayToggles, SyncTogglesSetThePlayersTempoRatio)
+{
+    Engine e;
+    auto& riffer = e.module().getRiffer();
+    auto& tab = e.module().getTabPlayer();
+    const double bpm = e.list().bpm;
+
+    e.list().currentRiff.tempo = 60;
+    e.set (41, 0.0f);
+    EXPECT_DOUBLE_EQ (riffer.step, bpm / 60.0) << "the riff's own tempo";
+    e.set (41, 1.0f);
+    EXPECT_DOUBLE_EQ (riffer.step, 1.0) << "the host tempo";
+
+    e.set (53, 0.0f);
+    const double songTempo = tab.hasSong() && tab.song->tempo > 0 ? tab.song->tempo : 120.0;
+    EXPECT_DOUBLE_EQ (tab.step, bpm / songTempo);
+    EXPECT_DOUBLE_EQ (tab.hitIndex, 1.0);
+
+    e.set (411, 1.0f);
+    EXPECT_FLOAT_EQ (e.get (53), 1.0f) << "following the host position follows its tempo";
+    EXPECT_DOUBLE_EQ (tab.step, 1.0);
+}
