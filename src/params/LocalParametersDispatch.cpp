@@ -351,7 +351,6 @@ void KNGParameterList::applyVibrato (float value, bool loading)
 void KNGParameterList::applyStrumChange (int id, float value, bool loading)
 {
     const bool prepared = prepareState == 1;
-    const int v = (int) value;
 
     switch (id)
     {
@@ -407,7 +406,6 @@ void KNGParameterList::applyStrumChange (int id, float value, bool loading)
             break;
 
         default:
-            juce::ignoreUnused (v);
             store (id, value);
             break;
     }
