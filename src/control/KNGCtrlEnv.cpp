@@ -3,6 +3,7 @@
 #include "engine/KVInstrument.h"
 #include "generators/KVCtrlMsgDelay.h"
 #include "generators/KVUtility.h"
+#include "params/KVParam.h"
 #include "params/LocalParameters.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "plugin/LocalPluginController.h"
@@ -46,10 +47,12 @@ void KNGCtrlEnv::setParameter (int id, float value)
         parameterList->setParameter (id, value);
 }
 
-float KNGCtrlEnv::convertFromNormValue (int, float normalised) const
+float KNGCtrlEnv::convertFromNormValue (int id, float normalised) const
 {
-    // The parameter objects with their ranges come with the full parameter
-    // list; until then a learned controller passes its position on unchanged.
+    // A controller position in the parameter's own range; without a list it passes unchanged.
+    if (parameterList != nullptr)
+        if (auto* param = parameterList->getParam (id))
+            return param->convertFromNormValue (normalised);
     return normalised;
 }
 

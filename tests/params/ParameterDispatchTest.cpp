@@ -391,3 +391,12 @@ TEST (PlayToggles, SyncTogglesSetThePlayersTempoRatio)
     EXPECT_FLOAT_EQ (e.get (53), 1.0f) << "following the host position follows its tempo";
     EXPECT_DOUBLE_EQ (tab.step, 1.0);
 }
+
+TEST (ParameterDispatch, LearnedControllersMoveOverTheParametersRange)
+{
+    Engine e;
+    auto& env = e.module().env();
+    EXPECT_FLOAT_EQ (env.convertFromNormValue (16, 0.0f), -1.0f);
+    EXPECT_FLOAT_EQ (env.convertFromNormValue (16, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ (env.convertFromNormValue (413, 1.0f), 450.0f);
+}
