@@ -154,13 +154,23 @@ void KNGStateAccess::applyPattern (int slot, const juce::XmlElement& element, co
     list.setStrumPattern (slot, pattern);
 }
 
+KVRiffData KNGStateAccess::getRiff() const
+{
+    auto data = list.getRiffData();
+    data.folder = riff.folder;
+    data.name = riff.name;
+    return data;
+}
+
 void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
 {
+    riff = list.getRiffData();
     KVRiffFile::readXml (element, riff);
     if (folder.isNotEmpty())
         riff.folder = folder;
     if (name.isNotEmpty())
         riff.name = name;
+    list.setRiff (riff);
 }
 
 bool KNGStateAccess::loadTab (const juce::String& path)

@@ -32,7 +32,7 @@ public:
     juce::String getFolder (Folder folder) const override { return folders[(size_t) folder]; }
     KVChordBankData getChordBank() const override;
     KVPatternData getPattern (int slot) const override;
-    KVRiffData getRiff() const override { return riff; }
+    KVRiffData getRiff() const override;
     juce::String getTabPath() const override { return tabPath; }
     std::vector<int> getLayers() const override;
     int getControlParameter (int row) const override;

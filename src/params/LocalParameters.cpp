@@ -529,11 +529,129 @@ void KNGParameterList::publishPattern (int slot)
 
 bool KNGParameterList::loadRiff (KVRiff riff)
 {
-    currentRiff = riff;
+    KVRiffData data;
+    data.folder = riff.folder;
+    data.name = riff.name;
+    if (! KVRiffFile::load (data))
+        return false;
+    setRiff (data);
+    return true;
+}
+
+namespace
+{
+KVRiffNote toRiffNote (const KVRiffNoteData& d, int lane)
+{
+    KVRiffNote n;
+    n.kind = d.kind;
+    n.velocity = d.velocity;
+    n.offVelocity = d.offVelocity;
+    n.begin = d.begin;
+    n.end = d.end;
+    n.articulation = d.articulation;
+    n.lane = lane;
+    n.fret = d.fret;
+    n.legato = d.legato;
+    n.expressionPosition = d.expressionPosition;
+    n.bendType = d.bendType;
+    for (const auto& p : d.bendPoints)
+        n.bendPoints.push_back ({ p.position, p.value });
+    n.vibratoType = d.vibratoType;
+    n.vibratoPercentage = d.vibratoPercentage;
+    n.durationPercentage = d.durationPercentage;
+    n.downStroke = d.down;
+    n.strumTime = d.strumTime;
+    n.chordRoot = d.chordRoot;
+    n.chordType = d.chordType;
+    n.chordPosition = d.chordPosition;
+    return n;
+}
+
+KVRiffNoteData toRiffNoteData (const KVRiffNote& n)
+{
+    KVRiffNoteData d;
+    d.kind = n.kind;
+    d.lane = n.lane;
+    d.velocity = n.velocity;
+    d.offVelocity = n.offVelocity;
+    d.begin = n.begin;
+    d.end = n.end;
+    d.articulation = n.articulation;
+    d.fret = n.fret;
+    d.legato = n.legato;
+    d.expressionPosition = n.expressionPosition;
+    d.bendType = n.bendType;
+    for (const auto& p : n.bendPoints)
+        d.bendPoints.push_back ({ p.position, p.value });
+    d.vibratoType = n.vibratoType;
+    d.vibratoPercentage = n.vibratoPercentage;
+    d.durationPercentage = n.durationPercentage;
+    d.down = n.downStroke;
+    d.strumTime = n.strumTime;
+    d.chordRoot = n.chordRoot;
+    d.chordType = n.chordType;
+    d.chordPosition = n.chordPosition;
+    return d;
+}
+} // namespace
+
+void KNGParameterList::setRiff (const KVRiffData& data)
+{
+    KVRiff riff;
+    riff.folder = data.folder;
+    riff.name = data.name;
+    riff.saved = data.saved;
+    riff.author = data.author;
+    riff.category = data.category;
+    riff.measures = data.measures;
+    riff.timeSignature = data.timeSignature;
+    riff.quantize = data.quantize;
+    riff.tempo = data.tempo;
+    riff.key = data.key;
+    riff.type = data.type;
+    riff.rating = data.rating;
+    riff.chord = data.chord;
+    for (int lane = 0; lane < 6; ++lane)
+        for (const auto& n : data.strings[(size_t) lane])
+            riff.lanes[(size_t) lane].push_back (toRiffNote (n, lane));
+    for (const auto& n : data.fx)
+        riff.lanes[KVRiff::fxList].push_back (toRiffNote (n, KVRiffer::fxLane));
+    for (const auto& n : data.strum)
+        riff.lanes[KVRiff::strumList].push_back (toRiffNote (n, KVRiffer::strumLane));
+    currentRiff = std::move (riff);
+
     if (riffer != nullptr)
     {
+        // The riffer edits the page's riff and plays a copy of it; its grid
+        // follows the riff through the sync toggle's case.
         riffer->editedRiff = &currentRiff;
-        riffer->notifyRiffChanged();
+        riffer->riffInital (true);
+        setParameter (41, getParameter (41));
     }
-    return true;
+}
+
+KVRiffData KNGParameterList::getRiffData() const
+{
+    KVRiffData data;
+    data.folder = currentRiff.folder;
+    data.name = currentRiff.name;
+    data.saved = currentRiff.saved;
+    data.author = currentRiff.author;
+    data.category = currentRiff.category;
+    data.measures = currentRiff.measures;
+    data.timeSignature = currentRiff.timeSignature;
+    data.quantize = currentRiff.quantize;
+    data.tempo = currentRiff.tempo;
+    data.key = currentRiff.key;
+    data.type = currentRiff.type;
+    data.rating = currentRiff.rating;
+    data.chord = currentRiff.chord;
+    for (int lane = 0; lane < 6; ++lane)
+        for (const auto& n : currentRiff.lanes[(size_t) lane])
+            data.strings[(size_t) lane].push_back (toRiffNoteData (n));
+    for (const auto& n : currentRiff.lanes[KVRiff::fxList])
+        data.fx.push_back (toRiffNoteData (n));
+    for (const auto& n : currentRiff.lanes[KVRiff::strumList])
+        data.strum.push_back (toRiffNoteData (n));
+    return data;
 }

@@ -12,6 +12,7 @@
 #include "params/KVParameterList.h"
 #include "presets/KVChordBankFile.h"
 #include "presets/KVPatternFile.h"
+#include "presets/KVRiffFile.h"
 #include "presets/KVPresetManager.h"
 
 #include <array>
@@ -106,8 +107,12 @@ public:
         audio thread (after a load or an edit). */
     void publishPattern (int slot);
 
-    /** Riff files reach the riffer through the riff page's own loader; the list keeps the record. */
+    /** Reads a riff file into the riff page's riff and hands it to the riffer;
+        false (the riff unchanged) for a missing or broken file. */
     bool loadRiff (KVRiff riff);
+    /** A riff as its file carries it, into or out of the riff page's riff. */
+    void setRiff (const KVRiffData& data);
+    KVRiffData getRiffData() const;
 
     /** Audio thread: a change that another thread made, applied as it would
         have been there (loading: the list was applying a state then). */

@@ -205,3 +205,34 @@ TEST (PlayState, AStateCarriesPatternsAndChordsToTheEngine)
     EXPECT_EQ (b.slot (5).typeName, "User");
     EXPECT_EQ (b.slot (2).rootName, NOTE_NAMES[4]);
 }
+
+TEST (PlayState, TheRiffPagesRiffIsTheRiffersAndTheStates)
+{
+    Bank a;
+    auto& riffer = a.fixture.processor->getCtrlModule().getRiffer();
+    EXPECT_EQ (riffer.editedRiff, &a.list().currentRiff);
+
+    KVRiffData data;
+    data.name = "Test";
+    data.tempo = 100;
+    data.quantize = 1;
+    data.timeSignature = 2;
+    KVRiffNoteData note;
+    note.lane = 2;
+    note.begin = 3;
+    note.end = 4;
+    note.fret = 5;
+    note.velocity = 90;
+    data.strings[2].push_back (note);
+    a.list().setRiff (data);
+    EXPECT_EQ (a.list().currentRiff.lanes[2].size(), 1u);
+    EXPECT_EQ (riffer.quantize, 1) << "the riffer's grid follows the riff";
+
+    auto state = a.list().saveState();
+    Bank b;
+    ASSERT_TRUE (b.list().loadState (state.get()));
+    const auto& riff = b.list().currentRiff;
+    ASSERT_EQ (riff.lanes[2].size(), 1u);
+    EXPECT_EQ (riff.lanes[2].front().fret, 5);
+    EXPECT_EQ (riff.tempo, 100);
+}

@@ -1,6 +1,7 @@
-// A strum pattern played through the built bundle: the sequencer started by a
-// pattern key in strum mode sends its strums to the MIDI output on the beat
-// grid of the host tempo.
+// The performance generators played through the built bundle: the sequencer
+// started by a pattern key in strum mode and the riff player started by its
+// key switch send their notes to the MIDI output on the beat grid of the
+// host tempo.
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -10,7 +11,7 @@
 
 namespace
 {
-class StrumPatternTiming : public ::testing::Test
+class GeneratorTiming : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -85,12 +86,12 @@ protected:
     }
 
     juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("kgrt-strum-timing", "") };
+                          .getNonexistentChildFile ("kgrt-generator-timing", "") };
     juce::String previousHome;
 };
 } // namespace
 
-TEST_F (StrumPatternTiming, APatternKeyStrumsOnTheBeatGrid)
+TEST_F (GeneratorTiming, APatternKeyStrumsOnTheBeatGrid)
 {
     ASSERT_TRUE (enableMidiOut());
 
@@ -127,7 +128,7 @@ TEST_F (StrumPatternTiming, APatternKeyStrumsOnTheBeatGrid)
     }
 }
 
-TEST_F (StrumPatternTiming, WithoutStrumModeThePatternKeyPlaysNoPattern)
+TEST_F (GeneratorTiming, WithoutStrumModeThePatternKeyPlaysNoPattern)
 {
     ASSERT_TRUE (enableMidiOut());
 
@@ -146,4 +147,30 @@ TEST_F (StrumPatternTiming, WithoutStrumModeThePatternKeyPlaysNoPattern)
 
     // Key 60 is played as one guitar note: no repeating strums.
     EXPECT_LE (noteOnQuarters (midiOut).size(), 2u) << output;
+}
+
+TEST_F (GeneratorTiming, TheRiffKeySwitchPlaysTheDefaultRiffInTime)
+{
+    ASSERT_TRUE (enableMidiOut());
+
+    // Key switch 106 at a high velocity starts the riff player.
+    juce::MidiMessageSequence input;
+    input.addEvent (juce::MidiMessage::noteOn (1, 106, (juce::uint8) 100), 0);
+    input.addEvent (juce::MidiMessage::noteOff (1, 106), 240);
+    const auto midiIn = writeMidi (input, "riff.mid");
+    const auto midiOut = home.getChildFile ("out.mid");
+
+    juce::String output;
+    ASSERT_EQ (runHost ({ "render", KGRT_BUNDLE_PATH, "--out", home.getChildFile ("out.wav").getFullPathName(),
+                          "--playing", "--tempo", "120", "--seconds", "4", "--param", "41=1",
+                          "--midi", midiIn.getFullPathName(), "--midi-out", midiOut.getFullPathName() },
+                        output),
+               0) << output;
+
+    // The factory riff is an eighth-note arpeggio; with "R-Sync Toggle" on it
+    // follows the host tempo: one note every eighth note from the start.
+    const auto notes = noteOnQuarters (midiOut);
+    ASSERT_GE (notes.size(), 12u) << output;
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_NEAR (notes[i], 0.5 * (double) i, 0.01) << "note " << i;
 }
