@@ -400,3 +400,18 @@ TEST (ParameterDispatch, LearnedControllersMoveOverTheParametersRange)
     EXPECT_FLOAT_EQ (env.convertFromNormValue (16, 1.0f), 1.0f);
     EXPECT_FLOAT_EQ (env.convertFromNormValue (413, 1.0f), 450.0f);
 }
+
+TEST (ParameterDispatch, AStateLoadedOnAnotherThreadStartsNoPlayer)
+{
+    Engine e;
+    e.set (408, 1.0f);
+    auto state = e.list().saveState();
+    ASSERT_NE (state, nullptr);
+    e.set (408, 0.0f);
+
+    std::thread loader ([&e, &state] { e.list().loadState (state.get()); });
+    loader.join();
+    e.block();
+    EXPECT_FALSE (e.module().getSequencer().isOn()) << "the queued change keeps its loading flag";
+    EXPECT_FLOAT_EQ (e.get (408), 0.0f);
+}
