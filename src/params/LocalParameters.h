@@ -183,6 +183,9 @@ public:
     bool tuneSaved = true;
     juce::String pageName { "main" };
 
+    // The user content the generators play. The chord slots are rebuilt on
+    // the audio thread once the engine runs; the patterns and the riff are
+    // edited on the message thread and reach the audio thread as copies.
     KNGChordSlots chordSlots { *this };
     KVChordFile currentChordFile;            // key: the bank's transposition; unmodified: as loaded or saved
     std::array<KVSEQPattern, 8> strumPatterns;   // the strum page's patterns; the sequencer points at one
@@ -211,9 +214,11 @@ private:
     void setInstanceDefaults();
     void wireParameters();
 
-    /** The dispatch point: applies a stored value to what the id drives.
-        Objects that the audio thread renders with must not be changed here
-        directly; their cases queue the change to the audio thread. */
+    /** The cases of the dispatch: each stores its value (or, for the play
+        toggles, the state of its player) and applies it to what the id drives.
+        Runs on the audio thread, or on any thread for changes that touch
+        nothing the audio thread renders with, or before the engine first runs.
+        loading: a whole state is being applied (no messages, no starts). */
     void applyParameterChange (int id, float value, bool loading);
     void applyPan (float value);
     void applyMainChange (int id, float value, bool loading);        // main page: 0..17
