@@ -11,6 +11,8 @@
 #include "control/KNGGuitarTables.h"
 #include "control/LocalCtrlModule.h"
 #include "engine/KVInstrument.h"
+#include "engine/KVEnvelopeConfig.h"
+#include "plugin/KVConfigurator.h"
 #include "engine/KVSamplePool.h"
 #include "generators/KVEngineRoad.h"
 #include "generators/KVUtility.h"
@@ -493,8 +495,12 @@ void KNGParameterList::applyPlayingChange (int id, float value, bool loading)
         if (prepared && value <= 0.5f && ! loading && wasOn && getParameter (idPedalNoise) > 0.5f)
             queueNoiseNote (noisePedalRelease);
         store (id, value);
-        // Voice release times follow the pedal through the configurator's live
-        // envelope, which the sample engine applies to the sounding voices.
+        // The sounding voices take the pedal's release time (long while it is
+        // down) from the configurator's live envelope.
+        if (instrument != nullptr && instrument->configurator != nullptr)
+            for (auto* voice : instrument->audioModule.getActiveVoices())
+                if (voice != nullptr)
+                    instrument->configurator->configLiveVoiceEnvelope (voice, KVEnvelopeConfig::attackStage, -1.0f, -1, -1);
         return;
     }
 
