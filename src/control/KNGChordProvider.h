@@ -18,8 +18,8 @@ struct KNGChordShape
 
 /** What the strum-mode keys need of the chord records: the chord in use,
     the detected-chord slot and chord recognition. The chord slots live in the
-    parameter list; until they exist the module runs without a provider and
-    the chord-dependent steps do nothing. Audio thread. */
+    parameter list (KNGChordSlots); without a provider the chord-dependent
+    steps do nothing. Audio thread. */
 class KNGChordProvider
 {
 public:

@@ -3,6 +3,7 @@
 #include "engine/KVInstrument.h"
 #include "generators/KVCtrlMsgDelay.h"
 #include "generators/KVUtility.h"
+#include "params/KVParam.h"
 #include "params/LocalParameters.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "plugin/LocalPluginController.h"
@@ -38,16 +39,20 @@ int KNGCtrlEnv::paramInt (int id) const
 
 void KNGCtrlEnv::setParameter (int id, float value)
 {
+    // The module runs on the audio thread: the change acts on the engine now.
+    const KVParameterList::AudioThreadScope audioThread;
     if (pluginApi != nullptr)
         pluginApi->setParameterFromAudio (id, value);
     else if (parameterList != nullptr)
         parameterList->setParameter (id, value);
 }
 
-float KNGCtrlEnv::convertFromNormValue (int, float normalised) const
+float KNGCtrlEnv::convertFromNormValue (int id, float normalised) const
 {
-    // The parameter objects with their ranges come with the full parameter
-    // list; until then a learned controller passes its position on unchanged.
+    // A controller position in the parameter's own range; without a list it passes unchanged.
+    if (parameterList != nullptr)
+        if (auto* param = parameterList->getParam (id))
+            return param->convertFromNormValue (normalised);
     return normalised;
 }
 

@@ -17,8 +17,9 @@ enum KNGArticulation : int32_t
 
 /** The playing state that belongs to the instance rather than to the control
     module's bookkeeping: what a page shows and what an instance state keeps.
-    The control module owns it until the parameter list takes these fields
-    over. Audio thread only (pages read it on the timer for display). */
+    The parameter list owns it; the control module plays with it and the
+    instance state saves it. Audio thread (pages read it on the timer for
+    display; other threads change it through the controller's engine commands). */
 struct KNGPlayState
 {
     static constexpr int numControllerRows = 132;

@@ -1,4 +1,5 @@
 #include "control/KNGStrumKeys.h"
+#include "params/LocalParameters.h"
 #include "control/KNGGuitarTables.h"
 #include "control/KNGParamIds.h"
 #include "control/LocalCtrlModule.h"
@@ -293,5 +294,6 @@ void KNGStrumKeys::strum (int key, int velocity)
     auto& strummer = module.getStrummer();
     strummer.init ((KVVodivuzi::Strum_Type) kind, palmMute, velocity, time < 300, true);
     env.raiseGuiFlag (kind == 2 ? kgFlagStrokeDown : kgFlagStrokeUp);
-    env.startClock (strummer, std::max (time, 1), true);
+    if (auto* list = env.getParameterList())
+        strummer.startStrum (std::max (time, 1), list->beatsPerMillisecond, &list->beatsPerSample, list->hostPosition);
 }

@@ -3,6 +3,7 @@
 #include "control/KNGGuitarTables.h"
 #include "control/KNGParamIds.h"
 #include "engine/KVInstrument.h"
+#include "params/LocalParameters.h"
 #include "plugin/LocalPluginController.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ KNGLocalCtrlModule::KNGLocalCtrlModule (KVInstrument* inst, KVPluginExtAPI* api,
 KNGLocalCtrlModule::KNGLocalCtrlModule (KVInstrument* inst, KVPluginExtAPI* api, KNGParameterList* list,
                                         KGLocalPluginController* controller, std::unique_ptr<KNGCtrlEnv> env)
     : KVControlModule (inst), environment (std::move (env)), pluginApi (api), parameterList (list),
-      pluginController (controller),
+      pluginController (controller), playState (list != nullptr ? &list->playState : &ownPlayState),
       placer_ (*this), releaser_ (*this), keySwitches (*this), learnedControls (*this), strumKeys (*this),
       playingKeys (*this),
       legatoToggle (inst), midiGlide (inst), autoModWheel (inst), octaver (inst), strummer (inst),
@@ -28,8 +29,12 @@ KNGLocalCtrlModule::KNGLocalCtrlModule (KVInstrument* inst, KVPluginExtAPI* api,
         glide = std::make_unique<KVSlideSmoother> (inst);
     KNGClockKit::setToggleTarget (legatoToggle, &state_.legatoModeActive);
 
-    playState.capoPosition = std::max (environment->paramInt (pidCapo), 0);
+    playState->capoPosition = std::max (environment->paramInt (pidCapo), 0);
     placer_.recomputeWindow();
+
+    // The riffer plays through the strummer, on the module's open strings and
+    // the play state's string channels.
+    riffer.bind (api, controller, &strummer, state_.openStrings.data(), playState->midiGuitarChannels.data());
 }
 
 KNGLocalCtrlModule::~KNGLocalCtrlModule()
@@ -114,7 +119,7 @@ void KNGLocalCtrlModule::resolveNoteOn (KVCtrlMsg& msg)
 {
     auto& ext = msg.ext;
     const int capo = env().paramInt (pidCapo);
-    const int code = playState.articulationCode;
+    const int code = playState->articulationCode;
 
     if (ext.string < 0 || ext.string >= T::numStrings || ext.fret < 0)
     {
@@ -160,7 +165,7 @@ void KNGLocalCtrlModule::resolveNaturalHarmonic (KVCtrlMsg& msg, int fret, int c
 
 bool KNGLocalCtrlModule::resolveLegatoNoteOn (KVCtrlMsg& msg, int capo)
 {
-    const int code = playState.articulationCode;
+    const int code = playState->articulationCode;
     if (code != artLegatoSlide && code != artHammerPull)
         return false;
 
@@ -309,14 +314,14 @@ void KNGLocalCtrlModule::resolveReleaseAll (KVCtrlMsg& msg)
 //==============================================================================
 void KNGLocalCtrlModule::returnArticulation()
 {
-    const int code = playState.articulationCode;
+    const int code = playState->articulationCode;
     if ((code == artLegatoSlide || code == artHammerPull)
         && (! state_.legatoModeActive || env().paramOn (pidStrumToggle)))
         setArticulation (state_.savedArticulation == artSlideIn ? artSustain : state_.savedArticulation);
 
-    if (playState.articulationCode == artSlideIn)
+    if (playState->articulationCode == artSlideIn)
     {
-        playState.articulationCode = artSustain;
+        playState->articulationCode = artSustain;
         env().raiseGuiFlag (kgFlagArticulation);
     }
 }
@@ -328,17 +333,17 @@ void KNGLocalCtrlModule::setArticulation (int code)
 
     if (code == artNaturalHarmonic)
     {
-        playState.forcedString = -1;
+        playState->forcedString = -1;
         env().raiseGuiFlag (kgFlagForcedString);
     }
     else if (code == artSlideIn)
     {
-        if (playState.capoPosition == 0 || playState.capoPosition == 1)
+        if (playState->capoPosition == 0 || playState->capoPosition == 1)
             placer_.moveWindow (std::max (env().paramInt (pidCapo), 2));
     }
     else if (code == artLegatoSlide || code == artHammerPull)
     {
-        const int current = playState.articulationCode;
+        const int current = playState->articulationCode;
         if (current == artSustain || current == artPalmMute || current == artSustainOrMuteByVelocity || current == artSlideIn)
             state_.savedArticulation = current;
         if (current != artLegatoSlide && current != artHammerPull)
@@ -348,7 +353,7 @@ void KNGLocalCtrlModule::setArticulation (int code)
         }
     }
 
-    playState.articulationCode = code;
+    playState->articulationCode = code;
     env().raiseGuiFlag (kgFlagArticulation);
 }
 
@@ -386,11 +391,10 @@ void KNGLocalCtrlModule::refreshOpenStrings()
 
 void KNGLocalCtrlModule::checkAndUpdateRiff()
 {
-    // The riffer's snapshot ring comes with the rebuilt generators; the
-    // riffer takes its newest riff snapshot here once it has one.
+    riffer.adoptRiff();
 }
 
 void KNGLocalCtrlModule::checkAndUpdatePattern()
 {
-    // As above, for the sequencer's strum-pattern snapshots.
+    sequencer.adoptPattern();
 }

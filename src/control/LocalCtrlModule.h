@@ -84,7 +84,8 @@ public:
 
     KNGCtrlEnv& env() { return *environment; }
     KNGCtrlState& state() { return state_; }
-    KNGPlayState& play() { return playState; }
+    /** The instance's playing state: the parameter list's, or the module's own without a list. */
+    KNGPlayState& play() { return *playState; }
     KNGNotePlacer& placer() { return placer_; }
     KNGNoteReleaser& releaser() { return releaser_; }
 
@@ -103,7 +104,8 @@ private:
     KGLocalPluginController* pluginController;
     KNGChordProvider* chordProvider = nullptr;
 
-    KNGPlayState playState;
+    KNGPlayState ownPlayState;        // used only without a parameter list
+    KNGPlayState* playState;          // the list's state when there is a list
     KNGCtrlState state_;
     KNGNotePlacer placer_;
     KNGNoteReleaser releaser_;

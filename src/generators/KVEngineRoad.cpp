@@ -4,6 +4,8 @@
 #include "generators/KVClock.h"
 #include "generators/KVUtility.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 void KVEngineRoad::sendCtrlMsg (KVInstrument* instrument, KVCtrlMsg& msg)
@@ -59,12 +61,16 @@ void KVEngineRoad::startClock (KVInstrument* instrument, KVClock* clock, double 
     if (instrument == nullptr || clock == nullptr)
         return;
     const juce::ScopedLock lock (instrument->clockLock);
-    // A member clock still running is taken out first, so that it is never
-    // in the list twice. Auto-delete clocks are fresh and never restarted.
+    // A member clock still running is stopped first. It stays linked: it may
+    // be the clock whose hit restarts it, and unlinking that node would pull
+    // it from under the tick loop. A clock is never linked twice.
+    // Auto-delete clocks are fresh and never restarted.
     if (clock->isOn() && ! clock->isAutoDelete())
-        instrument->removeClock (clock);
+        clock->turnOff();
     clock->turnOn (step, multiplier, quartersPerFrame, startQuarter, hitAtStart, autoDelete, followHost);
-    instrument->addClock (clock);
+    const auto& running = instrument->clocks;
+    if (std::find (running.begin(), running.end(), clock) == running.end())
+        instrument->addClock (clock);
 }
 
 void KVEngineRoad::stopClock (KVInstrument* instrument, KVClock* clock)

@@ -1,4 +1,5 @@
 #include "generators/KVRiffer.h"
+#include "params/KVParameterList.h"
 #include "engine/KVInstrument.h"
 #include "generators/KVChordV1.h"
 #include "generators/KVEngineRoad.h"
@@ -66,6 +67,8 @@ int KVRiffer::openNote (int lane) const
 
 void KVRiffer::setParameter (int id, float value)
 {
+    // The riffer plays on the audio thread: the change acts on the engine now.
+    const KVParameterList::AudioThreadScope audioThread;
     if (api != nullptr)
         api->setParameterFromAudio (id, value);
 }

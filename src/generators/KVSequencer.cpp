@@ -137,7 +137,7 @@ bool KVSequencer::onHit()
 juce::String KVSequencer::generateFile()
 {
     juce::MidiMessageSequence track;
-    for (int k : keySwitchNotes)
+    for (int k : keySwitchNotes.toVector())
     {
         track.addEvent (juce::MidiMessage::noteOn (1, k & 0x7F, (juce::uint8) 80), 0.0);
         track.addEvent (juce::MidiMessage::noteOff (1, k & 0x7F, (juce::uint8) 80), 60.0);

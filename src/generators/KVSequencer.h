@@ -4,11 +4,61 @@
 #include "generators/KVSEQPattern.h"
 #include "generators/KVSnapshotRing.h"
 
+#include <array>
+#include <atomic>
 #include <list>
+#include <vector>
 #include <memory>
 
 class KVInstrument;
 class KVPluginController;
+
+/** The chord keys an exported pattern starts with. The parameter dispatch
+    writes them on the audio thread (a chord change), the export reads them on
+    the message thread: fixed storage with atomic entries, so neither side
+    allocates and a reader never meets freed memory (at worst a mix of the old
+    and the new list). */
+class KVKeySwitchNotes
+{
+public:
+    static constexpr int capacity = 16;
+
+    KVKeySwitchNotes() = default;
+    KVKeySwitchNotes& operator= (std::initializer_list<int32_t> notes)
+    {
+        assign (notes.begin(), notes.end());
+        return *this;
+    }
+
+    /** Replaces the list; entries beyond the capacity are dropped. */
+    template <typename Iterator>
+    void assign (Iterator first, Iterator last)
+    {
+        int n = 0;
+        for (; first != last && n < capacity; ++first, ++n)
+            notes[(size_t) n].store ((int32_t) *first, std::memory_order_relaxed);
+        count.store (n, std::memory_order_release);
+    }
+    void assignSingle (int32_t note)
+    {
+        notes[0].store (note, std::memory_order_relaxed);
+        count.store (1, std::memory_order_release);
+    }
+
+    /** A copy of the list (message thread). */
+    std::vector<int32_t> toVector() const
+    {
+        std::vector<int32_t> copy;
+        const int n = count.load (std::memory_order_acquire);
+        for (int i = 0; i < n; ++i)
+            copy.push_back (notes[(size_t) i].load (std::memory_order_relaxed));
+        return copy;
+    }
+
+private:
+    std::array<std::atomic<int32_t>, capacity> notes {};
+    std::atomic<int> count { 0 };
+};
 
 /** Plays a strum pattern in a loop, step by step in time with the host,
     sending its strum-row notes to the control module; writes the edited
@@ -66,7 +116,7 @@ public:
     int32_t ticksPerStep = 240;
     int32_t swing = 0;                          // parameter 31: any thread writes, audio thread reads
     int32_t stepsPerCycle = 16;
-    std::list<int32_t> keySwitchNotes;          // message thread
+    KVKeySwitchNotes keySwitchNotes;            // the dispatch writes (audio thread), the export reads
     KVSEQPattern* pattern = nullptr;            // the edited pattern (message thread)
     std::shared_ptr<KVSEQPattern> playing;      // audio thread
 

@@ -48,6 +48,11 @@ float KNGStateAccess::textToValue (int id, const juce::String& text) const
     return value;
 }
 
+int KNGStateAccess::getArticulation() const { return list.playState.articulationCode; }
+int KNGStateAccess::getPosition() const { return list.playState.capoPosition; }
+void KNGStateAccess::setArticulation (int code) { list.applyArticulation (code); }
+void KNGStateAccess::setPosition (int value) { list.applyCapoPosition (value); }
+
 juce::String KNGStateAccess::getPresetName() const { return list.presetText; }
 
 void KNGStateAccess::setPresetName (const juce::String& name)
@@ -101,32 +106,71 @@ juce::String KNGStateAccess::getDatabaseName() const
 juce::String KNGStateAccess::getTunePath() const { return list.tuningFilePath; }
 juce::String KNGStateAccess::getPresetDirectory() const { return LocalAppInfo::getInstance().getPresetsPath(); }
 
+KVChordBankData KNGStateAccess::getChordBank() const
+{
+    // The slots as they play, under the bank's name.
+    auto bank = list.getChordBank();
+    bank.folder = chordBank.folder;
+    bank.name = chordBank.name;
+    return bank;
+}
+
+KVPatternData KNGStateAccess::getPattern (int slot) const
+{
+    if (slot < 0 || slot >= numPatternSlots)
+        return {};
+    auto pattern = list.getStrumPattern (slot);
+    pattern.folder = patterns[(size_t) slot].folder;
+    pattern.name = patterns[(size_t) slot].name;
+    return pattern;
+}
+
 void KNGStateAccess::applyChords (const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
 {
+    chordBank = list.getChordBank();
     KVChordBankFile::readXml (element, chordBank);
     if (folder.isNotEmpty())
         chordBank.folder = folder;
     if (name.isNotEmpty())
         chordBank.name = name;
+    list.applyChordBank (chordBank);
+    list.currentChordFile.folder = chordBank.folder;
+    list.currentChordFile.name = chordBank.name;
+    list.currentChordFile.key = chordBank.key;
+    list.currentChordFile.unmodified = true;
 }
 
 void KNGStateAccess::applyPattern (int slot, const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
 {
+    if (slot < 0 || slot >= numPatternSlots)
+        return;
     auto& pattern = patterns[(size_t) slot];
+    pattern = list.getStrumPattern (slot);
     KVPatternFile::readXml (element, pattern);
     if (folder.isNotEmpty())
         pattern.folder = folder;
     if (name.isNotEmpty())
         pattern.name = name;
+    list.setStrumPattern (slot, pattern);
+}
+
+KVRiffData KNGStateAccess::getRiff() const
+{
+    auto data = list.getRiffData();
+    data.folder = riff.folder;
+    data.name = riff.name;
+    return data;
 }
 
 void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::String& folder, const juce::String& name)
 {
+    riff = list.getRiffData();
     KVRiffFile::readXml (element, riff);
     if (folder.isNotEmpty())
         riff.folder = folder;
     if (name.isNotEmpty())
         riff.name = name;
+    list.setRiff (riff);
 }
 
 bool KNGStateAccess::loadTab (const juce::String& path)

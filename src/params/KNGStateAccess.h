@@ -27,12 +27,12 @@ public:
 
     // What a saved state reads.
     juce::String getPresetName() const override;
-    int getArticulation() const override { return articulationCode; }
-    int getPosition() const override { return position; }
+    int getArticulation() const override;
+    int getPosition() const override;
     juce::String getFolder (Folder folder) const override { return folders[(size_t) folder]; }
-    KVChordBankData getChordBank() const override { return chordBank; }
-    KVPatternData getPattern (int slot) const override { return patterns[(size_t) slot]; }
-    KVRiffData getRiff() const override { return riff; }
+    KVChordBankData getChordBank() const override;
+    KVPatternData getPattern (int slot) const override;
+    KVRiffData getRiff() const override;
     juce::String getTabPath() const override { return tabPath; }
     std::vector<int> getLayers() const override;
     int getControlParameter (int row) const override;
@@ -42,8 +42,9 @@ public:
 
     // What a loaded state applies.
     void setPresetName (const juce::String& name) override;
-    void setArticulation (int code) override { articulationCode = code; }
-    void setPosition (int value) override { position = value; }
+    /** Both reach the control module through the engine while it plays. */
+    void setArticulation (int code) override;
+    void setPosition (int value) override;
     void setFolder (Folder folder, const juce::String& path) override { folders[(size_t) folder] = path; }
     void applyChords (const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
     void applyPattern (int slot, const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
@@ -57,9 +58,6 @@ public:
 
     /** The database a state or preset selects: (name, remove the old one). */
     std::function<void (const std::string&, bool)> onDatabaseSelected;
-
-    int articulationCode = 86;
-    int position = 0;
 
 private:
     KNGParameterList& list;

@@ -6,7 +6,7 @@
 KVParameterList::KVParameterList (KVPluginExtAPI* api, KVInstrument* inst)
     : pluginApi (api), instrument (inst), multiParamControl (std::make_unique<MultiParamControl>())
 {
-    midiControllerMap.fill (-1);
+    static_assert (numMidiSources == KNGPlayState::numControllerRows, "one controller map");
 }
 
 KVParameterList::~KVParameterList() = default;
@@ -34,4 +34,17 @@ void KVParameterList::updateTempoFields (double newBpm, int denominator)
     beatsPerSecond = bpm / 60.0;
     beatsPerMillisecond = bpm / 60.0 / 1000.0;
     beatsPerSample = bpm / 60.0 * secondsPerSample;
+}
+
+namespace
+{
+thread_local int audioScopeDepth = 0;
+}
+
+KVParameterList::AudioThreadScope::AudioThreadScope() { ++audioScopeDepth; }
+KVParameterList::AudioThreadScope::~AudioThreadScope() { --audioScopeDepth; }
+
+bool KVParameterList::isAudioThread() const
+{
+    return audioScopeDepth > 0 || audioThreadId.load() == juce::Thread::getCurrentThreadId();
 }

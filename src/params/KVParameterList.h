@@ -1,10 +1,12 @@
 #pragma once
 
+#include "control/KNGPlayState.h"
 #include "params/KVParamTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class KVInstrument;
@@ -52,6 +54,26 @@ public:
     /** Derives the tempo fields from bpm and secondsPerSample. */
     void updateTempoFields (double newBpm, int denominator);
 
+    /** Marks the calling thread as the audio thread while it lives: parameter
+        changes made inside act on the engine at once instead of being queued.
+        The controller's end-of-block processing and the control module's own
+        parameter changes run inside one. */
+    class AudioThreadScope
+    {
+    public:
+        AudioThreadScope();
+        ~AudioThreadScope();
+        AudioThreadScope (const AudioThreadScope&) = delete;
+        AudioThreadScope& operator= (const AudioThreadScope&) = delete;
+    };
+
+    /** Whether the caller runs on this instance's audio thread: inside an
+        AudioThreadScope, or on the thread that last ran the controller's
+        end-of-block processing. */
+    bool isAudioThread() const;
+    /** Audio thread, at the end of every block: remembers the thread. */
+    void noteAudioThread() { audioThreadId.store (juce::Thread::getCurrentThreadId()); }
+
     KVPluginExtAPI* pluginApi;
     KVInstrument* instrument;
 
@@ -70,6 +92,14 @@ public:
 
     std::unique_ptr<MultiParamControl> multiParamControl;
     std::array<KVParam*, KVParamSpec::numParams> params {};   // entry id is parameter id
-    std::array<int, numMidiSources> midiControllerMap;       // MIDI source row -> parameter id, -1 free
-    int learnPendingId = -1;                                   // parameter waiting for the next controller
+
+    /** The playing state of the instance: the control module plays with it,
+        the pages show it and the instance state saves it. Audio thread writes
+        (message thread only before the first prepareToPlay or without an engine). */
+    KNGPlayState playState;
+    std::array<int32_t, numMidiSources>& midiControllerMap = playState.midiControllerMap;   // row -> parameter id, -1 free
+    int32_t& learnPendingId = playState.learnPendingId;       // parameter waiting for the next controller
+
+private:
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };   // audio thread writes, any thread reads
 };

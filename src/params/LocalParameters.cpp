@@ -2,13 +2,19 @@
 #include "engine/KVInstrument.h"
 #include "amp/KVGuitarAmpModule.h"
 #include "fx/KVFxModuleV1.h"
+#include "control/LocalCtrlModule.h"
+#include "generators/KVUtility.h"
 #include "params/MultiParamControl.h"
+#include "plugin/LocalPluginController.h"
+#include "presets/KVChordBankFile.h"
+#include "presets/KVPatternFile.h"
 #include "params/ParamControls.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/KVProperty.h"
 #include "shared/KVSharedTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -57,6 +63,7 @@ KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGL
     if (instrument != nullptr && instrument->velocityLayerSplits.empty())
         instrument->velocityLayerSplits = { 95, 63, 31 };
     stateAccess = std::make_unique<KNGStateAccess> (*this);
+    KVUtility::initTables();   // the pitch-ratio table of "M-Pitch Bend"
 }
 
 KNGParameterList::~KNGParameterList()
@@ -247,8 +254,28 @@ void KNGParameterList::doSetParameter (int id, float value)
     if (! param->sanitise (value))
         return;
 
-    param->store (value);
-    applyParameterChange (id, value);
+    // Off the audio thread, a change that acts on what the audio thread
+    // renders with is handed to it; it runs there, whole, at the end of the
+    // next block. Before the first prepareToPlay nothing renders yet.
+    if (prepareState == 1 && pluginController != nullptr && changesEngine (id) && ! isAudioThread())
+    {
+        KGEngineCommand command;
+        command.kind = KGEngineCommand::applyParameter;
+        command.value = id;
+        command.parameterValue = value;
+        command.loading = loadingState;
+        if (! pluginController->postEngineCommand (command))
+            param->store (value);   // queue full: keep the value, the effect is lost
+        return;
+    }
+
+    applyParameterChange (id, value, loadingState);
+}
+
+void KNGParameterList::applyPostedChange (int id, float value, bool loading)
+{
+    if (getParam (id) != nullptr && id != riffThemeId && id != numHostParamsId)
+        applyParameterChange (id, value, loading);
 }
 
 int KNGParameterList::findParameterId (const juce::String& shortName) const
@@ -256,46 +283,6 @@ int KNGParameterList::findParameterId (const juce::String& shortName) const
     const auto found = nameToIndex.find (shortName.toLowerCase());
     return found != nameToIndex.end() ? found->second : -1;
 }
-
-//==============================================================================
-void KNGParameterList::applyParameterChange (int id, float value)
-{
-    if (id == panId)
-        applyPan (value);
-    else if (id < 60)
-        applyPerformanceChange (id);
-    else if (id < 205)
-        applyEffectsChange (id);
-    else if (id < 298 || (id >= 426 && id < 463))
-        applyAmpChange (id);
-    else if (id >= 327 && id < 406)
-        applyChordChange (id);
-    else
-        applyPlayingChange (id);
-}
-
-void KNGParameterList::applyPan (float value)
-{
-    // Balance law: the side away from the pan position is turned down.
-    if (value > 0.0f)
-    {
-        panGainLeft.store (std::abs (1.0f - value / 100.0f));
-        panGainRight.store (1.0f);
-    }
-    else
-    {
-        panGainLeft.store (1.0f);
-        panGainRight.store (std::abs (1.0f + value / 100.0f));
-    }
-}
-
-// The objects these groups drive are built by their own subsystems, which fill
-// in the cases; until then a value is stored and read back only.
-void KNGParameterList::applyPerformanceChange (int) {}
-void KNGParameterList::applyEffectsChange (int) {}
-void KNGParameterList::applyAmpChange (int) {}
-void KNGParameterList::applyPlayingChange (int) {}
-void KNGParameterList::applyChordChange (int) {}
 
 //==============================================================================
 void KNGParameterList::initParams (Kgrt3AudioProcessor* processor)
@@ -308,6 +295,21 @@ void KNGParameterList::initParams (juce::AudioProcessor& processor)
 {
     for (int id = 0; id < numParameters; ++id)
         setParameter (id, params[(size_t) id]->defaultValue);
+
+    // The generators start on the list's content: every chord slot built from
+    // its parameters, the strummer on the chord in use, the sequencer on the
+    // chosen pattern, the riffer on the riff page's riff.
+    for (int slot = 0; slot < KNGChordSlots::numSlots; ++slot)
+        chordSlots.rebuild (slot);
+    pointStrummerAtActiveChord();
+    if (ctrlModule != nullptr)
+        ctrlModule->setChordProvider (&chordSlots);
+    if (sequencer != nullptr)
+        sequencer->pattern = &strumPatterns[(size_t) juce::jlimit (0, 7, (int) getParameter (406))];
+    if (riffer != nullptr && riffer->editedRiff == nullptr)
+        riffer->editedRiff = &currentRiff;
+    if (instrument != nullptr)
+        instrument->stringChannels = playState.midiGuitarChannels.data();
 
     // The generators take their start-up state from these values in their
     // own cases of the dispatch; the racks start at the default rate.
@@ -390,17 +392,266 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     return true;
 }
 
-bool KNGParameterList::loadChords (KVChordFile)
+bool KNGParameterList::loadChords (KVChordFile file)
 {
-    return false;
+    KVChordBankData bank;
+    bank.folder = file.folder;
+    bank.name = file.name;
+    if (! KVChordBankFile::load (bank))
+        return false;
+
+    applyChordBank (bank);
+    currentChordFile = file;
+    currentChordFile.author = bank.author;
+    currentChordFile.categoryIndex = bank.category;
+    currentChordFile.key = bank.key;
+    currentChordFile.unmodified = true;
+    return true;
 }
 
-bool KNGParameterList::loadPattern (KVSEQPattern)
+void KNGParameterList::applyChordBank (const KVChordBankData& bank)
 {
-    return false;
+    // The parameters first, stored without rebuilding (a load), then each slot.
+    const bool wasLoading = loadingState;
+    loadingState = true;
+    for (int i = 0; i < KVChordBankData::numSlots; ++i)
+    {
+        const auto& data = bank.slots[(size_t) i];
+        setParameter (KNGChordSlots::firstRootId + i, (float) data.root);
+        setParameter (KNGChordSlots::firstTypeId + i, (float) data.type);
+        setParameter (KNGChordSlots::firstPositionId + i, (float) data.position);
+    }
+    setParameter (29, (float) bank.key);   // the bank's transposition, without transposing again
+    loadingState = wasLoading;
+
+    // A user chord's frets come with the bank (plain stores the strummer may
+    // read meanwhile); the names and preset frets are rebuilt where the
+    // strummer reads them: here before the engine runs, else on the audio thread.
+    const bool direct = prepareState == 0 || pluginController == nullptr || isAudioThread();
+    for (int i = 0; i < KVChordBankData::numSlots; ++i)
+    {
+        for (size_t s = 0; s < 6; ++s)
+            chordSlots[i].frets[s] = bank.slots[(size_t) i].frets[s];
+        KGEngineCommand command;
+        command.kind = KGEngineCommand::rebuildChordSlot;
+        command.value = i;
+        if (direct || ! pluginController->postEngineCommand (command))
+            setChord (i, true);
+    }
 }
 
-bool KNGParameterList::loadRiff (KVRiff)
+KVChordBankData KNGParameterList::getChordBank() const
 {
-    return false;
+    KVChordBankData bank;
+    bank.folder = currentChordFile.folder;
+    bank.name = currentChordFile.name;
+    bank.author = currentChordFile.author;
+    bank.category = currentChordFile.categoryIndex;
+    bank.key = (int) getParameter (29);
+    for (int i = 0; i < KVChordBankData::numSlots; ++i)
+    {
+        auto& data = bank.slots[(size_t) i];
+        data.root = (int) getParameter (KNGChordSlots::firstRootId + i);
+        data.type = (int) getParameter (KNGChordSlots::firstTypeId + i);
+        data.position = (int) getParameter (KNGChordSlots::firstPositionId + i);
+        for (size_t s = 0; s < 6; ++s)
+            data.frets[s] = chordSlots[i].frets[s];
+    }
+    return bank;
+}
+
+void KNGParameterList::setStrumPattern (int slot, const KVPatternData& data)
+{
+    if (slot < 0 || slot >= (int) strumPatterns.size())
+        return;
+    auto& target = strumPatterns[(size_t) slot];
+    target.folder = data.folder;
+    target.name = data.name;
+    target.saved = data.saved;
+    target.author = data.author;
+    target.category = data.category;
+    target.timeSignature = data.timeSignature;
+    target.quantize = data.quantize;
+    target.bpm = data.bpm;
+    target.notes.clear();
+    for (const auto& n : data.notes)
+        target.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
+    publishPattern (slot);
+}
+
+KVPatternData KNGParameterList::getStrumPattern (int slot) const
+{
+    KVPatternData data;
+    if (slot < 0 || slot >= (int) strumPatterns.size())
+        return data;
+    const auto& source = strumPatterns[(size_t) slot];
+    data.folder = source.folder;
+    data.name = source.name;
+    data.saved = source.saved;
+    data.author = source.author;
+    data.category = source.category;
+    data.timeSignature = source.timeSignature;
+    data.quantize = source.quantize;
+    data.bpm = source.bpm;
+    for (const auto& n : source.notes)
+        data.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
+    return data;
+}
+
+bool KNGParameterList::loadPattern (KVSEQPattern pattern)
+{
+    KVPatternData data;
+    data.folder = pattern.folder;
+    data.name = pattern.name;
+    if (! KVPatternFile::load (data))
+        return false;
+
+    setStrumPattern (juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (406)), data);
+    return true;
+}
+
+void KNGParameterList::publishPattern (int slot)
+{
+    if (slot < 0 || slot >= (int) strumPatterns.size())
+        return;
+
+    retiredPatterns.erase (std::remove_if (retiredPatterns.begin(), retiredPatterns.end(),
+                                           [] (const std::shared_ptr<KVSEQPattern>& p) { return p.use_count() == 1; }),
+                           retiredPatterns.end());
+    auto snapshot = std::make_shared<KVSEQPattern> (strumPatterns[(size_t) slot]);
+    retiredPatterns.push_back (snapshot);
+    std::atomic_store (&patternSnapshots[(size_t) slot], snapshot);
+
+    // The pattern playing now also goes through the sequencer's own hand-over.
+    if (sequencer != nullptr && sequencer->pattern == &strumPatterns[(size_t) slot])
+        sequencer->notifyPatternChanged();
+}
+
+bool KNGParameterList::loadRiff (KVRiff riff)
+{
+    KVRiffData data;
+    data.folder = riff.folder;
+    data.name = riff.name;
+    if (! KVRiffFile::load (data))
+        return false;
+    setRiff (data);
+    return true;
+}
+
+namespace
+{
+KVRiffNote toRiffNote (const KVRiffNoteData& d, int lane)
+{
+    KVRiffNote n;
+    n.kind = d.kind;
+    n.velocity = d.velocity;
+    n.offVelocity = d.offVelocity;
+    n.begin = d.begin;
+    n.end = d.end;
+    n.articulation = d.articulation;
+    n.lane = lane;
+    n.fret = d.fret;
+    n.legato = d.legato;
+    n.expressionPosition = d.expressionPosition;
+    n.bendType = d.bendType;
+    for (const auto& p : d.bendPoints)
+        n.bendPoints.push_back ({ p.position, p.value });
+    n.vibratoType = d.vibratoType;
+    n.vibratoPercentage = d.vibratoPercentage;
+    n.durationPercentage = d.durationPercentage;
+    n.downStroke = d.down;
+    n.strumTime = d.strumTime;
+    n.chordRoot = d.chordRoot;
+    n.chordType = d.chordType;
+    n.chordPosition = d.chordPosition;
+    return n;
+}
+
+KVRiffNoteData toRiffNoteData (const KVRiffNote& n)
+{
+    KVRiffNoteData d;
+    d.kind = n.kind;
+    d.lane = n.lane;
+    d.velocity = n.velocity;
+    d.offVelocity = n.offVelocity;
+    d.begin = n.begin;
+    d.end = n.end;
+    d.articulation = n.articulation;
+    d.fret = n.fret;
+    d.legato = n.legato;
+    d.expressionPosition = n.expressionPosition;
+    d.bendType = n.bendType;
+    for (const auto& p : n.bendPoints)
+        d.bendPoints.push_back ({ p.position, p.value });
+    d.vibratoType = n.vibratoType;
+    d.vibratoPercentage = n.vibratoPercentage;
+    d.durationPercentage = n.durationPercentage;
+    d.down = n.downStroke;
+    d.strumTime = n.strumTime;
+    d.chordRoot = n.chordRoot;
+    d.chordType = n.chordType;
+    d.chordPosition = n.chordPosition;
+    return d;
+}
+} // namespace
+
+void KNGParameterList::setRiff (const KVRiffData& data)
+{
+    KVRiff riff;
+    riff.folder = data.folder;
+    riff.name = data.name;
+    riff.saved = data.saved;
+    riff.author = data.author;
+    riff.category = data.category;
+    riff.measures = data.measures;
+    riff.timeSignature = data.timeSignature;
+    riff.quantize = data.quantize;
+    riff.tempo = data.tempo;
+    riff.key = data.key;
+    riff.type = data.type;
+    riff.rating = data.rating;
+    riff.chord = data.chord;
+    for (int lane = 0; lane < 6; ++lane)
+        for (const auto& n : data.strings[(size_t) lane])
+            riff.lanes[(size_t) lane].push_back (toRiffNote (n, lane));
+    for (const auto& n : data.fx)
+        riff.lanes[KVRiff::fxList].push_back (toRiffNote (n, KVRiffer::fxLane));
+    for (const auto& n : data.strum)
+        riff.lanes[KVRiff::strumList].push_back (toRiffNote (n, KVRiffer::strumLane));
+    currentRiff = std::move (riff);
+
+    if (riffer != nullptr)
+    {
+        // The riffer edits the page's riff and plays a copy of it; its grid
+        // follows the riff through the sync toggle's case.
+        riffer->editedRiff = &currentRiff;
+        riffer->riffInital (true);
+        setParameter (41, getParameter (41));
+    }
+}
+
+KVRiffData KNGParameterList::getRiffData() const
+{
+    KVRiffData data;
+    data.folder = currentRiff.folder;
+    data.name = currentRiff.name;
+    data.saved = currentRiff.saved;
+    data.author = currentRiff.author;
+    data.category = currentRiff.category;
+    data.measures = currentRiff.measures;
+    data.timeSignature = currentRiff.timeSignature;
+    data.quantize = currentRiff.quantize;
+    data.tempo = currentRiff.tempo;
+    data.key = currentRiff.key;
+    data.type = currentRiff.type;
+    data.rating = currentRiff.rating;
+    data.chord = currentRiff.chord;
+    for (int lane = 0; lane < 6; ++lane)
+        for (const auto& n : currentRiff.lanes[(size_t) lane])
+            data.strings[(size_t) lane].push_back (toRiffNoteData (n));
+    for (const auto& n : currentRiff.lanes[KVRiff::fxList])
+        data.fx.push_back (toRiffNoteData (n));
+    for (const auto& n : currentRiff.lanes[KVRiff::strumList])
+        data.strum.push_back (toRiffNoteData (n));
+    return data;
 }

@@ -3,12 +3,16 @@
 #include "generators/KVChordFile.h"
 #include "generators/KVRiff.h"
 #include "generators/KVSEQPattern.h"
+#include "params/KNGChordSlots.h"
 #include "params/KVParamBool.h"
 #include "params/KVParamFloat.h"
 #include "params/KVParamFloatLog.h"
 #include "params/KVParamInt.h"
 #include "params/KNGStateAccess.h"
 #include "params/KVParameterList.h"
+#include "presets/KVChordBankFile.h"
+#include "presets/KVPatternFile.h"
+#include "presets/KVRiffFile.h"
 #include "presets/KVPresetManager.h"
 
 #include <array>
@@ -24,6 +28,8 @@ class KVVodivuzi;
 class KVSequencer;
 class KVRiffer;
 class KVTabPlayer;
+class KVClock;
+struct KVCtrlMsg;
 class Kgrt3AudioProcessor;
 
 /** The product's parameter list: every parameter of the instrument, declared
@@ -83,9 +89,50 @@ public:
     /** Applies an instance-state document; false leaves the instance as it was. */
     bool loadState (const juce::XmlElement* state);
 
+    /** Reads a chord bank file into the 24 slots (their parameters, then the
+        slots); false leaves the bank as it was. */
     bool loadChords (KVChordFile file);
+    /** Reads a strum-pattern file into the slot of "S-Pattern Index"; false leaves the slot. */
     bool loadPattern (KVSEQPattern pattern);
+    /** A chord bank's slots and key applied as a load applies them. */
+    void applyChordBank (const KVChordBankData& bank);
+    /** The bank in use as a chord-bank file carries it. */
+    KVChordBankData getChordBank() const;
+
+    /** A strum pattern as its file carries it, into or out of slot 0..7. */
+    void setStrumPattern (int slot, const KVPatternData& data);
+    KVPatternData getStrumPattern (int slot) const;
+
+    /** Message thread: hands the content of strum pattern slot 0..7 to the
+        audio thread (after a load or an edit). */
+    void publishPattern (int slot);
+
+    /** Reads a riff file into the riff page's riff and hands it to the riffer;
+        false (the riff unchanged) for a missing or broken file. */
     bool loadRiff (KVRiff riff);
+    /** A riff as its file carries it, into or out of the riff page's riff. */
+    void setRiff (const KVRiffData& data);
+    KVRiffData getRiffData() const;
+
+    /** Audio thread: a change that another thread made, applied as it would
+        have been there (loading: the list was applying a state then). */
+    void applyPostedChange (int id, float value, bool loading);
+
+    /** A state's articulation and capo-window position: through the engine
+        while it runs, directly before. */
+    void applyArticulation (int code);
+    void applyCapoPosition (int fret);
+
+    /** Rebuilds chord slot 0..24 from its parameters; a change outside a load
+        marks the bank modified. */
+    void setChord (int slot, bool loading);
+
+    /** Moves the capo window towards a wanted fret: not below "M-Capo", not
+        above 10 (18 with "M-Capo Logic Switch" on). */
+    void moveCapoWindow (int wanted);
+
+    /** Whether a change of id acts on objects the audio thread renders with. */
+    static bool changesEngine (int id);
 
     KVPresetManager* getPresetManager (PresetType type) const { return presetManagers[(size_t) type].get(); }
 
@@ -115,24 +162,34 @@ public:
     bool riffAutoScroll = true;
     bool riffGridShown = true;
     int riffNoteDisplay = 1;
-    std::array<int, 6> midiGuitarChannels { 5, 4, 3, 2, 1, 0 };   // entry k: string 6 - k, zero-based channel
+    // Entry k: string 6 - k (0 the lowest string), zero-based channel; the play state's table.
+    std::array<int32_t, 6>& midiGuitarChannels = playState.midiGuitarChannels;
     int midiExportMode = 1;
     bool midiExportByChannel = false;
-    bool midiGuitarMode = false;
+    bool& midiGuitarMode = playState.midiGuitarEnabled;
     bool midiOutEnabled = false;   // setting "midiOut"
 
     // Plain fields of the performance logic.
     float savedPlayMode = 0.0f;     // "Play Mode" when the riff player started
     float savedAutoLegato = 0.0f;   // "Auto Legato" when the riff player started
     int capoLogic = 1;              // copy of "M-Capo Logic Switch" for the on-screen keyboard
-    int articulationCode = 86;
-    int capoPosition = 0;
-    int forcedString = -1;
-    bool capoSetMode = false;
+    // The play state's fields under the names the pages use.
+    int32_t& articulationCode = playState.articulationCode;
+    int32_t& capoPosition = playState.capoPosition;
+    int32_t& forcedString = playState.forcedString;
+    bool& capoSetMode = playState.capoSetMode;
     int strumNoteVelocity = 90;
     int ampPageView = 0;
     bool tuneSaved = true;
     juce::String pageName { "main" };
+
+    // The user content the generators play. The chord slots are rebuilt on
+    // the audio thread once the engine runs; the patterns and the riff are
+    // edited on the message thread and reach the audio thread as copies.
+    KNGChordSlots chordSlots { *this };
+    KVChordFile currentChordFile;            // key: the bank's transposition; unmodified: as loaded or saved
+    std::array<KVSEQPattern, 8> strumPatterns;   // the strum page's patterns; the sequencer points at one
+    KVRiff currentRiff;                      // the riff page's riff; the riffer edits it
 
     KVChordFile defaultChordFile;
     std::array<KVSEQPattern, 8> defaultPatterns;
@@ -157,16 +214,40 @@ private:
     void setInstanceDefaults();
     void wireParameters();
 
-    /** The dispatch point: applies a stored value to what the id drives.
-        Objects that the audio thread renders with must not be changed here
-        directly; their cases queue the change to the audio thread. */
-    void applyParameterChange (int id, float value);
+    /** The cases of the dispatch: each stores its value (or, for the play
+        toggles, the state of its player) and applies it to what the id drives.
+        Runs on the audio thread, or on any thread for changes that touch
+        nothing the audio thread renders with, or before the engine first runs.
+        loading: a whole state is being applied (no messages, no starts). */
+    void applyParameterChange (int id, float value, bool loading);
     void applyPan (float value);
-    void applyPerformanceChange (int id);   // main, strum, riff and tab pages: 0..59
-    void applyEffectsChange (int id);       // effects rack: 60..204
-    void applyAmpChange (int id);           // amplifier heads, cabinet, pedals: 205..297, 426..462
-    void applyPlayingChange (int id);       // playing options and engine settings: 298..325, 406..425, 463..467
-    void applyChordChange (int id);         // chord slots and selection: 327..405
+    void applyMainChange (int id, float value, bool loading);        // main page: 0..17
+    void applyStrumChange (int id, float value, bool loading);       // strummer and sequencer: 18..33
+    void applyRiffTabChange (int id, float value);                   // riff and tab pages: 34..59
+    void applyEffectsChange (int id, float value);                   // effects rack: 60..204
+    void applyAmpChange (int id, float value);                       // amplifier heads, cabinet, pedals
+    void applyPlayingChange (int id, float value, bool loading);     // playing options: 298..325, 463..467
+    void applyPlayToggle (int id, float value, bool loading);        // patterns and players: 406..412
+    void applyEngineSetting (int id, float value);                   // engine settings: 413..425
+    void applyChordChange (int id, float value, bool loading);       // 28, 29 and 327..405
+
+    // Steps that several cases share.
+    void store (int id, float value);
+    void setFromAudio (int id, float value);
+    void releaseSoundingVoices();
+    void queueCtrlMsg (const KVCtrlMsg& msg);
+    void queueNoiseNote (int groupId);
+    void queueMidiEvent (int status, int data1, int data2);
+    void raiseFlag (int flag);
+    bool editorOpen() const;
+    static bool clockOn (const KVClock* clock);
+    void stopGeneratorClock (KVClock* clock);
+    double patternTempoRatio() const;
+    void pointStrummerAtActiveChord();
+    void transpose (int from, int to);
+    void applyBend (float value, bool loading);
+    void applyVibrato (float value, bool loading);
+    void applyMaxVoices (float value);
 
     // The parameter objects, grouped by kind; the table points at each.
     std::array<KVParamFloat, numFloatParams> floatParams;
@@ -175,5 +256,13 @@ private:
     std::array<KVParamBool, numBoolParams> boolParams;
 
     std::unordered_map<juce::String, int, StringHash> nameToIndex;
+
+    // The audio thread's copies of the strum patterns, one per slot, swapped
+    // with atomic shared-pointer operations (message thread stores, audio
+    // thread loads). Replaced copies wait in the retired list until nobody
+    // else holds them, so a copy is never freed on the audio thread.
+    std::array<std::shared_ptr<KVSEQPattern>, 8> patternSnapshots;
+    std::vector<std::shared_ptr<KVSEQPattern>> retiredPatterns;   // message thread
+    juce::CriticalSection ownClockLock;   // stands in for the clock lock without an instrument
     std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;
 };

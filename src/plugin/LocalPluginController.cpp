@@ -68,6 +68,11 @@ void KGLocalPluginController::setPendingStrum (const KGPendingStrum& strum)
 //==============================================================================
 void KGLocalPluginController::processProcUpdate()
 {
+    // Parameter changes made from here on act on the engine at once.
+    auto& list = processor->getParameterList();
+    list.noteAudioThread();
+    const KVParameterList::AudioThreadScope audioThread;
+
     // Records posted while the queues are played (by the parameter dispatch,
     // nested on this thread) are played in the same call.
     for (int pass = 0; pass < maxDrainPasses; ++pass)
@@ -125,6 +130,16 @@ void KGLocalPluginController::applyEngineCommand (const KGEngineCommand& command
         case KGEngineCommand::stopClock:
             if (command.clock != nullptr)
                 command.clock->turnOff();   // the render loop drops it at its next tick
+            break;
+        case KGEngineCommand::applyParameter:
+            processor->getParameterList().applyPostedChange (command.value, command.parameterValue, command.loading);
+            break;
+        case KGEngineCommand::rebuildChordSlot:
+            processor->getParameterList().setChord (command.value, true);
+            break;
+        case KGEngineCommand::setCapoPosition:
+            module.play().capoPosition = std::max (0, command.value);
+            module.placer().recomputeWindow();
             break;
         default:
             break;
@@ -232,19 +247,18 @@ void KGLocalPluginController::dispatchTabMsg (const KVCtrlMsg& msg)
 
 void KGLocalPluginController::startStrum (const KGPendingStrum& strum)
 {
-    auto& instrument = processor->getInstrument();
+    // Every held note goes, with the short release, before the strum starts
+    // (the riffer's click strum sends that release first).
     auto& module = processor->getCtrlModule();
-
-    // Every held note goes, with the short release, before the strum starts.
-    KVCtrlMsg releaseAll;
-    releaseAll.type = KVCtrlMsg::ReleaseAllShort;
-    if (instrument.controlModule != nullptr)
-        instrument.controlModule->processCtrlMsg (releaseAll);
-
-    auto& strummer = module.getStrummer();
-    strummer.init (strum.upwards ? KVVodivuzi::upAscending : KVVodivuzi::downDescending,
-                   strum.palmMute, strum.velocity, true, false);
-    startOnClockList (instrument, processor->getParameterList(), strummer, strum.strumTimeMs, strum.quartersPerMs);
+    // The riffer strums the chord in use with the values of the clicked note.
+    auto& riffer = module.getRiffer();
+    auto& list = processor->getParameterList();
+    riffer.clickDownStroke = strum.upwards;   // set: strum type 0, as the click's flag says
+    riffer.clickMuted = strum.palmMute;
+    riffer.clickVelocity = strum.velocity;
+    riffer.clickStrumTime = strum.strumTimeMs;
+    riffer.clickMultiplier = strum.quartersPerMs;
+    riffer.playClickStrum (&list.beatsPerSample, list.hostPosition);
 }
 
 //==============================================================================

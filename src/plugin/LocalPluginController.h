@@ -45,7 +45,10 @@ struct KGEngineCommand
         setArticulation,        // value: articulation code 86..92
         setLearnPending,        // value: parameter id waiting for a controller, -1 none
         startClock,             // clock with step and multiplier, hit at start, following the host
-        stopClock               // clock
+        stopClock,              // clock
+        applyParameter,         // value: parameter id; parameterValue and loading: the change as it was made
+        setCapoPosition,        // value: fret of the capo window (an instance state's position)
+        rebuildChordSlot        // value: chord slot 0..24, rebuilt from its parameters as a load does
     };
 
     Kind kind = resetControlModule;
@@ -53,6 +56,8 @@ struct KGEngineCommand
     KVClock* clock = nullptr;
     double step = 1.0;
     double multiplier = 1.0;
+    float parameterValue = 0.0f;
+    bool loading = false;       // the list was applying a state when the change was made
 };
 
 /** The clicked strum note of the riff page: direction, palm mute, velocity,

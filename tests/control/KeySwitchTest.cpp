@@ -246,6 +246,7 @@ TEST (LearnedControls, RowsAndValues)
 TEST (LearnedControls, UnboundRowsChangeNothing)
 {
     CtrlRig rig;
+    rig.playState().midiControllerMap.fill (-1);   // the instance's default bindings out of the way
     rig.midi (0xE0, 0, 64);
     rig.midi (0xB0, 64, 127);
     EXPECT_TRUE (rig.env->parameterSets.empty());

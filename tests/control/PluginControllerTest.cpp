@@ -125,13 +125,19 @@ TEST (PluginController, NoteMessagesPassTheModuleUnlessResolved)
 
 TEST (PluginController, PlayerTogglesSetTheirParameters)
 {
+    // The toggles start real players (which needs a prepared engine) and
+    // read back whether their player runs; one player stops the other.
     ControllerRig rig;
+    rig.fixture.prepare (44100.0);
     auto& params = rig.fixture.processor->getParameterList();
     rig.controller.postCtrlMsg (message (KVCtrlMsg::SequencerOn));
-    rig.controller.postCtrlMsg (message (KVCtrlMsg::RiffOn));
     rig.controller.processProcUpdate();
     EXPECT_FLOAT_EQ (params.getParameter (408), 1.0f);
+
+    rig.controller.postCtrlMsg (message (KVCtrlMsg::RiffOn));
+    rig.controller.processProcUpdate();
     EXPECT_FLOAT_EQ (params.getParameter (409), 1.0f);
+    EXPECT_FLOAT_EQ (params.getParameter (408), 0.0f);
 
     rig.controller.postCtrlMsg (message (KVCtrlMsg::SequencerOff));
     rig.controller.postCtrlMsg (message (KVCtrlMsg::RiffOff));

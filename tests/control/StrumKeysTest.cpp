@@ -167,7 +167,11 @@ TEST (StrumKeys, HumanisedStrumStaysInsideItsRange)
 
 TEST (StrumKeys, PatternKeysStartAndStopTheSequencer)
 {
+    // The toggle reads back whether the sequencer runs: give the list the
+    // module's sequencer and a running engine.
     StrumRig rig;
+    rig.params.sequencer = &rig.module->getSequencer();
+    rig.params.prepareState = 1;
     rig.noteOn (66);
     EXPECT_FLOAT_EQ (rig.params.getParameter (pidPatternIndex), 3.0f);
     EXPECT_FLOAT_EQ (rig.params.getParameter (pidSequencerPlay), 1.0f);

@@ -191,8 +191,11 @@ bool HostSession::writeMidi (const juce::File& file, const juce::MidiMessageSequ
     track.addEvent (tempoEvent, 0.0);
     for (const auto* holder : events)
     {
+        // addEvent adds its time to the message's own: give the message its tick.
         const double seconds = holder->message.getTimeStamp() / rate;
-        track.addEvent (holder->message, std::round (seconds * tempo / 60.0 * ticksPerQuarter));
+        auto message = holder->message;
+        message.setTimeStamp (std::round (seconds * tempo / 60.0 * ticksPerQuarter));
+        track.addEvent (message);
     }
     track.updateMatchedPairs();
 
