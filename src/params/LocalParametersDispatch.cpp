@@ -8,6 +8,7 @@
 // engine first runs.
 
 #include "params/LocalParameters.h"
+#include "engine/KVModControl.h"
 #include "control/KNGGuitarTables.h"
 #include "control/LocalCtrlModule.h"
 #include "engine/KVEnvelopeConfig.h"
@@ -343,8 +344,9 @@ void KNGParameterList::applyVibrato (float value, bool loading)
     if (value == old)
         return;
     store (idVibrato, value);
-    // The modulation control takes the wheel from the parameter when the
-    // sample engine builds it (its wheel change flag).
+    // The render loop picks the new wheel up at the next slice.
+    if (instrument != nullptr && instrument->modControl != nullptr)
+        instrument->modControl->wheelChanged = true;
 }
 
 //==============================================================================
@@ -533,9 +535,19 @@ void KNGParameterList::applyPlayingChange (int id, float value, bool loading)
             break;
         }
 
+        case idModPitchRange:
+        case idModPitchRange + 1:
+        case idModTime:
+            // The render loop applies a new depth or rate to the modulated
+            // voices at the next slice.
+            if (instrument != nullptr && instrument->modControl != nullptr)
+            {
+                auto& mod = *instrument->modControl;
+                (id == idModPitchRange ? mod.pitchDepthChanged : id == idModTime ? mod.rateChanged : mod.volumeDepthChanged) = true;
+            }
+            break;
+
         default:
-            // 313..315: the modulation control reads its depths and rate from
-            // the parameters when the sample engine builds it.
             break;
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/KVSample.h"
 #include "support/ProcessorFixture.h"
 
+#include "params/KVParameterList.h"
 #include <gtest/gtest.h>
 
 using namespace enginetest;
@@ -44,6 +45,8 @@ struct ConfiguratorRig
 
 TEST (Configurator, StartOffsetsAndEnvelopesByGroup)
 {
+    // The test drives the audio thread itself: parameter changes apply here.
+    const KVParameterList::AudioThreadScope audioThread;
     ConfiguratorRig rig;
     rig.params().setParameter (321, 35.0f);    // M-Start Time, ms
     rig.params().setParameter (322, 10.0f);    // M-Attack Time, ms
@@ -163,6 +166,8 @@ TEST (Configurator, TheFiftyFirstReleaseCutsTheOldest)
 
 TEST (Configurator, HoldPedalChangesReachSoundingVoicesOnTheAudioThread)
 {
+    // The test drives the audio thread itself: parameter changes apply here.
+    const KVParameterList::AudioThreadScope audioThread;
     generatedLibrary();
     ConfiguratorRig rig;
     auto& instrument = rig.fixture.processor->getInstrument();
@@ -221,6 +226,8 @@ TEST (Configurator, AttackOffsetFile)
 
 TEST (Configurator, StereoSoundModeAndDoubling)
 {
+    // The test drives the audio thread itself: parameter changes apply here.
+    const KVParameterList::AudioThreadScope audioThread;
     ConfiguratorRig rig;
     rig.params().setParameter (9, 0.0f);     // doubling off
     rig.params().setParameter (299, 0.0f);   // stereo from two microphones

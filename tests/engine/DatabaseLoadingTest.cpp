@@ -37,7 +37,8 @@ TEST (DatabaseLoading, LoadsSwitchesAndReleasesDatabases)
         EXPECT_EQ (instrument.dbName, "KGRTFg");
         EXPECT_EQ (useCount ("KGRTFg"), 1);
         EXPECT_EQ (useCount ("KGRTCm"), 1);
-        EXPECT_EQ (instrument.audioModule.getVoiceCount(), 64) << "voices rebuilt after the load";
+        EXPECT_EQ (instrument.audioModule.getVoiceCount(), (int) processor.getParameterList().getParameter (414))
+            << "voices rebuilt after the load, as many as \"Max Voices\" allows";
         EXPECT_FALSE (KVDSHelper::isSuspended()) << "the load resumed the disk thread";
         EXPECT_FALSE (processor.isSuspended());
 

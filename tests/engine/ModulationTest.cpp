@@ -4,12 +4,15 @@
 #include "engine/KVModControl.h"
 #include "support/ProcessorFixture.h"
 
+#include "params/KVParameterList.h"
 #include <gtest/gtest.h>
 
 using namespace enginetest;
 
 TEST (Modulation, AutomaticVibratoWaitsRisesHoldsAndSettles)
 {
+    // The test drives the audio thread itself: parameter changes apply here.
+    const KVParameterList::AudioThreadScope audioThread;
     ProcessorFixture fixture;
     fixture.prepare (44100);
     auto& list = fixture.processor->getParameterList();
@@ -57,6 +60,8 @@ TEST (Modulation, AutomaticVibratoWaitsRisesHoldsAndSettles)
 
 TEST (Modulation, TheWheelBringsSoundingVoicesUnderModulation)
 {
+    // The test drives the audio thread itself: parameter changes apply here.
+    const KVParameterList::AudioThreadScope audioThread;
     generatedLibrary();
     ProcessorFixture fixture;
     fixture.prepare (44100);
