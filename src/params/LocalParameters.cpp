@@ -1,5 +1,6 @@
 #include "params/LocalParameters.h"
 #include "engine/KVInstrument.h"
+#include "presets/KVFxPresetFile.h"
 #include "amp/KVGuitarAmpModule.h"
 #include "fx/KVFxModuleV1.h"
 #include "control/LocalCtrlModule.h"
@@ -63,6 +64,20 @@ KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGL
     if (instrument != nullptr && instrument->velocityLayerSplits.empty())
         instrument->velocityLayerSplits = { 95, 63, 31 };
     stateAccess = std::make_unique<KNGStateAccess> (*this);
+
+    // Effect and amplifier presets are applied through the same parameter
+    // access as states; the instrument preset through loadState.
+    for (auto kind : { compressorPreset, delayPreset, eqPreset, reverbPreset, ampPreset })
+        presetManagers[(size_t) kind]->setPresetLoader ([this] (const juce::String& path, PresetType type)
+        {
+            const bool amp = type == ampPreset;   // applied as a whole, like a state
+            if (amp)
+                loadingState = true;
+            const bool ok = KVFxPresetFile::loadFile (juce::File (path), type, *stateAccess);
+            if (amp)
+                loadingState = false;
+            return ok;
+        });
     KVUtility::initTables();   // the pitch-ratio table of "M-Pitch Bend"
 }
 
