@@ -90,7 +90,8 @@ void KVTabFileLoader::readSong (KVTabInput& in, const juce::String& fileName, KV
         readGuitarPro (in, song, fourStringMode);
 }
 
-std::unique_ptr<KVTabSong> KVTabFileLoader::readFile (const juce::File& file, bool fourStringMode, juce::String* error)
+std::unique_ptr<KVTabSong> KVTabFileLoader::readFile (const juce::File& file, bool fourStringMode, juce::String* error,
+                                                      bool requirePlayableTrack)
 {
     KVTabInput in;
     if (! in.openFile (file))
@@ -98,11 +99,11 @@ std::unique_ptr<KVTabSong> KVTabFileLoader::readFile (const juce::File& file, bo
         setError (error, "cannot open the file");
         return nullptr;
     }
-    return readData (in.getData(), file.getFullPathName(), fourStringMode, error);
+    return readData (in.getData(), file.getFullPathName(), fourStringMode, error, requirePlayableTrack);
 }
 
 std::unique_ptr<KVTabSong> KVTabFileLoader::readData (std::vector<uint8_t> data, const juce::String& fileName, bool fourStringMode,
-                                                      juce::String* error)
+                                                      juce::String* error, bool requirePlayableTrack)
 {
     if ((int64_t) data.size() > KVTabInput::maxFileBytes)
     {
@@ -129,7 +130,7 @@ std::unique_ptr<KVTabSong> KVTabFileLoader::readData (std::vector<uint8_t> data,
         return nullptr;
     }
 
-    if (findPlayableTrack (*song) < 0)
+    if (requirePlayableTrack && findPlayableTrack (*song) < 0)
     {
         setError (error, "no playable guitar track");
         return nullptr;

@@ -14,14 +14,16 @@ class KVTabFileLoader
 public:
     enum class Format { none, gp3, gp4, gp5 };
 
-    /** Reads a file; null when it cannot be read, is damaged, or holds no
-        playable track. Never throws. */
-    static std::unique_ptr<KVTabSong> readFile (const juce::File& file, bool fourStringMode, juce::String* error = nullptr);
+    /** Reads a file; null when it cannot be read, is damaged, or (when a
+        playable track is required, as the player needs) holds no playable
+        track. Never throws. */
+    static std::unique_ptr<KVTabSong> readFile (const juce::File& file, bool fourStringMode, juce::String* error = nullptr,
+                                                bool requirePlayableTrack = true);
 
     /** The same for a file already in memory; `fileName` gives the extension
         and the title of an untitled song. */
     static std::unique_ptr<KVTabSong> readData (std::vector<uint8_t> data, const juce::String& fileName, bool fourStringMode,
-                                                juce::String* error = nullptr);
+                                                juce::String* error = nullptr, bool requirePlayableTrack = true);
 
     /** Reads any tab file into a song without choosing a track; throws
         KVTabInput::failure when it cannot be read. */

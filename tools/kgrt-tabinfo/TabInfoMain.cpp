@@ -21,7 +21,7 @@ int main (int argc, char* argv[])
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
     juce::String error;
-    const auto song = KVTabFileLoader::readFile (file, false, &error);
+    const auto song = KVTabFileLoader::readFile (file, false, &error, false);   // any song, playable or not
     if (song == nullptr)
     {
         const auto reason = error.isEmpty() ? juce::String ("unreadable") : error;
