@@ -158,28 +158,33 @@ void KVGP3Reader::readTracks (KVTabInput& in, KVTabSong& song, int count, std::v
     {
         KVTabTrack track;
         track.number = t;
-        const int flags = in.readU8();
-        track.percussion = (flags & 0x01) != 0;
-        track.twelveString = (flags & 0x02) != 0;
-        track.banjo = (flags & 0x04) != 0;
-        track.name = in.readFixedText (41);
-
-        const int stringCount = in.readI32();
-        for (int i = 0; i < 7; ++i)
-        {
-            const int tuning = in.readI32();
-            if (i < stringCount)
-                track.strings.push_back ({ i + 1, tuning });
-        }
-        track.port = in.readI32();
-        readChannel (in, track.channel, channels);
-        if (track.channel.channel == 9)
-            track.percussion = true;
-        track.fretCount = in.readI32();
-        track.capo = in.readI32();
-        track.color = readColor (in);
+        readTrackHeader (in, track, channels);
         song.tracks.push_back (std::move (track));
     }
+}
+
+void KVGP3Reader::readTrackHeader (KVTabInput& in, KVTabTrack& track, std::vector<KVTabMidiChannel>& channels)
+{
+    const int flags = in.readU8();
+    track.percussion = (flags & 0x01) != 0;
+    track.twelveString = (flags & 0x02) != 0;
+    track.banjo = (flags & 0x04) != 0;
+    track.name = in.readFixedText (41);
+
+    const int stringCount = in.readI32();
+    for (int i = 0; i < 7; ++i)
+    {
+        const int tuning = in.readI32();
+        if (i < stringCount)
+            track.strings.push_back ({ i + 1, tuning });
+    }
+    track.port = in.readI32();
+    readChannel (in, track.channel, channels);
+    if (track.channel.channel == 9)
+        track.percussion = true;
+    track.fretCount = in.readI32();
+    track.capo = in.readI32();
+    track.color = readColor (in);
 }
 
 void KVGP3Reader::readChannel (KVTabInput& in, KVTabMidiChannel& channel, std::vector<KVTabMidiChannel>& channels)

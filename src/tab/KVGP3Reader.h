@@ -36,6 +36,9 @@ protected:
     virtual KVTabMeasureHeader readMeasureHeader (KVTabInput& in, int index, KVTabTimeSignature& timeSignature, KVTabSong& song);
     virtual void readMarker (KVTabInput& in, KVTabMeasureHeader& header);
     virtual void readTracks (KVTabInput& in, KVTabSong& song, int count, std::vector<KVTabMidiChannel>& channels);
+    /** A track's flags, name, strings, port, channel, fret count, capo and colour
+        (the part every version shares). */
+    void readTrackHeader (KVTabInput& in, KVTabTrack& track, std::vector<KVTabMidiChannel>& channels);
     virtual void readChannel (KVTabInput& in, KVTabMidiChannel& channel, std::vector<KVTabMidiChannel>& channels);
     virtual void readMeasures (KVTabInput& in, KVTabSong& song);
     virtual void readMeasure (KVTabInput& in, KVTabMeasure& measure, KVTabTrack& track, int& x);

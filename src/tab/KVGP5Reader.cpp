@@ -123,26 +123,7 @@ void KVGP5Reader::readTracks (KVTabInput& in, KVTabSong& song, int count, std::v
         // The padding byte comes before the flags in real files.
         if (p == 0 || is500())
             in.skip (1);
-        const int flags = in.readU8();
-        track.percussion = (flags & 0x01) != 0;
-        track.twelveString = (flags & 0x02) != 0;
-        track.banjo = (flags & 0x04) != 0;
-        track.name = in.readFixedText (41);
-
-        const int stringCount = in.readI32();
-        for (int i = 0; i < 7; ++i)
-        {
-            const int tuning = in.readI32();
-            if (i < stringCount)
-                track.strings.push_back ({ i + 1, tuning });
-        }
-        track.port = in.readI32();
-        readChannel (in, track.channel, channels);
-        if (track.channel.channel == 9)
-            track.percussion = true;
-        track.fretCount = in.readI32();
-        track.capo = in.readI32();
-        track.color = readColor (in);
+        readTrackHeader (in, track, channels);
         in.skip (is500() ? 44 : 49);
         if (! is500())
         {
