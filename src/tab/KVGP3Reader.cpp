@@ -331,7 +331,7 @@ int KVGP3Reader::readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVT
     if (flags & 0x10)
         readMixTableChange (in, measure, beat->mixTableChange);
 
-    readBeatNotes (in, *beat, track, voice, beatNoteEffect, true);
+    readBeatNotes (in, *beat, track, voice, beatNoteEffect, beatHarmonicsApplyToNotes());
     return v.duration.getTicks();
 }
 

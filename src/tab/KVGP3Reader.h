@@ -61,6 +61,8 @@ protected:
     void readVoiceBeats (KVTabInput& in, KVTabMeasure& measure, KVTabTrack& track, int voice, int& x, bool layout);
     /** Reads the string byte and the notes it announces into a beat's voice. */
     void readBeatNotes (KVTabInput& in, KVTabBeat& beat, KVTabTrack& track, int voice, const KVTabNoteEffect& beatNoteEffect, bool takeHarmonic);
+    /** Whether a beat's harmonic effect passes to its notes (Guitar Pro 3 only). */
+    virtual bool beatHarmonicsApplyToNotes() const { return true; }
     /** The fret byte with the tie lookup, limits and inheritance of a tied note. */
     void readFret (KVTabInput& in, KVTabNote& note, KVTabTrack& track);
     /** The tie search: the latest earlier note of the track on that string. */

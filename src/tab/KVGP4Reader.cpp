@@ -46,30 +46,6 @@ bool KVGP4Reader::isVersion4() const
     return false;
 }
 
-int KVGP4Reader::readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVTabTrack& track, int voice)
-{
-    const int flags = in.readU8();
-    auto* beat = getBeat (measure, start);
-    if (flags & 0x40)
-        in.skip (1);
-
-    auto& v = beat->voices[(size_t) voice];
-    readDuration (in, flags, v.duration);
-
-    KVTabNoteEffect beatNoteEffect;
-    if (flags & 0x02)
-        readChord (in, (int) track.strings.size(), *beat);
-    if (flags & 0x04)
-        beat->text = in.readTextBlock();
-    if (flags & 0x08)
-        readBeatEffects (in, *beat, beatNoteEffect);
-    if (flags & 0x10)
-        readMixTableChange (in, measure, beat->mixTableChange);
-
-    readBeatNotes (in, *beat, track, voice, beatNoteEffect, false);
-    return v.duration.getTicks();
-}
-
 void KVGP4Reader::readChord (KVTabInput& in, int stringCount, KVTabBeat& beat)
 {
     KVTabChord chord (stringCount);

@@ -12,7 +12,7 @@ public:
     void readSong (KVTabInput& in, KVTabSong& song) override;
 
 protected:
-    int readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVTabTrack& track, int voice) override;
+    bool beatHarmonicsApplyToNotes() const override { return false; }
     void readChord (KVTabInput& in, int stringCount, KVTabBeat& beat) override;
     void readBeatEffects (KVTabInput& in, KVTabBeat& beat, KVTabNoteEffect& effect) override;
     void readTremoloBar (KVTabInput& in, KVTabBeatEffect& effect) override;
