@@ -539,7 +539,22 @@ void Kgrt3AudioProcessor::changeDB (const std::string& dbName, bool removeOld, b
         instrument.dbName = dbName;
         instrument.audioModule.refreshDatabaseNames();
     }
+    showLoadingInEditor();
     startThread (juce::Thread::Priority::low);
+}
+
+void Kgrt3AudioProcessor::showLoadingInEditor()
+{
+    // changeDB runs on the message thread or on the host's state thread:
+    // the editor is only touched on the message thread.
+    juce::Component::SafePointer<juce::AudioProcessorEditor> editor (getActiveEditor());
+    if (editor == nullptr)
+        return;
+    juce::MessageManager::callAsync ([editor]
+    {
+        if (auto* e = dynamic_cast<Kgrt3AudioProcessorEditor*> (editor.getComponent()))
+            e->showLoading();
+    });
 }
 
 void Kgrt3AudioProcessor::run()

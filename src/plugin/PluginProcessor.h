@@ -103,6 +103,7 @@ private:
     void render (juce::AudioBuffer<float>& buffer);
     void copyMidiOut (juce::MidiBuffer& midi);
     void setLoadingStatus (const juce::String& text);
+    void showLoadingInEditor();
 
     const bool startedUp;                // first-start installation and language: before anything reads a setting
     juce::String loadingStatus;          // guarded by statusLock

@@ -4,8 +4,16 @@
 Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    loadingIndicator.setText (TRANS ("Loading..."), juce::dontSendNotification);
+    loadingIndicator.setJustificationType (juce::Justification::centred);
+    loadingIndicator.setColour (juce::Label::textColourId, juce::Colours::white);
+    loadingIndicator.setColour (juce::Label::backgroundColourId, juce::Colour (0xc0000000));
+    addChildComponent (loadingIndicator);
+
     setSize (editorWidth, editorHeight);
     processor.addChangeListener (this);
+    if (processor.isThreadRunning())
+        showLoading();
 }
 
 Kgrt3AudioProcessorEditor::~Kgrt3AudioProcessorEditor()
@@ -29,8 +37,22 @@ void Kgrt3AudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
+void Kgrt3AudioProcessorEditor::resized()
+{
+    loadingIndicator.setBounds (getLocalBounds().withSizeKeepingCentre (240, 60));
+}
+
+void Kgrt3AudioProcessorEditor::showLoading()
+{
+    if (! isVisible())
+        return;
+    loadingIndicator.setVisible (true);
+    setEnabled (false);
+}
+
 void Kgrt3AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    loadingIndicator.setVisible (false);
     setEnabled (true);
     repaint();
 }

@@ -17,8 +17,14 @@ public:
     ~Kgrt3AudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** A database load started: show the indicator and take no input until it ends. */
+    void showLoading();
+    bool isShowingLoading() const { return loadingIndicator.isVisible(); }
 
 private:
     Kgrt3AudioProcessor& processor;
+    juce::Label loadingIndicator;
 };
