@@ -19,6 +19,11 @@ void KVGP3Reader::readSong (KVTabInput& in, KVTabSong& song)
     std::vector<KVTabMidiChannel> channels;
     readMidiChannels (in, channels);
 
+    readSongBody (in, song, channels);
+}
+
+void KVGP3Reader::readSongBody (KVTabInput& in, KVTabSong& song, std::vector<KVTabMidiChannel>& channels)
+{
     const int measureCount = in.readI32();
     const int trackCount = in.readI32();
     readMeasureHeaders (in, song, measureCount);
@@ -33,7 +38,7 @@ void KVGP3Reader::readInfo (KVTabInput& in, KVTabSong& song)
     song.artist = in.readTextBlock();
     song.album = in.readTextBlock();
     song.words = in.readTextBlock();
-    song.music = song.words;
+    song.music = hasMusicText() ? in.readTextBlock() : song.words;
     song.copyright = in.readTextBlock();
     song.tabAuthor = in.readTextBlock();
     song.instructions = in.readTextBlock();
@@ -387,29 +392,42 @@ void KVGP3Reader::readDuration (KVTabInput& in, int beatFlags, KVTabDuration& du
 void KVGP3Reader::readChord (KVTabInput& in, int stringCount, KVTabBeat& beat)
 {
     KVTabChord chord (stringCount);
-    auto storeFret = [&chord] (int i, int fret) {
-        if (i < (int) chord.frets.size())
-            chord.frets[(size_t) i] = fret;
-    };
-
     if ((in.readU8() & 0x01) == 0)
     {
-        chord.name = in.readTextBlock();
-        chord.firstFret = in.readI32();
-        if (chord.firstFret != 0)
-            for (int i = 0; i < 6; ++i)
-                storeFret (i, in.readI32());
+        readShortChord (in, chord);
     }
     else
     {
         in.skip (25);
         chord.name = in.readFixedText (35);
         chord.firstFret = in.readI32();
-        for (int i = 0; i < 6; ++i)
-            storeFret (i, in.readI32());
+        readChordFrets (in, chord, 6);
         in.skip (36);
     }
 
+    keepChord (beat, chord);
+}
+
+void KVGP3Reader::readShortChord (KVTabInput& in, KVTabChord& chord)
+{
+    chord.name = in.readTextBlock();
+    chord.firstFret = in.readI32();
+    if (chord.firstFret != 0)
+        readChordFrets (in, chord, 6);
+}
+
+void KVGP3Reader::readChordFrets (KVTabInput& in, KVTabChord& chord, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const int fret = in.readI32();
+        if (i < (int) chord.frets.size())
+            chord.frets[(size_t) i] = fret;
+    }
+}
+
+void KVGP3Reader::keepChord (KVTabBeat& beat, const KVTabChord& chord)
+{
     if (chord.hasPlayedFret())
         beat.effect.chord = chord;
 }

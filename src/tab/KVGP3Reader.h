@@ -31,6 +31,10 @@ public:
 
 protected:
     virtual void readInfo (KVTabInput& in, KVTabSong& song);
+    /** Whether the song information has its own "music" text (Guitar Pro 5). */
+    virtual bool hasMusicText() const { return false; }
+    /** Measure and track counts, then the measure headers, tracks and measures. */
+    void readSongBody (KVTabInput& in, KVTabSong& song, std::vector<KVTabMidiChannel>& channels);
     virtual void readMidiChannels (KVTabInput& in, std::vector<KVTabMidiChannel>& channels);
     virtual void readMeasureHeaders (KVTabInput& in, KVTabSong& song, int count);
     virtual KVTabMeasureHeader readMeasureHeader (KVTabInput& in, int index, KVTabTimeSignature& timeSignature, KVTabSong& song);
@@ -46,6 +50,12 @@ protected:
     virtual KVTabBeat* getBeat (KVTabMeasure& measure, int start);
     virtual void readDuration (KVTabInput& in, int beatFlags, KVTabDuration& duration);
     virtual void readChord (KVTabInput& in, int stringCount, KVTabBeat& beat);
+    /** The chord of the short form (flag bit 0 clear): a name, a first fret and, unless it is 0, six frets. */
+    static void readShortChord (KVTabInput& in, KVTabChord& chord);
+    /** `count` frets; those beyond the track's strings are read and dropped. */
+    static void readChordFrets (KVTabInput& in, KVTabChord& chord, int count);
+    /** A chord with a played fret becomes the beat's chord. */
+    static void keepChord (KVTabBeat& beat, const KVTabChord& chord);
     virtual void readBeatEffects (KVTabInput& in, KVTabBeat& beat, KVTabNoteEffect& effect);
     virtual void readTremoloBar (KVTabInput& in, KVTabBeatEffect& effect);
     virtual int toStrokeValue (int speed);

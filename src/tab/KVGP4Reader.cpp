@@ -12,11 +12,7 @@ void KVGP4Reader::readSong (KVTabInput& in, KVTabSong& song)
     std::vector<KVTabMidiChannel> channels;
     readMidiChannels (in, channels);
 
-    const int measureCount = in.readI32();
-    const int trackCount = in.readI32();
-    readMeasureHeaders (in, song, measureCount);
-    readTracks (in, song, trackCount, channels);
-    readMeasures (in, song);
+    readSongBody (in, song, channels);
 }
 
 void KVGP4Reader::readLyrics (KVTabInput& in, KVTabSong& song)
@@ -49,32 +45,26 @@ bool KVGP4Reader::isVersion4() const
 void KVGP4Reader::readChord (KVTabInput& in, int stringCount, KVTabBeat& beat)
 {
     KVTabChord chord (stringCount);
-    auto storeFret = [&chord] (int i, int fret) {
-        if (i < (int) chord.frets.size())
-            chord.frets[(size_t) i] = fret;
-    };
-
     if ((in.readU8() & 0x01) == 0)
     {
-        chord.name = in.readTextBlock();
-        chord.firstFret = in.readI32();
-        if (chord.firstFret != 0)
-            for (int i = 0; i < 6; ++i)
-                storeFret (i, in.readI32());
+        readShortChord (in, chord);
     }
     else
     {
-        in.skip (16);
-        chord.name = in.readFixedText (22);
-        in.skip (4);
-        chord.firstFret = in.readI32();
-        for (int i = 0; i < 7; ++i)
-            storeFret (i, in.readI32());
-        in.skip (32);
+        readLongChord (in, chord);
     }
 
-    if (chord.hasPlayedFret())
-        beat.effect.chord = chord;
+    keepChord (beat, chord);
+}
+
+void KVGP4Reader::readLongChord (KVTabInput& in, KVTabChord& chord)
+{
+    in.skip (16);
+    chord.name = in.readFixedText (22);
+    in.skip (4);
+    chord.firstFret = in.readI32();
+    readChordFrets (in, chord, 7);
+    in.skip (32);
 }
 
 void KVGP4Reader::readBeatEffects (KVTabInput& in, KVTabBeat& beat, KVTabNoteEffect&)

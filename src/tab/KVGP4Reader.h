@@ -14,6 +14,8 @@ public:
 protected:
     bool beatHarmonicsApplyToNotes() const override { return false; }
     void readChord (KVTabInput& in, int stringCount, KVTabBeat& beat) override;
+    /** The chord of the long form (flag bit 0 set), after its flag byte. */
+    static void readLongChord (KVTabInput& in, KVTabChord& chord);
     void readBeatEffects (KVTabInput& in, KVTabBeat& beat, KVTabNoteEffect& effect) override;
     void readTremoloBar (KVTabInput& in, KVTabBeatEffect& effect) override;
     void readMixTableChange (KVTabInput& in, KVTabMeasure& measure, KVTabMixTableChange& change) override;

@@ -16,29 +16,7 @@ void KVGP5Reader::readSong (KVTabInput& in, KVTabSong& song)
     readMidiChannels (in, channels);
     in.skip (42);   // directions and master reverb
 
-    const int measureCount = in.readI32();
-    const int trackCount = in.readI32();
-    readMeasureHeaders (in, song, measureCount);
-    readTracks (in, song, trackCount, channels);
-    readMeasures (in, song);
-}
-
-void KVGP5Reader::readInfo (KVTabInput& in, KVTabSong& song)
-{
-    song.title = in.readTextBlock();
-    song.subtitle = in.readTextBlock();
-    song.artist = in.readTextBlock();
-    song.album = in.readTextBlock();
-    song.words = in.readTextBlock();
-    song.music = in.readTextBlock();
-    song.copyright = in.readTextBlock();
-    song.tabAuthor = in.readTextBlock();
-    song.instructions = in.readTextBlock();
-
-    const int notices = in.readI32();
-    in.requireRoom (notices, 4);
-    for (int i = 0; i < notices; ++i)
-        in.readTextBlock();
+    readSongBody (in, song, channels);
 }
 
 void KVGP5Reader::readPageSetup (KVTabInput& in, KVTabSong& song)
@@ -157,20 +135,11 @@ int KVGP5Reader::readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVT
 
 void KVGP5Reader::readChord (KVTabInput& in, int stringCount, KVTabBeat& beat)
 {
+    // Always the long form; its flag byte is not read.
     KVTabChord chord (stringCount);
-    in.skip (17);
-    chord.name = in.readFixedText (22);
-    in.skip (4);
-    chord.firstFret = in.readI32();
-    for (int i = 0; i < 7; ++i)
-    {
-        const int fret = in.readI32();
-        if (i < (int) chord.frets.size())
-            chord.frets[(size_t) i] = fret;
-    }
-    in.skip (32);
-    if (chord.hasPlayedFret())
-        beat.effect.chord = chord;
+    in.skip (1);
+    readLongChord (in, chord);
+    keepChord (beat, chord);
 }
 
 void KVGP5Reader::readMixTableChange (KVTabInput& in, KVTabMeasure& measure, KVTabMixTableChange& change)

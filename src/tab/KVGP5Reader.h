@@ -12,7 +12,7 @@ public:
     void readSong (KVTabInput& in, KVTabSong& song) override;
 
 protected:
-    void readInfo (KVTabInput& in, KVTabSong& song) override;
+    bool hasMusicText() const override { return true; }
     KVTabMeasureHeader readMeasureHeader (KVTabInput& in, int index, KVTabTimeSignature& timeSignature, KVTabSong& song) override;
     void readTracks (KVTabInput& in, KVTabSong& song, int count, std::vector<KVTabMidiChannel>& channels) override;
     void readMeasure (KVTabInput& in, KVTabMeasure& measure, KVTabTrack& track, int& x) override;
