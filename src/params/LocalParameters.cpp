@@ -475,19 +475,90 @@ KVChordBankData KNGParameterList::getChordBank() const
     return bank;
 }
 
+namespace
+{
+// The riff and pattern files have records of their own; these copy the
+// fields the two records share, in either direction.
+template <typename From, typename To>
+void copyRiffNoteFields (const From& from, To& to)
+{
+    to.kind = from.kind;
+    to.velocity = from.velocity;
+    to.offVelocity = from.offVelocity;
+    to.begin = from.begin;
+    to.end = from.end;
+    to.articulation = from.articulation;
+    to.fret = from.fret;
+    to.legato = from.legato;
+    to.expressionPosition = from.expressionPosition;
+    to.bendType = from.bendType;
+    for (const auto& p : from.bendPoints)
+        to.bendPoints.push_back ({ p.position, p.value });
+    to.vibratoType = from.vibratoType;
+    to.vibratoPercentage = from.vibratoPercentage;
+    to.durationPercentage = from.durationPercentage;
+    to.strumTime = from.strumTime;
+    to.chordRoot = from.chordRoot;
+    to.chordType = from.chordType;
+    to.chordPosition = from.chordPosition;
+}
+
+template <typename From, typename To>
+void copyRiffHeader (const From& from, To& to)
+{
+    to.folder = from.folder;
+    to.name = from.name;
+    to.saved = from.saved;
+    to.author = from.author;
+    to.category = from.category;
+    to.measures = from.measures;
+    to.timeSignature = from.timeSignature;
+    to.quantize = from.quantize;
+    to.tempo = from.tempo;
+    to.key = from.key;
+    to.type = from.type;
+    to.rating = from.rating;
+    to.chord = from.chord;
+}
+
+template <typename From, typename To>
+void copyPatternHeader (const From& from, To& to)
+{
+    to.folder = from.folder;
+    to.name = from.name;
+    to.saved = from.saved;
+    to.author = from.author;
+    to.category = from.category;
+    to.timeSignature = from.timeSignature;
+    to.quantize = from.quantize;
+    to.bpm = from.bpm;
+}
+
+KVRiffNote toRiffNote (const KVRiffNoteData& d, int lane)
+{
+    KVRiffNote n;
+    copyRiffNoteFields (d, n);
+    n.lane = lane;
+    n.downStroke = d.down;
+    return n;
+}
+
+KVRiffNoteData toRiffNoteData (const KVRiffNote& n)
+{
+    KVRiffNoteData d;
+    copyRiffNoteFields (n, d);
+    d.lane = n.lane;
+    d.down = n.downStroke;
+    return d;
+}
+} // namespace
+
 void KNGParameterList::setStrumPattern (int slot, const KVPatternData& data)
 {
     if (slot < 0 || slot >= (int) strumPatterns.size())
         return;
     auto& target = strumPatterns[(size_t) slot];
-    target.folder = data.folder;
-    target.name = data.name;
-    target.saved = data.saved;
-    target.author = data.author;
-    target.category = data.category;
-    target.timeSignature = data.timeSignature;
-    target.quantize = data.quantize;
-    target.bpm = data.bpm;
+    copyPatternHeader (data, target);
     target.notes.clear();
     for (const auto& n : data.notes)
         target.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
@@ -500,14 +571,7 @@ KVPatternData KNGParameterList::getStrumPattern (int slot) const
     if (slot < 0 || slot >= (int) strumPatterns.size())
         return data;
     const auto& source = strumPatterns[(size_t) slot];
-    data.folder = source.folder;
-    data.name = source.name;
-    data.saved = source.saved;
-    data.author = source.author;
-    data.category = source.category;
-    data.timeSignature = source.timeSignature;
-    data.quantize = source.quantize;
-    data.bpm = source.bpm;
+    copyPatternHeader (source, data);
     for (const auto& n : source.notes)
         data.notes.push_back ({ n.note, n.velocity, n.begin, n.end });
     return data;
@@ -553,79 +617,11 @@ bool KNGParameterList::loadRiff (KVRiff riff)
     return true;
 }
 
-namespace
-{
-KVRiffNote toRiffNote (const KVRiffNoteData& d, int lane)
-{
-    KVRiffNote n;
-    n.kind = d.kind;
-    n.velocity = d.velocity;
-    n.offVelocity = d.offVelocity;
-    n.begin = d.begin;
-    n.end = d.end;
-    n.articulation = d.articulation;
-    n.lane = lane;
-    n.fret = d.fret;
-    n.legato = d.legato;
-    n.expressionPosition = d.expressionPosition;
-    n.bendType = d.bendType;
-    for (const auto& p : d.bendPoints)
-        n.bendPoints.push_back ({ p.position, p.value });
-    n.vibratoType = d.vibratoType;
-    n.vibratoPercentage = d.vibratoPercentage;
-    n.durationPercentage = d.durationPercentage;
-    n.downStroke = d.down;
-    n.strumTime = d.strumTime;
-    n.chordRoot = d.chordRoot;
-    n.chordType = d.chordType;
-    n.chordPosition = d.chordPosition;
-    return n;
-}
-
-KVRiffNoteData toRiffNoteData (const KVRiffNote& n)
-{
-    KVRiffNoteData d;
-    d.kind = n.kind;
-    d.lane = n.lane;
-    d.velocity = n.velocity;
-    d.offVelocity = n.offVelocity;
-    d.begin = n.begin;
-    d.end = n.end;
-    d.articulation = n.articulation;
-    d.fret = n.fret;
-    d.legato = n.legato;
-    d.expressionPosition = n.expressionPosition;
-    d.bendType = n.bendType;
-    for (const auto& p : n.bendPoints)
-        d.bendPoints.push_back ({ p.position, p.value });
-    d.vibratoType = n.vibratoType;
-    d.vibratoPercentage = n.vibratoPercentage;
-    d.durationPercentage = n.durationPercentage;
-    d.down = n.downStroke;
-    d.strumTime = n.strumTime;
-    d.chordRoot = n.chordRoot;
-    d.chordType = n.chordType;
-    d.chordPosition = n.chordPosition;
-    return d;
-}
-} // namespace
 
 void KNGParameterList::setRiff (const KVRiffData& data)
 {
     KVRiff riff;
-    riff.folder = data.folder;
-    riff.name = data.name;
-    riff.saved = data.saved;
-    riff.author = data.author;
-    riff.category = data.category;
-    riff.measures = data.measures;
-    riff.timeSignature = data.timeSignature;
-    riff.quantize = data.quantize;
-    riff.tempo = data.tempo;
-    riff.key = data.key;
-    riff.type = data.type;
-    riff.rating = data.rating;
-    riff.chord = data.chord;
+    copyRiffHeader (data, riff);
     for (int lane = 0; lane < 6; ++lane)
         for (const auto& n : data.strings[(size_t) lane])
             riff.lanes[(size_t) lane].push_back (toRiffNote (n, lane));
@@ -648,19 +644,7 @@ void KNGParameterList::setRiff (const KVRiffData& data)
 KVRiffData KNGParameterList::getRiffData() const
 {
     KVRiffData data;
-    data.folder = currentRiff.folder;
-    data.name = currentRiff.name;
-    data.saved = currentRiff.saved;
-    data.author = currentRiff.author;
-    data.category = currentRiff.category;
-    data.measures = currentRiff.measures;
-    data.timeSignature = currentRiff.timeSignature;
-    data.quantize = currentRiff.quantize;
-    data.tempo = currentRiff.tempo;
-    data.key = currentRiff.key;
-    data.type = currentRiff.type;
-    data.rating = currentRiff.rating;
-    data.chord = currentRiff.chord;
+    copyRiffHeader (currentRiff, data);
     for (int lane = 0; lane < 6; ++lane)
         for (const auto& n : currentRiff.lanes[(size_t) lane])
             data.strings[(size_t) lane].push_back (toRiffNoteData (n));
