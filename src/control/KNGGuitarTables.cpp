@@ -1,4 +1,7 @@
 #include "control/KNGGuitarTables.h"
+#include "engine/KVLocalGroupUtility.h"
+
+#include <algorithm>
 
 const std::array<int32_t, 6> KNGGuitarTables::GB_OPEN_STRING_NOTES { { 40, 45, 50, 55, 59, 64 } };
 
@@ -31,15 +34,7 @@ bool KNGGuitarTables::isHarmonicFret (int fret)
 
 int KNGGuitarTables::harmonicInterval (int fret)
 {
-    switch (fret)
-    {
-        case 3:  return 31;
-        case 5:  return 24;
-        case 7:  return 19;
-        case 9:  return 28;
-        case 12: return 12;
-        default: return 0;
-    }
+    return std::max (0, KVLocalGroupUtility::naturalHarmonicInterval (fret));
 }
 
 int KNGGuitarTables::slideOutShift (int index)

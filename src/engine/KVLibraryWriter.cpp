@@ -1,4 +1,5 @@
 #include "engine/KVLibraryWriter.h"
+#include "engine/KVLocalGroupUtility.h"
 #include "engine/KVDBConfigWriter.h"
 #include "engine/KVPackedFileWriter.h"
 #include "engine/KVSample.h"
@@ -52,20 +53,6 @@ int regionCentre (int fret)
     if (fret <= 10) return regionCentres[1];
     if (fret <= 16) return regionCentres[2];
     return regionCentres[3];
-}
-
-/** Semitones above the open string at which a natural harmonic sounds, or -1. */
-int harmonicInterval (int fret)
-{
-    switch (fret)
-    {
-        case 3: return 31;
-        case 5: return 24;
-        case 7: return 19;
-        case 9: return 28;
-        case 12: return 12;
-        default: return -1;
-    }
 }
 
 bool isTuneEnabledGroup (int id)
@@ -293,10 +280,10 @@ private:
         switch (plan.kind)
         {
             case Kind::naturalHarmonic:
-                if (harmonicInterval (fret) >= 0)
+                if (KVLocalGroupUtility::naturalHarmonicInterval (fret) >= 0)
                 {
                     recordedFret = fret;
-                    pitchAbove = harmonicInterval (fret) - fret;
+                    pitchAbove = KVLocalGroupUtility::naturalHarmonicInterval (fret) - fret;
                 }
                 else
                     pitchAbove = 12.0;
@@ -306,7 +293,7 @@ private:
             default: break;
         }
         // Natural harmonics off the harmonic frets share the artificial ones.
-        const Kind synthesis = plan.kind == Kind::naturalHarmonic && harmonicInterval (fret) < 0 ? Kind::artificialHarmonic
+        const Kind synthesis = plan.kind == Kind::naturalHarmonic && KVLocalGroupUtility::naturalHarmonicInterval (fret) < 0 ? Kind::artificialHarmonic
                                                                                                    : plan.kind;
         tune = plan.kind == Kind::release ? 0 : (fret - recordedFret) * 100;
 

@@ -41,3 +41,16 @@ int KVLocalGroupUtility::getArticulationCode (const std::string& name)
             return firstArticulationCode + i;
     return -1;
 }
+
+int KVLocalGroupUtility::naturalHarmonicInterval (int fret)
+{
+    switch (fret)
+    {
+        case 3:  return 31;
+        case 5:  return 24;
+        case 7:  return 19;
+        case 9:  return 28;
+        case 12: return 12;
+        default: return -1;
+    }
+}

@@ -16,6 +16,10 @@ public:
     static const std::array<std::string, 3> articulationGroupNames_;
 
     /** False for the fret, press, scratch, scrape, slap, wheel and stroke noises. */
+    /** Semitones above the open string at which the natural harmonic over a
+        fret sounds (frets 3, 5, 7, 9, 12), or -1 for any other fret. */
+    static int naturalHarmonicInterval (int fret);
+
     static bool respondsToBend (int groupId);
     static bool respondsToMod (int groupId);
 

@@ -539,6 +539,13 @@ void KVGP3Reader::readNote (KVTabInput& in, KVTabNote& note, KVTabString& string
         note.durationRaw = in.readI8();
         note.tupletRaw = in.readI8();
     }
+    readVelocityFretAndFingering (in, note, track, flags);
+    if (flags & 0x08)
+        readNoteEffects (in, effect);
+}
+
+void KVGP3Reader::readVelocityFretAndFingering (KVTabInput& in, KVTabNote& note, KVTabTrack& track, int flags)
+{
     if (flags & 0x10)
         note.velocity = in.readI8() * 16 - 1;
     if (flags & 0x20)
@@ -549,8 +556,6 @@ void KVGP3Reader::readNote (KVTabInput& in, KVTabNote& note, KVTabString& string
         note.effect.fingerRight = in.readI8();
         note.effect.fingering = true;
     }
-    if (flags & 0x08)
-        readNoteEffects (in, effect);
 }
 
 void KVGP3Reader::readFret (KVTabInput& in, KVTabNote& note, KVTabTrack& track)

@@ -74,6 +74,8 @@ protected:
     /** Whether a beat's harmonic effect passes to its notes (Guitar Pro 3 only). */
     virtual bool beatHarmonicsApplyToNotes() const { return true; }
     /** The fret byte with the tie lookup, limits and inheritance of a tied note. */
+    /** A note's velocity (flag 0x10), fret (0x20) and fingering (0x80). */
+    void readVelocityFretAndFingering (KVTabInput& in, KVTabNote& note, KVTabTrack& track, int flags);
     void readFret (KVTabInput& in, KVTabNote& note, KVTabTrack& track);
     /** The tie search: the latest earlier note of the track on that string. */
     static KVTabNote* findTiedNote (int string, KVTabTrack& track, int& measure, int& beat, int& note);

@@ -184,16 +184,7 @@ void KVGP5Reader::readNote (KVTabInput& in, KVTabNote& note, KVTabString& string
         note.tied = type == 2;
         note.effect.deadNote = type == 3;
     }
-    if (flags & 0x10)
-        note.velocity = in.readI8() * 16 - 1;
-    if (flags & 0x20)
-        readFret (in, note, track);
-    if (flags & 0x80)
-    {
-        note.effect.fingerLeft = in.readI8();
-        note.effect.fingerRight = in.readI8();
-        note.effect.fingering = true;
-    }
+    readVelocityFretAndFingering (in, note, track, flags);
     // Real files hold the duration percent as one 8-byte double.
     if (flags & 0x01)
         in.skip (8);
