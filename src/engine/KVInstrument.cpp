@@ -47,6 +47,7 @@ KVInstrument::KVInstrument (int channels, bool streaming, int bufferFrames, int 
     audioModule.initVoices (diskStreaming);
     layerBuffers.assign (6, std::vector<std::vector<float>> (2, std::vector<float> (sliceFrames, 0.0f)));
     midiEvents.reserve (maxEvents);
+    spareClockNodes.assign (spareClockNodeCount, nullptr);
     midiOut.ensureSize (2048);
 }
 
@@ -255,7 +256,7 @@ void KVInstrument::dropClock (std::list<KVClock*>::iterator it)
     }
 
     auto* clock = *it;
-    clocks.erase (it);
+    spareClockNodes.splice (spareClockNodes.end(), clocks, it);
     clock->turnOff();
     if (clock->isAutoDelete())
         delete clock;
@@ -288,7 +289,13 @@ void KVInstrument::convertMessageToMidi (KVCtrlMsg& msg)
 void KVInstrument::addClock (KVClock* clock)
 {
     const juce::ScopedLock lock (clockLock);
-    clocks.push_back (clock);
+    if (spareClockNodes.empty())
+    {
+        clocks.push_back (clock);
+        return;
+    }
+    spareClockNodes.front() = clock;
+    clocks.splice (clocks.end(), spareClockNodes, spareClockNodes.begin());
 }
 
 void KVInstrument::removeClock (KVClock* clock)

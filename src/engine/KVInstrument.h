@@ -124,6 +124,11 @@ private:
     // The walk over the running clocks, so that a clock removed from inside a
     // hit (its own, or another) never leaves the walk on an erased node.
     bool walkingClocks = false;                       // clockLock
+    // Unused list nodes: clocks are linked and unlinked by moving nodes
+    // between the two lists, so starting a clock on the audio thread does
+    // not allocate (clockLock).
+    std::list<KVClock*> spareClockNodes;
+    static constexpr int spareClockNodeCount = 256;
     bool currentClockErased = false;                  // clockLock
     std::list<KVClock*>::iterator walkCurrent, walkNext;
 

@@ -101,3 +101,36 @@ TEST (AudioThread, RenderingNotesAllocatesNothing)
         EXPECT_EQ (allocations.load(), 0) << "host " << hostRate;
     }
 }
+
+namespace
+{
+class OneShotClock final : public KVClock
+{
+protected:
+    bool onHit() override { return true; }
+};
+} // namespace
+
+TEST (AudioThread, StartingAndEndingClocksAllocatesNothing)
+{
+    KVInstrument instrument (1, true, 8192, 8, nullptr, nullptr);
+    std::vector<OneShotClock> clocks (64);
+    double increment = 1.0;
+    std::vector<float> left (64), right (64);
+    float* channels[2] = { left.data(), right.data() };
+
+    const CountAllocations counting;
+    for (int round = 0; round < 10; ++round)
+    {
+        for (auto& clock : clocks)
+        {
+            clock.turnOn (1.0, 1.0, &increment, 0.0, true, false, false);
+            instrument.addClock (&clock);
+        }
+        instrument.removeClock (&clocks[3]);
+        instrument.beginHostBlock();
+        instrument.processAudio (channels, 2, 64);   // the rest hit once and leave the list
+    }
+    EXPECT_TRUE (instrument.clocks.empty());
+    EXPECT_EQ (allocations.load(), 0);
+}
