@@ -6,7 +6,7 @@
 #include "engine/KVAudioModule.h"
 #include "engine/KVDSHelper.h"
 #include "engine/KVInstrument.h"
-#include "engine/KVLibraryWriter.h"
+#include "KVLibraryWriter.h"
 #include "engine/KVSamplePool.h"
 #include "engine/SRCWrapper.h"
 #include "engine/WavSRC.h"

@@ -2,7 +2,7 @@
 // rate, and the bundle renders what the processor renders in-process.
 
 #include "HostRunner.h"
-#include "engine/KVLibraryWriter.h"
+#include "KVLibraryWriter.h"
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVFirstStart.h"
 #include "presets/KVProperty.h"

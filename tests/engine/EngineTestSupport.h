@@ -8,7 +8,7 @@
 
 #include "engine/KVDSHelper.h"
 #include "engine/KVInstrument.h"
-#include "engine/KVLibraryWriter.h"
+#include "KVLibraryWriter.h"
 #include "generators/KVUtility.h"
 #include "plugin/KVMidiKeyboardState.h"
 #include "plugin/KVPluginExtAPI.h"

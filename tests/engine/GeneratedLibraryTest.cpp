@@ -1,7 +1,7 @@
 #include "SamplePoolFixture.h"
 
-#include "engine/KVLibraryWriter.h"
-#include "engine/KVStringModel.h"
+#include "KVLibraryWriter.h"
+#include "KVStringModel.h"
 
 #include <gtest/gtest.h>
 

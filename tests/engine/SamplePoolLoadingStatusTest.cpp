@@ -4,7 +4,7 @@
 
 #include "SamplePoolFixture.h"
 
-#include "engine/KVLibraryWriter.h"
+#include "KVLibraryWriter.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

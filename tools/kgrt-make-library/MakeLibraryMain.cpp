@@ -5,7 +5,7 @@
 // tunings into the product's tuning folder, and records DIR as the setting
 // "InstDir" so the next plug-in instance with the same folders loads it.
 
-#include "engine/KVLibraryWriter.h"
+#include "KVLibraryWriter.h"
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVFirstStart.h"
 #include "presets/KVProperty.h"

@@ -1,10 +1,10 @@
-#include "engine/KVLibraryWriter.h"
+#include "KVLibraryWriter.h"
 #include "engine/KVLocalGroupUtility.h"
 #include "engine/KVDBConfigWriter.h"
 #include "engine/KVPackedFileWriter.h"
 #include "engine/KVSample.h"
 #include "engine/KVSampleTuning.h"
-#include "engine/KVStringModel.h"
+#include "KVStringModel.h"
 
 #include <cmath>
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/KVStringModel.h"
+#include "KVStringModel.h"
 
 #include <algorithm>
 #include <cmath>
