@@ -211,13 +211,11 @@ uint64_t KVPackedWavFile::readFrames (float* dest, uint64_t start, uint64_t coun
             float* part_dest = dest + done * static_cast<uint64_t> (channels);
             framesRead += readPlain (part_dest, pos, part);
             done += part;
-            if (pos + part == static_cast<uint64_t> (loopEnd))
-            {
-                crossfadeLoopEnd (part_dest, pos, static_cast<uint64_t> (loopEnd), loopStart, loopEnd);
-                pos = static_cast<uint64_t> (loopStart);
-            }
-            else
-                pos += part;
+            // Every part fades what it holds of the loop's end, also the last
+            // one that stops inside the fade: the next read goes on faded, and
+            // an unfaded stretch before it would be a step at the buffer switch.
+            crossfadeLoopEnd (part_dest, pos, pos + part, loopStart, loopEnd);
+            pos = pos + part == static_cast<uint64_t> (loopEnd) ? static_cast<uint64_t> (loopStart) : pos + part;
         }
         position = pos;
         // Nothing read at all (the file is gone): report no progress.

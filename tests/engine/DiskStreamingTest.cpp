@@ -92,6 +92,54 @@ TEST (DiskStreaming, DiskVoicesSoundLikeMemoryVoicesSampleForSample)
     }
 }
 
+TEST (DiskStreaming, AHeldLoopedTakeStreamsSeamlesslyAcrossBufferSwitches)
+{
+    // A take of 6000 frames looping over 3000..5700; its loop end fades into
+    // the frames before the loop start over its last 441 frames. With 4096-frame
+    // buffers a read wraps and stops inside that fade (playback frame 8192 is
+    // take frame 5492), where the next buffer takes over; a buffer large enough
+    // for the whole render holds the reference, read in one go.
+    auto load = [] (const std::string& name, int frames)
+    {
+        FixtureDB db (name);
+        db.addGroup (group, "G", 0.001, 10.0, 0.0, 0.1);
+        db.addCycle (1, group, note, 0);
+        auto& s = db.addSample ("G", 1, 1, db.addRecord (6000), note, 0);
+        s.useLoop = 1;
+        s.loopStartPos = 3000;
+        s.loopEndPos = 5700;
+        db.write();
+        KVInstrument loader (1, true, frames, 2, nullptr, nullptr);
+        EXPECT_EQ (KVSamplePool::getInstance()->addDB (db.configFile().getFullPathName().toStdString(), name, frames, &loader), 0);
+    };
+    constexpr int referenceFrames = 16384, renderFrames = 14000;
+    load ("LoopRef", referenceFrames);
+    FakeHost offline (true);
+
+    const struct { int frames; int shift; } cases[] = { { 1024, 0 }, { 4096, 0 }, { 4096, -2 } };
+    for (const auto& c : cases)
+    {
+        const auto name = "Loop" + std::to_string (c.frames);
+        load (name, c.frames);
+        TestInstrument reference (true, referenceFrames, 8, &offline);
+        TestInstrument streamed (true, c.frames, 8, &offline);
+        const auto expected = playNote (reference, "LoopRef", renderFrames, 512, c.shift);
+        const auto actual = playNote (streamed, name, renderFrames, 512, c.shift);
+
+        float worst = 0.0f;
+        int at = -1;
+        for (int i = 0; i < renderFrames; ++i)
+            if (const float d = std::abs (expected[(size_t) i] - actual[(size_t) i]); d > worst)
+            {
+                worst = d;
+                at = i;
+            }
+        EXPECT_LT (worst, 1e-6f) << c.frames << "-frame buffers, shift " << c.shift << ": frame " << at;
+        KVSamplePool::getInstance()->removeDB (name);
+    }
+    KVSamplePool::getInstance()->removeDB ("LoopRef");
+}
+
 TEST (DiskStreaming, AFailedReadEndsTheVoiceOfflineAndLeavesSilenceInRealTime)
 {
     LoadedDatabase db ("BrokenDsk", true);
