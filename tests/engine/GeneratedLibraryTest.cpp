@@ -56,6 +56,18 @@ double level (const std::vector<float>& x, double hz, size_t from, size_t length
     return std::sqrt (re * re + im * im) / static_cast<double> (length);
 }
 
+/** The first frame of a take's head that sounds: its lead-in ends there. */
+size_t onsetOf (const KVSample& take)
+{
+    float peak = 0.0f;
+    for (auto v : take.headBuffer)
+        peak = std::max (peak, std::abs (v));
+    for (size_t i = 0; i < take.headBuffer.size(); ++i)
+        if (std::abs (take.headBuffer[i]) > 0.01f * peak)
+            return i;
+    return take.headBuffer.size();
+}
+
 int takeIndexOf (const KVSample* s) { return s == nullptr ? -1 : s->info.cycleIndex; }
 
 double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
@@ -68,7 +80,7 @@ protected:
         juce::String error;
         ASSERT_TRUE (KVLibraryWriter::write (instrumentFolder(), instrumentFolder().getChildFile ("Tune"), error)) << error;
         for (const auto& name : KVLibraryWriter::getDatabaseNames())
-            ASSERT_EQ (KVSamplePool::getInstance()->addDB (name, 4096), 0) << name;
+            ASSERT_EQ (KVSamplePool::getInstance()->addDB (name, 8192), 0) << name;
     }
 
     static void TearDownTestSuite()
@@ -191,12 +203,13 @@ TEST_F (GeneratedLibrary, TakesSoundAtTheirNotes)
                 const int note = strings[s] + fret;
                 auto* take = find (g.db, g.base - s, note, 127, { 80, 80 });
                 ASSERT_NE (take, nullptr);
-                ASSERT_GE (take->headBuffer.size(), 3000u);
+                const auto onset = onsetOf (*take);
+                ASSERT_GE (take->headBuffer.size(), onset + 3000u);
 
                 // The voice plays the take at 2^(tune / 1200) of its recorded pitch.
                 const double expected = KVLibraryWriter::noteFrequency (note + g.semitonesAbove);
                 const double recorded = expected / std::pow (2.0, take->info.tune / 1200.0);
-                const double measured = measureFrequency (take->headBuffer.data() + 300, 2600, recorded);
+                const double measured = measureFrequency (take->headBuffer.data() + onset + 300, 2600, recorded);
                 EXPECT_NEAR (cents (measured * std::pow (2.0, take->info.tune / 1200.0), expected), 0.0, 20.0)
                     << g.db << " group " << g.base - s << " fret " << fret;
                 EXPECT_LE (std::abs (take->info.tune), 300);
@@ -207,7 +220,7 @@ TEST_F (GeneratedLibrary, TakesSoundAtTheirNotes)
     ASSERT_NE (twelfth, nullptr);
     EXPECT_EQ (twelfth->info.tune, 0);
     const double octave = KVLibraryWriter::noteFrequency (strings[0] + 12);
-    EXPECT_NEAR (cents (measureFrequency (twelfth->headBuffer.data() + 300, 2600, octave), octave), 0.0, 20.0);
+    EXPECT_NEAR (cents (measureFrequency (twelfth->headBuffer.data() + onsetOf (*twelfth) + 300, 2600, octave), octave), 0.0, 20.0);
 }
 
 TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
@@ -231,4 +244,83 @@ TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
     EXPECT_EQ (take->info.tune, tune);
     EXPECT_FLOAT_EQ (take->info.gain, 1.0f);
     EXPECT_FALSE (KVSamplePool::getInstance()->getTuneEnabledSamples ({ "KGRTFg" }).empty());
+}
+
+TEST_F (GeneratedLibrary, TakesHoldTheLeadInTheEngineSkips)
+{
+    // The engine starts most notes 35 ms (the default sample start time) into
+    // their takes, legato notes 40 ms, release noises and slides that begin at
+    // once at the head: the attack lies just there, silence before it.
+    const struct { const char* db; int group; int note; double seconds; } cases[] = {
+        { "KGRTFg", 84, 45, 0.035 },   // sustain
+        { "KGRTPk", 67, 45, 0.035 },   // palm mute
+        { "KGRTFg", 55, 52, 0.035 },   // natural harmonic
+        { "KGRTPk", 73, 50, 0.035 },   // slide in
+        { "KGRTCm", 6, 45, 0.040 },    // hammer-on
+        { "KGRTCm", 18, 45, 0.035 },   // pop
+        { "KGRTCm", 25, 45, 0.0 },     // release noise
+        { "KGRTCm", 34, 45, 0.0 },     // legato slide down
+        { "KGRTCm", 0, 0, 0.035 },     // fret noise
+        { "KGRTCm", 35, 0, 0.035 },    // slap
+        { "KGRTFg", 74, 0, 0.035 },    // stroke noise
+    };
+    for (const auto& c : cases)
+    {
+        auto* take = find (c.db, c.group, c.note, 100, { 80, 80 });
+        ASSERT_NE (take, nullptr) << c.db << " group " << c.group;
+        const auto start = static_cast<size_t> (c.seconds * KVStringModel::sampleRate + 0.5);
+        const auto onset = onsetOf (*take);
+        EXPECT_GE (onset, start) << c.db << " group " << c.group;
+        EXPECT_LE (onset, start + 44) << c.db << " group " << c.group << ": the attack is within 1 ms of the start";
+    }
+
+    // A slide in starts two semitones under its note where the engine starts it.
+    auto* slide = find ("KGRTFg", 73, 50, 100);
+    ASSERT_NE (slide, nullptr);
+    const double target = KVLibraryWriter::noteFrequency (50) / std::pow (2.0, slide->info.tune / 1200.0);
+    const auto start = onsetOf (*slide);
+    EXPECT_LT (cents (measureFrequency (slide->headBuffer.data() + start, 900, target * 0.89), target), -120.0);
+    EXPECT_NEAR (cents (measureFrequency (slide->headBuffer.data() + start + 3000, 2600, target), target), 0.0, 20.0);
+}
+
+TEST_F (GeneratedLibrary, TakesThatDoNotLoopEndInSilenceAndNoisesLieUnderTheNotes)
+{
+    // A voice ends with its take: a take that does not loop must fade to
+    // digital silence, or its end is a click.
+    const struct { const char* db; int group; int note; } cases[] = {
+        { "KGRTFg", 67, 45 }, { "KGRTPk", 62, 70 },    // palm mutes
+        { "KGRTCm", 25, 45 }, { "KGRTCm", 41, 50 },    // release noise, slide out
+        { "KGRTCm", 0, 0 }, { "KGRTCm", 19, 0 }, { "KGRTCm", 26, 0 }, { "KGRTCm", 27, 0 },
+        { "KGRTCm", 35, 0 }, { "KGRTCm", 48, 0 }, { "KGRTFg", 74, 0 }, { "KGRTPk", 78, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto* take = find (c.db, c.group, c.note, 100, { 80, 80 });
+        ASSERT_NE (take, nullptr) << c.db << " group " << c.group;
+        ASSERT_EQ (take->info.useLoop, 0);
+        take->openFileIfNeeded();
+        float tail[32] = {};
+        const auto end = take->reader.numFrames;
+        ASSERT_EQ (take->reader.readFrames (tail, end - 32, 32, 0, 0, 0, false), end);
+        take->closeFileIfNeeded();
+        for (float v : tail)
+            ASSERT_LT (std::abs (v), 1.0e-4f) << c.db << " group " << c.group;
+    }
+
+    // The fret noise follows a lifted note at that note's velocity and is
+    // played at twice the fret-noise gain (0.9 by default): it stays 20 dB
+    // under the note it follows.
+    auto peakOf = [] (const KVSample& take)
+    {
+        float peak = 0.0f;
+        for (auto v : take.headBuffer)
+            peak = std::max (peak, std::abs (v));
+        return peak;
+    };
+    auto* fretNoise = find ("KGRTCm", 0, 0, 100);
+    ASSERT_NE (fretNoise, nullptr);
+    const struct { int group; int note; } softNotes[] = { { 84, 40 }, { 82, 64 }, { 79, 86 } };
+    for (const auto& n : softNotes)
+        EXPECT_LT (1.8f * peakOf (*fretNoise), 0.1f * peakOf (*find ("KGRTFg", n.group, n.note, 40, { 80, 80 })))
+            << "note " << n.note;
 }

@@ -43,9 +43,67 @@ struct GroupPlan
     KVStringModel::Noise noise {};
 };
 
-constexpr double takeSeconds = 0.13;
-constexpr double shortTakeSeconds = 0.09;
 constexpr int regionCentres[] = { 2, 8, 14, 20 };
+
+/** The engine's default velocity split plays the soft layer up to here. */
+constexpr int softLayerTop = 63;
+
+/** Levels, as the takes are recorded: every note of a layer at one loudness
+    (RMS over its first levelSeconds), so level follows the velocity curve alone
+    and stays even across the neck; low enough that a strummed chord at full
+    velocity keeps headroom. Noises are quieter than notes by their own level. */
+constexpr double levelSeconds = 0.3;
+constexpr float toneRms = 0.06f;
+
+/** A held note decays until it has fallen this far below its attack; only
+    then does its loop hold the settled string. */
+constexpr double settleDb = 30.0;
+constexpr double loopSeconds = 0.1;
+constexpr double endFadeSeconds = 0.03;
+
+/** The engine starts a note this far into its take: the sample start time
+    (35 ms by default) for most groups, 40 ms for legato notes, and at the
+    take's head for release noises and slides that begin at once. Takes hold
+    this much lead-in before their attack, as recordings do. */
+double leadInSeconds (int groupId)
+{
+    if ((groupId >= 19 && groupId <= 25) || (groupId >= 29 && groupId <= 34) || (groupId >= 36 && groupId <= 47))
+        return 0.0;
+    if (groupId >= 1 && groupId <= 12)
+        return 0.040;
+    return 0.035;
+}
+
+int64_t leadInFrames (int groupId)
+{
+    return static_cast<int64_t> (leadInSeconds (groupId) * KVStringModel::sampleRate + 0.5);
+}
+
+double rms (const std::vector<float>& x, size_t from, size_t count)
+{
+    double sum = 0.0;
+    const auto end = std::min (x.size(), from + count);
+    for (size_t i = from; i < end; ++i)
+        sum += static_cast<double> (x[i]) * x[i];
+    return end > from ? std::sqrt (sum / static_cast<double> (end - from)) : 0.0;
+}
+
+void scale (std::vector<float>& x, double gain)
+{
+    for (auto& v : x)
+        v = static_cast<float> (v * gain);
+}
+
+/** A raised-cosine fade over the last frames: the take ends in digital silence. */
+void fadeToSilence (std::vector<float>& x, size_t frames)
+{
+    frames = std::min (frames, x.size());
+    for (size_t k = 0; k < frames; ++k)
+    {
+        const double remaining = static_cast<double> (frames - 1 - k) / static_cast<double> (std::max<size_t> (1, frames - 1));
+        x[x.size() - frames + k] *= static_cast<float> (0.5 - 0.5 * std::cos (3.14159265358979323846 * remaining));
+    }
+}
 
 int regionCentre (int fret)
 {
@@ -62,9 +120,10 @@ bool isTuneEnabledGroup (int id)
 }
 
 KVStringModel::Noise noiseSpec (double seconds, double centre, double endCentre, double q, double decay,
-                                double thump, uint32_t seed)
+                                double thump, uint32_t seed, double peak = 0.1)
 {
     KVStringModel::Noise n;
+    n.level = peak;
     n.seconds = seconds;
     n.centreHz = centre;
     n.endCentreHz = endCentre;
@@ -98,11 +157,12 @@ std::vector<GroupPlan> planSelectedDatabase()
     addPerStringGroups (plans, 55, "NH", Kind::naturalHarmonic, 1, 1, 1, 0.001, 3.5, -40.0, 0.3);
     addPerStringGroups (plans, 61, "AH", Kind::artificialHarmonic, 1, 1, 1, 0.001, 3.0, -40.0, 0.3);
     addPerStringGroups (plans, 73, "SlideIn", Kind::slideIn, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
-    addNoiseGroup (plans, 74, "Stroke-Down1", noiseSpec (0.1, 900, 600, 1.2, 0.03, 0, 741));
-    addNoiseGroup (plans, 75, "Stroke-Up1", noiseSpec (0.1, 1400, 900, 1.2, 0.025, 0, 751));
-    addNoiseGroup (plans, 76, "Stroke-Down2", noiseSpec (0.1, 800, 500, 1.0, 0.035, 0, 761));
-    addNoiseGroup (plans, 77, "Stroke-Up2", noiseSpec (0.1, 1600, 1100, 1.0, 0.02, 0, 771));
-    addNoiseGroup (plans, 78, "Silent-Stroke", noiseSpec (0.08, 500, 400, 0.8, 0.02, 0, 781));
+    // Peaks of the noises: a pick's stroke across the strings lies well under the notes it starts.
+    addNoiseGroup (plans, 74, "Stroke-Down1", noiseSpec (0.15, 900, 600, 1.2, 0.03, 0, 741, 0.03));
+    addNoiseGroup (plans, 75, "Stroke-Up1", noiseSpec (0.15, 1400, 900, 1.2, 0.025, 0, 751, 0.03));
+    addNoiseGroup (plans, 76, "Stroke-Down2", noiseSpec (0.15, 800, 500, 1.0, 0.035, 0, 761, 0.03));
+    addNoiseGroup (plans, 77, "Stroke-Up2", noiseSpec (0.15, 1600, 1100, 1.0, 0.02, 0, 771, 0.03));
+    addNoiseGroup (plans, 78, "Silent-Stroke", noiseSpec (0.12, 500, 400, 0.8, 0.02, 0, 781, 0.03));
     return plans;
 }
 
@@ -116,14 +176,16 @@ std::vector<GroupPlan> planCommonDatabase()
     addPerStringGroups (plans, 34, "LSD", Kind::slideDown, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
     addPerStringGroups (plans, 41, "SO", Kind::slideOut, 1, 1, 1, 0.001, 1.0, -60.0, 0.1);
     addPerStringGroups (plans, 47, "LSU", Kind::slideUp, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
-    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.12, 2600, 1200, 4.0, 0.04, 0, 1));
-    addNoiseGroup (plans, 19, "Silent-Press", noiseSpec (0.08, 300, 250, 1.0, 0.02, 120, 19));
-    addNoiseGroup (plans, 26, "Scratch-1", noiseSpec (0.12, 1800, 2400, 1.5, 0.05, 0, 26));
-    addNoiseGroup (plans, 27, "Pick-Scrape", noiseSpec (0.15, 1200, 4200, 3.0, 0.1, 0, 27));
-    addNoiseGroup (plans, 28, "Scratch-2", noiseSpec (0.12, 2200, 1600, 1.5, 0.05, 0, 28));
-    addNoiseGroup (plans, 35, "Slap", noiseSpec (0.12, 3000, 2000, 1.0, 0.01, 90, 35));
-    addNoiseGroup (plans, 48, "Wheel-Up", noiseSpec (0.1, 700, 1100, 2.0, 0.04, 0, 48));
-    addNoiseGroup (plans, 49, "Wheel-Down", noiseSpec (0.1, 1100, 700, 2.0, 0.04, 0, 49));
+    // The fret noise follows every lifted note at that note's velocity: it
+    // lies far under the note. Scratches and slaps are played for themselves.
+    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.16, 2600, 1200, 4.0, 0.04, 0, 1, 0.008));
+    addNoiseGroup (plans, 19, "Silent-Press", noiseSpec (0.12, 300, 250, 1.0, 0.02, 120, 19, 0.05));
+    addNoiseGroup (plans, 26, "Scratch-1", noiseSpec (0.16, 1800, 2400, 1.5, 0.05, 0, 26, 0.08));
+    addNoiseGroup (plans, 27, "Pick-Scrape", noiseSpec (0.2, 1200, 4200, 3.0, 0.1, 0, 27, 0.12));
+    addNoiseGroup (plans, 28, "Scratch-2", noiseSpec (0.16, 2200, 1600, 1.5, 0.05, 0, 28, 0.08));
+    addNoiseGroup (plans, 35, "Slap", noiseSpec (0.16, 3000, 2000, 1.0, 0.01, 90, 35, 0.2));
+    addNoiseGroup (plans, 48, "Wheel-Up", noiseSpec (0.15, 700, 1100, 2.0, 0.04, 0, 48, 0.05));
+    addNoiseGroup (plans, 49, "Wheel-Down", noiseSpec (0.15, 1100, 700, 2.0, 0.04, 0, 49, 0.05));
     return plans;
 }
 
@@ -136,6 +198,39 @@ struct Record
     int useLoop = 0;
     int64_t loopStart = 0, loopEnd = 0, cueStart = 0;
 };
+
+/** Ends a ringing take where the string has settled (settleDb under its
+    attack): a loop of whole periods there, its slow decay evened out so the
+    loop holds one level, and the take cut just after it. */
+void settleAndLoop (std::vector<float>& samples, const KVStringModel::Pluck& p, int64_t& loopStart, int64_t& loopEnd)
+{
+    const size_t window = 441;
+    const auto skipGlide = static_cast<size_t> (p.glideSeconds * KVStringModel::sampleRate);
+    double attack = 0.0;
+    for (size_t w = 0; w + window <= std::min (samples.size(), skipGlide + 4410); w += window)
+        attack = std::max (attack, rms (samples, w, window));
+
+    const double period = KVStringModel::sampleRate / p.frequency;
+    const auto loopLength = static_cast<size_t> (std::lround (std::ceil (loopSeconds * p.frequency) * period));
+    const double settled = attack * std::pow (10.0, -settleDb / 20.0);
+    size_t start = samples.size() > loopLength + 64 ? samples.size() - loopLength - 64 : 0;
+    for (size_t w = skipGlide; w + window < start; w += window)
+        if (rms (samples, w, window) <= settled)
+        {
+            start = w;
+            break;
+        }
+
+    const size_t half = loopLength / 2;
+    const double first = rms (samples, start, half), second = rms (samples, start + half, half);
+    const double perFrame = first > 0.0 && second > 0.0 ? std::log (first / second) / static_cast<double> (half) : 0.0;
+    samples.resize (std::min (samples.size(), start + loopLength + 32));
+    for (size_t n = start; n < samples.size(); ++n)
+        samples[n] *= static_cast<float> (std::exp (perFrame * static_cast<double> (n - start)));
+
+    loopStart = static_cast<int64_t> (start);
+    loopEnd = static_cast<int64_t> (start + loopLength);
+}
 
 class DatabaseBuilder
 {
@@ -208,8 +303,8 @@ private:
         cycle.id = cycleId;
         cycle.ownerGroupId = plan.id;
         cycle.noteRangeL = cycle.noteRangeR = note;
-        cycle.velBottom = plan.layers == 1 ? 1 : (soft ? 1 : 81);
-        cycle.velTop = plan.layers == 1 ? 127 : (soft ? 80 : 127);
+        cycle.velBottom = plan.layers == 1 ? 1 : (soft ? 1 : softLayerTop + 1);
+        cycle.velTop = plan.layers == 1 ? 127 : (soft ? softLayerTop : 127);
         cycle.velLayer = layer;
         config.addCycle (cycle);
 
@@ -267,7 +362,9 @@ private:
         auto spec = plan.noise;
         spec.seed += style.seedBase;
         auto samples = KVStringModel::renderNoise (spec);
-        KVStringModel::normalise (samples, 0.4f);
+        KVStringModel::normalise (samples, static_cast<float> (spec.level));
+        fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
+        samples.insert (samples.begin(), static_cast<size_t> (leadInFrames (plan.id)), 0.0f);
         return store (key, noises, noiseFile, samples, 0, 0, 0, 0);
     }
 
@@ -297,32 +394,35 @@ private:
                                                                                                    : plan.kind;
         tune = plan.kind == Kind::release ? 0 : (fret - recordedFret) * 100;
 
+        const int64_t leadIn = leadInFrames (plan.id);
         const auto key = juce::String (static_cast<int> (synthesis)) + "/" + juce::String (plan.string) + "/"
-                         + juce::String (recordedFret) + "/" + juce::String (layer) + "/" + juce::String (take);
+                         + juce::String (recordedFret) + "/" + juce::String (layer) + "/" + juce::String (take) + "/"
+                         + juce::String (leadIn);
         if (auto found = records.find (key); found != records.end())
             return found->second;
 
         const double note = open + recordedFret + pitchAbove;
         KVStringModel::Pluck p;
         p.frequency = KVLibraryWriter::noteFrequency (note);
-        p.seconds = takeSeconds;
         p.velocity = layer == 0 ? 1.0 : 0.55;
         p.brightness = style.brightness * (layer == 0 ? 1.0 : 0.7);
-        p.decaySeconds = 4.5 - 0.4 * plan.string - 0.08 * recordedFret;
+        // Low strings ring for seconds, high frets die sooner.
+        p.decaySeconds = std::max (0.6, 3.0 - 0.25 * plan.string - 0.06 * recordedFret);
         p.pluckPosition = style.pluckPosition + 0.02 * take;
         p.pickupPosition = 0.1 + 0.02 * plan.string;
         p.pickClick = style.pickClick;
         p.seed = style.seedBase + static_cast<uint32_t> (records.size() * 7919 + 17);
 
-        int useLoop = 1;
+        bool held = true;          // rings until released: decays, then loops where settled
+        double level = 1.0;        // loudness relative to a plucked note
         int64_t cueStart = 0;
         switch (synthesis)
         {
             case Kind::palmMute:
-                p.seconds = shortTakeSeconds;
-                p.decaySeconds = 0.18;
+                p.seconds = 0.45;
+                p.decaySeconds = 0.25;
                 p.brightness *= 0.3;
-                useLoop = 0;
+                held = false;
                 break;
             case Kind::naturalHarmonic:
             case Kind::artificialHarmonic:
@@ -334,10 +434,12 @@ private:
             case Kind::legato:
                 p.velocity = 0.35;
                 p.pickClick = 0.0;
+                level = 0.7;
                 break;
             case Kind::pop:
                 p.brightness = 0.95;
                 p.pickClick = 0.6;
+                level = 1.2;
                 break;
             case Kind::slideIn:
             case Kind::slideUp:
@@ -355,37 +457,49 @@ private:
                 p.glideSemitones = 7.0;
                 p.glideSeconds = 0.15;
                 p.decaySeconds = 0.5;
-                useLoop = 0;
+                p.seconds = 0.6;
+                held = false;
+                level = 0.7;
                 break;
             case Kind::release:
-                p.seconds = shortTakeSeconds;
+                p.seconds = 0.15;
                 p.decaySeconds = 0.06;
                 p.velocity = 0.3;
                 p.brightness = 0.2;
-                useLoop = 0;
+                held = false;
+                level = 0.3;
                 break;
             default:
                 break;
         }
 
+        if (held)
+            p.seconds = settleDb / 60.0 * p.decaySeconds + p.glideSeconds + loopSeconds + 0.1;
         auto samples = KVStringModel::render (p);
         if (synthesis == Kind::release)
         {
-            const auto squeak = KVStringModel::renderNoise (noiseSpec (shortTakeSeconds, 1800, 1400, 2.0, 0.03, 0, p.seed));
+            const auto squeak = KVStringModel::renderNoise (noiseSpec (p.seconds, 1800, 1400, 2.0, 0.03, 0, p.seed));
             for (size_t i = 0; i < samples.size() && i < squeak.size(); ++i)
                 samples[i] += 0.3f * squeak[i];
         }
-        KVStringModel::normalise (samples, layer == 0 ? 0.7f : 0.35f);
+
+        // Short sounds are measured over what they have, so they match the notes.
+        const auto window = static_cast<size_t> ((held ? levelSeconds : 0.1) * KVStringModel::sampleRate);
+        if (const double measured = rms (samples, 0, window); measured > 0.0)
+            scale (samples, toneRms * level / measured);
 
         int64_t loopStart = 0, loopEnd = 0;
-        if (useLoop != 0)
+        if (held)
+            settleAndLoop (samples, p, loopStart, loopEnd);
+        else
+            fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
+
+        samples.insert (samples.begin(), static_cast<size_t> (leadIn), 0.0f);
+        const int useLoop = held ? 1 : 0;
+        if (held)
         {
-            // A loop of whole periods near the end keeps the tone going after
-            // the take; the voice's envelope fades it.
-            const double period = KVStringModel::sampleRate / p.frequency;
-            const int periods = static_cast<int> (std::ceil (1200.0 / period));
-            loopEnd = static_cast<int64_t> (samples.size()) - 32;
-            loopStart = loopEnd - static_cast<int64_t> (std::lround (periods * period));
+            loopStart += leadIn;
+            loopEnd += leadIn;
         }
         return store (key, tones, toneFile, samples, useLoop, loopStart, loopEnd, cueStart);
     }

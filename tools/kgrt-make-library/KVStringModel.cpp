@@ -183,15 +183,20 @@ std::vector<float> KVStringModel::render (const Pluck& p)
     std::vector<double> pickupLine (line.size(), 0.0);
     double previous = 0.0, dcIn = 0.0, dcOut = 0.0;
 
+    // The loop's delay and loss follow the frequency; they change only while it glides.
+    double frequency = 0.0, period = 0.0, rho = 0.0, filterDelay = 0.0;
     for (size_t n = 0; n < numFrames; ++n)
     {
         const double t = static_cast<double> (n) / sampleRate;
-        const double glide = p.glideSeconds > 0.0 ? smoothStep (t / p.glideSeconds) : 1.0;
-        const double frequency = startFrequency * std::pow (p.frequency / startFrequency, glide);
-        const double period = sampleRate / frequency;
-        const double rho = std::pow (0.001, 1.0 / (frequency * decay));
-        const double w = 2.0 * pi * frequency / sampleRate;
-        const double filterDelay = std::atan2 (a * std::sin (w), 1.0 - a * std::cos (w)) / w;
+        if (n == 0 || t < p.glideSeconds + 2.0 / sampleRate)
+        {
+            const double glide = p.glideSeconds > 0.0 ? smoothStep (t / p.glideSeconds) : 1.0;
+            frequency = startFrequency * std::pow (p.frequency / startFrequency, glide);
+            period = sampleRate / frequency;
+            rho = std::pow (0.001, 1.0 / (frequency * decay));
+            const double w = 2.0 * pi * frequency / sampleRate;
+            filterDelay = std::atan2 (a * std::sin (w), 1.0 - a * std::cos (w)) / w;
+        }
 
         const double delayed = readDelay (line, write, std::max (3.0, period - filterDelay));
         const double filtered = rho * ((1.0 - a) * delayed + a * previous);
