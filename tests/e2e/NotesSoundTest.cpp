@@ -1,11 +1,8 @@
 // Notes played through the real bundle sound at their pitch, at every host
 // rate, and the bundle renders what the processor renders in-process.
 
+#include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
-#include "KVLibraryWriter.h"
-#include "plugin/LocalAppInfo.h"
-#include "presets/KVFirstStart.h"
-#include "presets/KVProperty.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
 
@@ -15,19 +12,6 @@
 
 namespace
 {
-void installLibrary()
-{
-    KVFirstStart::install();
-    const juce::File folder (KVFirstStart::getDefaultInstrumentFolder());
-    if (! folder.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile())
-    {
-        juce::String error;
-        ASSERT_TRUE (KVLibraryWriter::write (folder, juce::File (LocalAppInfo::getInstance().getTunePath()), error))
-            << error;
-    }
-    KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());
-}
-
 juce::File writeNoteFile (int note, double seconds)
 {
     juce::MidiMessageSequence track;
@@ -99,7 +83,7 @@ double centsBetween (double hz, int note)
 
 TEST (NotesSound, RenderedNotesHaveTheirPitchAtEveryHostRate)
 {
-    installLibrary();
+    installGeneratedLibrary();
     const int notes[] = { 45, 52, 60, 64 };
     for (int rate : { 32000, 44100, 48000, 96000, 192000 })
         for (int note : notes)
@@ -123,7 +107,7 @@ TEST (NotesSound, RenderedNotesHaveTheirPitchAtEveryHostRate)
 
 TEST (NotesSound, TheBundleRendersWhatTheProcessorRendersInProcess)
 {
-    installLibrary();
+    installGeneratedLibrary();
     const auto midiFile = writeNoteFile (57, 0.5);
     const auto wavFile = TestFolders::getRoot().getChildFile ("bundle.wav");
     const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),

@@ -53,7 +53,7 @@ constexpr int softLayerTop = 63;
     and stays even across the neck; low enough that a strummed chord at full
     velocity keeps headroom. Noises are quieter than notes by their own level. */
 constexpr double levelSeconds = 0.3;
-constexpr float toneRms = 0.06f;
+constexpr float toneRms = 0.09f;
 
 /** A held note decays until it has fallen this far below its attack; only
     then does its loop hold the settled string. */
@@ -120,10 +120,10 @@ bool isTuneEnabledGroup (int id)
 }
 
 KVStringModel::Noise noiseSpec (double seconds, double centre, double endCentre, double q, double decay,
-                                double thump, uint32_t seed, double peak = 0.1)
+                                double thump, uint32_t seed, double peak = 1.0)
 {
     KVStringModel::Noise n;
-    n.level = peak;
+    n.level = peak;   // in units of a note's level (toneRms)
     n.seconds = seconds;
     n.centreHz = centre;
     n.endCentreHz = endCentre;
@@ -157,12 +157,13 @@ std::vector<GroupPlan> planSelectedDatabase()
     addPerStringGroups (plans, 55, "NH", Kind::naturalHarmonic, 1, 1, 1, 0.001, 3.5, -40.0, 0.3);
     addPerStringGroups (plans, 61, "AH", Kind::artificialHarmonic, 1, 1, 1, 0.001, 3.0, -40.0, 0.3);
     addPerStringGroups (plans, 73, "SlideIn", Kind::slideIn, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
-    // Peaks of the noises: a pick's stroke across the strings lies well under the notes it starts.
-    addNoiseGroup (plans, 74, "Stroke-Down1", noiseSpec (0.15, 900, 600, 1.2, 0.03, 0, 741, 0.03));
-    addNoiseGroup (plans, 75, "Stroke-Up1", noiseSpec (0.15, 1400, 900, 1.2, 0.025, 0, 751, 0.03));
-    addNoiseGroup (plans, 76, "Stroke-Down2", noiseSpec (0.15, 800, 500, 1.0, 0.035, 0, 761, 0.03));
-    addNoiseGroup (plans, 77, "Stroke-Up2", noiseSpec (0.15, 1600, 1100, 1.0, 0.02, 0, 771, 0.03));
-    addNoiseGroup (plans, 78, "Silent-Stroke", noiseSpec (0.12, 500, 400, 0.8, 0.02, 0, 781, 0.03));
+    // Peaks of the noises in units of a note's level: a pick's stroke across
+    // the strings lies well under the notes it starts.
+    addNoiseGroup (plans, 74, "Stroke-Down1", noiseSpec (0.15, 900, 600, 1.2, 0.03, 0, 741, 0.5));
+    addNoiseGroup (plans, 75, "Stroke-Up1", noiseSpec (0.15, 1400, 900, 1.2, 0.025, 0, 751, 0.5));
+    addNoiseGroup (plans, 76, "Stroke-Down2", noiseSpec (0.15, 800, 500, 1.0, 0.035, 0, 761, 0.5));
+    addNoiseGroup (plans, 77, "Stroke-Up2", noiseSpec (0.15, 1600, 1100, 1.0, 0.02, 0, 771, 0.5));
+    addNoiseGroup (plans, 78, "Silent-Stroke", noiseSpec (0.12, 500, 400, 0.8, 0.02, 0, 781, 0.5));
     return plans;
 }
 
@@ -178,14 +179,14 @@ std::vector<GroupPlan> planCommonDatabase()
     addPerStringGroups (plans, 47, "LSU", Kind::slideUp, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
     // The fret noise follows every lifted note at that note's velocity: it
     // lies far under the note. Scratches and slaps are played for themselves.
-    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.16, 2600, 1200, 4.0, 0.04, 0, 1, 0.008));
-    addNoiseGroup (plans, 19, "Silent-Press", noiseSpec (0.12, 300, 250, 1.0, 0.02, 120, 19, 0.05));
-    addNoiseGroup (plans, 26, "Scratch-1", noiseSpec (0.16, 1800, 2400, 1.5, 0.05, 0, 26, 0.08));
-    addNoiseGroup (plans, 27, "Pick-Scrape", noiseSpec (0.2, 1200, 4200, 3.0, 0.1, 0, 27, 0.12));
-    addNoiseGroup (plans, 28, "Scratch-2", noiseSpec (0.16, 2200, 1600, 1.5, 0.05, 0, 28, 0.08));
-    addNoiseGroup (plans, 35, "Slap", noiseSpec (0.16, 3000, 2000, 1.0, 0.01, 90, 35, 0.2));
-    addNoiseGroup (plans, 48, "Wheel-Up", noiseSpec (0.15, 700, 1100, 2.0, 0.04, 0, 48, 0.05));
-    addNoiseGroup (plans, 49, "Wheel-Down", noiseSpec (0.15, 1100, 700, 2.0, 0.04, 0, 49, 0.05));
+    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.16, 2600, 1200, 4.0, 0.04, 0, 1, 0.13));
+    addNoiseGroup (plans, 19, "Silent-Press", noiseSpec (0.12, 300, 250, 1.0, 0.02, 120, 19, 0.8));
+    addNoiseGroup (plans, 26, "Scratch-1", noiseSpec (0.16, 1800, 2400, 1.5, 0.05, 0, 26, 1.3));
+    addNoiseGroup (plans, 27, "Pick-Scrape", noiseSpec (0.2, 1200, 4200, 3.0, 0.1, 0, 27, 2.0));
+    addNoiseGroup (plans, 28, "Scratch-2", noiseSpec (0.16, 2200, 1600, 1.5, 0.05, 0, 28, 1.3));
+    addNoiseGroup (plans, 35, "Slap", noiseSpec (0.16, 3000, 2000, 1.0, 0.01, 90, 35, 3.3));
+    addNoiseGroup (plans, 48, "Wheel-Up", noiseSpec (0.15, 700, 1100, 2.0, 0.04, 0, 48, 0.8));
+    addNoiseGroup (plans, 49, "Wheel-Down", noiseSpec (0.15, 1100, 700, 2.0, 0.04, 0, 49, 0.8));
     return plans;
 }
 
@@ -362,7 +363,7 @@ private:
         auto spec = plan.noise;
         spec.seed += style.seedBase;
         auto samples = KVStringModel::renderNoise (spec);
-        KVStringModel::normalise (samples, static_cast<float> (spec.level));
+        KVStringModel::normalise (samples, static_cast<float> (spec.level) * toneRms);
         fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
         samples.insert (samples.begin(), static_cast<size_t> (leadInFrames (plan.id)), 0.0f);
         return store (key, noises, noiseFile, samples, 0, 0, 0, 0);
@@ -478,7 +479,7 @@ private:
         auto samples = KVStringModel::render (p);
         if (synthesis == Kind::release)
         {
-            const auto squeak = KVStringModel::renderNoise (noiseSpec (p.seconds, 1800, 1400, 2.0, 0.03, 0, p.seed));
+            const auto squeak = KVStringModel::renderNoise (noiseSpec (p.seconds, 1800, 1400, 2.0, 0.03, 0, p.seed, 0.5));
             for (size_t i = 0; i < samples.size() && i < squeak.size(); ++i)
                 samples[i] += 0.3f * squeak[i];
         }
