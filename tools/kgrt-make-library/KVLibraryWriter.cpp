@@ -233,6 +233,98 @@ void settleAndLoop (std::vector<float>& samples, const KVStringModel::Pluck& p, 
     loopEnd = static_cast<int64_t> (start + loopLength);
 }
 
+/** How a take of a kind is played and ends. */
+struct TakeShape
+{
+    bool held = true;        // rings until released: decays, then loops where settled
+    double level = 1.0;      // loudness relative to a plucked note
+    int64_t cueStart = 0;
+};
+
+/** Sets the pluck of a kind of take (note: the sounding note) and says how it is shaped. */
+TakeShape shapeTake (Kind kind, double note, KVStringModel::Pluck& p)
+{
+    TakeShape shape;
+    switch (kind)
+    {
+        case Kind::palmMute:
+            p.seconds = 0.45;
+            p.decaySeconds = 0.25;
+            p.brightness *= 0.3;
+            shape.held = false;
+            break;
+        case Kind::naturalHarmonic:
+        case Kind::artificialHarmonic:
+            p.velocity = 0.45;
+            p.brightness = 0.15;
+            p.pluckPosition = 0.5;
+            p.pickClick = 0.0;
+            break;
+        case Kind::legato:
+            p.velocity = 0.35;
+            p.pickClick = 0.0;
+            shape.level = 0.7;
+            break;
+        case Kind::pop:
+            p.brightness = 0.95;
+            p.pickClick = 0.6;
+            shape.level = 1.2;
+            break;
+        case Kind::slideIn:
+        case Kind::slideUp:
+            p.glideSemitones = -2.0;
+            p.glideSeconds = 0.06;
+            shape.cueStart = 12000;
+            break;
+        case Kind::slideDown:
+            p.glideSemitones = 2.0;
+            p.glideSeconds = 0.06;
+            shape.cueStart = 12000;
+            break;
+        case Kind::slideOut:
+            p.frequency = KVLibraryWriter::noteFrequency (note - 7.0);
+            p.glideSemitones = 7.0;
+            p.glideSeconds = 0.15;
+            p.decaySeconds = 0.5;
+            p.seconds = 0.6;
+            shape.held = false;
+            shape.level = 0.7;
+            break;
+        case Kind::release:
+            p.seconds = 0.15;
+            p.decaySeconds = 0.06;
+            p.velocity = 0.3;
+            p.brightness = 0.2;
+            shape.held = false;
+            shape.level = 0.3;
+            break;
+        default:
+            break;
+    }
+    return shape;
+}
+
+/** Brings a rendered tone to its level, ends it (a settled loop, or a fade to
+    silence) and puts the lead-in before it; loop positions are of the result. */
+void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, const TakeShape& shape, int64_t leadIn,
+                 int64_t& loopStart, int64_t& loopEnd)
+{
+    // Short sounds are measured over what they have, so they match the notes.
+    const auto window = static_cast<size_t> ((shape.held ? levelSeconds : 0.1) * KVStringModel::sampleRate);
+    if (const double measured = rms (samples, 0, window); measured > 0.0)
+        scale (samples, toneRms * shape.level / measured);
+
+    if (shape.held)
+    {
+        settleAndLoop (samples, p, loopStart, loopEnd);
+        loopStart += leadIn;
+        loopEnd += leadIn;
+    }
+    else
+        fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
+    samples.insert (samples.begin(), static_cast<size_t> (leadIn), 0.0f);
+}
+
 class DatabaseBuilder
 {
 public:
@@ -414,67 +506,8 @@ private:
         p.pickClick = style.pickClick;
         p.seed = style.seedBase + static_cast<uint32_t> (records.size() * 7919 + 17);
 
-        bool held = true;          // rings until released: decays, then loops where settled
-        double level = 1.0;        // loudness relative to a plucked note
-        int64_t cueStart = 0;
-        switch (synthesis)
-        {
-            case Kind::palmMute:
-                p.seconds = 0.45;
-                p.decaySeconds = 0.25;
-                p.brightness *= 0.3;
-                held = false;
-                break;
-            case Kind::naturalHarmonic:
-            case Kind::artificialHarmonic:
-                p.velocity = 0.45;
-                p.brightness = 0.15;
-                p.pluckPosition = 0.5;
-                p.pickClick = 0.0;
-                break;
-            case Kind::legato:
-                p.velocity = 0.35;
-                p.pickClick = 0.0;
-                level = 0.7;
-                break;
-            case Kind::pop:
-                p.brightness = 0.95;
-                p.pickClick = 0.6;
-                level = 1.2;
-                break;
-            case Kind::slideIn:
-            case Kind::slideUp:
-                p.glideSemitones = -2.0;
-                p.glideSeconds = 0.06;
-                cueStart = 12000;
-                break;
-            case Kind::slideDown:
-                p.glideSemitones = 2.0;
-                p.glideSeconds = 0.06;
-                cueStart = 12000;
-                break;
-            case Kind::slideOut:
-                p.frequency = KVLibraryWriter::noteFrequency (note - 7.0);
-                p.glideSemitones = 7.0;
-                p.glideSeconds = 0.15;
-                p.decaySeconds = 0.5;
-                p.seconds = 0.6;
-                held = false;
-                level = 0.7;
-                break;
-            case Kind::release:
-                p.seconds = 0.15;
-                p.decaySeconds = 0.06;
-                p.velocity = 0.3;
-                p.brightness = 0.2;
-                held = false;
-                level = 0.3;
-                break;
-            default:
-                break;
-        }
-
-        if (held)
+        const auto shape = shapeTake (synthesis, note, p);
+        if (shape.held)
             p.seconds = settleDb / 60.0 * p.decaySeconds + p.glideSeconds + loopSeconds + 0.1;
         auto samples = KVStringModel::render (p);
         if (synthesis == Kind::release)
@@ -484,25 +517,9 @@ private:
                 samples[i] += 0.3f * squeak[i];
         }
 
-        // Short sounds are measured over what they have, so they match the notes.
-        const auto window = static_cast<size_t> ((held ? levelSeconds : 0.1) * KVStringModel::sampleRate);
-        if (const double measured = rms (samples, 0, window); measured > 0.0)
-            scale (samples, toneRms * level / measured);
-
         int64_t loopStart = 0, loopEnd = 0;
-        if (held)
-            settleAndLoop (samples, p, loopStart, loopEnd);
-        else
-            fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
-
-        samples.insert (samples.begin(), static_cast<size_t> (leadIn), 0.0f);
-        const int useLoop = held ? 1 : 0;
-        if (held)
-        {
-            loopStart += leadIn;
-            loopEnd += leadIn;
-        }
-        return store (key, tones, toneFile, samples, useLoop, loopStart, loopEnd, cueStart);
+        finishTone (samples, p, shape, leadIn, loopStart, loopEnd);
+        return store (key, tones, toneFile, samples, shape.held ? 1 : 0, loopStart, loopEnd, shape.cueStart);
     }
 
     Record store (const juce::String& key, KVPackedFileWriter& writer, const juce::String& fileName,

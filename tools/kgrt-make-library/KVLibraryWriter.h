@@ -13,9 +13,11 @@
     Every take is synthesised with KVStringModel (plucked strings through a
     body) or as filtered noise, for the six strings of a standard-tuned guitar
     and frets 0..22, with the groups, velocity layers, round-robin takes and
-    loops the engine reads. Takes are short and shared where the engine allows:
-    neighbouring frets play one recorded pitch with a Tune correction in cents.
-    The output is the same on every run. Offline use only. */
+    loops the engine reads. Takes are made as recordings are: the lead-in the
+    engine skips at a note's start, a natural decay, a loop only where the
+    string has settled (or a fade to silence for sounds that end), every note
+    of a layer equally loud. Neighbouring frets share one recorded pitch with a
+    Tune correction in cents. The output is the same on every run. Offline use only. */
 class KVLibraryWriter
 {
 public:
