@@ -25,24 +25,28 @@ private:
     uint32_t state;
 };
 
-/** A two-pole resonator (constant peak gain band-pass, RBJ). */
-class Resonator
+/** A two-pole filter (RBJ cookbook): the body's resonances and the pickup's tone. */
+class Biquad
 {
 public:
-    Resonator (double hz, double q, double gain)
+    /** A resonance: band-pass with constant peak gain. */
+    static Biquad resonator (double hz, double q, double gain)
     {
-        const double w = 2.0 * pi * hz / KVStringModel::sampleRate;
-        const double alpha = std::sin (w) / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-        b0 = gain * alpha / a0;
-        b2 = -gain * alpha / a0;
-        a1 = -2.0 * std::cos (w) / a0;
-        a2 = (1.0 - alpha) / a0;
+        const Design d (hz, q);
+        return { gain * d.alpha / d.a0, 0.0, -gain * d.alpha / d.a0, d };
+    }
+
+    /** Low-pass: the resonance of a pickup's coil with the cable's capacitance. */
+    static Biquad lowPass (double hz, double q)
+    {
+        const Design d (hz, q);
+        const double b = (1.0 - std::cos (d.w)) / d.a0;
+        return { b / 2.0, b, b / 2.0, d };
     }
 
     double process (double x)
     {
-        const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -51,37 +55,17 @@ public:
     }
 
 private:
-    double b0 = 0, b2 = 0, a1 = 0, a2 = 0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-};
-
-/** A two-pole low-pass (RBJ): the resonance of a pickup's coil with the cable's capacitance. */
-class PickupTone
-{
-public:
-    PickupTone (double hz, double q)
+    struct Design
     {
-        const double w = 2.0 * pi * hz / KVStringModel::sampleRate;
-        const double alpha = std::sin (w) / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-        b0 = (1.0 - std::cos (w)) / 2.0 / a0;
-        b1 = (1.0 - std::cos (w)) / a0;
-        a1 = -2.0 * std::cos (w) / a0;
-        a2 = (1.0 - alpha) / a0;
-    }
+        Design (double hz, double q)
+            : w (2.0 * pi * hz / KVStringModel::sampleRate), alpha (std::sin (w) / (2.0 * q)), a0 (1.0 + alpha) {}
+        double w, alpha, a0;
+    };
 
-    double process (double x)
-    {
-        const double y = b0 * (x + x2) + b1 * x1 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
+    Biquad (double nb0, double nb1, double nb2, const Design& d)
+        : b0 (nb0), b1 (nb1), b2 (nb2), a1 (-2.0 * std::cos (d.w) / d.a0), a2 ((1.0 - d.alpha) / d.a0) {}
 
-private:
-    double b0 = 0, b1 = 0, a1 = 0, a2 = 0;
+    double b0, b1, b2, a1, a2;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
@@ -176,9 +160,9 @@ std::vector<float> KVStringModel::render (const Pluck& p)
         line[write++ % line.size()] = excitation[i] - mean;
     write %= line.size();
 
-    Resonator body[] = { Resonator (98.0, 4.0, 0.35), Resonator (204.0, 5.0, 0.25), Resonator (420.0, 3.0, 0.15),
-                         Resonator (2400.0, 1.5, 0.04) };
-    PickupTone pickupTone (3000.0, 1.1);
+    Biquad body[] = { Biquad::resonator (98.0, 4.0, 0.35), Biquad::resonator (204.0, 5.0, 0.25),
+                      Biquad::resonator (420.0, 3.0, 0.15), Biquad::resonator (2400.0, 1.5, 0.04) };
+    auto pickupTone = Biquad::lowPass (3000.0, 1.1);
     std::vector<double> output (numFrames, 0.0);
     std::vector<double> pickupLine (line.size(), 0.0);
     double previous = 0.0, dcIn = 0.0, dcOut = 0.0;
