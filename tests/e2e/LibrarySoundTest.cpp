@@ -152,6 +152,27 @@ TEST (LibrarySound, LevelRisesSmoothlyWithVelocityAndStaysEvenAcrossTheNeck)
     EXPECT_LT (highest - lowest, 6.0);
 }
 
+TEST (LibrarySound, VoicesEndWithoutAStep)
+{
+    // Lifted notes end with their fret noise; whatever ends last must fade
+    // out, not drop to digital zero from an audible level.
+    Player player;
+    for (int key : { 46, 57, 71 })
+        for (int velocity : { 40, 110 })
+        {
+            const auto x = player.note (key, velocity, 0.4, 2.0);
+            size_t last = x.size();
+            while (last > 0 && x[last - 1] == 0.0f)
+                --last;
+            ASSERT_GT (last, 0u) << "key " << key;
+            ASSERT_LT (last, x.size()) << "key " << key << " still sounds after 2 s";
+            float step = 0.0f;
+            for (size_t i = last > 64 ? last - 64 : 0; i < last; ++i)
+                step = std::max (step, std::abs (x[i]));
+            EXPECT_LT (step, 1.0e-4f) << "key " << key << ", velocity " << velocity << ": the last frames before silence";
+        }
+}
+
 TEST (LibrarySound, FactoryContentKeepsHeadroom)
 {
     // At the default master volume, full strums of the factory pattern and
