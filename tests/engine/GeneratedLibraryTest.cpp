@@ -183,6 +183,17 @@ TEST_F (GeneratedLibrary, EveryGroupTheEngineAsksForIsThere)
     EXPECT_EQ (group->id, 84);
     EXPECT_EQ (group->layerCounts.at (40), 2);
     EXPECT_NE (takeIndexOf (find ("KGRTFg", 84, 40, 127, { 80, 80 })), takeIndexOf (find ("KGRTFg", 84, 40, 127, { 80, 80 })));
+
+    // The layers declare the velocities the engine's default split (95, 63, 31) gives them.
+    const std::vector<int> splits { 95, 63, 31 };
+    auto* loud = find ("KGRTFg", 84, 40, 64, splits);
+    auto* soft = find ("KGRTFg", 84, 40, 63, splits);
+    ASSERT_NE (loud, nullptr);
+    ASSERT_NE (soft, nullptr);
+    EXPECT_EQ (loud->info.velLayer, 0);
+    EXPECT_EQ (soft->info.velLayer, 1);
+    EXPECT_EQ (std::make_pair (loud->info.velBottom, loud->info.velTop), std::make_pair (64, 127));
+    EXPECT_EQ (std::make_pair (soft->info.velBottom, soft->info.velTop), std::make_pair (1, 63));
 }
 
 TEST_F (GeneratedLibrary, TakesSoundAtTheirNotes)
