@@ -4,8 +4,6 @@
 
 #include "GeneratedLibraryInstall.h"
 #include "support/ProcessorFixture.h"
-#include "engine/KVSample.h"
-#include "engine/KVVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -175,15 +173,17 @@ TEST (LibrarySound, VoicesEndWithoutAStep)
 
 TEST (LibrarySound, FactoryContentKeepsHeadroom)
 {
-    // At the default master volume, full strums of the factory pattern and
-    // the Welcome tab stay under full scale (here: under -1 dBFS).
+    // At the default master volume, the factory strum pattern (its strums
+    // take their velocities from the pattern) and the Welcome tab stay under
+    // full scale, with a decibel to spare. The pattern key goes after the
+    // first block, once the host's strum-mode change has arrived.
     {
         Player player;
         player.playTransport();
         for (auto* parameter : player.fixture->processor->getParameters())   // strum mode, as a host sets it
             if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter); withId != nullptr && withId->paramID == "18")
                 parameter->setValueNotifyingHost (1.0f);
-        const auto x = player.render (8.0, { { block, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+        const auto x = player.render (8.0, { { block, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) },
                                              { (int) (7.5 * rate), juce::MidiMessage::noteOff (1, 60) } });
         EXPECT_GT (peakOf (x), 0.1f) << "the pattern plays";
         EXPECT_LT (peakOf (x), 0.89f);
