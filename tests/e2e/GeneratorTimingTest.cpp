@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdlib>
 #include <vector>
@@ -84,6 +85,85 @@ protected:
                 times.push_back (holder->message.getTimeStamp() / tpq);
         return times;
     }
+
+    /** What one render through the bundle gave: its audio and the frames
+        and notes of its MIDI output's note-ons. */
+    struct Render
+    {
+        juce::AudioBuffer<float> audio;
+        std::vector<int64_t> onFrames;
+        std::vector<int> onNotes;
+    };
+
+    /** Renders at 48 kHz and 120 bpm with the transport playing, where a
+        quarter note is 24000 frames and the MIDI output keeps every frame. */
+    bool renderPlaying (const juce::File& midiIn, const juce::StringArray& options, double seconds, Render& render,
+                        juce::String& output)
+    {
+        const auto wav = home.getChildFile ("render.wav");
+        const auto midiOut = home.getChildFile ("render-out.mid");
+        juce::StringArray args { "render", KGRT_BUNDLE_PATH, "--out", wav.getFullPathName(), "--rate", "48000",
+                                 "--tempo", "120", "--playing", "--seconds", juce::String (seconds),
+                                 "--midi", midiIn.getFullPathName(), "--midi-out", midiOut.getFullPathName() };
+        args.addArray (options);
+        if (runHost (args, output) != 0)
+            return false;
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+        if (reader == nullptr)
+            return false;
+        render.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&render.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+
+        juce::FileInputStream stream (midiOut);
+        juce::MidiFile file;
+        if (! file.readFrom (stream) || file.getNumTracks() == 0 || file.getTimeFormat() != 24000)
+            return false;
+        for (const auto* holder : *file.getTrack (0))
+            if (holder->message.isNoteOn())
+            {
+                render.onFrames.push_back ((int64_t) holder->message.getTimeStamp());
+                render.onNotes.push_back (holder->message.getNoteNumber());
+            }
+        return true;
+    }
+
+    /** A key held from `fromQuarter` to `toQuarter` at 120 bpm. */
+    juce::File keyFile (int note, double fromQuarter, double toQuarter)
+    {
+        juce::MidiMessageSequence input;
+        input.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), fromQuarter * 480.0);
+        input.addEvent (juce::MidiMessage::noteOff (1, note), toQuarter * 480.0);
+        return writeMidi (input, "key.mid");
+    }
+
+    static double maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return 1.0e9;
+        double worst = 0.0;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                worst = std::max (worst, (double) std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        return worst;
+    }
+
+    /** Block sizes as hosts use them: small, common, large and varying. */
+    struct Blocks
+    {
+        const char* name;
+        juce::StringArray options;
+    };
+    static std::vector<Blocks> blockPatterns()
+    {
+        return { { "64 frames", { "--block", "64" } },
+                 { "512 frames", { "--block", "512" } },
+                 { "4096 frames", { "--block", "4096" } },
+                 { "random blocks up to 4096", { "--block", "4096", "--random-blocks" } } };
+    }
+
+    static constexpr int64_t framesPerQuarter = 24000;
 
     juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("kgrt-generator-timing", "") };
@@ -173,4 +253,82 @@ TEST_F (GeneratorTiming, TheRiffKeySwitchPlaysTheDefaultRiffInTime)
     ASSERT_GE (notes.size(), 12u) << output;
     for (size_t i = 0; i < notes.size(); ++i)
         EXPECT_NEAR (notes[i], 0.5 * (double) i, 0.01) << "note " << i;
+}
+
+TEST_F (GeneratorTiming, PatternStrumsLandOnTheBeatGridIdenticallyAtEveryBlockSize)
+{
+    ASSERT_TRUE (enableMidiOut());
+
+    // Pattern key 60 in strum mode from quarter 1 (frame 24000: inside a
+    // block of 512 and of 4096 frames) to quarter 9.
+    const auto key = keyFile (60, 1.0, 9.0);
+    const int64_t keyFrame = framesPerQuarter;
+
+    std::vector<Render> renders;
+    for (const auto& blocks : blockPatterns())
+    {
+        Render render;
+        juce::String output;
+        auto options = blocks.options;
+        options.addArray ({ "--param", "18=1" });
+        ASSERT_TRUE (renderPlaying (key, options, 4.5, render, output)) << blocks.name << "\n" << output;
+
+        // A strum is a burst of note-ons a few milliseconds apart; its first
+        // note marks the pattern step. The first step falls ten frames after
+        // the key, every later one on the eighth-note grid.
+        std::vector<int64_t> strums;
+        for (auto frame : render.onFrames)
+            if (strums.empty() || frame - strums.back() > framesPerQuarter / 5)
+                strums.push_back (frame);
+        ASSERT_EQ (strums.size(), 16u) << blocks.name;
+        EXPECT_EQ (strums[0], keyFrame + 10) << blocks.name;
+        for (size_t i = 1; i < strums.size(); ++i)
+            EXPECT_EQ (strums[i], keyFrame + (int64_t) i * framesPerQuarter / 2) << blocks.name << ", step " << i;
+        renders.push_back (std::move (render));
+    }
+
+    // Every string of every strum, and the sound, are the same whatever the blocks.
+    for (size_t r = 1; r < renders.size(); ++r)
+    {
+        const auto name = blockPatterns()[r].name;
+        EXPECT_EQ (renders[r].onFrames, renders[0].onFrames) << name;
+        EXPECT_EQ (renders[r].onNotes, renders[0].onNotes) << name;
+        EXPECT_EQ (maxDifference (renders[r].audio, renders[0].audio), 0.0) << name;
+    }
+}
+
+TEST_F (GeneratorTiming, TheDefaultRiffLoopsOverItsFourBarsOnTheBeatGridAtEveryBlockSize)
+{
+    ASSERT_TRUE (enableMidiOut());
+
+    // The riff key switch at quarter 1, the riff following the host tempo.
+    juce::MidiMessageSequence input;
+    input.addEvent (juce::MidiMessage::noteOn (1, 106, (juce::uint8) 100), 480.0);
+    input.addEvent (juce::MidiMessage::noteOff (1, 106), 480.0 + 240.0);
+    const auto key = writeMidi (input, "riff.mid");
+    const int64_t keyFrame = framesPerQuarter;
+
+    std::vector<Render> renders;
+    for (const auto& blocks : blockPatterns())
+    {
+        Render render;
+        juce::String output;
+        auto options = blocks.options;
+        options.addArray ({ "--param", "41=1" });
+        ASSERT_TRUE (renderPlaying (key, options, 10.0, render, output)) << blocks.name << "\n" << output;
+
+        // The factory riff is four bars of eighth notes: from the key on, a
+        // note on every eighth note, bars 5 and after repeating bars 1 to 4.
+        const size_t notesPerLoop = 4 * 8;
+        ASSERT_EQ (render.onFrames.size(), (size_t) (2 * 19)) << blocks.name;
+        EXPECT_EQ (render.onFrames[0], keyFrame + 10) << blocks.name;
+        for (size_t i = 1; i < render.onFrames.size(); ++i)
+            EXPECT_EQ (render.onFrames[i], keyFrame + (int64_t) i * framesPerQuarter / 2) << blocks.name << ", note " << i;
+        for (size_t i = notesPerLoop; i < render.onNotes.size(); ++i)
+            EXPECT_EQ (render.onNotes[i], render.onNotes[i - notesPerLoop]) << blocks.name << ", note " << i;
+        renders.push_back (std::move (render));
+    }
+
+    for (size_t r = 1; r < renders.size(); ++r)
+        EXPECT_EQ (maxDifference (renders[r].audio, renders[0].audio), 0.0) << blockPatterns()[r].name;
 }
