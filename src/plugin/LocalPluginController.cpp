@@ -19,6 +19,8 @@ namespace
         clock.turnOn (step, multiplier, &list.beatsPerSample, list.currentQuarter(), true, false, true);
         if (std::find (instrument.clocks.begin(), instrument.clocks.end(), &clock) == instrument.clocks.end())
             instrument.addClock (&clock);
+        else
+            instrument.moveClockToEnd (&clock);   // ticked in this frame, like a fresh clock
     }
 }
 

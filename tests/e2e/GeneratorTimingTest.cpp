@@ -165,6 +165,48 @@ protected:
 
     static constexpr int64_t framesPerQuarter = 24000;
 
+    /** One render for each block pattern, with one host parameter set. */
+    std::vector<Render> renderEveryBlockPattern (const juce::File& midiIn, const juce::String& param, double seconds)
+    {
+        std::vector<Render> renders;
+        for (const auto& blocks : blockPatterns())
+        {
+            Render render;
+            juce::String output;
+            auto options = blocks.options;
+            options.addArray ({ "--param", param });
+            if (! renderPlaying (midiIn, options, seconds, render, output))
+            {
+                ADD_FAILURE() << blocks.name << "\n" << output;
+                return {};
+            }
+            renders.push_back (std::move (render));
+        }
+        return renders;
+    }
+
+    /** A player started by a key at quarter 1: its first step ten frames
+        after the key, every later one on the eighth-note grid. */
+    static void expectEighthGridFromQuarterOne (const std::vector<int64_t>& onsets, const char* name)
+    {
+        ASSERT_FALSE (onsets.empty()) << name;
+        EXPECT_EQ (onsets[0], framesPerQuarter + 10) << name;
+        for (size_t i = 1; i < onsets.size(); ++i)
+            EXPECT_EQ (onsets[i], framesPerQuarter + (int64_t) i * framesPerQuarter / 2) << name << ", step " << i;
+    }
+
+    /** The same notes at the same frames and the same sound for every block pattern. */
+    static void expectIdentical (const std::vector<Render>& renders)
+    {
+        for (size_t r = 1; r < renders.size(); ++r)
+        {
+            const auto name = blockPatterns()[r].name;
+            EXPECT_EQ (renders[r].onFrames, renders[0].onFrames) << name;
+            EXPECT_EQ (renders[r].onNotes, renders[0].onNotes) << name;
+            EXPECT_EQ (maxDifference (renders[r].audio, renders[0].audio), 0.0) << name;
+        }
+    }
+
     juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("kgrt-generator-timing", "") };
     juce::String previousHome;
@@ -261,40 +303,22 @@ TEST_F (GeneratorTiming, PatternStrumsLandOnTheBeatGridIdenticallyAtEveryBlockSi
 
     // Pattern key 60 in strum mode from quarter 1 (frame 24000: inside a
     // block of 512 and of 4096 frames) to quarter 9.
-    const auto key = keyFile (60, 1.0, 9.0);
-    const int64_t keyFrame = framesPerQuarter;
+    const auto renders = renderEveryBlockPattern (keyFile (60, 1.0, 9.0), "18=1", 4.5);
+    ASSERT_EQ (renders.size(), blockPatterns().size());
 
-    std::vector<Render> renders;
-    for (const auto& blocks : blockPatterns())
+    for (size_t r = 0; r < renders.size(); ++r)
     {
-        Render render;
-        juce::String output;
-        auto options = blocks.options;
-        options.addArray ({ "--param", "18=1" });
-        ASSERT_TRUE (renderPlaying (key, options, 4.5, render, output)) << blocks.name << "\n" << output;
-
         // A strum is a burst of note-ons a few milliseconds apart; its first
-        // note marks the pattern step. The first step falls ten frames after
-        // the key, every later one on the eighth-note grid.
+        // note marks the pattern step.
         std::vector<int64_t> strums;
-        for (auto frame : render.onFrames)
+        for (auto frame : renders[r].onFrames)
             if (strums.empty() || frame - strums.back() > framesPerQuarter / 5)
                 strums.push_back (frame);
-        ASSERT_EQ (strums.size(), 16u) << blocks.name;
-        EXPECT_EQ (strums[0], keyFrame + 10) << blocks.name;
-        for (size_t i = 1; i < strums.size(); ++i)
-            EXPECT_EQ (strums[i], keyFrame + (int64_t) i * framesPerQuarter / 2) << blocks.name << ", step " << i;
-        renders.push_back (std::move (render));
+        EXPECT_EQ (strums.size(), 16u) << blockPatterns()[r].name;
+        expectEighthGridFromQuarterOne (strums, blockPatterns()[r].name);
     }
-
     // Every string of every strum, and the sound, are the same whatever the blocks.
-    for (size_t r = 1; r < renders.size(); ++r)
-    {
-        const auto name = blockPatterns()[r].name;
-        EXPECT_EQ (renders[r].onFrames, renders[0].onFrames) << name;
-        EXPECT_EQ (renders[r].onNotes, renders[0].onNotes) << name;
-        EXPECT_EQ (maxDifference (renders[r].audio, renders[0].audio), 0.0) << name;
-    }
+    expectIdentical (renders);
 }
 
 TEST_F (GeneratorTiming, TheDefaultRiffLoopsOverItsFourBarsOnTheBeatGridAtEveryBlockSize)
@@ -302,33 +326,20 @@ TEST_F (GeneratorTiming, TheDefaultRiffLoopsOverItsFourBarsOnTheBeatGridAtEveryB
     ASSERT_TRUE (enableMidiOut());
 
     // The riff key switch at quarter 1, the riff following the host tempo.
-    juce::MidiMessageSequence input;
-    input.addEvent (juce::MidiMessage::noteOn (1, 106, (juce::uint8) 100), 480.0);
-    input.addEvent (juce::MidiMessage::noteOff (1, 106), 480.0 + 240.0);
-    const auto key = writeMidi (input, "riff.mid");
-    const int64_t keyFrame = framesPerQuarter;
+    const auto renders = renderEveryBlockPattern (keyFile (106, 1.0, 1.5), "41=1", 10.0);
+    ASSERT_EQ (renders.size(), blockPatterns().size());
 
-    std::vector<Render> renders;
-    for (const auto& blocks : blockPatterns())
+    for (size_t r = 0; r < renders.size(); ++r)
     {
-        Render render;
-        juce::String output;
-        auto options = blocks.options;
-        options.addArray ({ "--param", "41=1" });
-        ASSERT_TRUE (renderPlaying (key, options, 10.0, render, output)) << blocks.name << "\n" << output;
-
         // The factory riff is four bars of eighth notes: from the key on, a
         // note on every eighth note, bars 5 and after repeating bars 1 to 4.
+        const auto name = blockPatterns()[r].name;
+        const auto& notes = renders[r].onNotes;
         const size_t notesPerLoop = 4 * 8;
-        ASSERT_EQ (render.onFrames.size(), (size_t) (2 * 19)) << blocks.name;
-        EXPECT_EQ (render.onFrames[0], keyFrame + 10) << blocks.name;
-        for (size_t i = 1; i < render.onFrames.size(); ++i)
-            EXPECT_EQ (render.onFrames[i], keyFrame + (int64_t) i * framesPerQuarter / 2) << blocks.name << ", note " << i;
-        for (size_t i = notesPerLoop; i < render.onNotes.size(); ++i)
-            EXPECT_EQ (render.onNotes[i], render.onNotes[i - notesPerLoop]) << blocks.name << ", note " << i;
-        renders.push_back (std::move (render));
+        EXPECT_EQ (notes.size(), (size_t) (2 * 19)) << name;
+        expectEighthGridFromQuarterOne (renders[r].onFrames, name);
+        for (size_t i = notesPerLoop; i < notes.size(); ++i)
+            EXPECT_EQ (notes[i], notes[i - notesPerLoop]) << name << ", note " << i;
     }
-
-    for (size_t r = 1; r < renders.size(); ++r)
-        EXPECT_EQ (maxDifference (renders[r].audio, renders[0].audio), 0.0) << blockPatterns()[r].name;
+    expectIdentical (renders);
 }
