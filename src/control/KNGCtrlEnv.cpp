@@ -91,9 +91,11 @@ void KNGCtrlEnv::startClock (KVClock& clock, double stepMs, bool hitAtStart)
     // that fires may start another one.
     const juce::ScopedLock lock (instrument->clockLock);
     clock.turnOn (stepMs, parameterList->beatsPerMillisecond, &parameterList->beatsPerSample,
-                  parameterList->hostPosition, hitAtStart, false, true);
+                  parameterList->currentQuarter(), hitAtStart, false, true);
     if (! isOnClockList (clock))
         instrument->addClock (&clock);
+    else
+        instrument->moveClockToEnd (&clock);   // ticked in this frame, like a fresh clock
 }
 
 void KNGCtrlEnv::stopClock (KVClock& clock)

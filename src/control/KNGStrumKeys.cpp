@@ -295,5 +295,5 @@ void KNGStrumKeys::strum (int key, int velocity)
     strummer.init ((KVVodivuzi::Strum_Type) kind, palmMute, velocity, time < 300, true);
     env.raiseGuiFlag (kind == 2 ? kgFlagStrokeDown : kgFlagStrokeUp);
     if (auto* list = env.getParameterList())
-        strummer.startStrum (std::max (time, 1), list->beatsPerMillisecond, &list->beatsPerSample, list->hostPosition);
+        strummer.startStrum (std::max (time, 1), list->beatsPerMillisecond, &list->beatsPerSample, list->currentQuarter());
 }

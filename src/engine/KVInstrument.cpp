@@ -79,7 +79,16 @@ void KVInstrument::processAudio (float* const* channels, int channelCount, int n
         for (auto& event : midiEvents)
             event.samplePosition -= n;
         sliceStart += n;
+        blockFrame = sliceStart;
     }
+}
+
+void KVInstrument::beginHostBlock (int hostFrames)
+{
+    sliceStart = 0;
+    blockFrame = 0;
+    hostBlockFrames = hostFrames;
+    blockRendered = false;
 }
 
 void KVInstrument::processBlock (float* const* channels, int channelCount, int numFrames)
@@ -101,6 +110,7 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
     for (int f = 0; f < numFrames; ++f)
     {
         currentFrame = f;
+        blockFrame = sliceStart + f;
         frameCounter = frameCounter > 999999 ? 0 : frameCounter + 1;
 
         for (auto& event : midiEvents)
@@ -231,6 +241,7 @@ void KVInstrument::tickClocks()
 {
     const juce::ScopedLock lock (clockLock);
     walkingClocks = true;
+    movesThisWalk = 0;
     for (auto it = clocks.begin(); it != clocks.end(); it = walkNext)
     {
         walkCurrent = it;
@@ -281,8 +292,15 @@ void KVInstrument::convertMessageToMidi (KVCtrlMsg& msg)
 
     // Place the event where it sounds: the slice's start plus the frame within
     // it, in host frames, so MIDI output keeps its timing at every host rate.
-    const int engineFrame = getBlockFrame();
-    const int hostFrame = (int) ((float) engineFrame / eventPositionFactor);
+    // It goes out with the block it sounds in: a note played after the block
+    // was rendered sounds from the next block's first frame.
+    int hostFrame = 0;
+    if (! blockRendered)
+    {
+        hostFrame = (int) ((float) blockFrame / eventPositionFactor);
+        if (hostBlockFrames > 0)
+            hostFrame = std::min (hostFrame, hostBlockFrames - 1);
+    }
     midiOut.addEvent (juce::MidiMessage ((juce::uint8) status, (juce::uint8) note, (juce::uint8) velocity), hostFrame);
 }
 
@@ -292,10 +310,36 @@ void KVInstrument::addClock (KVClock* clock)
     if (spareClockNodes.empty())
     {
         clocks.push_back (clock);
+    }
+    else
+    {
+        spareClockNodes.front() = clock;
+        clocks.splice (clocks.end(), spareClockNodes, spareClockNodes.begin());
+    }
+    // A clock started from a hit while the walk is at the last clock is
+    // still ticked in this frame, like every clock started in a frame.
+    if (walkingClocks && walkNext == clocks.end())
+        walkNext = std::prev (clocks.end());
+}
+
+void KVInstrument::moveClockToEnd (KVClock* clock)
+{
+    const juce::ScopedLock lock (clockLock);
+    for (auto it = clocks.begin(); it != clocks.end(); ++it)
+    {
+        if (*it != clock)
+            continue;
+        // A bounded number of moves per frame: clocks that restart each other
+        // from their hits must not keep one frame's walk going for ever.
+        if (walkingClocks && (it == walkCurrent || ++movesThisWalk > maxMovesPerWalk))
+            return;
+        if (walkingClocks && it == walkNext)
+            ++walkNext;
+        if (walkingClocks && walkNext == clocks.end())
+            walkNext = it;   // it is ticked next, at the end
+        clocks.splice (clocks.end(), clocks, it);
         return;
     }
-    spareClockNodes.front() = clock;
-    clocks.splice (clocks.end(), spareClockNodes, spareClockNodes.begin());
 }
 
 void KVInstrument::removeClock (KVClock* clock)

@@ -50,14 +50,28 @@ public:
     /** Fills the velocity curve: entry v = v / 127. */
     void initVelocityCurve();
 
-    /** Starts a host block: MIDI output positions count from its first frame. */
-    void beginHostBlock() { sliceStart = 0; }
+    /** Starts a host block of `hostFrames` frames: the time base's position
+        and MIDI output positions count from its first frame. Called before
+        anything of the block runs. */
+    void beginHostBlock (int hostFrames = 0);
+    /** Ends the host block's rendering: what plays from now until the next
+        block sounds from that block's first frame. */
+    void endHostBlock() { blockRendered = true; }
 
     /** Renders a mono or stereo block of engine frames, slice by slice. */
     void processAudio (float* const* channels, int numChannels, int numFrames);
 
-    /** The engine frame being rendered, counted from the host block's first frame. */
-    int getBlockFrame() const { return sliceStart + currentFrame; }
+    /** The engine frame being rendered, counted from the host block's first
+        frame; after the block, the number of engine frames it had. */
+    int getBlockFrame() const { return blockFrame; }
+
+    /** Runs one frame of every running clock in list order; clocks that
+        finished or were turned off leave the list. */
+    void tickClocks();
+    /** Moves a running clock to the end of the list, so that a clock started
+        again from another clock's hit is ticked in this frame too, as a clock
+        started fresh would be. The clock being ticked stays where it is. */
+    void moveClockToEnd (KVClock* clock);
 
     /** Writes a note message to midiOut (types 0, 1 and 3, when reported or forced). */
     void convertMessageToMidi (KVCtrlMsg& msg);
@@ -115,7 +129,6 @@ public:
 
 private:
     void processBlock (float* const* channels, int numChannels, int numFrames);
-    void tickClocks();
     void mixVoices (float& mainLeft, float& mainRight, float& bendLeft, float& bendRight);
     void sumLayers (int frame, float mainLeft, float mainRight, float bendLeft, float bendRight);
     void finishSlice (float* const* channels, int numChannels, int numFrames);
@@ -131,6 +144,11 @@ private:
     static constexpr int spareClockNodeCount = 256;
     bool currentClockErased = false;                  // clockLock
     std::list<KVClock*>::iterator walkCurrent, walkNext;
+    int movesThisWalk = 0;                            // clockLock
+    static constexpr int maxMovesPerWalk = 64;
 
     int sliceStart = 0;   // engine frames rendered before the current slice, this block
+    int blockFrame = 0;   // the engine frame of the host block being run (audio thread)
+    int hostBlockFrames = 0;
+    bool blockRendered = false;
 };

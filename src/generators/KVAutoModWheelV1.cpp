@@ -5,11 +5,9 @@ bool KVAutoModWheelV1::tick()
 {
     if (! on)
         return false;
-    if (increment != nullptr)
-        position += *increment;
-    if (position - start >= step * multiplier)
-        return onHit();
-    return false;
+    const bool finished = isDue (start + step * multiplier) && onHit();
+    advance();
+    return finished;
 }
 
 void KVAutoModWheelV1::turnOff()

@@ -1,16 +1,19 @@
 #include "generators/KVClock.h"
 
+#include <algorithm>
+#include <cmath>
+
 bool KVClock::tick()
 {
     if (! on)
         return false;
 
-    if (increment != nullptr)
-        position += *increment;
+    // The hit sees this frame's position (helpers it starts begin here);
+    // the position moves on after it.
     const double threshold = (hitIndex + hitOffset) * (step * multiplier) + start;
-    if (position >= threshold)
-        return onHit();
-    return false;
+    const bool finished = isDue (threshold) && onHit();
+    advance();
+    return finished;
 }
 
 void KVClock::setPpqStart (double hostQuarter)
@@ -23,6 +26,22 @@ void KVClock::setPpqStart (double hostQuarter)
     if (position - hostQuarter > (double) 0.1f)
         start = hostQuarter - (position - start);
     position = hostQuarter;
+    movedByHost = true;
+}
+
+void KVClock::restartGrid()
+{
+    start = 0.0;
+    hitIndex = 1.0;
+    const double interval = getInterval();
+    if (! (on && movedByHost) || ! (interval > 0.0))
+    {
+        position = 0.0;
+        return;
+    }
+    const double frame = increment != nullptr ? *increment : 0.0;
+    const double steps = std::ceil ((position - frame * hitTolerance) / interval);
+    hitIndex = std::max (1.0, steps);
 }
 
 void KVClock::turnOn (double newStep, double newMultiplier, double* quartersPerFrame, double startQuarter,
@@ -37,4 +56,5 @@ void KVClock::turnOn (double newStep, double newMultiplier, double* quartersPerF
     autoDelete = shouldAutoDelete;
     on = true;
     followHost = shouldFollowHost;
+    movedByHost = false;
 }

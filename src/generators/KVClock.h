@@ -5,9 +5,13 @@
 /** The base of every timed player. Time is counted in quarter notes; the
     instrument ticks every running clock once per engine frame.
 
-    A clock fires when, after a frame's increment, position reaches
-    (hitIndex + hitOffset) * step * multiplier + start. Each onHit advances
-    hitIndex itself (by one, or by a fraction).
+    position is the quarter of the frame being ticked: while the host plays it
+    is the host's position at the block start plus the frames since, so a clock
+    started at a frame starts at that frame's quarter and keeps it across
+    blocks of any size. A clock fires in the first frame whose quarter reaches
+    (hitIndex + hitOffset) * step * multiplier + start; each onHit advances
+    hitIndex itself (by one, or by a fraction), and onHit sees the position of
+    the frame it fires in.
 
     Threads: tick, onHit and setPpqStart run on the audio thread under the
     instrument's clock-list lock; turnOn and turnOff may run on any thread,
@@ -26,6 +30,13 @@ public:
         than 0.1 quarter keeps the time elapsed since start; every other move
         only moves the position. */
     virtual void setPpqStart (double hostQuarter);
+
+    /** Restarts the hit grid after its interval or its steps changed. While
+        the host moves the clock, the grid counts from the host's quarter 0 and
+        the next hit is the first grid step at or after the position, so
+        nothing behind the host position is played again; otherwise the clock
+        rewinds to 0 with its next hit one interval away. */
+    void restartGrid();
 
     /** Arms the clock. hitAtStart puts hit 0 at start; otherwise the first hit
         falls one interval after start. Does not enter the running list. */
@@ -51,8 +62,34 @@ public:
     bool on = false;
     bool autoDelete = false;          // the instrument deletes the clock when it leaves the list
     bool followHost = true;
+    bool movedByHost = false;         // setPpqStart has moved the clock since turnOn
+
+    /** A hit is due this much of a frame before its exact quarter, so the
+        rounding of positions summed over blocks of different sizes never
+        moves a hit that falls on a frame to the next one. */
+    static constexpr double hitTolerance = 1.0e-3;
 
 protected:
+    /** Whether the hit at `threshold` quarters falls in the current frame. */
+    bool isDue (double threshold) const
+    {
+        const double frame = increment != nullptr ? *increment : 0.0;
+        return position + frame * hitTolerance >= threshold;
+    }
+    /** Puts the first hit `frames` engine frames after the start. */
+    void delayFirstHit (double frames)
+    {
+        const double interval = getInterval();
+        if (increment != nullptr && interval > 0.0)
+            hitOffset = frames * *increment / interval;
+    }
+    /** Moves the position to the next frame. */
+    void advance()
+    {
+        if (increment != nullptr)
+            position += *increment;
+    }
+
     /** One hit; returns true when the clock has finished. */
     virtual bool onHit() = 0;
 

@@ -63,7 +63,8 @@ void KVEngineRoad::startClock (KVInstrument* instrument, KVClock* clock, double 
     const juce::ScopedLock lock (instrument->clockLock);
     // A member clock still running is stopped first. It stays linked: it may
     // be the clock whose hit restarts it, and unlinking that node would pull
-    // it from under the tick loop. A clock is never linked twice.
+    // it from under the tick loop. A clock is never linked twice. Moved to the
+    // end, it is ticked in this frame like a clock started fresh.
     // Auto-delete clocks are fresh and never restarted.
     if (clock->isOn() && ! clock->isAutoDelete())
         clock->turnOff();
@@ -71,6 +72,8 @@ void KVEngineRoad::startClock (KVInstrument* instrument, KVClock* clock, double 
     const auto& running = instrument->clocks;
     if (std::find (running.begin(), running.end(), clock) == running.end())
         instrument->addClock (clock);
+    else
+        instrument->moveClockToEnd (clock);
 }
 
 void KVEngineRoad::stopClock (KVInstrument* instrument, KVClock* clock)

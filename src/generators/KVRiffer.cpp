@@ -94,7 +94,9 @@ void KVRiffer::turnOn (double newStep, double newMultiplier, double* quartersPer
 {
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete,
                      shouldFollowHost);
-    position = start - 10.0 * (quartersPerFrame != nullptr ? *quartersPerFrame : 0.0);
+    // The first step falls ten frames after the start, so chord keys played
+    // with the start key are in before it; the later steps keep the grid.
+    delayFirstHit (10.0);
     setParameter (309, 0.0f);
     setParameter (28, 1.0f);
     strumming = false;

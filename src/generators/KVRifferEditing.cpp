@@ -50,9 +50,7 @@ void KVRiffer::setTimeSignature (int index)
     totalSteps = perMeasure * (editedRiff != nullptr ? juce::jmax (1, editedRiff->measures) : 1);
     ticksPerStep = (isTripletSignature (index) ? 20 : 30) << q;
     multiplier = ticksPerStep / 480.0;
-    start = 0.0;
-    position = 0.0;
-    hitIndex = 1.0;
+    restartGrid();
 }
 
 void KVRiffer::applySyncToggle (bool syncOn, double hostTempo)
@@ -66,6 +64,7 @@ void KVRiffer::applySyncToggle (bool syncOn, double hostTempo)
     juce::CriticalSection none;
     const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
     step = syncOn || hostTempo <= 0.0 ? 1.0 : hostTempo / riffTempo;
+    restartGrid();
 }
 
 KVRiffNote* KVRiffer::addNote (int begin, int lane, int fret, int velocity, bool withChord)

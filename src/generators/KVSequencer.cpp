@@ -35,8 +35,9 @@ void KVSequencer::turnOn (double newStep, double newMultiplier, double* quarters
 {
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete,
                      shouldFollowHost);
-    // The first step falls ten frames after the start.
-    position = start - 10.0 * (quartersPerFrame != nullptr ? *quartersPerFrame : 0.0);
+    // The first step falls ten frames after the start, so chord keys played
+    // with the start key are in before it; the later steps keep the grid.
+    delayFirstHit (10.0);
 }
 
 void KVSequencer::turnOff()
@@ -56,9 +57,7 @@ void KVSequencer::configure (int ts, int q)
     stepsPerCycle = stepsPerCycleFor (ts);
     ticksPerStep = ticksPerStepFor (ts, q);
     multiplier = ticksPerStep / 960.0;
-    start = 0.0;
-    position = 0.0;
-    hitIndex = 1.0;
+    restartGrid();
 }
 
 void KVSequencer::setStepAndRewind (double newStep)
@@ -66,9 +65,7 @@ void KVSequencer::setStepAndRewind (double newStep)
     juce::CriticalSection none;
     const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
     step = newStep;
-    start = 0.0;
-    position = 0.0;
-    hitIndex = 1.0;
+    restartGrid();
 }
 
 double KVSequencer::stepFor (bool sync, int tempoMode, double hostTempo) const

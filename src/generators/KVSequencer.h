@@ -86,9 +86,9 @@ public:
                  bool hitAtStart, bool autoDelete, bool followHost) override;
     void turnOff() override;
 
-    /** Sets the grid and rewinds (start, position 0, hit index 1). */
+    /** Sets the grid and restarts it (KVClock::restartGrid). */
     void configure (int timeSignature, int quantize);
-    /** Sets the step (tempo ratio / tempo factor) and rewinds. */
+    /** Sets the step (tempo ratio / tempo factor) and restarts the grid. */
     void setStepAndRewind (double newStep);
     /** The step for the sync toggle and tempo mode: 1 (sync) or host tempo /
         pattern tempo, divided by the tempo factor of parameter 407. */

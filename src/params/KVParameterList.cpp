@@ -1,4 +1,5 @@
 #include "params/KVParameterList.h"
+#include "engine/KVInstrument.h"
 #include "params/KVParam.h"
 #include "params/MultiParamControl.h"
 #include "params/ParamControls.h"
@@ -25,6 +26,12 @@ void KVParameterList::refreshFlaggedWidgets()
         if (param != nullptr && param->paramControls != nullptr)
             param->paramControls->checkUpdate();
     multiParamControl->checkUpdate();
+}
+
+double KVParameterList::currentQuarter() const
+{
+    const int frame = instrument != nullptr ? instrument->getBlockFrame() : 0;
+    return hostPosition + frame * beatsPerSample;
 }
 
 void KVParameterList::updateTempoFields (double newBpm, int denominator)

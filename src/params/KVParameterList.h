@@ -87,7 +87,13 @@ public:
     double beatsPerSecond = 2.0;
     double beatsPerMillisecond = 0.002;
     bool hostPlaying = false;        // audio thread
-    double hostPosition = 0.0;       // audio thread, quarter notes
+    double hostPosition = 0.0;       // audio thread, quarter notes: the host's position at the block start
+
+    /** The quarter of the engine frame being run: the host position at the
+        block start plus the frames since. Whatever starts in time with the
+        host starts here, so its timing does not depend on the block size.
+        Audio thread. */
+    double currentQuarter() const;
     juce::String presetText { "Preset" };
 
     std::unique_ptr<MultiParamControl> multiParamControl;

@@ -464,9 +464,7 @@ void KNGParameterList::applyRiffTabChange (int id, float value)
                 juce::CriticalSection none;
                 const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
                 tabPlayer->step = on ? 1.0 : bpm / songTempo;
-                tabPlayer->position = 0.0;
-                tabPlayer->start = 0.0;
-                tabPlayer->hitIndex = 1.0;
+                tabPlayer->restartGrid();
                 break;
             }
             // The tab player keeps these as atomics of its own.
@@ -597,7 +595,7 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
                     setFromAudio (idTabPlay, 0.0f);
                     if (getParameter (idStrumToggle) <= 0.5f)
                         setFromAudio (idStrumToggle, 1.0f);
-                    sequencer->startPlaying (patternTempoRatio(), &beatsPerSample, hostPosition);
+                    sequencer->startPlaying (patternTempoRatio(), &beatsPerSample, currentQuarter());
                 }
             }
             store (id, clockOn (sequencer) ? 1.0f : 0.0f);
@@ -613,7 +611,7 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
                     savedAutoLegato = getParameter (idAutoLegato);
                     setFromAudio (idSeqPlay, 0.0f);
                     setFromAudio (idTabPlay, 0.0f);
-                    riffer->startPlaying (getParameter (idRiffSync) > 0.5f, bpm, &beatsPerSample, hostPosition);
+                    riffer->startPlaying (getParameter (idRiffSync) > 0.5f, bpm, &beatsPerSample, currentQuarter());
                 }
                 else
                 {
@@ -633,7 +631,7 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
                     setFromAudio (idRiffPlay, 0.0f);
                     const double songTempo = tabPlayer->song->tempo > 0 ? (double) tabPlayer->song->tempo : 120.0;
                     const double ratio = getParameter (idTabSync) > 0.5f ? 1.0 : bpm / songTempo;
-                    KVEngineRoad::startClock (instrument, tabPlayer, ratio, 1.0, &beatsPerSample, hostPosition,
+                    KVEngineRoad::startClock (instrument, tabPlayer, ratio, 1.0, &beatsPerSample, currentQuarter(),
                                               true, false, true);
                 }
                 else if (! on && tabPlayer->isOn())

@@ -16,9 +16,11 @@ namespace
     {
         // Recursive, and held by the render loop while the clocks tick.
         const juce::ScopedLock lock (instrument.clockLock);
-        clock.turnOn (step, multiplier, &list.beatsPerSample, list.hostPosition, true, false, true);
+        clock.turnOn (step, multiplier, &list.beatsPerSample, list.currentQuarter(), true, false, true);
         if (std::find (instrument.clocks.begin(), instrument.clocks.end(), &clock) == instrument.clocks.end())
             instrument.addClock (&clock);
+        else
+            instrument.moveClockToEnd (&clock);   // ticked in this frame, like a fresh clock
     }
 }
 
@@ -258,7 +260,7 @@ void KGLocalPluginController::startStrum (const KGPendingStrum& strum)
     riffer.clickVelocity = strum.velocity;
     riffer.clickStrumTime = strum.strumTimeMs;
     riffer.clickMultiplier = strum.quartersPerMs;
-    riffer.playClickStrum (&list.beatsPerSample, list.hostPosition);
+    riffer.playClickStrum (&list.beatsPerSample, list.currentQuarter());
 }
 
 //==============================================================================

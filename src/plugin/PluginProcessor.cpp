@@ -215,6 +215,10 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (isSuspended())
         return;
 
+    // Positions of this block, of the time base and of MIDI output, count
+    // from its first frame from here on.
+    instrument.beginHostBlock (buffer.getNumSamples());
+
     juce::AudioPlayHead::PositionInfo info;
     bool hasPosition = false;
     readTransport (info, hasPosition);
@@ -224,6 +228,7 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     keyboardState.processNextMidiBuffer (midi, 0, buffer.getNumSamples(), true);
     convertHostMidi (midi);
     render (buffer);
+    instrument.endHostBlock();
     copyMidiOut (midi);
 
     pluginController.processProcUpdate();
@@ -357,7 +362,6 @@ void Kgrt3AudioProcessor::convertHostMidi (const juce::MidiBuffer& midi)
 void Kgrt3AudioProcessor::render (juce::AudioBuffer<float>& buffer)
 {
     const int numChannels = buffer.getNumChannels();
-    instrument.beginHostBlock();
 
     if (numChannels < 1 || numChannels > 2 || srcWrapper == nullptr)
     {

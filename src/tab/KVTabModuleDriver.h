@@ -4,9 +4,9 @@
 
 class KVTabPlayer;
 
-/** Ticks the tab player's effect modules once per engine frame. It sits on
-    the instrument's running list while the player runs (the list ticks its
-    clocks through the base class only) and hands every frame to the player. */
+/** Sits on the instrument's running list while the tab player runs and hands
+    every frame to the player, which finishes a stop made through the base
+    class (an instrument reset) there. The player ticks its modules itself. */
 class KVTabModuleDriver final : public KVClock
 {
 public:

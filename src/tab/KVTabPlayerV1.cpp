@@ -325,6 +325,17 @@ void KVTabPlayer::dropModules()
     modules.clear();
 }
 
+bool KVTabPlayer::tick()
+{
+    // The beat first: a beat that starts now ends the modules of the notes
+    // it follows before they could play into it, and the modules it starts
+    // run in this frame, from this frame's quarter.
+    const bool finished = KVClock::tick();
+    if (on && ! finished)
+        runModules();
+    return finished;
+}
+
 bool KVTabPlayer::tickModules()
 {
     // A load holds the lock only to swap; skipping one frame then is harmless.
@@ -339,6 +350,14 @@ bool KVTabPlayer::tickModules()
         stopSounding();
         return true;
     }
+    return false;
+}
+
+void KVTabPlayer::runModules()
+{
+    const juce::ScopedTryLock lock (songLock);
+    if (! lock.isLocked())
+        return;
     if (releaseAfterSwap)
     {
         releaseAfterSwap = false;
@@ -354,7 +373,6 @@ bool KVTabPlayer::tickModules()
         else
             modules.erase (modules.begin() + (long) i);
     }
-    return false;
 }
 
 void KVTabPlayer::setPpqStart (double hostPosition)

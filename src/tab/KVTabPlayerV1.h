@@ -55,8 +55,10 @@ public:
     void turnOff();
     void setPpqStart (double hostPosition);
 
-    /** One engine frame of the effect modules (audio thread, from the driver);
-        true once the player was stopped and the driver may leave the list. */
+    /** One engine frame: the beat, then the effect modules. */
+    bool tick() override;
+    /** One engine frame of the driver (audio thread): true once the player
+        was stopped through the base class and the driver may leave the list. */
     bool tickModules();
 
     /** Writes the current track as a MIDI file in the maker folder's
@@ -101,6 +103,8 @@ protected:
 
 private:
     void stopSounding();
+    /** One engine frame of the effect modules, which the player ticks itself. */
+    void runModules();
     juce::CriticalSection& getClockLock();
     void beatOn();
     void beatOff();

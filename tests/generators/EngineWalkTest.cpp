@@ -42,6 +42,13 @@ struct EngineRig
     int64_t frame = 0;
     int64_t total = 0;
 };
+
+/** The frame (1 = the start) of step k of a player started at quarter 0:
+    the first step ten frames after the start, every later one on the grid. */
+int64_t firstFrameOfStep (int k, double framesPerStep)
+{
+    return 1 + (k == 0 ? 10 : (int64_t) std::ceil (k * framesPerStep));
+}
 } // namespace
 
 TEST (EngineWalk, PatternStepsLandOnTheBeat)
@@ -59,7 +66,7 @@ TEST (EngineWalk, PatternStepsLandOnTheBeat)
     const auto ons = e.rig.midiFrames (0x90);
     ASSERT_EQ (ons.size(), 4u);
     for (size_t k = 0; k < ons.size(); ++k)
-        EXPECT_EQ (ons[k], 10 + (int64_t) std::ceil (k * 22050.0)) << k;   // one per quarter note at 120 bpm
+        EXPECT_EQ (ons[k], firstFrameOfStep (k, 22050.0)) << k;   // one per quarter note at 120 bpm
     KVEngineRoad::stopClock (e.rig.instrument.get(), &seq);
 }
 
@@ -85,6 +92,6 @@ TEST (EngineWalk, RiffNotesLandOnTheirSteps)
             ons.push_back (r.frame);
     ASSERT_EQ (ons.size(), 4u);
     for (size_t k = 0; k < ons.size(); ++k)
-        EXPECT_EQ (ons[k], 10 + (int64_t) std::ceil (k * 22050.0)) << k;
+        EXPECT_EQ (ons[k], firstFrameOfStep (k, 22050.0)) << k;
     KVEngineRoad::stopClock (e.rig.instrument.get(), &riffer);
 }

@@ -97,22 +97,7 @@ struct GenRig
     void runFrame()
     {
         ++frame;
-        const juce::ScopedLock lock (instrument->clockLock);
-        auto& list = instrument->clocks;
-        for (auto it = list.begin(); it != list.end();)
-        {
-            auto* clock = *it;
-            const bool finished = clock->tick();
-            if (finished || ! clock->isOn())
-            {
-                ++it;
-                instrument->removeClock (clock);
-            }
-            else
-            {
-                ++it;
-            }
-        }
+        instrument->tickClocks();
     }
 
     void run (int frames)

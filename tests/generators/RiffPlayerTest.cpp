@@ -39,7 +39,8 @@ struct RiffRig
         riffer.startPlaying (true, 120.0, &rig.quartersPerFrame, 0.0);
     }
 
-    static int64_t frameOfStep (int k) { return 10 + (int64_t) std::ceil (k * 5512.5); }
+    /** Frame 1 is the start: the first step ten frames on, the later ones on the grid. */
+    static int64_t frameOfStep (int k) { return 1 + (k == 0 ? 10 : (int64_t) std::ceil (k * 5512.5)); }
 
     /** Control messages of a type, as (frame, string, fret). */
     std::vector<std::tuple<int64_t, int, int>> ctrl (int type)
@@ -202,7 +203,7 @@ TEST (RiffPlayer, SwingKeepsEveryHitWithinHalfItsRange)
     const auto ons = r.ctrl (KVCtrlMsg::NoteOn);
     ASSERT_GE (ons.size(), 16u);
     for (int k = 1; k < 16; ++k)
-        EXPECT_LE (std::abs ((double) std::get<0> (ons[(size_t) k]) - (10 + k * 5512.5)), 30.0 / 480.0 * 22050.0 + 1.0);
+        EXPECT_LE (std::abs ((double) std::get<0> (ons[(size_t) k]) - (1 + k * 5512.5)), 30.0 / 480.0 * 22050.0 + 1.0);
 }
 
 TEST (RiffPlayer, MetronomeClickTable)

@@ -70,7 +70,7 @@ TEST (Sequencer, StepsFallOnTheBeatAt120BpmIn44)
     auto ons = s.rig.midiFrames (0x90);
     ASSERT_EQ (ons.size(), 8u);
     for (size_t k = 0; k < ons.size(); ++k)
-        EXPECT_EQ (ons[k], 10 + (int64_t) std::ceil (k * 22050.0)) << "beat " << k;   // every quarter note
+        EXPECT_EQ (ons[k], k == 0 ? 11 : 1 + (int64_t) std::ceil (k * 22050.0)) << "beat " << k;   // every quarter note
 }
 
 TEST (Sequencer, TripletSignatureSteps)
@@ -83,17 +83,18 @@ TEST (Sequencer, TripletSignatureSteps)
     s.rig.run (44100);
     auto ons = s.rig.midiFrames (0x90);
     ASSERT_GE (ons.size(), 3u);
-    EXPECT_EQ (ons[0], 10);
-    EXPECT_EQ (ons[1], 10 + 3 * 3675);
-    EXPECT_EQ (ons[2], 10 + 6 * 3675);
+    // Frame 1 is the start: the first step ten frames on, the later ones on the grid.
+    EXPECT_EQ (ons[0], 11);
+    EXPECT_EQ (ons[1], 1 + 3 * 3675);
+    EXPECT_EQ (ons[2], 1 + 6 * 3675);
 }
 
 TEST (Sequencer, TempoRatioAndTempoModeScaleTheSteps)
 {
     struct Case { double step; int64_t secondStepFrame; };
     // Sync off with a pattern at 60 bpm in a 120 bpm host: step = 2; tempo modes 1 and 2 halve and double.
-    for (const auto& c : { Case { 1.0, 10 + 5513 }, Case { 2.0, 10 + 11025 }, Case { 1.0 / KVSequencer::tempoFactor (1), 10 + 2757 },
-                           Case { 1.0 / KVSequencer::tempoFactor (2), 10 + 11025 } })
+    for (const auto& c : { Case { 1.0, 1 + 5513 }, Case { 2.0, 1 + 11025 }, Case { 1.0 / KVSequencer::tempoFactor (1), 1 + 2757 },
+                           Case { 1.0 / KVSequencer::tempoFactor (2), 1 + 11025 } })
     {
         SeqRig s;
         s.add (74, 0, 0);
@@ -117,14 +118,14 @@ TEST (Sequencer, NoteOffsComeBeforeNoteOnsAndLongNotesEndAtTheWrap)
     const auto e = s.events();
     // Step 1: the off of step 0's note, then the on of step 1's note, in one frame.
     std::vector<std::pair<int, int>> atStep1;
-    const int64_t step1Frame = 10 + 5513;
+    const int64_t step1Frame = 1 + 5513;
     for (auto& ev : e)
         if (std::get<0> (ev) == step1Frame)
             atStep1.push_back ({ std::get<1> (ev), std::get<2> (ev) });
     EXPECT_EQ (atStep1, (std::vector<std::pair<int, int>> { { 0x80, 74 }, { 0x90, 72 } }));
     // At the wrap (step 8) note 76 ends before note 74 starts again.
     std::vector<std::pair<int, int>> atWrap;
-    const int64_t wrapFrame = 10 + (int64_t) std::ceil (8 * 5512.5);
+    const int64_t wrapFrame = 1 + (int64_t) std::ceil (8 * 5512.5);
     for (auto& ev : e)
         if (std::get<0> (ev) == wrapFrame)
             atWrap.push_back ({ std::get<1> (ev), std::get<2> (ev) });
@@ -146,7 +147,7 @@ TEST (Sequencer, SwingStaysWithinItsSpread)
     bool moved = false;
     for (size_t k = 1; k < ons.size(); ++k)
     {
-        const double grid = 10 + k * 5512.5;
+        const double grid = 1 + k * 5512.5;
         EXPECT_LE (std::abs ((double) ons[k] - grid), 60.0 / 960.0 * 22050.0 + 1.0);
         moved = moved || std::abs ((double) ons[k] - grid) > 2.0;
     }

@@ -219,3 +219,52 @@ TEST (ProcessorAudioPath, ParameterChangesFromAnotherThreadWhileProcessing)
     setter.join();
     SUCCEED();
 }
+
+TEST (ProcessorAudioPath, MidiOutputLeavesInTheBlockWhereTheNoteSounds)
+{
+    // A note played at a block's last frame leaves in that block at that
+    // frame; one the editor plays after a block was rendered sounds from the
+    // next block's first frame and leaves there.
+    struct Case { const char* name; double rate; int hostFrame; bool fromEditor; int expectedBlock; int expectedFrame; };
+    for (const auto& tc : { Case { "host note, last frame, 44100 Hz", 44100.0, 511, false, 0, 511 },
+                            Case { "host note, last frame, 32000 Hz", 32000.0, 511, false, 0, 510 },
+                            Case { "host note, last frame, 96000 Hz", 96000.0, 511, false, 0, 510 },
+                            Case { "editor note, 44100 Hz", 44100.0, -1, true, 1, 0 },
+                            Case { "editor note, 96000 Hz", 96000.0, -1, true, 1, 0 } })
+    {
+        ProcessorFixture fixture;
+        auto& recorder = fixture.record();
+        recorder.passThroughNotes = true;
+        fixture.prepare (tc.rate);
+        fixture.processor->getParameterList().midiOutEnabled = true;
+
+        juce::MidiBuffer first;
+        if (tc.fromEditor)
+        {
+            KVMidiEvent event;
+            event.numBytes = 3;
+            event.status = 0x90;
+            event.data1 = 64;
+            event.data2 = 90;
+            ASSERT_TRUE (fixture.processor->getPluginController().postMidiEvent (event));
+        }
+        else
+        {
+            first.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), tc.hostFrame);
+        }
+
+        std::vector<std::pair<int, int>> noteOns;   // (block, frame)
+        for (int block = 0; block < 3; ++block)
+        {
+            const auto out = fixture.process (512, block == 0 ? first : juce::MidiBuffer {});
+            for (const auto metadata : out)
+            {
+                EXPECT_GE (metadata.samplePosition, 0) << tc.name;
+                EXPECT_LT (metadata.samplePosition, 512) << tc.name << ": past the end of its block";
+                if (metadata.getMessage().isNoteOn())
+                    noteOns.emplace_back (block, metadata.samplePosition);
+            }
+        }
+        EXPECT_EQ (noteOns, (std::vector<std::pair<int, int>> { { tc.expectedBlock, tc.expectedFrame } })) << tc.name;
+    }
+}

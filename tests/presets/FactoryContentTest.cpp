@@ -93,6 +93,8 @@ KVPatternData defaultPattern (int index)
 KVRiffData defaultRiff()
 {
     // Am - F - C - G picked in eighths, one chord a measure. Lane 0 is the low E string.
+    // A 4/4 measure of the riff grid is 16 steps at every quantize: at "1/16"
+    // it is one bar, and an eighth note is two steps.
     struct Pick { int lane, fret; };
     const Pick measures[4][8] = {
         { { 1, 0 }, { 2, 2 }, { 3, 2 }, { 4, 1 }, { 5, 0 }, { 4, 1 }, { 3, 2 }, { 2, 2 } },
@@ -105,7 +107,7 @@ KVRiffData defaultRiff()
     riff.category = 1;
     riff.measures = 4;
     riff.timeSignature = 2;
-    riff.quantize = 3;
+    riff.quantize = 2;
     riff.tempo = 90;
     riff.key = 9;
     riff.type = 2;
@@ -119,8 +121,8 @@ KVRiffData defaultRiff()
             note.fret = measures[m][i].fret;
             note.velocity = i == 0 ? 105 : (i % 2 == 0 ? 90 : 80);
             note.offVelocity = 64;
-            note.begin = m * 8 + i;
-            note.end = note.begin;
+            note.begin = m * 16 + 2 * i;
+            note.end = note.begin + 1;
             riff.strings[(size_t) note.lane].push_back (note);
         }
     }

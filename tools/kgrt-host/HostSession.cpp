@@ -1,5 +1,6 @@
 #include "HostSession.h"
 
+#include <cmath>
 #include <iostream>
 #include <random>
 
@@ -185,7 +186,12 @@ bool HostSession::writeWav (const juce::File& file, const juce::AudioBuffer<floa
 bool HostSession::writeMidi (const juce::File& file, const juce::MidiMessageSequence& events, double rate,
                              double tempo, juce::String& error)
 {
-    constexpr int ticksPerQuarter = 960;
+    // A tick per frame when a quarter note is a whole number of frames the
+    // file format can count, so the file keeps every event's exact frame.
+    const double framesPerQuarter = rate * 60.0 / tempo;
+    int ticksPerQuarter = 960;
+    if (framesPerQuarter == std::floor (framesPerQuarter) && framesPerQuarter >= 960.0 && framesPerQuarter <= 32767.0)
+        ticksPerQuarter = (int) framesPerQuarter;
     juce::MidiMessageSequence track;
     auto tempoEvent = juce::MidiMessage::tempoMetaEvent ((int) (60000000.0 / tempo));
     track.addEvent (tempoEvent, 0.0);
