@@ -21,6 +21,19 @@ struct BenchStage
     WDF grid, cathode, plate;
     std::vector<WDF*> ports { &grid, &cathode, &plate };
     triode_cc triode { solver, ports, "bench" };
+
+    // One sample per iteration, the grid wave swinging around the bias.
+    void run (benchmark::State& state)
+    {
+        double phase = 0.0;
+        for (auto _ : state)
+        {
+            phase += 0.01;
+            triode.incident = { -0.5 + 0.4 * std::sin (phase), 1.9, 200.0 };
+            triode.process_ascending_wave();
+            benchmark::DoNotOptimize (triode.reflected.data());
+        }
+    }
 };
 }
 
@@ -45,14 +58,7 @@ BENCHMARK (BM_TriodeSixTablesBuild)->Iterations (1)->Unit (benchmark::kMilliseco
 static void BM_TriodeSampleDirect (benchmark::State& state)
 {
     BenchStage stage;
-    double phase = 0.0;
-    for (auto _ : state)
-    {
-        phase += 0.01;
-        stage.triode.incident = { -0.5 + 0.4 * std::sin (phase), 1.9, 200.0 };
-        stage.triode.process_ascending_wave();
-        benchmark::DoNotOptimize (stage.triode.reflected.data());
-    }
+    stage.run (state);
 }
 BENCHMARK (BM_TriodeSampleDirect);
 
@@ -67,14 +73,7 @@ static void BM_TriodeSampleFromTable (benchmark::State& state)
     interpolator3d_node root;
     root.loadTable (path);
     stage.solver.table = &root;
-    double phase = 0.0;
-    for (auto _ : state)
-    {
-        phase += 0.01;
-        stage.triode.incident = { -0.5 + 0.4 * std::sin (phase), 1.9, 200.0 };
-        stage.triode.process_ascending_wave();
-        benchmark::DoNotOptimize (stage.triode.reflected.data());
-    }
+    stage.run (state);
     folder.deleteRecursively();
 }
 BENCHMARK (BM_TriodeSampleFromTable);

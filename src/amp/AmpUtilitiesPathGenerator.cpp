@@ -48,25 +48,7 @@ void PathGenerator::updatePivotPoints (const std::vector<const PivotPoint*>& poi
 void PathGenerator::updatePath()
 {
     std::lock_guard<std::recursive_mutex> lock (mutex);
-    path.clear();
-    if (segments.empty())
-        return;
-    path.push_back ({ 0, segments.front().x0, segments.front().y0, 0, 0 });
-    if (knees.empty())
-    {
-        path.push_back ({ 1, segments.front().x1, segments.front().y1, 0, 0 });
-        return;
-    }
-    path.push_back ({ 1, knees.front().x0, knees.front().y0, 0, 0 });
-    for (size_t k = 0; k < knees.size(); ++k)
-    {
-        const auto& knee = knees[k];
-        if (k > 0 && knee.x0 > knees[k - 1].x1)
-            path.push_back ({ 1, knee.x0, knee.y0, 0, 0 });
-        if (knee.x1 != knee.x0)
-            path.push_back ({ 2, knee.xc, knee.yc, knee.x1, knee.y1 });
-    }
-    path.push_back ({ 1, segments.back().x1, segments.back().y1, 0, 0 });
+    path = PivotCurve::buildPath (segments, knees, knees.size());
 }
 
 std::vector<CurvePath> PathGenerator::copyPath() const

@@ -1,27 +1,16 @@
 #pragma once
 
-#include "amp/CircularBuffer.h"
+#include "amp/CircularBufferStorage.h"
 
-#include <vector>
-
-class CircularBufferMono : public CircularBuffer
+class CircularBufferMono : public CircularBufferStorage<1>
 {
 public:
-    using CircularBuffer::CircularBuffer;
-
-    void reset() override;
-    int getActualSize() const override { return actualSize; }
-    void resize() override { takeOver (true); }
-    void reserve (int maxSamples) override;
+    using CircularBufferStorage<1>::CircularBufferStorage;
 
     /** Audio thread: delays the samples in place. */
-    void process (float* samples, int numSamples);
-
-protected:
-    int getCapacity() const override { return (int) storage.size(); }
-    void growTo (int samples, bool mayAllocate) override;
-
-private:
-    std::vector<float> storage;
-    int actualSize = 0;
+    void process (float* samples, int numSamples)
+    {
+        float* const channels[1] = { samples };
+        exchange (channels, numSamples);
+    }
 };

@@ -1,27 +1,16 @@
 #pragma once
 
-#include "amp/CircularBuffer.h"
+#include "amp/CircularBufferStorage.h"
 
-#include <vector>
-
-class CircularBufferStereo : public CircularBuffer
+class CircularBufferStereo : public CircularBufferStorage<2>
 {
 public:
-    using CircularBuffer::CircularBuffer;
-
-    void reset() override;
-    int getActualSize() const override { return actualSize; }
-    void resize() override { takeOver (true); }
-    void reserve (int maxSamples) override;
+    using CircularBufferStorage<2>::CircularBufferStorage;
 
     /** Audio thread: delays both channels in place. */
-    void process (float* left, float* right, int numSamples);
-
-protected:
-    int getCapacity() const override { return (int) storageLeft.size(); }
-    void growTo (int samples, bool mayAllocate) override;
-
-private:
-    std::vector<float> storageLeft, storageRight;
-    int actualSize = 0;
+    void process (float* left, float* right, int numSamples)
+    {
+        float* const channels[2] = { left, right };
+        exchange (channels, numSamples);
+    }
 };

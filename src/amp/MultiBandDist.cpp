@@ -17,80 +17,66 @@ void MultiBandDist::addBandCompressor (KVAmpCompressorBasic* model, float lowHz,
     bandFilters.push_back (std::move (filter));
 }
 
-void MultiBandDist::addBand (float* sum, const float* band, KVAmpGain& outputGain, int n)
+namespace
 {
-    // A settled output gain is folded into the sum; a ramping one runs first.
-    const float target = outputGain.getRequestedTarget();
-    if (outputGain.isRamping() || target != outputGain.getTargetValue())
+    // The mono or the stereo form of a node, by channel count.
+    void run (AmpProcessor& node, int n, float* const* channels, int numChannels)
     {
-        outputGain.process (n, const_cast<float*> (band));
-        juce::FloatVectorOperations::add (sum, band, n);
-    }
-    else if (target != 1.0f)
-        juce::FloatVectorOperations::addWithMultiply (sum, band, target, n);
-    else
-        juce::FloatVectorOperations::add (sum, band, n);
-}
-
-void MultiBandDist::process (int n, float* x)
-{
-    if (bandModels.empty())
-        return;
-    for (auto& b : bandBuffersLeft)
-        std::copy (x, x + n, b.data());
-    if (bandFilters.size() > 1)
-        bandFilters[0]->process (n, x);
-    auto* first = bandModels[0];
-    first->inputGain.process (n, x);
-    first->process (n, x);
-    first->outputGain.process (n, x);
-    for (size_t i = 1; i < bandModels.size(); ++i)
-    {
-        float* b = bandBuffersLeft[i - 1].data();
-        auto* model = bandModels[i];
-        bandFilters[i]->process (n, b);
-        model->inputGain.process (n, b);
-        model->process (n, b);
-        addBand (x, b, model->outputGain, n);
+        if (numChannels == 1)
+            node.process (n, channels[0]);
+        else
+            node.process (n, channels);
     }
 }
 
-void MultiBandDist::process (int n, float* const* ch)
+void MultiBandDist::processBands (int n, float* const* x, int numChannels)
 {
     if (bandModels.empty())
         return;
     for (size_t i = 0; i < bandBuffersLeft.size(); ++i)
     {
-        std::copy (ch[0], ch[0] + n, bandBuffersLeft[i].data());
-        std::copy (ch[1], ch[1] + n, bandBuffersRight[i].data());
+        std::copy (x[0], x[0] + n, bandBuffersLeft[i].data());
+        if (numChannels > 1)
+            std::copy (x[1], x[1] + n, bandBuffersRight[i].data());
     }
     if (bandFilters.size() > 1)
-        bandFilters[0]->process (n, ch);
+        run (*bandFilters[0], n, x, numChannels);
     auto* first = bandModels[0];
-    first->inputGain.process (n, ch);
-    first->process (n, ch);
-    first->outputGain.process (n, ch);
+    run (first->inputGain, n, x, numChannels);
+    run (*first, n, x, numChannels);
+    run (first->outputGain, n, x, numChannels);
+
     for (size_t i = 1; i < bandModels.size(); ++i)
     {
         float* const b[2] = { bandBuffersLeft[i - 1].data(), bandBuffersRight[i - 1].data() };
         auto* model = bandModels[i];
-        bandFilters[i]->process (n, b);
-        model->inputGain.process (n, b);
-        model->process (n, b);
-        const float target = model->outputGain.getRequestedTarget();
-        if (model->outputGain.isRamping() || target != model->outputGain.getTargetValue())
+        run (*bandFilters[i], n, b, numChannels);
+        run (model->inputGain, n, b, numChannels);
+        run (*model, n, b, numChannels);
+
+        // A settled output gain is folded into the sum; a ramping one runs first.
+        auto& out = model->outputGain;
+        const float target = out.getRequestedTarget();
+        const bool ramping = out.isRamping() || target != out.getTargetValue();
+        if (ramping)
+            run (out, n, b, numChannels);
+        for (int c = 0; c < numChannels; ++c)
         {
-            model->outputGain.process (n, b);
-            juce::FloatVectorOperations::add (ch[0], b[0], n);
-            juce::FloatVectorOperations::add (ch[1], b[1], n);
+            if (! ramping && target != 1.0f)
+                juce::FloatVectorOperations::addWithMultiply (x[c], b[c], target, n);
+            else
+                juce::FloatVectorOperations::add (x[c], b[c], n);
         }
-        else
-            for (int c = 0; c < 2; ++c)
-            {
-                if (target != 1.0f)
-                    juce::FloatVectorOperations::addWithMultiply (ch[c], b[c], target, n);
-                else
-                    juce::FloatVectorOperations::add (ch[c], b[c], n);
-            }
     }
+}
+
+void MultiBandDist::process (int n, float* x)
+{
+    float* const channels[1] = { x };
+    processBands (n, channels, 1);
+}
+
+void MultiBandDist::process (int n, float* const* ch)
+{
+    processBands (n, ch, 2);
 }

@@ -22,7 +22,7 @@ public:
     KVAmpFilter& getBandFilter (int band) { return *bandFilters[(size_t) band]; }
 
 private:
-    static void addBand (float* sum, const float* band, KVAmpGain& outputGain, int n);
+    void processBands (int n, float* const* channels, int numChannels);
 
     std::vector<std::unique_ptr<KVAmpFilter>> bandFilters;
     std::vector<KVAmpCompressorBasic*> bandModels;

@@ -60,21 +60,9 @@ void PathGenerator::setKneeFactor (float factor)
 
 void PathGenerator::updatePath()
 {
+    // Only the first knee is drawn: this family serves three-point curves.
     std::lock_guard<std::recursive_mutex> lock (mutex);
-    path.clear();
-    if (segments.empty())
-        return;
-    path.push_back ({ 0, segments.front().x0, segments.front().y0, 0, 0 });
-    if (knees.empty())
-    {
-        path.push_back ({ 1, segments.front().x1, segments.front().y1, 0, 0 });
-        return;
-    }
-    const auto& k = knees.front();
-    path.push_back ({ 1, k.x0, k.y0, 0, 0 });
-    if (k.x1 != k.x0)
-        path.push_back ({ 2, k.xc, k.yc, k.x1, k.y1 });
-    path.push_back ({ 1, segments.back().x1, segments.back().y1, 0, 0 });
+    path = PivotCurve::buildPath (segments, knees, 1);
 }
 
 std::vector<CurvePath> PathGenerator::copyPath() const

@@ -33,6 +33,31 @@ std::vector<PivotKnee> makeKnees (const std::vector<const PivotPoint*>& points,
     return knees;
 }
 
+std::vector<CurvePath> buildPath (const std::vector<PivotSegment>& segments, const std::vector<PivotKnee>& knees,
+                                  size_t maxKnees)
+{
+    std::vector<CurvePath> path;
+    if (segments.empty())
+        return path;
+    path.push_back ({ 0, segments.front().x0, segments.front().y0, 0, 0 });
+    if (knees.empty())
+    {
+        path.push_back ({ 1, segments.front().x1, segments.front().y1, 0, 0 });
+        return path;
+    }
+    path.push_back ({ 1, knees.front().x0, knees.front().y0, 0, 0 });
+    for (size_t k = 0; k < knees.size() && k < maxKnees; ++k)
+    {
+        const auto& knee = knees[k];
+        if (k > 0 && knee.x0 > knees[k - 1].x1)
+            path.push_back ({ 1, knee.x0, knee.y0, 0, 0 });
+        if (knee.x1 != knee.x0)
+            path.push_back ({ 2, knee.xc, knee.yc, knee.x1, knee.y1 });
+    }
+    path.push_back ({ 1, segments.back().x1, segments.back().y1, 0, 0 });
+    return path;
+}
+
 double bezier (double start, double control, double end, double s)
 {
     const double t = 1.0 - s;

@@ -50,6 +50,12 @@ std::vector<PivotSegment> makeSegments (const std::vector<const PivotPoint*>& po
 std::vector<PivotKnee> makeKnees (const std::vector<const PivotPoint*>& points,
                                   const std::vector<PivotSegment>& segments, float halfWidth);
 
+/** The path: a start, a line to the first knee, the first maxKnees knees
+    (with a line before each one that starts after the previous one ends),
+    and a line to the end of the last segment; without knees one line. */
+std::vector<CurvePath> buildPath (const std::vector<PivotSegment>& segments, const std::vector<PivotKnee>& knees,
+                                  size_t maxKnees);
+
 /** x and y of the knee curve at parameter s in [0, 1]. */
 double bezier (double start, double control, double end, double s);
 
