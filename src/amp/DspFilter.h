@@ -105,6 +105,40 @@ struct CascadeState
         for (int i = 0; i < numSamples; ++i)
             data[i] = (Sample) process ((double) data[i], cascade);
     }
+
+    /** Two channels through the same cascade, interleaved so that the two
+        independent recursions overlap in the processor; each channel's
+        arithmetic is exactly that of process() above. */
+    template <typename Sample>
+    static void processPair (int numSamples, Sample* left, Sample* right, CascadeState& a, CascadeState& b,
+                             const Cascade& cascade)
+    {
+        const int count = cascade.getNumStages();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            a.denormalOffset = -a.denormalOffset;
+            b.denormalOffset = -b.denormalOffset;
+            double xa = (double) left[i], xb = (double) right[i];
+            double oa = a.denormalOffset, ob = b.denormalOffset;
+            for (int k = 0; k < count; ++k)
+            {
+                const auto& c = cascade[k];
+                auto& sa = a.sections[(size_t) k];
+                auto& sb = b.sections[(size_t) k];
+                const double wa = xa - c.a1 * sa.w1 - c.a2 * sa.w2 + oa;
+                const double wb = xb - c.a1 * sb.w1 - c.a2 * sb.w2 + ob;
+                xa = c.b0 * wa + c.b1 * sa.w1 + c.b2 * sa.w2;
+                xb = c.b0 * wb + c.b1 * sb.w1 + c.b2 * sb.w2;
+                sa.w2 = sa.w1;
+                sa.w1 = wa;
+                sb.w2 = sb.w1;
+                sb.w1 = wb;
+                oa = ob = 0.0;
+            }
+            left[i] = (Sample) xa;
+            right[i] = (Sample) xb;
+        }
+    }
 };
 
 struct DirectFormII {};
@@ -230,8 +264,16 @@ protected:
     template <typename Sample>
     void processPlain (int numSamples, Sample* const* channels)
     {
-        for (int c = 0; c < Channels; ++c)
-            processChannel (c, numSamples, channels[c]);
+        if constexpr (Channels == 2)
+        {
+            if (numSamples > 0)
+                CascadeState::processPair (numSamples, channels[0], channels[1], states[0], states[1], this->design);
+        }
+        else
+        {
+            for (int c = 0; c < Channels; ++c)
+                processChannel (c, numSamples, channels[c]);
+        }
     }
 
     std::array<CascadeState, Channels> states {};
@@ -296,8 +338,13 @@ private:
             if (transitionLeft == 0)
                 transitionParams = this->params;
         }
-        for (int c = 0; c < numChannels; ++c)
-            this->processChannel (c, numSamples - n, channels[c] + n);
+        if (numChannels == 2)
+        {
+            float* const rest[2] = { channels[0] + n, channels[1] + n };
+            this->processPlain (numSamples - n, rest);
+        }
+        else
+            this->processChannel (0, numSamples - n, channels[0] + n);
     }
 
     Params transitionParams;
