@@ -150,6 +150,20 @@ TEST (ButterworthDesign, BandPassCentresAndEdges)
         EXPECT_GT (amptest::measureGainDb (run, 44100, centre, 44100), -0.5);
     }
 
+    // Unity gain at the design's normalisation point, also with a lower edge
+    // below 0 Hz (clamped to 1e-8 rad/sample) or an upper edge above Nyquist.
+    struct Edge { double centre, width; };
+    for (const auto& e : { Edge { 1000, 500 }, Edge { 10, 100 }, Edge { 21000, 4000 } })
+    {
+        Butterworth::Design::BandPass<6> design;
+        design.setup (4, 44100, e.centre, e.width);
+        const double w = 2.0 * pi * e.width / 44100;
+        const double low = std::max (1e-8, 2.0 * pi * e.centre / 44100 - w / 2);
+        const double high = std::min (3.141592643589793, 2.0 * pi * e.centre / 44100 - w / 2 + w);
+        const double normal = 2.0 * std::atan (std::sqrt (std::tan (high / 2) * std::tan (low / 2)));
+        EXPECT_NEAR (std::abs (design.response (normal / (2.0 * pi))), 1.0, 1e-5) << e.centre;   // steep at a clamped edge
+    }
+
     // An odd order ends with a section whose zeros are -1 and +1.
     Butterworth::Design::BandPass<6> odd;
     odd.setup (3, 44100, 1000, 500);
