@@ -15,12 +15,6 @@ void KVMicCab::updateLevel()
     requestedLevel = dbToGain (cabinet->getCurrentLevelDb());
 }
 
-bool KVMicCab::levelRamping() const
-{
-    level.setTargetValue (requestedLevel.load (std::memory_order_relaxed));
-    return level.isSmoothing();
-}
-
 void KVMicCab::setSampleRate (float fs)
 {
     PannedOutputChannel::setSampleRate (fs);

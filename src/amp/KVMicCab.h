@@ -24,13 +24,14 @@ public:
 protected:
     void doProcess (int n, float* samples) override { cabinet->process (n, samples); }
     void doProcess (int n, float* const* channels) override { cabinet->process (n, channels); }
+    void takeOverLevel() override { level.setTargetValue (requestedLevel.load (std::memory_order_relaxed)); }
     float levelTarget() const override { return level.getTargetValue(); }
-    bool levelRamping() const override;
+    bool levelRamping() const override { return level.isSmoothing(); }
     float nextLevel() override { return level.getNextValue(); }
 
 private:
     std::unique_ptr<AmpCabinet> cabinet;
-    mutable juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> level;   // audio thread
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> level;   // audio thread
     std::atomic<float> requestedLevel { 0.0f };
     int levelRampLength = 440;
 };

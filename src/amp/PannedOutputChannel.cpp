@@ -26,6 +26,7 @@ void PannedOutputChannel::process (int n, float* const* channels)
         return;
     takeOverPan();
     takeOverPolarity();
+    takeOverLevel();
     if (panRamping() || levelRamping() || polarity.isSmoothing())
     {
         for (int i = 0; i < n; ++i)

@@ -15,7 +15,9 @@ public:
     void setSampleRate (float fs) override;
 
 protected:
-    /** Audio thread: the level for this frame; ramping says whether it moves. */
+    /** Audio thread: takes a new level over at frame start; the level for
+        this frame; ramping says whether it moves. */
+    virtual void takeOverLevel() {}
     virtual float levelTarget() const { return 1.0f; }
     virtual bool levelRamping() const { return false; }
     virtual float nextLevel() { return 1.0f; }

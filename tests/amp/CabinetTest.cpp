@@ -151,3 +151,38 @@ TEST (CabinetSelection, ConvolvesOnceTheEngineHasTheResponse)
     EXPECT_GT (energy, 0.0);
     EXPECT_GT (channel.getCabinet().getConvolver().getCurrentIRSize(), 2000);
 }
+
+TEST (CabinetSelection, PanPolarityAndLevelWhenSettled)
+{
+    KVMicCab channel;
+    channel.setOn (true);
+    channel.setPan (100.0f);      // left silent
+    channel.setInverted (true);
+    std::vector<float> inL (512), inR (512), mixL (512), mixR (512);
+    std::vector<float> before;
+    bool heard = false;
+    for (int block = 0; block < 600 && ! heard; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+            inL[(size_t) i] = inR[(size_t) i] = (float) std::sin (0.05 * (block * 512 + i));
+        const float* const in[2] = { inL.data(), inR.data() };
+        channel.preprocess (512, in);
+        before = channel.getOutRight();
+        std::fill (mixL.begin(), mixL.end(), 0.0f);
+        std::fill (mixR.begin(), mixR.end(), 0.0f);
+        float* const mix[2] = { mixL.data(), mixR.data() };
+        channel.process (512, mix);
+        // Once every ramp has settled (fade-in, pan, polarity, level) and the
+        // response is in, the settled path applies: nothing on the left, the
+        // right negated at the entry's level.
+        heard = block > 20 && before[100] != 0.0f;
+        if (! heard)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    ASSERT_TRUE (heard);
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_EQ (mixL[(size_t) i], 0.0f);
+        ASSERT_FLOAT_EQ (mixR[(size_t) i], -2.8183829f * before[(size_t) i]);
+    }
+}
