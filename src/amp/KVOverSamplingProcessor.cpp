@@ -30,25 +30,28 @@ void KVOverSamplingProcessor::runInner (juce::dsp::AudioBlock<float>& block, boo
 
 void KVOverSamplingProcessor::process (int n, float* samples)
 {
-    if (n <= 0)
-        return;
+    // The oversampler is prepared for 512 samples; longer calls go in pieces.
     // The mono path runs the first channel of the two-channel oversampler.
-    float* channels[1] = { samples };
-    juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-    auto up = oversampling.processSamplesUp (block);
-    runInner (up, true);
-    oversampling.processSamplesDown (block);
+    for (int at = 0; at < n; at += 512)
+    {
+        float* channels[1] = { samples + at };
+        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) std::min (512, n - at));
+        auto up = oversampling.processSamplesUp (block);
+        runInner (up, true);
+        oversampling.processSamplesDown (block);
+    }
 }
 
 void KVOverSamplingProcessor::process (int n, float* const* ch)
 {
-    if (n <= 0)
-        return;
-    float* channels[2] = { ch[0], ch[1] };
-    juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
-    auto up = oversampling.processSamplesUp (block);
-    runInner (up, false);
-    oversampling.processSamplesDown (block);
+    for (int at = 0; at < n; at += 512)
+    {
+        float* channels[2] = { ch[0] + at, ch[1] + at };
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) std::min (512, n - at));
+        auto up = oversampling.processSamplesUp (block);
+        runInner (up, false);
+        oversampling.processSamplesDown (block);
+    }
 }
 
 void KVOverSamplingProcessor::setSampleRate (float fs)

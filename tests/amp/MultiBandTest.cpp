@@ -101,6 +101,13 @@ TEST (Oversampler, InnerRunsAtFourTimesTheRateIn512Pieces)
     os.process (100, l.data());
     EXPECT_EQ (inner.sizes, (std::vector<int> { 400 }));
 
+    // A longer call than the oversampler was prepared for goes in pieces.
+    std::vector<float> longL (700, 0.1f), longR (700, 0.1f);
+    float* const longCh[2] = { longL.data(), longR.data() };
+    inner.sizes.clear();
+    os.process (700, longCh);
+    EXPECT_EQ (inner.sizes, (std::vector<int> { 512, 512, 512, 512, 512, 240 }));   // 4 x 512, then 4 x 188
+
     const int resets = inner.resets;
     os.setSampleRate (48000);
     EXPECT_EQ (inner.rates.back(), 192000.0f);
