@@ -251,3 +251,32 @@ TEST (TriodeTables, GridCurrentOnTheTablePath)
     EXPECT_NEAR (s.vk, ak + s.Rk * (-S - (vg - ag) / 1.0), 1e-9);
     EXPECT_NEAR (s.vp, ap + 10000.0 * S, 1e-6);
 }
+
+TEST (TriodeTables, TheSixStandardTablesSizes)
+{
+    const auto& tables = TriodeTableCache::standardTables();
+    ASSERT_EQ (tables.size(), 6u);
+    struct Expected { const char* name; std::vector<std::array<int, 3>> sizes; };
+    const Expected expected[] = {
+        { "dualRectifier.ch1.v1a.cln.lktable.dat", { { 16, 141, 101 } } },
+        { "dualRectifier.ch1.v1a.psh.lktable.dat", { { 41, 551, 201 } } },
+        { "dualRectifier.ch1.v2a.cln.lktable.dat", { { 21, 66, 351 } } },
+        { "dualRectifier.ch1.v2a.psh.lktable.dat", { { 77, 116, 61 }, { 77, 116, 641 } } },
+        { "dualRectifier.ch3.v1a.nonraw.lktable.dat", { { 31, 131, 201 } } },
+        { "dualRectifier.ch3.v2a.lktable.dat", { { 156, 26, 41 }, { 156, 26, 401 }, { 156, 26, 55 } } },
+    };
+    long long points = 0;
+    for (size_t t = 0; t < 6; ++t)
+    {
+        EXPECT_EQ (tables[t].fileName, expected[t].name);
+        ASSERT_EQ (tables[t].regions.size(), expected[t].sizes.size());
+        for (size_t r = 0; r < tables[t].regions.size(); ++r)
+        {
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ (tables[t].regions[r].count (a), expected[t].sizes[r][(size_t) a]) << expected[t].name;
+            points += (long long) tables[t].regions[r].count (0) * tables[t].regions[r].count (1) * tables[t].regions[r].count (2);
+        }
+    }
+    EXPECT_EQ (points, 14357490);
+    EXPECT_EQ (TriodeTableFile::expectedSize (tables[3].regions), 25081140);
+}
