@@ -1,0 +1,30 @@
+#include "amp/AmpHistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+AmpHistory::AmpHistory()
+{
+    peaks.fill (floorValue);
+    for (auto& r : readings)
+        r.store (-70.0f);
+}
+
+void AmpHistory::meter (int slot, const float* samples, int n)
+{
+    auto& peak = peaks[(size_t) slot];
+    auto& counter = counters[(size_t) slot];
+    for (int i = 0; i < n; ++i)
+    {
+        peak = std::max (peak, std::abs (samples[i]));
+        if (counter >= window)
+        {
+            const float reading = peak > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
+            readings[(size_t) slot].store (reading, std::memory_order_relaxed);
+            peak = floorValue;
+            counter = 0;
+        }
+        else
+            ++counter;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+
+/** A four-slot peak meter (0, 1 input pair; 2, 3 output pair): one reading in
+    dB per window + 1 samples; silence reads -70 dB. Written by the audio
+    thread, readings read by the pages' timers. */
+class AmpHistory
+{
+public:
+    AmpHistory();
+
+    void meter (int slot, const float* samples, int n);
+    float getReading (int slot) const { return readings[(size_t) slot].load (std::memory_order_relaxed); }
+
+    std::atomic<bool> meteringOn { false };
+    int window = 882;
+    float readingsPerSecond = 50.0f;
+    static constexpr float floorValue = 0.00031622776f;
+
+private:
+    std::array<float, 4> peaks;
+    std::array<std::atomic<float>, 4> readings;
+    std::array<int, 4> counters {};
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "amp/AmpPeakDetector.h"
+#include "amp/CMModel.h"
+#include "amp/KVAmpFilter.h"
+
+/** The soft-knee limiter driven by a peak envelope, followed by a
+    second-order Butterworth low-pass. */
+class CMModelARSmooth : public CMModel
+{
+public:
+    CMModelARSmooth (float thresholdDb, float attack, float release, float lowpassHz, bool = true, float = 0.0f);
+
+    void process (int numSamples, float* samples) override;
+    void process (int numSamples, float* const* channels) override;
+    void setSampleRate (float fs) override;
+    void reset() override;
+
+    const AmpPeakDetector& getDetector() const { return detector; }
+
+private:
+    float shapeSample (float x, double& e, const LimiterTable& t) const;
+
+    AmpPeakDetector detector;
+    bool lowpassEnabled = true;
+    KVAmpFilter lowpass;
+    float lowpassHz;
+};

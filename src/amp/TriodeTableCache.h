@@ -1,0 +1,63 @@
+#pragma once
+
+#include "amp/triodecc_ip_solver.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+/** A triode table file: its name in the cache folder and its regions. */
+struct TriodeTableSpec
+{
+    juce::String fileName;
+    std::vector<wdf_variables_ranges_of_triodecc> regions;
+};
+
+/** Makes the triode tables available without holding up the caller: each
+    table is validated in the cache folder, computed and written (atomically)
+    when missing or unusable, loaded, and handed to its stages' solvers, on a
+    worker thread per table. Until a solver has its table it solves every
+    sample directly. */
+class TriodeTableCache
+{
+public:
+    struct Job
+    {
+        TriodeTableSpec table;
+        const params_TriodeK_struct* params;
+        std::vector<double> circuit;                 // [Rg, Rk, Rp] of the stage
+        std::vector<triodecc_ip_solver*> users;      // not owned; outlive the cache
+    };
+
+    /** The six tables of the double head's stages. */
+    static const std::vector<TriodeTableSpec>& standardTables();
+
+    /** The cache folder; created when missing (a file in its place is removed). */
+    static juce::File prepareFolder();
+
+    explicit TriodeTableCache (juce::File folder = prepareFolder());
+    /** Cancels unfinished work and waits for the workers. */
+    ~TriodeTableCache();
+
+    /** Starts one worker per job. Call once. */
+    void start (std::vector<Job> jobs);
+    /** Waits (bounded) until every job has finished; true when all did. */
+    bool waitForAll (int timeoutMs) const;
+    int numFinished() const { return finished.load(); }
+    /** "pending" until the job has finished; then "cached", "computed" or a
+        reason the table is unavailable. Any thread. */
+    juce::String getStatus (int job) const;
+
+private:
+    void run (size_t index);
+
+    juce::File folder;
+    std::vector<Job> jobs;
+    std::vector<juce::String> statuses;                       // written by each job's worker
+    std::vector<std::unique_ptr<std::atomic<bool>>> done;     // then published here
+    std::vector<std::thread> workers;
+    std::atomic<bool> cancel { false };
+    std::atomic<int> finished { 0 };
+};

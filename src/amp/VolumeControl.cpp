@@ -1,0 +1,21 @@
+#include "amp/VolumeControl.h"
+
+void VolumeControl::setValue (float v)
+{
+    value = v;
+    if (preGain != nullptr)
+        preGain->updateGainFromControls();
+    SingleValueControl::setValue (v);
+    if (postGain != nullptr)
+        postGain->updateGainFromControls();
+}
+
+void VolumeControl::setGainStages (KVAmpGainWrap* pre, KVAmpGainWrap* post)
+{
+    preGain = pre;
+    postGain = post;
+    addSubProcessor (preGain);
+    addSubProcessor (&distortion);
+    if (postGain != nullptr)
+        addSubProcessor (postGain);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "amp/KVAmpGainWrap.h"
+#include "amp/MultiBandDist.h"
+
+/** A gain-stage knob: pre-gain, band-split saturation, post-gain. The gain
+    nodes are owned by whoever builds the knob. */
+class VolumeControl : public SingleValueControl
+{
+public:
+    explicit VolumeControl (float initialValue) : SingleValueControl (initialValue) {}
+
+    void setValue (float v) override;
+
+    /** Stores the gain nodes (post may be null) and adds the children in the
+        order pre-gain, distortion, post-gain. Call once, after the bands. */
+    void setGainStages (KVAmpGainWrap* pre, KVAmpGainWrap* post);
+
+    MultiBandDist distortion;
+
+private:
+    KVAmpGainWrap* preGain = nullptr;
+    KVAmpGainWrap* postGain = nullptr;
+};

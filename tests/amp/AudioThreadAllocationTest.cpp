@@ -1,0 +1,115 @@
+// The amplifier's building blocks allocate nothing while they process, also
+// while they switch, fade, glide, change delay length or take over a new
+// limiter table: every operator new of this executable is counted while the
+// test says it is rendering.
+
+#include "amp/AlgebraicClipModel.h"
+#include "amp/CMModel.h"
+#include "amp/KVDI.h"
+#include "amp/KVMicCab.h"
+#include "amp/KVOverSamplingProcessor.h"
+#include "amp/MultiBandDist.h"
+#include "amp/SwitchableAmpProcessor.h"
+#include "amp/SwitchableNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool rendering = false;
+std::atomic<long> allocations { 0 };
+}
+
+void* operator new (std::size_t size)
+{
+    if (rendering)
+        ++allocations;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size) { return operator new (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace
+{
+struct Rendering
+{
+    Rendering() { allocations = 0; rendering = true; }
+    ~Rendering() { rendering = false; }
+};
+
+struct Stereo
+{
+    std::vector<float> l = std::vector<float> (512, 0.1f), r = std::vector<float> (512, -0.1f);
+    float* ptrs[2] { l.data(), r.data() };
+    float* const* ch() { return ptrs; }
+};
+}
+
+TEST (AmpAudioThread, ProcessingSwitchingAndGlidingAllocateNothing)
+{
+    {
+        const Rendering counting;
+        std::vector<float> probe (10);
+        EXPECT_EQ (allocations.load(), 1) << "the counter sees allocations";
+    }
+
+    KVAmpFilter lowA, lowB;
+    lowA.createLPF (44100, 2000, 1, 4);
+    lowB.setupRBJ (KVAmpFilter::peak, 44100, 800, 1, 6);
+    SwitchableNodes heads ({ &lowA, &lowB });
+    heads.setActiveNode (0);
+
+    struct Chain : SwitchableAmpProcessor
+    {
+        explicit Chain (AmpProcessor* child) { addSubProcessor (child); }
+    } chain (&heads);
+
+    AlgebraicClipModel low (0.3f), mid (0.6f);
+    MultiBandDist bands;
+    bands.addBandCompressor (&low, 20, 500);
+    bands.addBandCompressor (&mid, 500, 20000);
+    KVOverSamplingProcessor oversampler (&bands);
+
+    CMModel limiter (-6.0f);
+    KVDI direct;
+    direct.setSampleRate (48000);
+    KVMicCab mic;
+    mic.setSampleRate (48000);
+    Stereo audio, dry;
+
+    for (int block = 0; block < 60; ++block)
+    {
+        // The parameter side, outside the count: knob moves, switches, a new table.
+        if (block % 10 == 0)
+        {
+            chain.setEnabled (block % 20 == 0);
+            heads.setActiveNode ((block / 10) % 2);
+            lowA.changeFreq (1000.0f + 100.0f * (float) block);
+            limiter.setThreshold (-3.0f - (float) (block % 7));
+            direct.setDelaySeconds (0.001f * (float) (block % 5));
+            direct.setOn (block % 20 == 0);
+            mic.setOn (block % 30 == 0);
+            mic.getCabinet().setMicType (block % 8);
+            mic.updateLevel();
+        }
+        const Rendering counting;
+        chain.process (512, audio.ch());
+        oversampler.process (512, audio.ch());
+        limiter.process (512, audio.ch());
+        const float* const input[2] = { dry.l.data(), dry.r.data() };
+        direct.preprocess (512, input);
+        direct.process (512, audio.ch());
+        mic.preprocess (512, input);
+        mic.process (512, audio.ch());
+        ASSERT_EQ (allocations.load(), 0) << "block " << block;
+    }
+}
