@@ -326,12 +326,12 @@ void combo (juce::Graphics& g, int frame, Rectangle<float> r)
     g.fillPath (arrow);
 }
 
-void textSliderBack (juce::Graphics& g, int frame, Rectangle<float> r)
+void textSliderBack (juce::Graphics& g, int frame, Rectangle<float> r, bool light)
 {
     auto body = r.reduced (1.0f);
-    g.setColour (Colour (0xff141618));
+    g.setColour (light ? Colour (0xffffffff) : Colour (0xff141618));
     g.fillRoundedRectangle (body, 3.0f);
-    g.setColour (frame == 0 ? Colour (0xff34383d) : amber);
+    g.setColour (frame == 0 ? (light ? Colour (0xffc8c8c8) : Colour (0xff34383d)) : (light ? blue : amber));
     g.drawRoundedRectangle (body, 3.0f, 1.0f);
 }
 
@@ -445,7 +445,7 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (p == "tuner") tuner (g, frame, r);
     else if (p == "stars") stars (g, frame, r);
     else if (p == "combo") combo (g, frame, r);
-    else if (p == "textSliderBack") textSliderBack (g, frame, r);
+    else if (p == "textSliderBack") textSliderBack (g, frame, r, spec.argument == "light");
     else if (p == "bar") bar (g, frame, spec.frames, r);
     else if (p == "string") string (g, frame, r);
     else if (p == "eqType") eqType (g, frame, r);
