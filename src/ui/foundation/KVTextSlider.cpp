@@ -30,8 +30,8 @@ KVTextSlider::KVTextSlider (juce::Slider::Listener* l, const juce::Image& backgr
 
 int KVTextSlider::decimalsFor (double interval)
 {
-    const auto text = juce::String (interval);
-    return text.containsChar ('.') ? text.fromFirstOccurrenceOf (".", false, false).length() : 0;
+    const auto fraction = juce::String (interval).fromFirstOccurrenceOf (".", false, false);
+    return fraction.isEmpty() || fraction == "0" ? 0 : fraction.length();
 }
 
 juce::String KVTextSlider::valueText() const
