@@ -58,17 +58,20 @@ int run (const juce::StringArray& args)
     {
         const auto image = PicturePainter::draw (spec);
         const auto file = dir.getChildFile (spec.symbol + ".png");
+        juce::MemoryOutputStream bytes;
+        png.writeImageToStream (image, bytes);
         if (check)
         {
-            if (! samePixels (image, juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB)))
+            // Compared as stored: a PNG keeps colours unpremultiplied, so a round trip
+            // may move translucent pixels by one step.
+            const auto drawn = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getDataSize());
+            if (! samePixels (drawn, juce::ImageFileFormat::loadFrom (file)))
             {
                 std::cerr << file.getFullPathName() << " differs from what the manifest draws\n";
                 ++failures;
             }
             continue;
         }
-        juce::MemoryOutputStream bytes;
-        png.writeImageToStream (image, bytes);
         juce::MemoryBlock existing;
         if (! file.loadFileAsData (existing) || existing != bytes.getMemoryBlock())
             file.replaceWithData (bytes.getData(), bytes.getDataSize());
