@@ -264,8 +264,8 @@ void KitGallery::buildPanel (Panel& p, int index)
     {
         auto r = cell2 (320);
         std::vector<juce::Image> handles;
-        for (int i = 0; i < 4; ++i)
-            handles.push_back (KVPictures::get ("handle" + juce::String (i)));
+        for (const char* name : { "handleStart", "handleAttack", "handleDecay", "handleSustain" })
+            handles.push_back (KVPictures::get (name));
         auto& thresholds = p.add<KVMultipleSlidersV1> ("Layers", r, p.thresholds, handles);
         thresholds.setBounds (r.getX() + 10, r.getY() + 14, r.getWidth() - 20, 60);
     }
