@@ -5,7 +5,10 @@
 #include "KitTestSupport.h"
 #include "support/ProcessorFixture.h"
 
+#include "generators/KVClock.h"
 #include "ui/foundation/KVDStateButton.h"
+#include "ui/foundation/KVExportClickButton.h"
+#include "ui/foundation/KVPopUpClickButtonV1.h"
 #include "ui/foundation/KVMIDIClickButton.h"
 #include "ui/foundation/KVParameterWriter.h"
 #include "ui/foundation/KVPopUpIndexButton.h"
@@ -158,4 +161,54 @@ TEST (EditorButtons, AWhiteWindowsCloseButtonHidesItAndAnswersNo)
     window.setVisible (true);
     window.closeButtonPressed();
     EXPECT_FALSE (window.isVisible()) << "not modal: only hidden";
+}
+
+TEST (EditorButtons, AnExportButtonWritesOnceAPressAndDragsOnlyAWrittenFile)
+{
+    struct Exporter : KVFileExporter
+    {
+        juce::String generateFile() override { ++calls; return path; }
+        juce::String path = "/tmp/riff.mid";
+        int calls = 0;
+    } exporter;
+    KVExportClickButton button (&exporter, kittest::strip (20, 10, 2), "Drag");
+    button.setSize (20, 10);
+    juce::StringArray dragged;
+    button.startDrag = [&] (const juce::String& path) { dragged.add (path); };
+    auto drag = [&] (float x) { button.mouseDrag (kittest::mouse (button, { x, 5.0f }, juce::ModifierKeys::leftButtonModifier, { 5.0f, 5.0f }, true)); };
+
+    drag (10.0f);
+    drag (20.0f);
+    drag (30.0f);
+    button.mouseUp (kittest::press (button, {}));
+    EXPECT_EQ (exporter.calls, 1);
+    EXPECT_EQ (dragged, juce::StringArray { "/tmp/riff.mid" });
+
+    exporter.path = {};   // nothing to export
+    drag (10.0f);
+    button.mouseUp (kittest::press (button, {}));
+    EXPECT_EQ (exporter.calls, 2);
+    EXPECT_EQ (dragged.size(), 1);
+}
+
+TEST (EditorButtons, MenuButtonsReportTheChosenItemOrZero)
+{
+    ClickCounter owner;
+    KVPopUpClickButtonV1 numbered (&owner, {}, {}, 8);
+    EXPECT_EQ (numbered.chosenItem, -1);
+    EXPECT_EQ (numbered.makeMenu().getNumItems(), 8);
+    numbered.menuResult (8);
+    EXPECT_EQ (numbered.chosenItem, 8);
+    numbered.menuResult (0);
+    EXPECT_EQ (numbered.chosenItem, 0);
+    EXPECT_EQ (owner.clicks, 2);
+
+    juce::PopupMenu custom;
+    custom.addItem (42, "Own item");
+    KVPopUpClickButtonV1 own (&owner, {}, { "ignored" }, -1);
+    own.customMenu = &custom;
+    const auto menu = own.makeMenu();
+    juce::PopupMenu::MenuItemIterator it (menu);
+    ASSERT_TRUE (it.next());
+    EXPECT_EQ (it.getItem().itemID, 42);
 }
