@@ -3,7 +3,12 @@
 #include "params/KVParameterList.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "shared/KVSharedTables.h"
+#include "ui/foundation/FXClickButton.h"
+#include "ui/foundation/FXClickTextButton.h"
 #include "ui/foundation/FXComboBox.h"
+#include "ui/foundation/KVADSRCurve.h"
+#include "ui/foundation/KVTableListBoxV1.h"
+#include "ui/foundation/WhiteComponent.h"
 #include "ui/foundation/FXMeter.h"
 #include "ui/foundation/FXRoundPoint.h"
 #include "ui/foundation/FXSlider.h"
@@ -110,6 +115,74 @@ struct KitGallery::Panel : public juce::Component
     }
 };
 
+/** The white skin's dialog pieces: a dialog panel with its buttons, the
+    envelope editor and a table list. */
+struct KitGallery::Dialogs : public juce::Component, private KVTableListBoxModel
+{
+    Dialogs (KVPluginExtAPI& api, KVParameterList& list) : envelope (&api, &list, 321), table (this)
+    {
+        setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+        addAndMakeVisible (panel);
+        for (auto* b : { &ok, &cancel })
+            panel.addAndMakeVisible (*b);
+        panel.addAndMakeVisible (close);
+        addAndMakeVisible (envelope);
+        table.getHeader().addColumn ("Name", 1, 150);
+        table.getHeader().addColumn ("Value", 2, 80);
+        addAndMakeVisible (table);
+        table.selectRow (2);
+    }
+
+    ~Dialogs() override { setLookAndFeel (nullptr); }
+
+    void resized() override
+    {
+        panel.setBounds (12, 30, 420, 230);
+        ok.setBounds (panel.getWidth() - 210, panel.getHeight() - 42, 90, 20);
+        cancel.setBounds (panel.getWidth() - 110, panel.getHeight() - 42, 90, 20);
+        close.setBounds (panel.getWidth() - 41, 23, 26, 26);
+        envelope.setBounds (444, 50, 520, 150);
+        table.setBounds (976, 30, 262, 230);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xffe2e4e7));
+        g.setColour (juce::Colour (0xff707070));
+        g.setFont (KVLookAndFeelWhite::titleENFontInfo_.getFont());
+        g.drawText (juce::translate ("White").toUpperCase() + " - DIALOGS", 16, 6, 400, 22, juce::Justification::centredLeft);
+    }
+
+    void paintOverChildren (juce::Graphics& g) override
+    {
+        auto area = panel.getBounds();
+        g.drawImageAt (KVPictures::get ("alertInfoIcon"), area.getX() + 21, area.getY() + 21);
+        g.setColour (KVLookAndFeelWhite::titleColour_);
+        g.setFont (KVLookAndFeelWhite::titleENFontInfo_.getFont());
+        g.drawText ("Unsaved chords", area.getX() + 56, area.getY() + 21, 300, 27, juce::Justification::centredLeft);
+        g.setColour (KVLookAndFeelWhite::textColour_);
+        g.setFont (KVLookAndFeelWhite::textFont());
+        g.drawFittedText (juce::translate ("Unsaved changes will be lost. Do you want to proceed?"),
+                          area.getX() + 21, area.getY() + 80, area.getWidth() - 42, 40, juce::Justification::centredLeft, 2);
+    }
+
+    int getNumRows() override { return 7; }
+    void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool) override
+    {
+        g.setColour (KVLookAndFeelWhite::textColour_);
+        g.setFont (KVLookAndFeelWhite::textFont());
+        const auto text = column == 1 ? CATEGORIES[row] : juce::String (row + 1);
+        g.drawText (text, 6, 0, width - 6, height, juce::Justification::centredLeft);
+    }
+
+    WhiteComponent panel;
+    FXClickTextButton ok { nullptr, KVPictures::get ("alertButtonStrip"), juce::translate ("OK") };
+    FXClickTextButton cancel { nullptr, KVPictures::get ("alertButtonStrip"), juce::translate ("Cancel") };
+    FXClickButton close { nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26") };
+    KVADSRCurve envelope;
+    KVTableListBoxV1 table;
+};
+
 KitGallery::KitGallery (KVPluginExtAPI& api, KVParameterList& l) : list (l), writer (api, l)
 {
     for (int i = 0; i < 3; ++i)
@@ -122,7 +195,10 @@ KitGallery::KitGallery (KVPluginExtAPI& api, KVParameterList& l) : list (l), wri
         buildPanel (*panel, i);
         panels.push_back (std::move (panel));
     }
-    setSize (galleryWidth, 3 * panelHeight);
+    dialogs = std::make_unique<Dialogs> (api, list);
+    dialogs->setBounds (0, 3 * panelHeight, galleryWidth, dialogHeight);
+    addAndMakeVisible (*dialogs);
+    setSize (galleryWidth, 3 * panelHeight + dialogHeight);
     refreshFromParameters();
 }
 
@@ -304,6 +380,8 @@ void KitGallery::buildPanel (Panel& p, int index)
 
 void KitGallery::refreshFromParameters()
 {
+    if (dialogs != nullptr)
+        dialogs->envelope.update();
     for (auto& panel : panels)
     {
         for (auto* control : panel->bound)

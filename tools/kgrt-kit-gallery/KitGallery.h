@@ -17,8 +17,10 @@ class KitGallery : public juce::Component
 public:
     static constexpr int galleryWidth = 1250;
     static constexpr int panelHeight = 340;
+    static constexpr int dialogHeight = 270;
 
     KitGallery (KVPluginExtAPI& api, KVParameterList& list);
+    KitGallery (const KitGallery&) = delete;
     ~KitGallery() override;
 
     /** Lets every widget show the parameters' current values (the controller's refresh). */
@@ -32,6 +34,10 @@ public:
 private:
     struct Panel;
     void buildPanel (Panel& panel, int index);
+    void buildDialogs();
+
+    struct Dialogs;
+    std::unique_ptr<Dialogs> dialogs;
 
     KVParameterList& list;
     KVParameterWriter writer;
