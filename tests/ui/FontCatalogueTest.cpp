@@ -62,12 +62,19 @@ TEST (FontCatalogue, EveryEmbeddedFaceLoadsAndDrawsItsGlyphs)
     auto tab = KVLookAndFeelV1::tabFontInfo_.getFont();
     EXPECT_GT (tab.getStringWidthFloat ("Fe"), 0.0f);
     EXPECT_NE (tab.getTypefaceName(), KVLookAndFeelV1::widgetFontInfo_.getFont().getTypefaceName());
-    // The Chinese face holds the characters of the translation.
-    juce::GlyphArrangement chinese;
-    chinese.addLineOfText (KVLookAndFeelWhite::textCNFontInfo_.getFont(), juce::CharPointer_UTF8 ("\xe7\xa1\xae\xe5\xae\x9a"), 0.0f, 0.0f);
-    juce::Path outline;
-    chinese.createPath (outline);
-    EXPECT_FALSE (outline.isEmpty()) << "the OK button's Chinese text has no glyphs";
+    // The Chinese face holds the characters of the translation and the Latin
+    // letters that dialogs mix in (an English mode item is drawn in it too).
+    auto outlineOf = [] (const juce::String& text) {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (KVLookAndFeelWhite::textCNFontInfo_.getFont(), text, 0.0f, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        return outline.getBounds();
+    };
+    const auto ok = outlineOf (juce::CharPointer_UTF8 ("\xe7\xa1\xae\xe5\xae\x9a"));
+    EXPECT_GT (ok.getWidth(), 15.0f) << "the OK button's Chinese text has no glyphs";
+    EXPECT_GT (outlineOf ("mmmm").getWidth(), 2.0f * outlineOf ("iiii").getWidth())
+        << "Latin letters of their own widths, not missing-glyph boxes";
 }
 
 TEST (FontCatalogue, FontsAreCopiesWithTheirOwnHeight)

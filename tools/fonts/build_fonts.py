@@ -20,6 +20,8 @@ from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.scaleUpem import scale_upem
+import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "resources" / "fonts"
@@ -46,14 +48,16 @@ LICENCES = [
 ]
 
 
-def subset_font(source, target, unicodes=None, text=None):
+def subset_font(source, target, unicodes=None, text=None, plain=False):
     options = subset.Options()
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
     options.recalc_timestamp = False
     options.hinting = False
-    options.layout_features = ["kern", "liga"]
+    options.layout_features = [] if plain else ["kern", "liga"]
+    if plain:
+        options.drop_tables += ["GSUB", "GPOS", "GDEF", "kern", "FFTM"]
     font = subset.load_font(str(source), options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=subset.parse_unicodes(unicodes) if unicodes else [],
@@ -65,9 +69,55 @@ def subset_font(source, target, unicodes=None, text=None):
 
 
 def chinese_text():
-    """Every character of the Chinese translation plus ASCII."""
+    """Every character of the Chinese translation that is not plain ASCII."""
     text = (ROOT / "resources" / "Translation_CN.txt").read_text(encoding="utf-8")
-    return "".join(sorted(set(text) | {chr(c) for c in range(0x20, 0x7f)}))
+    return "".join(sorted(c for c in set(text) if ord(c) > 0x7f))
+
+
+def add_glyphs(font, donor):
+    """Copies every mapped glyph of donor into font (outlines decomposed)."""
+    order = list(font.getGlyphOrder())
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    donor_glyphs = donor.getGlyphSet()
+    for code, name in sorted(donor.getBestCmap().items()):
+        new = "cjk%05x" % code
+        recording = DecomposingRecordingPen(donor_glyphs)
+        donor_glyphs[name].draw(recording)
+        pen = TTGlyphPen(None)
+        recording.replay(pen)
+        glyf.glyphs[new] = pen.glyph()
+        hmtx.metrics[new] = donor["hmtx"].metrics[name]
+        order.append(new)
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap[code] = new
+    font.setGlyphOrder(order)
+    glyf.glyphOrder = order
+    for name in order:
+        glyf[name].recalcBounds(glyf)
+
+
+def build_chinese_face(target):
+    """The Chinese face: the translation's characters from Droid Sans Fallback
+    (which has no Latin letters) merged with Liberation Sans for the Latin
+    text that dialogs mix in, under a family name of its own."""
+    with tempfile.TemporaryDirectory() as work:
+        work = pathlib.Path(work)
+        latin, cjk = work / "latin.ttf", work / "cjk.ttf"
+        subset_font(LIBERATION / "LiberationSans-Regular.ttf", latin, unicodes=LATIN, plain=True)
+        subset_font(DROID, cjk, text=chinese_text(), plain=True)
+        font = TTFont(str(cjk))
+        scale_upem(font, TTFont(str(latin))["head"].unitsPerEm)
+        merged = TTFont(str(latin))
+        add_glyphs (merged, font)
+    names = merged["name"]
+    for record in list(names.names):
+        if record.nameID in (1, 4, 16):
+            names.setName("Korvane Hei", record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID == 6:
+            names.setName("KorvaneHei-Regular", record.nameID, record.platformID, record.platEncID, record.langID)
+    merged["head"].created = merged["head"].modified = 0
+    merged.save(str(target))
 
 
 # ---- the tablature face -------------------------------------------------
@@ -290,7 +340,7 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, source in LATIN_FACES:
         subset_font(source, OUT / name, unicodes=LATIN)
-    subset_font(DROID, OUT / "FZHei-B01T.ttf", text=chinese_text())
+    build_chinese_face(OUT / "FZHei-B01T.ttf")
     build_tab_font(OUT / "KorvaneTab.ttf")
     for name, source in LICENCES:
         shutil.copyfile(source, OUT / name)

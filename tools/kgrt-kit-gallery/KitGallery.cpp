@@ -164,6 +164,15 @@ struct KitGallery::Dialogs : public juce::Component, private KVTableListBoxModel
         g.setFont (KVLookAndFeelWhite::textFont());
         g.drawFittedText (juce::translate ("Unsaved changes will be lost. Do you want to proceed?"),
                           area.getX() + 21, area.getY() + 80, area.getWidth() - 42, 40, juce::Justification::centredLeft, 2);
+
+        // The tablature face and the Chinese face, under the envelope.
+        g.setColour (juce::Colour (0xff202020));
+        g.setFont (KVLookAndFeelV1::tabFontInfo_.getFont().withHeight (22.0f));
+        g.drawText ("0123456789 s FGHIJ efghi :;< pqr tuvwxy mnmn o", 444, 206, 520, 30, juce::Justification::centredLeft, false);
+        g.setFont (KVLookAndFeelWhite::textCNFontInfo_.getFont().withHeight (14.0f));
+        g.drawText (juce::translate ("OK") + " / " + juce::translate ("Cancel") + "    "
+                        + juce::String (juce::CharPointer_UTF8 ("\xe9\x94\xae\xe7\x9b\x98\xe6\xa8\xa1\xe5\xbc\x8f")),
+                    444, 238, 520, 20, juce::Justification::centredLeft);
     }
 
     int getNumRows() override { return 7; }
