@@ -108,7 +108,7 @@ def build_chinese_face(target):
         subset_font(DROID, cjk, text=chinese_text(), plain=True)
         font = TTFont(str(cjk))
         scale_upem(font, TTFont(str(latin))["head"].unitsPerEm)
-        merged = TTFont(str(latin))
+        merged = TTFont(str(latin), recalcTimestamp=False)
         add_glyphs (merged, font)
     names = merged["name"]
     for record in list(names.names):
