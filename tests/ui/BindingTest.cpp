@@ -222,7 +222,7 @@ TEST_F (Binding, TheReadOutLabelFollowsItsOwnerAndVetsTypedValues)
     {
         void type (const juce::String& text)
         {
-            setText (text, juce::dontSendNotification);
+            juce::Label::setText (text, juce::dontSendNotification);   // what the entry field commits
             textWasEdited();
         }
     } label;

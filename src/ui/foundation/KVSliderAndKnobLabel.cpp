@@ -2,9 +2,8 @@
 
 #include "ui/foundation/KVSliderAndKnob.h"
 
-KVSliderAndKnobLabel::KVSliderAndKnobLabel()
+KVSliderAndKnobLabel::KVSliderAndKnobLabel (const juce::Image& background) : KVLabel ({}, {}, background)
 {
-    setJustificationType (juce::Justification::centred);
 }
 
 KVSliderAndKnobLabel::~KVSliderAndKnobLabel()
@@ -23,6 +22,7 @@ void KVSliderAndKnobLabel::setOwner (KVSliderAndKnob* newOwner)
     owner->readoutLabel = this;
     unitSuffix = owner->getTextValueSuffix();
     setEditable (true, false, false);
+    setWantsKeyboardFocus (true);
     showValue (owner->readoutText());
 }
 
@@ -34,8 +34,7 @@ void KVSliderAndKnobLabel::ownerDestroyed (KVSliderAndKnob* dying)
 
 void KVSliderAndKnobLabel::showValue (const juce::String& text)
 {
-    valueText = text;
-    setText (text + unitSuffix, juce::dontSendNotification);
+    setText (text, juce::dontSendNotification);
 }
 
 bool KVSliderAndKnobLabel::vetEntry (const juce::String& text, double minimum, double maximum, double current,
@@ -57,13 +56,6 @@ bool KVSliderAndKnobLabel::vetEntry (const juce::String& text, double minimum, d
         return false;
     value = v;
     return true;
-}
-
-void KVSliderAndKnobLabel::editorShown (juce::TextEditor* editor)
-{
-    editor->setInputRestrictions (0, "-0123456789.");
-    editor->setText (valueText, false);
-    editor->selectAll();
 }
 
 void KVSliderAndKnobLabel::textWasEdited()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/foundation/KVLabel.h"
 
 class KVSliderAndKnob;
 
@@ -8,10 +8,10 @@ class KVSliderAndKnob;
     value of its owner and lets the user type a new one. An entry is taken only
     when it is a plain number inside the owner's range and differs from the
     current value; without an owner every entry is refused. */
-class KVSliderAndKnobLabel : public juce::Label
+class KVSliderAndKnobLabel : public KVLabel
 {
 public:
-    KVSliderAndKnobLabel();
+    explicit KVSliderAndKnobLabel (const juce::Image& background = {});
     ~KVSliderAndKnobLabel() override;
 
     /** Links this label with a control (both ways); null unlinks and keeps the text. */
@@ -26,12 +26,8 @@ public:
     /** Checks typed text against a range and the current value; on success sets value. */
     static bool vetEntry (const juce::String& text, double minimum, double maximum, double current, double& value);
 
-    juce::String unitSuffix;
-    juce::String valueText;
-
 protected:
     void textWasEdited() override;
-    void editorShown (juce::TextEditor*) override;
 
 private:
     KVSliderAndKnob* owner = nullptr;
