@@ -15,6 +15,7 @@
 #include "ui/foundation/KVSliderH.h"
 #include "ui/foundation/KVStarsV1.h"
 #include "ui/foundation/KVStateButton.h"
+#include "ui/foundation/KVStateIndicator.h"
 #include "ui/foundation/KVString.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,14 @@ TEST (FrameChoice, ToggleButtonsShowTheirStateByTheirStripLength)
     EXPECT_EQ (frameAt (kittest::paint (simple), 10, 5), 0) << "three frames ignore the toggle";
     simple.setState (juce::Button::buttonDown);
     EXPECT_EQ (frameAt (kittest::paint (simple), 10, 5), 2);
+
+    KVStateIndicator lamp (strip (8, 8, 2));
+    KVStateButton withLamp (nullptr, strip (20, 10, 3), nullptr, 0);
+    withLamp.lamp = &lamp;
+    withLamp.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (frameAt (kittest::paint (lamp), 4, 4), 1) << "the lamp follows the toggle";
+    withLamp.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (frameAt (kittest::paint (lamp), 4, 4), 0);
 
     KVDualStateButton dual (nullptr, strip (20, 10, 2), strip (20, 10, 2));
     dual.setState (juce::Button::buttonOver);

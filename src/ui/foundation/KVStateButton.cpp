@@ -18,6 +18,7 @@ KVStateButton::KVStateButton (juce::Button::Listener* listener, const juce::Imag
 void KVStateButton::update()
 {
     setToggleState (readParameter() >= 0.5f, juce::dontSendNotification);
+    buttonStateChanged();   // the lamp follows a refresh too
     repaint();
     sendChangeMessage();
 }
@@ -59,4 +60,10 @@ void KVStateButton::mouseUp (const juce::MouseEvent& e)
 {
     if (modifierFor (e.mods) == Modifier::none)
         juce::Button::mouseUp (e);
+}
+
+void KVStateButton::buttonStateChanged()
+{
+    if (lamp != nullptr)
+        lamp->setOn (getToggleState());
 }

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KVBoundControl.h"
 #include "ui/foundation/KVImageControl.h"
+#include "ui/foundation/KVStateIndicator.h"
 
 /** An on/off button bound to a parameter: on while the value is 0.5 or more.
     Its strip has three frames (normal, hover, on) or two (normal, on; the
@@ -20,6 +21,9 @@ public:
     void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void buttonStateChanged() override;
+
+    KVStateIndicator* lamp = nullptr;   // not owned; follows the toggle
 
 private:
     void resetToDefault();
