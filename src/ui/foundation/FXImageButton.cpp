@@ -1,7 +1,7 @@
 #include "ui/foundation/FXImageButton.h"
 
-FXImageButton::FXImageButton (juce::Button::Listener* l, const juce::Image& strip, bool r)
-    : FXClickButton (nullptr, strip), listener (l), radio (r)
+FXImageButton::FXImageButton (juce::Button::Listener* l, const juce::Image& strip)
+    : FXClickButton (nullptr, strip), listener (l)
 {
     setClickingTogglesState (false);
 }
