@@ -13,6 +13,7 @@
 #include "ui/foundation/KVSimpleComboBox.h"
 #include "ui/foundation/KVSimpleStateButton.h"
 #include "ui/foundation/KVSliderH.h"
+#include "ui/foundation/KVSpinner.h"
 #include "ui/foundation/KVStarsV1.h"
 #include "ui/foundation/KVStateButton.h"
 #include "ui/foundation/KVStateIndicator.h"
@@ -211,4 +212,29 @@ TEST (FrameChoice, StarsStringAndMetersShowTheirState)
     const auto painted = kittest::paint (up);
     EXPECT_EQ (painted.getPixelAt (6, 99).getAlpha(), 0);
     EXPECT_EQ (frameAt (painted, 6, 100), 0);
+}
+
+TEST (FrameChoice, TheSpinnerTurnsOnePetalAStepAndKeepsItsPlace)
+{
+    KVSpinner spinner;
+    spinner.setSize (40, 40);
+    EXPECT_EQ (spinner.getCurrentIndex(), 0);
+    spinner.step();
+    EXPECT_EQ (spinner.getCurrentIndex(), 1);
+    for (int i = 0; i < 11; ++i)
+        spinner.step();
+    EXPECT_EQ (spinner.getCurrentIndex(), 12);
+    spinner.step();
+    EXPECT_EQ (spinner.getCurrentIndex(), 1);
+    spinner.setVisible (false);
+    spinner.setVisible (true);
+    EXPECT_EQ (spinner.getCurrentIndex(), 1);
+    const auto a = kittest::paint (spinner);
+    spinner.step();
+    const auto b = kittest::paint (spinner);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 10) << "the grey trail moves on";
 }

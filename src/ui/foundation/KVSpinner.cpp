@@ -32,8 +32,15 @@ void KVSpinner::paint (juce::Graphics& g)
         juce::Path petal;
         petal.addRoundedRectangle (petalX, petalY, pw, ph, h / 40.0f);
         petal.applyTransform (juce::AffineTransform::rotation (angle, pivot.x, pivot.y));
-        const bool lit = i == (currentIndex + 11) % 12 && currentIndex > 0;
-        g.setColour (lit ? juce::Colour (0xcc808080) : juce::Colour (0xd4ffffff));
+        g.setColour (juce::Colour (0xd4ffffff));
         g.fillPath (petal);
+        // The grey trail: the petal just passed is darkest and each earlier one
+        // has faded by another 75 ms of its 500 ms.
+        const int behind = (currentIndex - 1 - i + 24) % 12;
+        if (currentIndex > 0 && behind * 75 < 500)
+        {
+            g.setColour (juce::Colour (0xcc808080).withMultipliedAlpha (1.0f - (float) (behind * 75) / 500.0f));
+            g.fillPath (petal);
+        }
     }
 }
