@@ -11,7 +11,7 @@ public:
     FXClickButton (juce::Button::Listener* listener, const juce::Image& strip, const juce::Image& hover);
     FXClickButton (juce::Button::Listener* listener, const juce::Image& strip);
 
-    int currentFrame() const { return isDown() && numFrames (getHeight()) >= 2 ? 1 : 0; }
+    virtual int currentFrame() const { return isDown() && numFrames (getHeight()) >= 2 ? 1 : 0; }
     void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
 
     juce::Image hoverImage;

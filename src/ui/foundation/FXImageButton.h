@@ -11,8 +11,7 @@ public:
     FXImageButton (juce::Button::Listener* listener, const juce::Image& strip);
 
     void clicked() override;
-    int currentFrame() const { return getToggleState() || isDown() ? juce::jmin (1, numFrames (getHeight()) - 1) : 0; }
-    void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
+    int currentFrame() const override { return getToggleState() || isDown() ? juce::jmin (1, numFrames (getHeight()) - 1) : 0; }
 
     juce::Button::Listener* listener;
 };
