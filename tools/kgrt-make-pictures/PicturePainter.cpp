@@ -92,6 +92,12 @@ void square (juce::Graphics& g, int frame, Rectangle<float> r, bool two)
     g.drawRect (r.reduced (8.0f).translated (-1.5f, 1.5f).withTrimmedRight (1.0f).withTrimmedTop (1.0f), 1.5f);
 }
 
+void minus (juce::Graphics& g, int frame, Rectangle<float> r)
+{
+    g.setColour (frame == 0 ? Colour (0xff6e6e6e) : blue);
+    g.fillRect (r.reduced (8.0f).withTrimmedTop (8.0f).withHeight (1.5f));
+}
+
 void hoverFrame (juce::Graphics& g, Rectangle<float> r)
 {
     g.setColour (Colour (0xffd0f0fa));
@@ -431,6 +437,7 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (p == "pill") pill (g, frame, r);
     else if (p == "square") square (g, frame, r, false);
     else if (p == "squares") square (g, frame, r, true);
+    else if (p == "minus") minus (g, frame, r);
     else if (p == "veil") { g.setColour (Colour (0x1affffff)); g.fillRect (r); }
     else if (p == "hoverFrame") hoverFrame (g, r);
     else if (p == "point") point (g, frame, r, colour);

@@ -194,7 +194,7 @@ juce::Button* KVLookAndFeelWhite::createDocumentWindowButton (int buttonType)
         return new FXClickButton (nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26"));
     if (buttonType == juce::DocumentWindow::maximiseButton)
         return new KVDualStateButton (nullptr, KVPictures::get ("whiteMaximiseStrip"), KVPictures::get ("whiteRestoreStrip"));
-    return new FXClickButton (nullptr, KVPictures::get ("whiteMaximiseStrip"), KVPictures::get ("hoverFrame26"));
+    return new FXClickButton (nullptr, KVPictures::get ("whiteMinimiseStrip"), KVPictures::get ("hoverFrame26"));
 }
 
 void KVLookAndFeelWhite::positionDocumentWindowButtons (juce::DocumentWindow& window, int titleBarX, int titleBarY,
