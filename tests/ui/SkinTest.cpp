@@ -48,6 +48,13 @@ TEST (Skins, PopupItemsAndListBoxTextAreSizedByTheDarkSkin)
     EXPECT_TRUE (KVLookAndFeelV1::isModeKey ("KBMODE"));
     EXPECT_FALSE (KVLookAndFeelV1::isModeKey ("kbModes"));
 
+    // A mode item, in any case, is measured on its translation in the Chinese dialog face.
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"kbMode\" = \"Keyboard Mode\"\n", false));
+    skin.getIdealPopupMenuItemSize ("KBMODE", false, 15, w, h);
+    const auto cn = KVLookAndFeelWhite::textCNFontInfo_.getFont();
+    EXPECT_EQ (w, (int) std::ceil (cn.getStringWidthFloat ("Keyboard Mode")) + 44);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
     struct Case { int width; const char* name; int labelWidth; float fontHeight; };
     const Case cases[] = { { 59, "box", 59, 16.0f }, { 60, "box", 40, 16.0f }, { 120, "seqQuantizeBox", 100, 14.0f },
                            { 120, "SeqQuantizeBox", 100, 16.0f }, { 120, "seqTimeSignatureBox", 100, 14.0f } };

@@ -38,14 +38,14 @@ KVLookAndFeelV1& KVLookAndFeelV1::getDefault()
     return instance;
 }
 
-bool KVLookAndFeelV1::isModeKey (const juce::String& text)
+juce::String KVLookAndFeelV1::modeKeyOf (const juce::String& text)
 {
     static const char* const keys[] = { "kbMode", "instMode", "soloMode", "strMode", "glissMode",
                                         "lmSlide", "lmSample", "lmHp", "lmOff" };
     for (auto* key : keys)
         if (text.equalsIgnoreCase (key))
-            return true;
-    return false;
+            return key;
+    return {};
 }
 
 juce::Font KVLookAndFeelV1::getTextSliderFont() { return widgetFontInfo_.getFont(); }
@@ -99,10 +99,10 @@ void KVLookAndFeelV1::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
 
     auto font = getPopupMenuFont();
     auto shown = text;
-    if (isModeKey (text))
+    if (const auto key = modeKeyOf (text); key.isNotEmpty())
     {
         font = KVLookAndFeelWhite::textCNFontInfo_.getFont();
-        shown = juce::translate (text);
+        shown = juce::translate (key);
     }
     if (font.getHeight() > (float) area.getHeight() / 1.3f)
         font.setHeight ((float) area.getHeight() / 1.3f);
@@ -142,9 +142,9 @@ void KVLookAndFeelV1::getIdealPopupMenuItemSize (const juce::String& text, bool 
         idealWidth = 150;
         return;
     }
-    const bool mode = isModeKey (text);
-    const auto font = mode ? KVLookAndFeelWhite::textCNFontInfo_.getFont() : getPopupMenuFont();
-    idealWidth = (int) std::ceil (font.getStringWidthFloat (mode ? juce::translate (text) : text)) + 44;
+    const auto key = modeKeyOf (text);
+    const auto font = key.isNotEmpty() ? KVLookAndFeelWhite::textCNFontInfo_.getFont() : getPopupMenuFont();
+    idealWidth = (int) std::ceil (font.getStringWidthFloat (key.isNotEmpty() ? juce::translate (key) : text)) + 44;
 }
 
 void KVLookAndFeelV1::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

@@ -18,7 +18,9 @@ public:
     static const KVFontInfo tabFontInfo_;
 
     /** The popup-menu mode keys that are drawn translated in the Chinese text face. */
-    static bool isModeKey (const juce::String& text);
+    static bool isModeKey (const juce::String& text) { return modeKeyOf (text).isNotEmpty(); }
+    /** The mode key a text stands for, in any case, as the translation files spell it; empty for other texts. */
+    static juce::String modeKeyOf (const juce::String& text);
 
     virtual juce::Font getTextSliderFont();
     virtual juce::Colour getTextSliderColour();
