@@ -11,6 +11,7 @@ kgrt_packages=(
     juce-modules-source juce-tools
     libstk-dev libboost-math-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    xvfb xauth twm
 )
 
 kgrt_install_packages() {
@@ -33,4 +34,28 @@ kgrt_configure() {
 
 kgrt_build() {
     cmake --build "$KGRT_BUILD" --parallel "$(nproc)" "$@"
+}
+
+# The editor's window tests need an X display with a window manager (JUCE's
+# first desktop window fails on a bare X server). Without a display of the
+# user's own, start a virtual one and twm in it for this shell.
+kgrt_start_display() {
+    if [ -n "${DISPLAY:-}" ]; then
+        return
+    fi
+    local n=97
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
+        n=$((n + 1))
+    done
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    KGRT_XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+    done
+    twm >/dev/null 2>&1 &
+    KGRT_TWM_PID=$!
+    trap 'kill "$KGRT_TWM_PID" "$KGRT_XVFB_PID" 2>/dev/null || true' EXIT
+    sleep 0.5
 }

@@ -12,5 +12,6 @@ echo "Build finished in $(( $(date +%s) - start )) s"
 # The tab readers under a fuzzer, for a bounded time, on the real files.
 "$KGRT_ROOT/scripts/fuzz.sh"
 
+kgrt_start_display
 cd "$KGRT_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -93,6 +93,7 @@ void KVFirstStart::install()
 
     auto& info = LocalAppInfo::getInstance();
     installResource ("Translation_EN_txt", juce::File (info.getLocalisationPath() + "/Translation_EN.txt"));
+    installResource ("Translation_CN_txt", juce::File (info.getLocalisationPath() + "/Translation_CN.txt"));
     installFactoryContent();
 }
 

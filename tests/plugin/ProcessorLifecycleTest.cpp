@@ -178,7 +178,12 @@ TEST (LocalisedStrings, OnlyTheFirstSelectionWritesAndInstalls)
     KVLocalisedStrings::selectLanguage ("english");
     EXPECT_EQ (setting ("info", "Language"), "none") << "the same language again changes nothing";
 
-    KVLocalisedStrings::selectLanguage ("chinese");   // no Chinese translation installed here
+    // The first start installs the Chinese translation beside the English one;
+    // without its file the texts stay untranslated.
+    const juce::File chinese (LocalAppInfo::getInstance().getLocalisationPath() + "/Translation_CN.txt");
+    EXPECT_TRUE (chinese.existsAsFile());
+    chinese.deleteFile();
+    KVLocalisedStrings::selectLanguage ("chinese");
     EXPECT_EQ (KVLocalisedStrings::langType_, 1);
     EXPECT_EQ (setting ("info", "Language"), "Chinese");
     EXPECT_EQ (juce::translate ("LoadSamplesFailed"), "LoadSamplesFailed") << "missing file: untranslated";

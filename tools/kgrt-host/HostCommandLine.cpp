@@ -5,7 +5,9 @@ juce::String HostCommandLine::usage()
     return "usage: kgrt-host info BUNDLE\n"
            "       kgrt-host render BUNDLE --out FILE.wav [--midi FILE.mid] [--seconds S] [--rate HZ]\n"
            "                 [--block N] [--random-blocks] [--tempo BPM] [--playing] [--realtime]\n"
-           "                 [--param ID=VALUE]... [--load-state FILE] [--save-state FILE] [--midi-out FILE.mid]";
+           "                 [--param ID=VALUE]... [--load-state FILE] [--save-state FILE] [--midi-out FILE.mid]\n"
+           "       kgrt-host edit BUNDLE [--page NAME] [--state FILE]\n"
+           "       kgrt-host snapshot BUNDLE --out FILE.png [--page NAME] [--state FILE] [--size WxH]";
 }
 
 static bool parseNumber (const juce::String& text, double& value)
@@ -27,7 +29,7 @@ bool HostCommandLine::parse (const juce::StringArray& args, juce::String& error)
 
     command = args[0];
     bundle = args[1];
-    if (command != "info" && command != "render")
+    if (command != "info" && command != "render" && command != "edit" && command != "snapshot")
     {
         error = "unknown command: " + command;
         return false;
@@ -63,7 +65,23 @@ bool HostCommandLine::parse (const juce::StringArray& args, juce::String& error)
         if (option == "--out") { if (! needValue (outFile)) return false; }
         else if (option == "--midi") { if (! needValue (midiFile)) return false; }
         else if (option == "--midi-out") { if (! needValue (midiOutFile)) return false; }
-        else if (option == "--load-state") { if (! needValue (loadState)) return false; }
+        else if (option == "--load-state" || option == "--state") { if (! needValue (loadState)) return false; }
+        else if (option == "--page") { if (! needValue (page)) return false; }
+        else if (option == "--size")
+        {
+            juce::String size;
+            if (! needValue (size))
+                return false;
+            const auto w = size.upToFirstOccurrenceOf ("x", false, true), h = size.fromFirstOccurrenceOf ("x", false, true);
+            width = w.getIntValue();
+            height = h.getIntValue();
+            if (! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789") || width < 1 || height < 1
+                || width > 8192 || height > 8192)
+            {
+                error = "bad value for --size (WxH): " + size;
+                return false;
+            }
+        }
         else if (option == "--save-state") { if (! needValue (saveState)) return false; }
         else if (option == "--seconds") { if (! needNumber (seconds, 0.0, 3600.0)) return false; }
         else if (option == "--rate") { if (! needNumber (rate, 8000.0, 384000.0)) return false; }
@@ -102,6 +120,11 @@ bool HostCommandLine::parse (const juce::StringArray& args, juce::String& error)
     if (command == "render" && outFile.isEmpty())
     {
         error = "render needs --out FILE.wav";
+        return false;
+    }
+    if (command == "snapshot" && outFile.isEmpty())
+    {
+        error = "snapshot needs --out FILE.png";
         return false;
     }
     return true;

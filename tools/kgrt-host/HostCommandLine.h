@@ -5,7 +5,7 @@
 /** The parsed command line of kgrt-host. */
 struct HostCommandLine
 {
-    juce::String command;            // "info" or "render"
+    juce::String command;            // "info", "render", "edit" or "snapshot"
     juce::String bundle;
     juce::String outFile;
     juce::String midiFile;
@@ -20,6 +20,8 @@ struct HostCommandLine
     bool playing = false;
     bool realtime = false;           // render as a live host would, not as an offline bounce
     juce::StringPairArray params;    // host parameter id -> normalised value text
+    juce::String page;               // editor page to show (edit, snapshot)
+    int width = 0, height = 0;       // editor size for snapshot; 0: the editor's own
 
     /** Parses argv; on failure returns false and sets error to a one-line reason. */
     bool parse (const juce::StringArray& args, juce::String& error);

@@ -1,7 +1,9 @@
 // kgrt-host: loads a VST3 bundle the way a host application does and either
-// describes it or renders MIDI through it into a WAV file.
+// describes it, renders MIDI through it into a WAV file, or shows its editor
+// (in a window, or drawn into a PNG).
 
 #include "HostCommandLine.h"
+#include "HostEditor.h"
 #include "HostSession.h"
 
 #include <iostream>
@@ -27,6 +29,29 @@ int main (int argc, char* argv[])
     {
         std::cerr << "kgrt-host: " << error << std::endl;
         return 1;
+    }
+
+    if (options.command == "edit" || options.command == "snapshot")
+    {
+        auto editor = HostEditor::open (*session, options, error);
+        if (editor == nullptr)
+        {
+            std::cerr << "kgrt-host: " << error << std::endl;
+            return 1;
+        }
+        if (options.command == "edit")
+        {
+            editor->runUntilClosed();
+            return 0;
+        }
+        const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (options.outFile));
+        if (! editor->snapshot (out, 1500, error))
+        {
+            std::cerr << "kgrt-host: " << error << std::endl;
+            return 1;
+        }
+        std::cout << out.getFullPathName() << std::endl;
+        return 0;
     }
 
     if (options.command == "info")

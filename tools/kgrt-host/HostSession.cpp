@@ -219,20 +219,26 @@ bool HostSession::writeMidi (const juce::File& file, const juce::MidiMessageSequ
     return true;
 }
 
+bool HostSession::loadState (const juce::String& path, juce::String& error)
+{
+    if (path.isEmpty())
+        return true;
+    juce::MemoryBlock state;
+    if (! juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (state))
+    {
+        error = "cannot read state file: " + path;
+        return false;
+    }
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    return true;
+}
+
 bool HostSession::render (const HostCommandLine& options, juce::String& error)
 {
     const double rate = options.rate;
 
-    if (options.loadState.isNotEmpty())
-    {
-        juce::MemoryBlock state;
-        if (! juce::File (options.loadState).loadFileAsData (state))
-        {
-            error = "cannot read state file: " + options.loadState;
-            return false;
-        }
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
-    }
+    if (! loadState (options.loadState, error))
+        return false;
 
     if (! applyParameters (options.params, error))
         return false;

@@ -18,6 +18,11 @@ public:
     /** Prints the key: value description lines. */
     void printInfo (std::ostream& out) const;
 
+    /** Gives the plug-in a saved state (nothing for an empty path); on failure returns false and sets error. */
+    bool loadState (const juce::String& path, juce::String& error);
+
+    juce::AudioPluginInstance& instance() { return *plugin; }
+
     /** Renders as the command line says; on failure returns false and sets error. */
     bool render (const HostCommandLine& options, juce::String& error);
 

@@ -1,6 +1,8 @@
 #include "ui/pages/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 
+#include <cstdlib>
+
 Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
@@ -11,9 +13,26 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     addChildComponent (loadingIndicator);
 
     setSize (editorWidth, editorHeight);
+
+    // A development host (kgrt-host edit/snapshot) asks for a page through the
+    // environment and reads the refusal from it; it shares this process.
+    if (const char* page = std::getenv ("KGRT_EDITOR_PAGE"); page != nullptr && *page != 0)
+        if (! showPage (juce::String::fromUTF8 (page)))
+            ::setenv ("KGRT_EDITOR_PAGE_ERROR", ("no page named \"" + juce::String::fromUTF8 (page) + "\"").toRawUTF8(), 1);
+
     processor.addChangeListener (this);
     if (processor.isThreadRunning())
         showLoading();
+}
+
+juce::StringArray Kgrt3AudioProcessorEditor::pageNames()
+{
+    return {};
+}
+
+bool Kgrt3AudioProcessorEditor::showPage (const juce::String& name)
+{
+    return pageNames().contains (name);
 }
 
 Kgrt3AudioProcessorEditor::~Kgrt3AudioProcessorEditor()

@@ -24,6 +24,11 @@ public:
     void showLoading();
     bool isShowingLoading() const { return loadingIndicator.isVisible(); }
 
+    /** The pages the editor can show by name; none until the pages exist. */
+    static juce::StringArray pageNames();
+    /** Shows a page by name; false when there is no such page. */
+    bool showPage (const juce::String& name);
+
 private:
     Kgrt3AudioProcessor& processor;
     juce::Label loadingIndicator;

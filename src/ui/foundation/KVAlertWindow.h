@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/foundation/FXClickButton.h"
+
+#include <functional>
+
+/** The white alert box, 460 x 180: an icon, a title, up to two lines of
+    message, OK (and Cancel) and a close button. The result is 1 for OK and
+    Return, 0 for Cancel, Escape and the close button: closing a question
+    never counts as a yes. */
+class KVAlertWindow : public juce::AlertWindow, private juce::Button::Listener
+{
+public:
+    static constexpr int boxWidth = 460;
+    static constexpr int boxHeight = 180;
+
+    KVAlertWindow (const juce::String& title, const juce::String& message, bool withCancel,
+                   juce::Component* associatedComponent = nullptr);
+
+    /** Shows a box without blocking; onResult hears true only for OK or Return. */
+    static void showAsync (const juce::String& title, const juce::String& message, bool withCancel,
+                           juce::Component* associatedComponent, std::function<void (bool)> onResult);
+
+    juce::TextButton& okButton() { return ok; }
+    juce::TextButton& cancelButton() { return cancel; }
+    FXClickButton& closeButton() { return close; }
+    juce::Rectangle<int> messageArea() const { return { 21, 70, getWidth() - 42, getHeight() - 123 }; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void lookAndFeelChanged() override {}
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+
+private:
+    void buttonClicked (juce::Button*) override;
+    void finish (int result);
+
+    juce::String title;
+    juce::String message;
+    bool withCancel;
+    juce::TextButton ok, cancel;
+    FXClickButton close;
+    juce::Image icon;
+    juce::ComponentDragger dragger;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/foundation/FXComboBox.h"
+
+#include <vector>
+
+/** A list box that shows a picture of its selected item instead of text:
+    each item has a two-frame picture (normal, hovered). Only the boxes named
+    "Key", "PlayMode" and "LMode" open the controller window. */
+class KVComboBoxV1 : public FXComboBox
+{
+public:
+    KVComboBoxV1 (juce::ComboBox::Listener* listener, KVParameterList* list, int id);
+
+    void addPictureItem (const juce::String& text, const juce::Image& picture);
+    /** The picture index for the selection, or -1 when that item has none. */
+    int currentPicture() const;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    std::vector<juce::Image> itemImages;
+};

@@ -1,0 +1,165 @@
+#include "ui/foundation/KVLookAndFeel.h"
+
+#include "ui/foundation/KVClickButton.h"
+#include "ui/foundation/KVPictures.h"
+
+KVLookAndFeel::KVLookAndFeel()
+{
+    const std::pair<int, juce::uint32> scheme[] = {
+        { juce::PopupMenu::textColourId, 0xff000000 },
+        { juce::PopupMenu::backgroundColourId, 0xffd2d2d2 },
+        { juce::PopupMenu::highlightedTextColourId, 0xff000000 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xffffffff },
+        { juce::TooltipWindow::backgroundColourId, 0xff006092 },
+        { juce::TooltipWindow::outlineColourId, 0xff00b0ec },
+        { juce::TooltipWindow::textColourId, 0xffe8e8e8 },
+        { juce::ScrollBar::thumbColourId, 0xff006092 },
+        { juce::ScrollBar::trackColourId, 0xff1c1616 },
+        { juce::ScrollBar::backgroundColourId, 0xff1c1616 },
+        { juce::Label::textColourId, 0xffffffff },
+        { juce::TextButton::textColourOnId, 0xffe8e8e8 },
+        { juce::TextButton::textColourOffId, 0xffe8e8e8 },
+        { juce::TextButton::buttonColourId, 0xff3c3737 },
+        { juce::TextButton::buttonOnColourId, 0xff3c3737 },
+        { juce::TextEditor::backgroundColourId, 0x0cffffff },
+        { juce::TextEditor::highlightColourId, 0xff316ac5 },
+        { juce::TextEditor::highlightedTextColourId, 0xffffffff },
+        { juce::TextEditor::outlineColourId, 0xff00b0ec },
+        { juce::ComboBox::outlineColourId, 0x7fd7aa5f },
+        { juce::ComboBox::buttonColourId, 0x0cffffff },
+        { juce::ComboBox::backgroundColourId, 0x0cffffff },
+        { juce::ComboBox::textColourId, 0xffffffff },
+        { juce::ComboBox::arrowColourId, 0x7fd7aa5f },
+        { juce::ListBox::outlineColourId, 0xff494545 },
+        { juce::ListBox::backgroundColourId, 0x00000000 },
+    };
+    for (const auto& [id, argb] : scheme)
+        setColour (id, juce::Colour (argb));
+}
+
+KVLookAndFeel& KVLookAndFeel::getDefault()
+{
+    static KVLookAndFeel instance;
+    return instance;
+}
+
+void KVLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
+                                   bool isVertical, int thumbStart, int thumbSize, bool, bool)
+{
+    g.fillAll (bar.findColour (juce::ScrollBar::backgroundColourId));
+    const int s = (isVertical ? width : height) > 15 ? 1 : 0;
+    const auto slot = isVertical ? juce::Rectangle<int> (x + s, y, width - 2 * s, height)
+                                 : juce::Rectangle<int> (x, y + s, width, height - 2 * s);
+    g.setColour (bar.findColour (juce::ScrollBar::trackColourId));
+    g.fillRect (slot);
+    const auto slotF = slot.toFloat();
+    g.setGradientFill (isVertical ? juce::ColourGradient (juce::Colours::transparentBlack, slotF.getX() + slotF.getWidth() * 0.6f, 0.0f,
+                                                          juce::Colour (0x19000000), slotF.getRight(), 0.0f, false)
+                                  : juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, slotF.getY() + slotF.getHeight() * 0.6f,
+                                                          juce::Colour (0x19000000), 0.0f, slotF.getBottom(), false));
+    g.fillRect (slot);
+    const int t = s + 1;
+    const auto thumb = isVertical ? juce::Rectangle<float> ((float) (x + t), (float) thumbStart, (float) (width - 2 * t), (float) thumbSize)
+                                  : juce::Rectangle<float> ((float) thumbStart, (float) (y + t), (float) thumbSize, (float) (height - 2 * t));
+    g.setColour (bar.findColour (juce::ScrollBar::thumbColourId));
+    g.fillRoundedRectangle (thumb, 2.0f);
+    g.setColour (juce::Colour (0x4c000000));
+    g.drawRoundedRectangle (thumb, 2.0f, 0.4f);
+}
+
+void KVLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour& background,
+                                          bool isMouseOver, bool isButtonDown)
+{
+    auto colour = isButtonDown ? background.contrasting (0.2f) : background;
+    if (isMouseOver && ! isButtonDown)
+        colour = colour.withAlpha ((juce::uint8) 0xbf);
+    g.setColour (colour);
+    g.fillRoundedRectangle (b.getLocalBounds().toFloat(), 1.0f);
+}
+
+juce::Font KVLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return juce::Font ("Verdana", buttonHeight <= 16 ? 12.0f : 15.0f, juce::Font::plain);
+}
+
+void KVLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (! editor.isEnabled())
+        return;
+    g.setColour (editor.findColour (editor.hasKeyboardFocus (true) ? juce::TextEditor::focusedOutlineColourId
+                                                                   : juce::TextEditor::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+}
+
+juce::TextLayout KVLookAndFeel::layoutTooltip (const juce::String& text) const
+{
+    juce::AttributedString s;
+    s.setJustification (juce::Justification::centred);
+    s.setWordWrap (juce::AttributedString::byWord);
+    s.append (text, juce::Font (13.0f), findColour (juce::TooltipWindow::textColourId));
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (s, 400.0f);
+    return layout;
+}
+
+juce::Rectangle<int> KVLookAndFeel::getTooltipBounds (const juce::String& text, juce::Point<int> mouse,
+                                                      juce::Rectangle<int> area)
+{
+    const auto layout = layoutTooltip (text);
+    const int w = (int) (layout.getWidth() + 14.0f), h = (int) (layout.getHeight() + 6.0f);
+    const int left = mouse.x > area.getCentreX() ? mouse.x - (w + 12) : mouse.x + 24;
+    const int top = mouse.y > area.getCentreY() ? mouse.y - (h + 6) : mouse.y + 6;
+    return juce::Rectangle<int> (left, top, w, h).constrainedWithin (area);
+}
+
+void KVLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll (findColour (juce::TooltipWindow::backgroundColourId));
+    layoutTooltip (text).draw (g, juce::Rectangle<float> ((float) width, (float) height));
+}
+
+void KVLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+    g.setColour (juce::Colour (0xffd2d2d2));
+    g.drawRect (0, 0, width, height, 1);
+}
+
+void KVLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int, int& idealWidth,
+                                               int& idealHeight)
+{
+    juce::LookAndFeel_V3::getIdealPopupMenuItemSize (text, isSeparator, 15, idealWidth, idealHeight);
+    idealHeight = 15;
+}
+
+void KVLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent&)
+{
+    g.fillAll (findColour (juce::ScrollBar::backgroundColourId));
+}
+
+juce::Button* KVLookAndFeel::createDocumentWindowButton (int buttonType)
+{
+    if (buttonType == juce::DocumentWindow::closeButton)
+        return new KVClickButton (nullptr, KVPictures::get ("firstGenCloseStrip"));
+    return juce::LookAndFeel_V3::createDocumentWindowButton (buttonType);
+}
+
+void KVLookAndFeel::positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW,
+                                                   int titleBarH, juce::Button* minimiseButton,
+                                                   juce::Button* maximiseButton, juce::Button* closeButton, bool)
+{
+    const int b = titleBarH - titleBarH / 8;
+    int x = titleBarX + titleBarW - b - b / 4;
+    if (closeButton != nullptr)
+    {
+        closeButton->setBounds (x, titleBarY, b, titleBarH);
+        x -= b + b / 4;
+    }
+    if (maximiseButton != nullptr)
+    {
+        maximiseButton->setBounds (x, titleBarY, b, titleBarH);
+        x -= b;
+    }
+    if (minimiseButton != nullptr)
+        minimiseButton->setBounds (x, titleBarY, b, titleBarH);
+}

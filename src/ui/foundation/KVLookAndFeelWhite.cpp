@@ -1,0 +1,222 @@
+#include "ui/foundation/KVLookAndFeelWhite.h"
+
+#include "plugin/KVLocalisedStrings.h"
+#include "ui/foundation/KVAlertWindow.h"
+#include "ui/foundation/KVDualStateButton.h"
+#include "ui/foundation/FXClickButton.h"
+#include "ui/foundation/KVPictures.h"
+
+const KVFontInfo KVLookAndFeelWhite::textENFontInfo_ ("Helvetica", "Regular", 12.0f);
+const KVFontInfo KVLookAndFeelWhite::smallTitleENFontInfo_ ("Helvetica", "Bold", 12.0f);
+const KVFontInfo KVLookAndFeelWhite::titleENFontInfo_ ("HelveticaNeue LT 67 MdCn", "Regular", 18.0f);
+const KVFontInfo KVLookAndFeelWhite::textCNFontInfo_ ("FZHei-B01T", "Regular", 12.0f);
+const KVFontInfo KVLookAndFeelWhite::smallTitleCNFontInfo_ ("FZDaHei-B02T", "Regular", 14.0f);
+const KVFontInfo KVLookAndFeelWhite::titleCNFontInfo_ ("FZDaHei-B02T", "Regular", 16.0f);
+const KVFontInfo KVLookAndFeelWhite::textSliderFontInfo_ ("DINPro", "Medium", 16.0f);
+const juce::Colour KVLookAndFeelWhite::textColour_ (0xff000000);
+const juce::Colour KVLookAndFeelWhite::titleColour_ (0xff3c3c3c);
+
+namespace
+{
+bool chinese() { return KVLocalisedStrings::langType_ == 1; }
+}
+
+KVLookAndFeelWhite::KVLookAndFeelWhite()
+{
+    setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xffffee8a));
+    setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff000000));
+    setColour (juce::TooltipWindow::textColourId, juce::Colour (0xff000000));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xfff6f6f6));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffaae2f7));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (0xff000000));
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xff000000));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xffffffff));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xffd2d2d2));
+    setColour (juce::Label::textColourId, juce::Colour (0xff000000));
+    setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
+    setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xffffffff));
+    setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa2e2f6));
+    setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffffff));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
+    setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00000000));
+    setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffc8c8c8));
+    setColour (juce::DocumentWindow::backgroundColourId, juce::Colour (0xffffffff));
+    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xffffffff));
+    setColour (juce::AlertWindow::textColourId, juce::Colour (0xff000000));
+}
+
+KVLookAndFeelWhite& KVLookAndFeelWhite::getDefault()
+{
+    static KVLookAndFeelWhite instance;
+    return instance;
+}
+
+juce::Font KVLookAndFeelWhite::textFont()
+{
+    return (chinese() ? textCNFontInfo_ : textENFontInfo_).getFont();
+}
+
+juce::TextLayout KVLookAndFeelWhite::layoutTooltipText (const juce::String& text, juce::Colour colour) const
+{
+    juce::AttributedString s;
+    s.setJustification (juce::Justification::centredLeft);
+    s.setWordWrap (juce::AttributedString::byWord);
+    s.setLineSpacing (0.0f);
+    s.append (text, textFont(), colour);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (s, 400.0f);
+    return layout;
+}
+
+std::unique_ptr<juce::DropShadower> KVLookAndFeelWhite::createDropShadowerForComponent (juce::Component& c)
+{
+    if (c.getName() == "tooltip")
+        return nullptr;
+    return std::make_unique<juce::DropShadower> (juce::DropShadow (juce::Colour (0x66000000), 10, { 0, 2 }));
+}
+
+juce::Font KVLookAndFeelWhite::getTextButtonFont (juce::TextButton&, int) { return textFont(); }
+juce::Font KVLookAndFeelWhite::getPopupMenuFont() { return textENFontInfo_.getFont(); }
+juce::Font KVLookAndFeelWhite::getComboBoxFont (juce::ComboBox&) { return textENFontInfo_.getFont(); }
+juce::Font KVLookAndFeelWhite::getLabelFont (juce::Label&) { return textENFontInfo_.getFont(); }
+juce::Font KVLookAndFeelWhite::getTextSliderFont() { return textSliderFontInfo_.getFont(); }
+juce::Colour KVLookAndFeelWhite::getTextSliderColour() { return juce::Colour (0xff006088); }
+
+void KVLookAndFeelWhite::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+    g.setColour (juce::Colours::white);
+    g.drawRect (0, 0, width, height, 2);
+}
+
+juce::Rectangle<int> KVLookAndFeelWhite::getTooltipBounds (const juce::String& text, juce::Point<int> mouse,
+                                                           juce::Rectangle<int> area)
+{
+    const int cx = area.getX() + area.getWidth() / 2;
+    const int cy = area.getY() + area.getHeight() / 2;
+    const bool lower = cy < mouse.y;
+    const bool right = cx < mouse.x;
+    tooltipCorner = (lower ? 2 : 0) + (right ? 1 : 0);
+    const auto layout = layoutTooltipText (text, juce::Colours::black);
+    const int w = (int) (layout.getWidth() + 34.0f);
+    const int h = (int) (layout.getHeight() + 32.0f);
+    const int left = right ? mouse.x - 12 - w : mouse.x + 4;
+    const int top = lower ? mouse.y - 6 - h : mouse.y + 10;
+    return juce::Rectangle<int> (left, top, w, h).constrainedWithin (area);
+}
+
+void KVLookAndFeelWhite::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const float w = (float) width, h = (float) height;
+    const juce::Point<float> corners[] = { { 5.0f, 5.0f }, { w - 5.0f, 5.0f }, { w - 5.0f, h - 5.0f }, { 5.0f, h - 5.0f } };
+    const juce::Point<float> tips[] = { { 0.0f, 0.0f }, { w, 0.0f }, { w, h }, { 0.0f, h } };
+    // Corner order around the body: top-left, top-right, bottom-right, bottom-left;
+    // tooltipCorner numbers them top-left, top-right, bottom-left, bottom-right.
+    const int pointerAt[] = { 0, 1, 3, 2 };
+    const int pointer = (unsigned) tooltipCorner < 4u ? pointerAt[tooltipCorner] : -1;
+
+    juce::Path bubble;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto c = corners[i];
+        const auto toPrev = (corners[(i + 3) % 4] - c);
+        const auto toNext = (corners[(i + 1) % 4] - c);
+        const float reach = i == pointer ? 13.0f : 7.0f;
+        const auto a = c + toPrev * (reach / toPrev.getDistanceFromOrigin());
+        const auto b = c + toNext * (reach / toNext.getDistanceFromOrigin());
+        i == 0 ? bubble.startNewSubPath (a) : bubble.lineTo (a);
+        if (i == pointer)
+        {
+            bubble.lineTo (tips[i]);
+            bubble.lineTo (b);
+        }
+        else
+        {
+            bubble.quadraticTo (c, b);
+        }
+    }
+    bubble.closeSubPath();
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillPath (bubble);
+    g.setColour (juce::Colour (0x33000000));
+    g.strokePath (bubble, juce::PathStrokeType (1.0f));
+    layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId))
+        .draw (g, juce::Rectangle<float> (w, h).reduced (17.0f, 16.0f));
+}
+
+void KVLookAndFeelWhite::drawStretchableLayoutResizerBar (juce::Graphics& g, int, int, bool, bool isMouseOver,
+                                                          bool isMouseDragging)
+{
+    g.fillAll (juce::Colour (isMouseOver || isMouseDragging ? 0xbff6f6f6 : 0xfff6f6f6));
+}
+
+void KVLookAndFeelWhite::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent&)
+{
+    g.fillAll (juce::Colour (0xffeeeeee));
+}
+
+void KVLookAndFeelWhite::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&,
+                                                const juce::String& columnName, int, int width, int height, bool,
+                                                bool, int columnFlags)
+{
+    g.setColour (juce::Colour (0xffd8d8d8));
+    g.fillRect (width - 1, 4, 1, juce::jmax (0, height - 8));
+    auto area = juce::Rectangle<int> (width, height).reduced (4, 0);
+    const bool sorted = (columnFlags & (juce::TableHeaderComponent::sortedForwards
+                                        | juce::TableHeaderComponent::sortedBackwards)) != 0;
+    if (sorted)
+    {
+        auto arrow = area.removeFromRight (juce::jmin (12, area.getWidth())).toFloat();
+        juce::Path p;
+        const bool forwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
+        p.addTriangle (0.0f, forwards ? 1.0f : 0.0f, 1.0f, forwards ? 1.0f : 0.0f, 0.5f, forwards ? 0.0f : 1.0f);
+        g.setColour (juce::Colour (0x99000000));
+        g.fillPath (p, p.getTransformToScaleToFit (arrow.reduced (2.0f, (arrow.getHeight() - 6.0f) / 2.0f), true));
+    }
+    g.setColour (textColour_);
+    g.setFont ((chinese() ? smallTitleCNFontInfo_ : smallTitleENFontInfo_).getFont());
+    g.drawFittedText (juce::translate (columnName), area, juce::Justification::centredLeft, 1);
+}
+
+juce::AlertWindow* KVLookAndFeelWhite::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                          const juce::String& button1, const juce::String& button2,
+                                                          const juce::String&, juce::MessageBoxIconType,
+                                                          int numButtons, juce::Component* associatedComponent)
+{
+    return new KVAlertWindow (title, message, numButtons >= 2, associatedComponent);
+}
+
+juce::Button* KVLookAndFeelWhite::createDocumentWindowButton (int buttonType)
+{
+    if (buttonType == juce::DocumentWindow::closeButton)
+        return new FXClickButton (nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26"));
+    if (buttonType == juce::DocumentWindow::maximiseButton)
+        return new KVDualStateButton (nullptr, KVPictures::get ("whiteMaximiseStrip"), KVPictures::get ("whiteRestoreStrip"));
+    return new FXClickButton (nullptr, KVPictures::get ("whiteMinimiseStrip"), KVPictures::get ("hoverFrame26"));
+}
+
+void KVLookAndFeelWhite::positionDocumentWindowButtons (juce::DocumentWindow& window, int titleBarX, int titleBarY,
+                                                        int titleBarW, int titleBarH, juce::Button* minimiseButton,
+                                                        juce::Button* maximiseButton, juce::Button* closeButton, bool)
+{
+    const auto name = window.getName();
+    if (name == "Edit" || name == "presetWindow" || name == "CPC")
+    {
+        const int w = window.getWidth();
+        if (closeButton != nullptr) closeButton->setBounds (w - 41, 22, 26, 26);
+        if (maximiseButton != nullptr) maximiseButton->setBounds (w - 78, 22, 26, 26);
+        if (minimiseButton != nullptr) minimiseButton->setBounds (w - 115, 22, 26, 26);
+        return;
+    }
+    const int bw = (int) (1.2 * titleBarH);
+    int x = titleBarX + titleBarW;
+    for (auto* b : { closeButton, maximiseButton, minimiseButton })
+    {
+        if (b == nullptr)
+            continue;
+        x -= bw;
+        b->setBounds (x, titleBarY, bw, titleBarH);
+    }
+}

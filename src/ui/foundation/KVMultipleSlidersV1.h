@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/foundation/KVImageControl.h"
+
+#include <vector>
+
+/** The velocity-layer thresholds: handles on one line, each at its value
+    (127 on the left .. 0 on the right), kept strictly descending within 1..125.
+    Ctrl-click spreads them evenly again. */
+class KVMultipleSlidersV1 : public juce::Component, public juce::ChangeBroadcaster
+{
+public:
+    KVMultipleSlidersV1 (std::vector<int>& values, const std::vector<juce::Image>& handles);
+
+    /** Left edge of handle i. */
+    int handleX (size_t i) const;
+    /** The even spread for n handles. */
+    static std::vector<int> defaultValues (size_t n);
+    void resetToDefaults();
+    /** Moves handle i as far towards value as its neighbours allow. */
+    void moveHandle (size_t i, int value);
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+private:
+    int span() const { return getWidth() - thumbWidth; }
+    int handleAt (int x) const;
+
+    std::vector<int>& values;
+    std::vector<juce::Image> handles;
+    int thumbWidth = 15;
+    int hoveredIndex = -1;
+    int grabbedIndex = -1;
+};

@@ -1,0 +1,184 @@
+#include "ui/foundation/KVTextSlider.h"
+
+#include "ui/foundation/KVLookAndFeelV1.h"
+
+#include <cmath>
+
+KVTextSlider::KVTextSlider (juce::Slider::Listener* l, const juce::Image& background, KVParameterList* list, int id,
+                            double interval, const juce::String& u)
+    : juce::Slider (juce::String()), KVImageControl (background),
+      KVBoundControl (list, id, dynamic_cast<juce::ChangeListener*> (l)), unit (u), listener (l)
+{
+    jassert (listener != nullptr);   // a drag or an entry has nobody to tell otherwise
+    setSliderStyle (juce::Slider::LinearVertical);
+    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    decimals = decimalsFor (interval);
+    if (isBound())
+    {
+        if (maximum() > minimum())
+            setRange (minimum(), maximum(), interval);
+        setValue (readParameter(), juce::dontSendNotification);
+        setTooltip (parameterTooltip());
+    }
+    entry.setName ("VLabel");
+    entry.setJustificationType (juce::Justification::centred);
+    entry.addListener (this);
+    entry.setVisible (false);
+    addChildComponent (entry);
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+}
+
+int KVTextSlider::decimalsFor (double interval)
+{
+    const auto fraction = juce::String (interval).fromFirstOccurrenceOf (".", false, false);
+    return fraction.isEmpty() || fraction == "0" ? 0 : fraction.length();
+}
+
+juce::String KVTextSlider::valueText() const
+{
+    if (! applicable)
+        return "--";
+    const double v = getValue();
+    auto text = decimals > 0 ? juce::String (v, decimals) : juce::String ((int) v);
+    return unit.isEmpty() ? text : text + " " + unit;
+}
+
+void KVTextSlider::setValueRange (double minimum, double maximum, double interval)
+{
+    if (maximum > minimum)
+        setRange (minimum, maximum, interval);
+    decimals = decimalsFor (interval);
+}
+
+bool KVTextSlider::setLogMode (bool shouldBeLog)
+{
+    logMode = shouldBeLog && getMinimum() > 0.0 && getMaximum() > getMinimum();
+    return logMode == shouldBeLog;
+}
+
+void KVTextSlider::update()
+{
+    setValue (readParameter(), juce::dontSendNotification);
+    repaint();
+    sendChangeMessage();
+}
+
+double KVTextSlider::valueForDrag (int dy) const
+{
+    const double lo = getMinimum(), hi = getMaximum();
+    const double fraction = dy / 100.0;
+    if (logMode)
+        return std::pow (10.0, std::log10 (dragStartValue) + fraction * (std::log10 (hi) - std::log10 (lo)));
+    return dragStartValue + fraction * (hi - lo);
+}
+
+void KVTextSlider::setFromUser (double value)
+{
+    setValue (juce::jlimit (getMinimum(), getMaximum(), value), juce::dontSendNotification);
+    updateNeeded = false;   // we show it already; a refresh would only repaint
+    if (listener != nullptr)
+        listener->sliderValueChanged (this);
+    repaint();
+}
+
+void KVTextSlider::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = false;
+    ignoreGesture = false;
+    dragStartValue = juce::jmax (getValue(), logMode ? getMinimum() : getValue());
+    switch (modifierFor (e.mods))
+    {
+        case Modifier::automationWindow:
+            ignoreGesture = true;
+            openAutomationWindow();
+            return;
+        case Modifier::reset:
+            ignoreGesture = true;
+            if (listener != nullptr) listener->sliderDragStarted (this);
+            setFromUser (defaultValue());
+            if (listener != nullptr) listener->sliderDragEnded (this);
+            return;
+        case Modifier::none:
+            return;
+    }
+}
+
+void KVTextSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (ignoreGesture || ! applicable || e.mods.isPopupMenu())
+        return;
+    const int dy = -e.getDistanceFromDragStartY();
+    if (dy == 0 && ! dragging)
+        return;
+    if (! dragging)
+    {
+        dragging = true;
+        if (listener != nullptr)
+            listener->sliderDragStarted (this);
+    }
+    const double before = getValue();
+    setValue (juce::jlimit (getMinimum(), getMaximum(), valueForDrag (dy)), juce::dontSendNotification);
+    updateNeeded = false;
+    if (getValue() != before && listener != nullptr)
+        listener->sliderValueChanged (this);
+    repaint();
+}
+
+void KVTextSlider::mouseUp (const juce::MouseEvent& e)
+{
+    if (dragging)
+    {
+        dragging = false;
+        if (listener != nullptr)
+            listener->sliderDragEnded (this);
+        return;
+    }
+    if (! ignoreGesture && ! e.mouseWasDraggedSinceMouseDown() && canOpenEntry())
+    {
+        entry.setText (decimals > 0 ? juce::String (getValue(), decimals) : juce::String ((int) getValue()),
+                       juce::dontSendNotification);
+        entry.setVisible (true);
+        entry.showEditor();
+        if (auto* editor = entry.getCurrentTextEditor())
+        {
+            editor->setInputRestrictions (0, "-0123456789.");
+            editor->selectAll();
+        }
+    }
+}
+
+bool KVTextSlider::canOpenEntry() const
+{
+    return isEnabled() && (getParentComponent() == nullptr || getParentComponent()->isEnabled());
+}
+
+void KVTextSlider::labelTextChanged (juce::Label*)
+{
+    entry.setVisible (false);
+    // Any text counts; what is not a number reads as 0, which the range then clamps.
+    if (listener != nullptr) listener->sliderDragStarted (this);
+    setFromUser (entry.getText().getDoubleValue());
+    if (listener != nullptr) listener->sliderDragEnded (this);
+}
+
+void KVTextSlider::resized()
+{
+    entry.setBounds (getLocalBounds());
+}
+
+void KVTextSlider::paint (juce::Graphics& g)
+{
+    const bool lit = isMouseOverOrDragging() || entry.isBeingEdited();
+    const int frames = numFrames (getHeight());
+    if (frames >= 2)
+        drawFrame (g, lit ? 1 : 0, getHeight());
+    else if (frames == 1 && lit)
+        drawFrame (g, 0, getHeight());
+
+    if (entry.isBeingEdited() || ! (alwaysShowValue || lit))
+        return;
+    auto* skin = dynamic_cast<KVLookAndFeelV1*> (&getLookAndFeel());
+    g.setFont (skin != nullptr ? skin->getTextSliderFont() : KVLookAndFeelV1::widgetFontInfo_.getFont());
+    g.setColour (skin != nullptr ? skin->getTextSliderColour() : juce::Colour (0xffdcdcdc));
+    g.drawText (valueText(), getLocalBounds(), juce::Justification::centred, false);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/foundation/KVBoundControl.h"
+#include "ui/foundation/KVImageControl.h"
+
+/** A number that the user drags up and down or types in: 100 pixels of drag
+    cover the range (in log mode, the range's decades). A plain click opens the
+    entry field. Each drag and each typed entry reaches the listener framed by
+    sliderDragStarted and sliderDragEnded. */
+class KVTextSlider : public juce::Slider, public KVImageControl, public KVBoundControl, private juce::Label::Listener
+{
+public:
+    KVTextSlider (juce::Slider::Listener* listener, const juce::Image& background, KVParameterList* list, int id,
+                  double interval, const juce::String& unit = {});
+
+    void update() override;
+    float getBoundValue() const override { return (float) getValue(); }
+
+    /** Digits after the point for an interval (0.1 gives 1, 0.01 gives 2, 1 gives 0). */
+    static int decimalsFor (double interval);
+    juce::String valueText() const;
+
+    /** The range of an unbound slider, or a narrower one for a bound slider. */
+    void setValueRange (double minimum, double maximum, double interval);
+    /** Log mode needs a positive minimum; returns false and stays linear otherwise. */
+    bool setLogMode (bool shouldBeLog);
+    bool isLogMode() const { return logMode; }
+
+    bool applicable = true;
+    bool alwaysShowValue = true;
+    juce::String unit;
+    int decimals = 0;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+
+    juce::Label entry;   // the in-place entry field
+
+private:
+    void labelTextChanged (juce::Label*) override;
+    void setFromUser (double value);
+    double valueForDrag (int dy) const;
+    bool canOpenEntry() const;
+
+    juce::Slider::Listener* listener;
+    bool logMode = false;
+    bool dragging = false;
+    bool ignoreGesture = false;
+    double dragStartValue = 0.0;
+};

@@ -1,0 +1,21 @@
+#include "ui/foundation/KVWindowWhite.h"
+
+#include "ui/foundation/KVLookAndFeelWhite.h"
+
+KVWindowWhite::KVWindowWhite (const juce::String& name, bool addToDesktop)
+    : juce::DocumentWindow (name, juce::Colours::transparentBlack, juce::DocumentWindow::closeButton, addToDesktop)
+{
+    setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight (0);
+    setDropShadowEnabled (false);
+    setOpaque (false);
+    setBackgroundColour (juce::Colours::transparentBlack);
+}
+
+void KVWindowWhite::closeButtonPressed()
+{
+    if (isCurrentlyModal (false))
+        exitModalState (0);
+    setVisible (false);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A secondary window of the white skin (presets, settings, lists). Its close
+    button only hides it, answering 0 (no) when it was entered modally; the
+    owner keeps the window and shows it again later. */
+class KVWindowWhite : public juce::DocumentWindow
+{
+public:
+    explicit KVWindowWhite (const juce::String& name, bool addToDesktop = true);
+
+    void closeButtonPressed() override;
+};

@@ -1,0 +1,88 @@
+// Alert boxes need a desktop window: these run under Xvfb (scripts/test.sh
+// starts one) and are skipped without a display.
+
+#include "KitTestSupport.h"
+
+#include "ui/foundation/KVAlertWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Answer
+{
+    bool heard = false;
+    bool yes = false;
+};
+
+std::function<void (bool)> recordInto (Answer& answer)
+{
+    return [&answer] (bool yes) {
+        answer.heard = true;
+        answer.yes = yes;
+    };
+}
+
+KVAlertWindow* openBox (Answer& answer, bool withCancel = true)
+{
+    KVAlertWindow::showAsync ("Unsaved chords", "Unsaved changes will be lost. Do you want to proceed?", withCancel,
+                              nullptr, recordInto (answer));
+    kittest::runMessages (20);
+    return dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+} // namespace
+
+TEST (AlertWindow, OnlyOkOrReturnCountsAsYes)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (KVAlertWindow&)> act;
+        bool yes;
+    };
+    const Case cases[] = {
+        { "close button", [] (KVAlertWindow& w) { w.closeButton().triggerClick(); }, false },
+        { "Cancel", [] (KVAlertWindow& w) { w.cancelButton().triggerClick(); }, false },
+        { "Escape", [] (KVAlertWindow& w) { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
+        { "OK", [] (KVAlertWindow& w) { w.okButton().triggerClick(); }, true },
+        { "Return", [] (KVAlertWindow& w) { w.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, true },
+    };
+    for (const auto& c : cases)
+    {
+        Answer answer;
+        auto* box = openBox (answer);
+        ASSERT_NE (box, nullptr) << c.what;
+        c.act (*box);
+        kittest::runMessages (50);
+        EXPECT_TRUE (answer.heard) << c.what;
+        EXPECT_EQ (answer.yes, c.yes) << c.what;
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << c.what << " leaves no box behind";
+    }
+}
+
+TEST (AlertWindow, ButtonsAndMessageSitWhereTheBoxPutsThem)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    Answer answer;
+    auto* two = openBox (answer);
+    ASSERT_NE (two, nullptr);
+    EXPECT_EQ (two->getWidth(), 460);
+    EXPECT_EQ (two->okButton().getBounds(), juce::Rectangle<int> (250, 138, 90, 20));
+    EXPECT_EQ (two->cancelButton().getBounds(), juce::Rectangle<int> (350, 138, 90, 20));
+    EXPECT_EQ (two->closeButton().getBounds(), juce::Rectangle<int> (419, 23, 26, 26));
+    EXPECT_EQ (two->messageArea(), juce::Rectangle<int> (21, 70, 418, 57));
+    two->okButton().triggerClick();
+    kittest::runMessages (50);
+
+    auto* one = openBox (answer, false);
+    ASSERT_NE (one, nullptr);
+    EXPECT_EQ (one->okButton().getX(), 350);
+    EXPECT_FALSE (one->cancelButton().isVisible());
+    one->closeButton().triggerClick();
+    kittest::runMessages (50);
+}

@@ -1,0 +1,240 @@
+// Which frame of its picture each widget shows, told apart by pixel probes on
+// strips whose frames are distinct solid colours.
+
+#include "KitTestSupport.h"
+
+#include "ui/foundation/FXClickButton.h"
+#include "ui/foundation/FXMeter.h"
+#include "ui/foundation/KVComboBoxV1.h"
+#include "ui/foundation/KVDualStateButton.h"
+#include "ui/foundation/KVIndexButton.h"
+#include "ui/foundation/KVKnob.h"
+#include "ui/foundation/KVPopupImageIndexButton.h"
+#include "ui/foundation/KVSimpleComboBox.h"
+#include "ui/foundation/KVSimpleStateButton.h"
+#include "ui/foundation/KVSliderH.h"
+#include "ui/foundation/KVSpinner.h"
+#include "ui/foundation/KVStarsV1.h"
+#include "ui/foundation/KVStateButton.h"
+#include "ui/foundation/KVStateIndicator.h"
+#include "ui/foundation/KVString.h"
+
+#include <gtest/gtest.h>
+
+using kittest::frameAt;
+using kittest::strip;
+
+TEST (FrameChoice, ToggleButtonsShowTheirStateByTheirStripLength)
+{
+    struct Case
+    {
+        int frames;
+        bool on;
+        juce::Button::ButtonState state;
+        int expected;
+    };
+    const Case cases[] = {
+        { 3, false, juce::Button::buttonNormal, 0 },
+        { 3, false, juce::Button::buttonOver, 1 },
+        { 3, true, juce::Button::buttonOver, 2 },   // on wins over hover
+        { 2, false, juce::Button::buttonNormal, 0 },
+        { 2, true, juce::Button::buttonNormal, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        KVStateButton button (nullptr, strip (20, 10, c.frames), nullptr, 0);
+        button.setSize (20, 10);
+        button.setToggleState (c.on, juce::dontSendNotification);
+        button.setState (c.state);
+        SCOPED_TRACE (c.frames);
+        EXPECT_EQ (frameAt (kittest::paint (button), 10, 5), c.expected);
+    }
+
+    KVSimpleStateButton simple (nullptr, strip (20, 10, 3));
+    simple.setSize (20, 10);
+    simple.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (frameAt (kittest::paint (simple), 10, 5), 0) << "three frames ignore the toggle";
+    simple.setState (juce::Button::buttonDown);
+    EXPECT_EQ (frameAt (kittest::paint (simple), 10, 5), 2);
+
+    KVStateIndicator lamp (strip (8, 8, 2));
+    KVStateButton withLamp (nullptr, strip (20, 10, 3), nullptr, 0);
+    withLamp.lamp = &lamp;
+    withLamp.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (frameAt (kittest::paint (lamp), 4, 4), 1) << "the lamp follows the toggle";
+    withLamp.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (frameAt (kittest::paint (lamp), 4, 4), 0);
+
+    KVDualStateButton dual (nullptr, strip (20, 10, 2), strip (20, 10, 2));
+    dual.setState (juce::Button::buttonOver);
+    EXPECT_EQ (frameAt (kittest::paint (dual), 10, 5), 1) << "hover shows the lower frame";
+}
+
+TEST (FrameChoice, DisabledAndHoveredButtonsDimAsTheirKindSays)
+{
+    FXClickButton click (nullptr, strip (20, 10, 2), juce::Image());
+    click.setSize (20, 10);
+    click.setEnabled (false);
+    EXPECT_NEAR (kittest::paint (click).getPixelAt (10, 5).getAlpha(), 128, 2);
+
+    KVStateButton twoFrames (nullptr, strip (20, 10, 2), nullptr, 0);
+    twoFrames.setSize (20, 10);
+    twoFrames.setState (juce::Button::buttonOver);
+    EXPECT_NEAR (kittest::paint (twoFrames).getPixelAt (10, 5).getAlpha(), 191, 2);
+}
+
+TEST (FrameChoice, IndexButtonsCycleAndNeverPaintOutsideTheirStrip)
+{
+    KVIndexButton button (nullptr, strip (20, 10, 4), nullptr, 0);
+    button.setSize (20, 10);
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i)
+    {
+        seen.push_back (frameAt (kittest::paint (button), 10, 5));
+        button.triggerClick();
+        kittest::runMessages (5);
+    }
+    EXPECT_EQ (seen, (std::vector<int> { 0, 1, 2, 3, 0 }));
+
+    button.state = 7;   // a value the strip has no frame for
+    EXPECT_EQ (button.currentFrame(), -1);
+    EXPECT_EQ (frameAt (kittest::paint (button), 10, 5), -1);
+    button.state = -1;
+    EXPECT_EQ (frameAt (kittest::paint (button), 10, 5), -1);
+}
+
+TEST (FrameChoice, KnobsPickTheirFilmStripFrameFromTheValue)
+{
+    KVKnob knob (nullptr, strip (10, 10, 31), nullptr, 0, 0.0);
+    knob.setSize (10, 10);
+    knob.setRange (0.0, 1.0, 0.0);
+    const std::pair<double, int> cases[] = { { 0.0, 0 }, { 0.5, 15 }, { 0.999, 29 }, { 1.0, 30 } };
+    for (const auto& [value, frame] : cases)
+    {
+        knob.setValue (value, juce::dontSendNotification);
+        EXPECT_EQ (knob.currentFrame(), frame) << value;
+    }
+    const auto painted = kittest::paint (knob);
+    EXPECT_NEAR (painted.getPixelAt (5, 5).getBrightness(), 1.0f, 0.01f) << "the last frame is white";
+
+    KVKnob chorus (nullptr, strip (10, 10, 31), nullptr, 0, 1.0);
+    chorus.setName ("JC120 Chorus Knob");
+    chorus.setSize (10, 10);
+    chorus.setRange (0.0, 1.0, 1.0);
+    chorus.setValue (0.0);
+    EXPECT_EQ (chorus.currentFrame(), 12);
+    chorus.setValue (1.0);
+    EXPECT_EQ (chorus.currentFrame(), 18);
+
+    KVSliderH bar (nullptr, strip (20, 5, 96), nullptr, 0, 0.0);
+    bar.setSize (20, 26);
+    bar.setRange (0.0, 1.0, 0.0);
+    for (const auto& [value, frame] : { std::pair<double, int> { 0.0, 0 }, { 0.5, 48 }, { 1.0, 95 } })
+    {
+        bar.setValue (value, juce::dontSendNotification);
+        EXPECT_EQ (bar.currentFrame(), frame);
+    }
+    const auto barImage = kittest::paint (bar);
+    EXPECT_EQ (barImage.getPixelAt (10, 9).getAlpha(), 0);
+    EXPECT_GT (barImage.getPixelAt (10, 10).getAlpha(), 0) << "a 5-pixel frame sits at y 10 in a 26-pixel bar";
+}
+
+TEST (FrameChoice, ListBoxesShowRestHoverAndOpenFrames)
+{
+    KVSimpleComboBox three (nullptr, strip (30, 26, 3));
+    three.setSize (30, 26);
+    EXPECT_EQ (three.currentFrame(), 0);
+    KVSimpleComboBox two (nullptr, strip (30, 26, 2));
+    two.setSize (30, 26);
+    EXPECT_EQ (two.currentFrame(), -1) << "a two-frame box draws nothing at rest";
+
+    KVComboBoxV1 pictures (nullptr, nullptr, 0);
+    pictures.setSize (20, 10);
+    pictures.addPictureItem ("a", strip (20, 10, 2));
+    pictures.addItem ("no picture", 2);
+    pictures.setSelectedId (1, juce::dontSendNotification);
+    EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), 0);
+    pictures.setSelectedId (2, juce::dontSendNotification);
+    EXPECT_EQ (pictures.currentPicture(), -1);
+    EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), -1);
+}
+
+TEST (FrameChoice, SelectorsWithoutAChoiceDrawNothing)
+{
+    KVPopupImageIndexButton button (nullptr, { { "A", strip (20, 10, 2) }, { "B", strip (20, 10, 2) } });
+    button.setSize (20, 10);
+    EXPECT_EQ (button.currentIndex, -1);
+    EXPECT_EQ (frameAt (kittest::paint (button), 10, 5), -1);
+    button.setCurrentIndex (5);
+    EXPECT_EQ (frameAt (kittest::paint (button), 10, 5), -1);
+    button.setCurrentIndex (1);
+    EXPECT_EQ (frameAt (kittest::paint (button), 10, 5), 0);
+    button.menuResult (0);
+    EXPECT_EQ (button.currentIndex, 1) << "a dismissed menu keeps the choice";
+    button.menuResult (1);
+    EXPECT_EQ (button.currentIndex, 0);
+}
+
+TEST (FrameChoice, StarsStringAndMetersShowTheirState)
+{
+    KVStarsV1 stars (strip (75, 26, 6));
+    stars.setRating (3);
+    EXPECT_EQ (frameAt (kittest::paint (stars), 37, 13), 3);
+
+    KVString string (strip (30, 9, 3));
+    string.setSize (30, 9);
+    string.vibrating = true;
+    std::vector<int> frames;
+    for (int i = 0; i < 4; ++i)
+    {
+        frames.push_back (frameAt (kittest::paint (string), 15, 4));
+        string.step();
+    }
+    EXPECT_EQ (frames, (std::vector<int> { 0, 1, 2, 0 }));
+    string.step();
+    string.vibrating = false;
+    string.step();
+    EXPECT_EQ (string.currentFrame(), 0);
+
+    FXMeter up (strip (12, 201, 1), FXMeter::Direction::upward);
+    FXMeter down (strip (12, 201, 1), FXMeter::Direction::downward);
+    FXMeter right (strip (153, 12, 1), FXMeter::Direction::rightward);
+    struct Case { FXMeter* meter; float db; int lit; };
+    const Case cases[] = { { &up, -30.0f, 101 }, { &up, -60.0f, 0 }, { &up, -70.0f, 0 }, { &up, 0.0f, 201 },
+                           { &down, -12.0f, 40 }, { &down, -60.0f, 201 }, { &down, 3.0f, 0 }, { &right, -30.0f, 76 } };
+    for (const auto& c : cases)
+    {
+        c.meter->setLevel (c.db);
+        EXPECT_EQ (c.meter->litLength(), c.lit) << c.db;
+    }
+    up.setSize (12, 201);
+    up.setLevel (-30.0f);
+    const auto painted = kittest::paint (up);
+    EXPECT_EQ (painted.getPixelAt (6, 99).getAlpha(), 0);
+    EXPECT_EQ (frameAt (painted, 6, 100), 0);
+}
+
+TEST (FrameChoice, TheSpinnerTurnsOnePetalAStepAndKeepsItsPlace)
+{
+    KVSpinner spinner;
+    spinner.setSize (40, 40);
+    EXPECT_EQ (spinner.getCurrentIndex(), 0);
+    spinner.step();
+    EXPECT_EQ (spinner.getCurrentIndex(), 1);
+    for (int i = 0; i < 11; ++i)
+        spinner.step();
+    EXPECT_EQ (spinner.getCurrentIndex(), 12);
+    spinner.step();
+    EXPECT_EQ (spinner.getCurrentIndex(), 1);
+    spinner.setVisible (false);
+    spinner.setVisible (true);
+    EXPECT_EQ (spinner.getCurrentIndex(), 1);
+    const auto a = kittest::paint (spinner);
+    spinner.step();
+    const auto b = kittest::paint (spinner);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 10) << "the grey trail moves on";
+}

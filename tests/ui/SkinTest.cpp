@@ -1,0 +1,181 @@
+// The skins' geometry and colours, painted into images or asked directly.
+
+#include "KitTestSupport.h"
+
+#include "plugin/KVLocalisedStrings.h"
+#include "ui/foundation/KVComboBoxV1.h"
+#include "ui/foundation/KVLookAndFeel.h"
+#include "ui/foundation/KVLookAndFeelV1.h"
+#include "ui/foundation/KVLookAndFeelWhite.h"
+#include "ui/foundation/KVMultipleSlidersV1.h"
+
+#include <gtest/gtest.h>
+
+TEST (Skins, TheDarkScrollBarIsAThinThumbThatLightensUnderTheMouse)
+{
+    auto& skin = KVLookAndFeelV1::getDefault();
+    juce::ScrollBar bar (false);
+    bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colours::transparentBlack);
+    bar.setLookAndFeel (&skin);
+    juce::Image image (juce::Image::ARGB, 100, 15, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        skin.drawScrollbar (g, bar, 0, 0, 100, 15, false, 30, 50, false, false);
+    }
+    EXPECT_EQ (image.getPixelAt (55, 7).getARGB(), 0xff3c3c3cu);
+    EXPECT_EQ (image.getPixelAt (55, 3).getAlpha(), 0) << "the thumb is 5 pixels high at y 5";
+    EXPECT_EQ (image.getPixelAt (20, 7).getAlpha(), 0) << "nothing before the thumb's start";
+    image.clear (image.getBounds());
+    {
+        juce::Graphics g (image);
+        skin.drawScrollbar (g, bar, 0, 0, 100, 15, false, 30, 50, true, false);
+    }
+    EXPECT_EQ (image.getPixelAt (55, 7).getARGB(), 0xff636363u);
+    bar.setLookAndFeel (nullptr);
+    EXPECT_EQ (skin.getDefaultScrollbarWidth(), 15);
+    EXPECT_EQ (KVLookAndFeel::getDefault().getDefaultScrollbarWidth(), 12);
+}
+
+TEST (Skins, PopupItemsAndListBoxTextAreSizedByTheDarkSkin)
+{
+    auto& skin = KVLookAndFeelV1::getDefault();
+    int w = 0, h = 0;
+    skin.getIdealPopupMenuItemSize ("", true, 15, w, h);
+    EXPECT_EQ (w, 150);
+    EXPECT_EQ (h, 24);
+    skin.getIdealPopupMenuItemSize ("Rock", false, 15, w, h);
+    EXPECT_EQ (w, (int) std::ceil (skin.getPopupMenuFont().getStringWidthFloat ("Rock")) + 44);
+    EXPECT_TRUE (KVLookAndFeelV1::isModeKey ("KBMODE"));
+    EXPECT_FALSE (KVLookAndFeelV1::isModeKey ("kbModes"));
+
+    // A mode item, in any case, is measured on its translation in the Chinese dialog face.
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"kbMode\" = \"Keyboard Mode\"\n", false));
+    skin.getIdealPopupMenuItemSize ("KBMODE", false, 15, w, h);
+    const auto cn = KVLookAndFeelWhite::textCNFontInfo_.getFont();
+    EXPECT_EQ (w, (int) std::ceil (cn.getStringWidthFloat ("Keyboard Mode")) + 44);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    struct Case { int width; const char* name; int labelWidth; float fontHeight; };
+    const Case cases[] = { { 59, "box", 59, 16.0f }, { 60, "box", 40, 16.0f }, { 120, "seqQuantizeBox", 100, 14.0f },
+                           { 120, "SeqQuantizeBox", 100, 16.0f }, { 120, "seqTimeSignatureBox", 100, 14.0f } };
+    for (const auto& c : cases)
+    {
+        juce::ComboBox box (c.name);
+        box.setSize (c.width, 26);
+        juce::Label label;
+        skin.positionComboBoxText (box, label);
+        EXPECT_EQ (label.getWidth(), c.labelWidth) << c.width << " " << c.name;
+        EXPECT_FLOAT_EQ (label.getFont().getHeight(), c.fontHeight) << c.name;
+    }
+    KVComboBoxV1 pictures (nullptr, nullptr, 0);
+    pictures.setSize (80, 26);
+    juce::Label label;
+    skin.positionComboBoxText (pictures, label);
+    EXPECT_TRUE (label.getBounds().isEmpty());
+}
+
+TEST (Skins, ADisabledLabelDrawsAtHalfAlpha)
+{
+    juce::Label label ({}, "||||||||||||||");
+    label.setLookAndFeel (&KVLookAndFeelV1::getDefault());
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setSize (100, 20);
+    auto brightest = [] (const juce::Image& image) {
+        int most = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                most = juce::jmax (most, (int) image.getPixelAt (x, y).getAlpha());
+        return most;
+    };
+    const int enabled = brightest (kittest::paint (label));
+    label.setEnabled (false);
+    const int disabled = brightest (kittest::paint (label));
+    EXPECT_NEAR (disabled, enabled / 2, 3);
+    label.setLookAndFeel (nullptr);
+}
+
+TEST (Skins, WhiteTooltipsOpenAwayFromTheMouseTowardsTheCentre)
+{
+    auto& skin = KVLookAndFeelWhite::getDefault();
+    const juce::Rectangle<int> area (0, 0, 1000, 800);
+    const auto empty = skin.getTooltipBounds ({}, { 100, 100 }, area);
+    EXPECT_EQ (skin.tooltipCorner, 0);
+    EXPECT_EQ (empty, juce::Rectangle<int> (104, 110, 34, 32));
+
+    const auto centre = skin.getTooltipBounds ("Master Volume", { 500, 400 }, area);
+    EXPECT_EQ (skin.tooltipCorner, 0) << "the centre lines count as upper-left";
+    EXPECT_EQ (centre.getPosition(), juce::Point<int> (504, 410));
+
+    const auto lowerRight = skin.getTooltipBounds ("Master Volume", { 800, 700 }, area);
+    EXPECT_EQ (skin.tooltipCorner, 3);
+    EXPECT_EQ (lowerRight.getBottomRight(), juce::Point<int> (788, 694));
+
+    const auto edge = skin.getTooltipBounds ("Master Volume", { 998, 5 }, area);
+    EXPECT_EQ (skin.tooltipCorner, 1);
+    EXPECT_TRUE (area.contains (edge));
+
+    juce::Component tip ("tooltip"), other ("Tooltip");
+    EXPECT_EQ (skin.createDropShadowerForComponent (tip), nullptr);
+    EXPECT_NE (skin.createDropShadowerForComponent (other), nullptr);
+}
+
+TEST (Skins, DialogFontsFollowTheLanguageButListsStayLatin)
+{
+    auto& skin = KVLookAndFeelWhite::getDefault();
+    const int saved = KVLocalisedStrings::langType_;
+    juce::TextButton button;
+    KVLocalisedStrings::langType_ = 1;
+    EXPECT_EQ (skin.getTextButtonFont (button, 20).getTypefaceName(),
+               KVLookAndFeelWhite::textCNFontInfo_.getFont().getTypefaceName());
+    juce::ComboBox box;
+    EXPECT_EQ (skin.getComboBoxFont (box).getTypefaceName(),
+               KVLookAndFeelWhite::textENFontInfo_.getFont().getTypefaceName());
+    KVLocalisedStrings::langType_ = 0;
+    EXPECT_EQ (skin.getTextButtonFont (button, 20).getTypefaceName(),
+               KVLookAndFeelWhite::textENFontInfo_.getFont().getTypefaceName());
+    KVLocalisedStrings::langType_ = saved;
+}
+
+TEST (Skins, TitleBarButtonsArePlacedByEachSkinsRule)
+{
+    juce::TextButton close, maximise, minimise;
+    juce::DocumentWindow window ("Preferences", juce::Colours::white, juce::DocumentWindow::allButtons, false);
+    window.setSize (400, 300);
+
+    KVLookAndFeel::getDefault().positionDocumentWindowButtons (window, 0, 0, 400, 24, &minimise, &maximise, &close, false);
+    EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (374, 0, 21, 24));
+    EXPECT_EQ (maximise.getX(), 348);
+    EXPECT_EQ (minimise.getX(), 327);
+
+    KVLookAndFeelWhite::getDefault().positionDocumentWindowButtons (window, 0, 0, 400, 26, &minimise, &maximise, &close, false);
+    EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (369, 0, 31, 26));
+    EXPECT_EQ (maximise.getX(), 338);
+
+    window.setName ("Edit");
+    KVLookAndFeelWhite::getDefault().positionDocumentWindowButtons (window, 0, 0, 400, 26, &minimise, &maximise, &close, false);
+    EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (359, 22, 26, 26));
+    EXPECT_EQ (maximise.getBounds(), juce::Rectangle<int> (322, 22, 26, 26));
+    EXPECT_EQ (minimise.getBounds(), juce::Rectangle<int> (285, 22, 26, 26));
+}
+
+TEST (Skins, VelocityLayerHandlesSitAtTheirValuesAndStayInOrder)
+{
+    std::vector<int> values { 95, 63, 47, 31 };
+    KVMultipleSlidersV1 sliders (values, { kittest::strip (15, 30, 2) });
+    sliders.setSize (300, 50);
+    EXPECT_EQ (sliders.handleX (0), 71);
+    EXPECT_EQ (sliders.handleX (1), 143);
+    EXPECT_EQ (sliders.handleX (2), 179);
+    EXPECT_EQ (sliders.handleX (3), 215);
+
+    EXPECT_EQ (KVMultipleSlidersV1::defaultValues (3), (std::vector<int> { 95, 63, 31 }));
+    EXPECT_EQ (KVMultipleSlidersV1::defaultValues (2), (std::vector<int> { 85, 43 }));
+    EXPECT_EQ (KVMultipleSlidersV1::defaultValues (1), (std::vector<int> { 63 }));
+
+    sliders.moveHandle (1, 120);
+    EXPECT_EQ (values[1], 94) << "stops below the handle before it";
+    sliders.moveHandle (0, 200);
+    EXPECT_EQ (values[0], 125);
+    sliders.moveHandle (3, -5);
+    EXPECT_EQ (values[3], 1);
+}

@@ -1,0 +1,119 @@
+#include "HostEditor.h"
+
+#include "ScreenGrab.h"
+
+#include <cstdlib>
+
+class HostEditor::Window : public juce::DocumentWindow
+{
+public:
+    explicit Window (const juce::String& name)
+        : juce::DocumentWindow (name, juce::Colours::black, juce::DocumentWindow::closeButton, true)
+    {
+        setUsingNativeTitleBar (true);
+    }
+
+    void closeButtonPressed() override { closed = true; }
+
+    bool closed = false;
+};
+
+HostEditor::HostEditor (std::unique_ptr<Window> w) : window (std::move (w)) {}
+
+HostEditor::~HostEditor()
+{
+    if (window != nullptr)
+        window->clearContentComponent();
+}
+
+std::unique_ptr<HostEditor> HostEditor::open (HostSession& session, const HostCommandLine& options, juce::String& error)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        error = "the editor needs an X display (run under xvfb-run with a window manager such as twm)";
+        return nullptr;
+    }
+    if (! session.loadState (options.loadState, error))
+        return nullptr;
+
+    auto& plugin = session.instance();
+    if (! plugin.hasEditor())
+    {
+        error = "the plug-in has no editor";
+        return nullptr;
+    }
+
+    // The page travels to the plug-in (loaded into this process) through the
+    // environment; the editor names the page it could not show in the reply.
+    ::unsetenv ("KGRT_EDITOR_PAGE_ERROR");
+    if (options.page.isNotEmpty())
+        ::setenv ("KGRT_EDITOR_PAGE", options.page.toRawUTF8(), 1);
+    else
+        ::unsetenv ("KGRT_EDITOR_PAGE");
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        error = "the plug-in could not make its editor";
+        return nullptr;
+    }
+    if (const char* pageError = std::getenv ("KGRT_EDITOR_PAGE_ERROR"); pageError != nullptr && *pageError != 0)
+    {
+        error = "cannot show the page: " + juce::String::fromUTF8 (pageError);
+        return nullptr;
+    }
+    if (options.width > 0 && options.height > 0)
+        editor->setSize (options.width, options.height);
+
+    auto window = std::make_unique<Window> (session.instance().getName());
+    window->setContentOwned (editor.release(), true);
+    window->setTopLeftPosition (40, 40);
+    window->setVisible (true);
+    return std::unique_ptr<HostEditor> (new HostEditor (std::move (window)));
+}
+
+void HostEditor::runUntilClosed()
+{
+    while (! window->closed)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce::String& error)
+{
+    auto* content = window->getContentComponent();
+    auto* peer = window->getPeer();
+    if (content == nullptr || peer == nullptr)
+    {
+        error = "the editor window did not open";
+        return false;
+    }
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) settleMilliseconds;
+    while (juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    const auto area = peer->getComponent().getLocalArea (content, content->getLocalBounds());
+    std::vector<std::uint32_t> pixels;
+    std::string reason;
+    const auto scale = (float) peer->getPlatformScaleFactor();
+    const int w = juce::roundToInt ((float) (area.getRight()) * scale), h = juce::roundToInt ((float) area.getBottom() * scale);
+    if (! ScreenGrab::grab ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), w, h, pixels, reason))
+    {
+        error = reason;
+        return false;
+    }
+    const auto left = juce::roundToInt ((float) area.getX() * scale), top = juce::roundToInt ((float) area.getY() * scale);
+    juce::Image image (juce::Image::RGB, w - left, h - top, false);
+    for (int y = top; y < h; ++y)
+        for (int x = left; x < w; ++x)
+            image.setPixelAt (x - left, y - top, juce::Colour (pixels[(size_t) y * (size_t) w + (size_t) x]));
+
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
