@@ -1,14 +1,39 @@
 #pragma once
 
-/** A node of the amplifier processing graph: processes a block in place. */
+#include <vector>
+
+/** A node of the amplifier processing graph: processes a block in place and
+    runs its children (not owned) depth-first in the order they were added.
+    Nodes accept at most 512 samples per call; rate-dependent state is made
+    in setSampleRate, signal memory is cleared by reset. process runs on the
+    audio thread; setSampleRate and reset on the owner's thread while the
+    audio is stopped. */
 class AmpProcessor
 {
 public:
     virtual ~AmpProcessor() = default;
-    virtual void process (int numFrames, float** channels) = 0;
-    virtual void setSampleRate (float rate) { sampleRate = rate; }
-    virtual void reset() {}
+
+    virtual void process (int numSamples, float* samples);
+    virtual void process (int numSamples, float* const* channels);
+    /** Stores the rate and passes it on; an equal rate returns without
+        visiting the children (a NaN always counts as a change). */
+    virtual void setSampleRate (float rate);
+    virtual void reset();
+
+    /** Recomputes what the node's knob bindings drive; called by a knob
+        whose value changed. Nodes without bindings ignore it. */
+    virtual void refreshFromControls() {}
+
+    /** Appends a child (it runs after the ones added before) and records
+        this node as its parent. */
+    void addSubProcessor (AmpProcessor* child);
+
+    float getSampleRate() const { return sampleRate; }
+    AmpProcessor* getParent() const { return parent; }
+    const std::vector<AmpProcessor*>& getChildren() const { return children; }
 
 protected:
+    std::vector<AmpProcessor*> children;
     float sampleRate = 44100.0f;
+    AmpProcessor* parent = nullptr;
 };

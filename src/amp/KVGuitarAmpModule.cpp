@@ -13,7 +13,7 @@ KVGuitarAmpModule::~KVGuitarAmpModule()
         instrument->ampRack = nullptr;
 }
 
-void KVGuitarAmpModule::process (int, float**)
+void KVGuitarAmpModule::process (int, float* const*)
 {
 }
 

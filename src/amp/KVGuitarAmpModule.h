@@ -14,7 +14,8 @@ public:
     KVGuitarAmpModule (KVInstrument* instrument, KVParameterList* list);
     ~KVGuitarAmpModule() override;
 
-    void process (int numFrames, float** channels) override;
+    using AmpProcessor::process;
+    void process (int numFrames, float* const* channels) override;
     void reset() override;
 
 private:
