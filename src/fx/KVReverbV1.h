@@ -45,7 +45,14 @@ public:
     // Parameter thread.
     void setOn (bool on);
     void startFadeOut();
-    void requestEngineReset() { engineResetRequested = true; }
+    /** Both engines are cleared before the next block; a fading or silenced
+        reverb sounds again from silence. */
+    void requestEngineReset()
+    {
+        engineResetRequested = true;
+        fadeOut.position = -1;
+        silenced = false;
+    }
     void setBassOn (bool on);
     void setTrebleOn (bool on);
     void setType (int type);
