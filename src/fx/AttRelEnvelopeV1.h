@@ -2,11 +2,13 @@
 
 #include "fx/EnvelopeDetectorV1.h"
 
-/** An averager with separate attack and release followers. */
-class AttRelEnvelopeV1
+/** An attack follower and a release follower of the given kind, each with
+    its own rate; setSampleRate rates both. */
+template <class ReleaseFollower>
+class AttackReleaseFollowers
 {
 public:
-    virtual ~AttRelEnvelopeV1() = default;
+    virtual ~AttackReleaseFollowers() = default;
 
     virtual void setAttack (double timeMs) { attack.setTc (timeMs); }
     virtual void setRelease (double timeMs) { release.setTc (timeMs); }
@@ -17,5 +19,10 @@ public:
     }
 
     EnvelopeDetectorV1 attack;
-    EnvelopeDetectorV1 release;
+    ReleaseFollower release;
+};
+
+/** An averager with separate attack and release followers. */
+class AttRelEnvelopeV1 : public AttackReleaseFollowers<EnvelopeDetectorV1>
+{
 };

@@ -57,19 +57,21 @@ void KVCompressorV1::rebuildCurve()
 
 void KVCompressorV1::setThreshold (float db)
 {
-    if (std::abs (db - threshold.load()) <= 0.01f)
-        return;
-    threshold = db;
-    autoGainOffset = (1.0 - 1.0 / ratio.load()) * db * 0.5;
-    rebuildCurve();
+    if (std::abs (db - threshold.load()) > 0.01f)
+        changeCurve (db, ratio.load());
 }
 
 void KVCompressorV1::setRatio (float r)
 {
-    if (std::abs (r - ratio.load()) <= 0.01f || r <= 0.0f)
-        return;
+    if (std::abs (r - ratio.load()) > 0.01f && r > 0.0f)
+        changeCurve (threshold.load(), r);
+}
+
+void KVCompressorV1::changeCurve (float t, float r)
+{
+    threshold = t;
     ratio = r;
-    autoGainOffset = (1.0 - 1.0 / r) * threshold.load() * 0.5;
+    autoGainOffset = (1.0 - 1.0 / r) * t * 0.5;
     rebuildCurve();
 }
 

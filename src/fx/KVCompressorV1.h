@@ -56,6 +56,8 @@ public:
     LKTable copyNextTable();
 
 private:
+    /** A new threshold and ratio: the curve's points, then a new table. */
+    void changeCurve (float threshold, float ratio);
     void rebuildCurve();
     void storePending (std::unique_ptr<LKTable> table);
     void takeOverTable();

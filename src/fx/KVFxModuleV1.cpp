@@ -5,16 +5,11 @@
 KVFxModuleV1::KVFxModuleV1 (KVInstrument* inst, KVParameterList* list)
     : instrument (inst), parameterList (list)
 {
-    doublingLine.reserve (256);
-    doublingLine.resize();
-    soundModeLine.reserve (512);
-    soundModeLine.resize();
     if (instrument != nullptr)
         instrument->fxRack = this;
     if (auto* product = dynamic_cast<KNGParameterList*> (list))
         product->fxRack = this;
     init();
-    prepareSoundMode();
 }
 
 KVFxModuleV1::~KVFxModuleV1()
@@ -38,19 +33,6 @@ static float engineRate (const KVInstrument* instrument)
     return instrument != nullptr && instrument->sampleRate > 0.0f ? instrument->sampleRate : 44100.0f;
 }
 
-void KVFxModuleV1::prepareSoundMode()
-{
-    const float rate = engineRate (instrument);
-    soundModeLine.reset();
-    soundModeLine.changeSampleRate (rate);
-    soundModeLine.changeDelayTime (0.002f);
-    soundModeLine.resize();
-    soundModeHighPass.reset();
-    soundModeHighPass.prepare (rate, 300.0f, 2, 1.0f);
-    soundModeShelf.reset();
-    soundModeShelf.prepare (RBJFilterType::HighShelf, rate, 4000.0f, 1.0f, 6.0f);
-}
-
 void KVFxModuleV1::reInit (bool useDefaultRate)
 {
     reset();
@@ -59,9 +41,6 @@ void KVFxModuleV1::reInit (bool useDefaultRate)
     delay.setSampleRate (sampleRate);
     eq.setSampleRate ((float) sampleRate);
     reverb.prepareToPlay ((float) sampleRate, blockSize);
-    doublingLine.changeSampleRate ((float) sampleRate);
-    doublingLine.resize();
-    prepareSoundMode();
 }
 
 void KVFxModuleV1::updateBPM (double bpm, int denominator)

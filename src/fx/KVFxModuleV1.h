@@ -1,12 +1,9 @@
 #pragma once
 
-#include "amp/BiquadFilter.h"
-#include "amp/CircularBufferMono.h"
 #include "fx/KVCompressorV1.h"
 #include "fx/KVDelayV1.h"
 #include "fx/KVEQV1.h"
 #include "fx/KVReverbV1.h"
-#include "fx/MITFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -70,18 +67,10 @@ public:
     KVReverbV1 reverb;
     KVEQV1 eq;
 
-    // The configurator's own processing of the mix.
-    CircularBufferMono doublingLine { 44100.0f, 0.001f };
-    CircularBufferMono soundModeLine { 44100.0f, 0.001f };
-    HighPassFilter soundModeHighPass;
-    BiquadFilter soundModeShelf { 2 };
-
     // The effects page's unit page, shown and requested (0 compressor .. 3 reverb).
     int pageShown = 1, pageRequested = 1;
 
 private:
-    void prepareSoundMode();
-
     KVInstrument* instrument;
     KVParameterList* parameterList;
     std::atomic<bool> rackOn { true };      // 60 "FX-Bypassed": on runs the rack

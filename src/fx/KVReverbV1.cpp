@@ -49,12 +49,16 @@ void KVReverbV1::setSampleRate (float rate)
 {
     fadeOut.setSampleRate (rate);
     spec.sampleRate = rate;
-    for (auto& engine : engines)
-        engine.prepare (spec);
     lowShelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, bassGain);
     highShelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, trebleGain);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
+    // No block runs while the unit is prepared: both engines get the response
+    // and install it while they are prepared, so the first block after a
+    // preparation always renders it (the same output on every run).
     reload (false, true, true);
+    loadIRToConvolver (type);
+    for (auto& engine : engines)
+        engine.prepare (spec);
     ready = true;
 }
 
@@ -242,15 +246,8 @@ void KVReverbV1::setBassGain (float db)
         return;
     bassGain = db;
     lowShelf.prepare (RBJFilterType::LowShelf, (float) spec.sampleRate, 160.0f, 0.5f, db);
-    if (! ready || ! bassOn)
-        return;
-    {
-        const std::lock_guard<std::mutex> lock (responseLock);
-        if (type >= (int) responses.size())
-            return;
-        responses[(size_t) type]->setFilterCoeff (lowShelf, highShelf, true);
-    }
-    loadIRToConvolver (type);
+    if (bassOn)
+        reshelve (true);
 }
 
 void KVReverbV1::setTrebleGain (float db)
@@ -259,13 +256,19 @@ void KVReverbV1::setTrebleGain (float db)
         return;
     trebleGain = db;
     highShelf.prepare (RBJFilterType::HighShelf, (float) spec.sampleRate, 5000.0f, 0.5f, db);
-    if (! ready || ! trebleOn)
+    if (trebleOn)
+        reshelve (false);
+}
+
+void KVReverbV1::reshelve (bool lowChanged)
+{
+    if (! ready)
         return;
     {
         const std::lock_guard<std::mutex> lock (responseLock);
-        if (type >= (int) responses.size())
+        if (type < 0 || type >= (int) responses.size())
             return;
-        responses[(size_t) type]->setFilterCoeff (lowShelf, highShelf, false);
+        responses[(size_t) type]->setFilterCoeff (lowShelf, highShelf, lowChanged);
     }
     loadIRToConvolver (type);
 }

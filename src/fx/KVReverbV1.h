@@ -97,6 +97,8 @@ public:
 private:
     void updateOutputGain();
     void reload (bool resetShelfFlags, bool sizing, bool shelving);
+    /** After one shelf's gain changed: re-applies it to the current response and reloads. */
+    void reshelve (bool lowChanged);
     void feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n);
 
     juce::dsp::Convolution engines[2];

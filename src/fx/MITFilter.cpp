@@ -9,6 +9,14 @@ using HighPassDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighP
 using BandPassDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::BandPass<6>, 2, Dsp::DirectFormII>;
 
 constexpr float toCyclesPerSample = 0.15915494f;
+
+/** Sets the parameter of an id in a set of the design's parameters. */
+void setById (const Dsp::Filter& design, Dsp::Params& params, int id, double value)
+{
+    const int index = design.findParamIndex (id);
+    if (index >= 0)
+        params[index] = value;
+}
 } // namespace
 
 void MITFilter::process (int numSamples, float* const* channels)
@@ -72,16 +80,10 @@ void LHPassFilter::prepare (float sampleRate, float frequency, int order, float 
     if (design == nullptr)
         return;
     auto params = design->getDefaultParams();
-    auto set = [&] (int id, double v)
-    {
-        const int index = design->findParamIndex (id);
-        if (index >= 0)
-            params[index] = v;
-    };
-    set (Dsp::idSampleRate, sampleRate);
-    set (Dsp::idFrequency, limitFrequency (sampleRate, frequency));
-    set (Dsp::idQ, convertQ (q));
-    set (Dsp::idOrder, order);
+    setById (*design, params, Dsp::idSampleRate, sampleRate);
+    setById (*design, params, Dsp::idFrequency, limitFrequency (sampleRate, frequency));
+    setById (*design, params, Dsp::idQ, convertQ (q));
+    setById (*design, params, Dsp::idOrder, order);
     design->setParams (params);
 }
 
@@ -92,15 +94,9 @@ BandPassFilter::BandPassFilter() { design = std::make_unique<BandPassDesign>(); 
 void BandPassFilter::prepareBand (float sampleRate, int order, float centre, float bandwidth)
 {
     auto params = design->getDefaultParams();
-    auto set = [&] (int id, double v)
-    {
-        const int index = design->findParamIndex (id);
-        if (index >= 0)
-            params[index] = v;
-    };
-    set (Dsp::idSampleRate, sampleRate);
-    set (Dsp::idOrder, order);
-    set (Dsp::idFrequency, centre);
-    set (Dsp::idBandwidth, bandwidth);
+    setById (*design, params, Dsp::idSampleRate, sampleRate);
+    setById (*design, params, Dsp::idOrder, order);
+    setById (*design, params, Dsp::idFrequency, centre);
+    setById (*design, params, Dsp::idBandwidth, bandwidth);
     design->setParams (params);
 }

@@ -1,22 +1,9 @@
 #pragma once
 
-#include "fx/EnvelopeDetectorV1.h"
+#include "fx/AttRelEnvelopeV1.h"
 
 /** A peak detector: an attack follower and a release follower that lets the
-    level fall towards zero. */
-class PeakAttRelEnvelope
+    level fall towards zero. Not an averager, though built alike. */
+class PeakAttRelEnvelope : public AttackReleaseFollowers<PeakRelEnvelope>
 {
-public:
-    virtual ~PeakAttRelEnvelope() = default;
-
-    virtual void setAttack (double timeMs) { attack.setTc (timeMs); }
-    virtual void setRelease (double timeMs) { release.setTc (timeMs); }
-    virtual void setSampleRate (double rate)
-    {
-        attack.setSampleRate (rate);
-        release.setSampleRate (rate);
-    }
-
-    EnvelopeDetectorV1 attack;
-    PeakRelEnvelope release;
 };
