@@ -47,6 +47,7 @@ void KVCompressorV1::rebuildCurve()
     {
         const std::lock_guard<std::mutex> edit (curveEdit);
         const float t = threshold.load(), r = ratio.load();
+        curve.getGenerator().setKneeFactor (kneeAmount);
         curve.getPoint (1) = { t, t };
         curve.getPoint (2) = { 0.0f, t - t / r };
         curve.updatePivotPoints();
@@ -81,14 +82,7 @@ void KVCompressorV1::setSoftKnee (bool on)
         return;
     softKnee = on;
     kneeAmount = on ? 0.5f : 0.0f;
-    std::unique_ptr<LKTable> table;
-    {
-        const std::lock_guard<std::mutex> edit (curveEdit);
-        curve.getGenerator().setKneeFactor (kneeAmount);
-        curve.updatePivotPoints();
-        table = curve.genLKTable();
-    }
-    storePending (std::move (table));
+    rebuildCurve();
 }
 
 void KVCompressorV1::setAttackTime (float ms)

@@ -58,6 +58,7 @@ public:
 private:
     /** A new threshold and ratio: the curve's points, then a new table. */
     void changeCurve (float threshold, float ratio);
+    /** The curve from threshold, ratio and knee, then a new pending table. */
     void rebuildCurve();
     void storePending (std::unique_ptr<LKTable> table);
     void takeOverTable();
