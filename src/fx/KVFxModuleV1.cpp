@@ -1,29 +1,114 @@
 #include "fx/KVFxModuleV1.h"
 #include "engine/KVInstrument.h"
+#include "params/LocalParameters.h"
 
 KVFxModuleV1::KVFxModuleV1 (KVInstrument* inst, KVParameterList* list)
     : instrument (inst), parameterList (list)
 {
-    instrument->fxRack = this;
+    if (instrument != nullptr)
+        instrument->fxRack = this;
+    if (auto* product = dynamic_cast<KNGParameterList*> (list))
+        product->fxRack = this;
+    init();
 }
 
 KVFxModuleV1::~KVFxModuleV1()
 {
-    if (instrument->fxRack == this)
+    if (instrument != nullptr && instrument->fxRack == this)
         instrument->fxRack = nullptr;
+    if (auto* product = dynamic_cast<KNGParameterList*> (parameterList))
+        if (product->fxRack == this)
+            product->fxRack = nullptr;
+}
+
+void KVFxModuleV1::init()
+{
+    sliceLength = blockSize;
+    for (auto* buffer : { &delayOutBuffer, &reverbReturnBuffer, &reverbInBuffer })
+        buffer->setSize (2, blockSize, false, false, true);
+}
+
+static float engineRate (const KVInstrument* instrument)
+{
+    return instrument != nullptr && instrument->sampleRate > 0.0f ? instrument->sampleRate : 44100.0f;
 }
 
 void KVFxModuleV1::reInit (bool useDefaultRate)
 {
-    sampleRate = useDefaultRate ? 44100.0 : (double) instrument->sampleRate;
+    reset();
+    sampleRate = useDefaultRate ? 44100.0 : (double) engineRate (instrument);
+    compressor.setSampleRate ((float) sampleRate);
+    delay.setSampleRate (sampleRate);
+    eq.setSampleRate ((float) sampleRate);
+    reverb.prepareToPlay ((float) sampleRate, blockSize);
 }
 
-void KVFxModuleV1::updateBPM (double newBpm, int denominator)
+void KVFxModuleV1::updateBPM (double bpm, int denominator)
 {
-    bpm = newBpm;
-    timeSigDenominator = denominator;
+    delay.updateBPM (bpm, denominator);
 }
 
-void KVFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>&)
+bool KVFxModuleV1::needsProcessing() const
 {
+    return rackOn.load() || eq.fadingOut.load() || reverb.getFadePosition() >= 0;
+}
+
+void KVFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    const int channels = (int) juce::jmin<size_t> (2, block.getNumChannels());
+    const int n = (int) juce::jmin<size_t> ((size_t) sliceLength, block.getNumSamples());
+    if (channels < 1 || n <= 0)
+        return;
+    auto chain = block.getSubsetChannelBlock (0, (size_t) channels).getSubBlock (0, (size_t) n);
+
+    if (compressorOn.load())
+        compressor.process (chain);
+    if (eq.isOn.load() || eq.fadingOut.load())
+        eq.process (chain);
+
+    const bool delayActive = delayOn.load() && delay.getEnabledTapCount() >= 1;
+    const bool reverbRunning = reverb.isRunning();
+    if (! delayActive && ! reverbRunning)
+        return;
+
+    bool delayRan = false;
+    if (delayActive)
+        delayRan = delay.process (chain, delayOutBuffer, reverbReturnBuffer);
+
+    bool reverbRan = false;
+    if (reverbRunning)
+    {
+        if (delayRan)
+        {
+            for (int c = 0; c < channels; ++c)
+                juce::FloatVectorOperations::add (reverbInBuffer.getWritePointer (c), chain.getChannelPointer ((size_t) c),
+                                                  reverbReturnBuffer.getReadPointer (c), n);
+        }
+        else
+        {
+            for (int c = 0; c < channels; ++c)
+                reverbInBuffer.copyFrom (c, 0, chain.getChannelPointer ((size_t) c), n);
+        }
+        juce::dsp::AudioBlock<const float> in (reverbInBuffer.getArrayOfReadPointers(), (size_t) channels, (size_t) n);
+        juce::dsp::AudioBlock<float> out (reverbReturnBuffer.getArrayOfWritePointers(), (size_t) channels, (size_t) n);
+        juce::dsp::ProcessContextNonReplacing<float> reverbContext (in, out);
+        reverb.process (reverbContext);
+        reverbRan = true;
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* x = chain.getChannelPointer ((size_t) c);
+        if (delayRan)
+            juce::FloatVectorOperations::add (x, delayOutBuffer.getReadPointer (c), n);
+        if (reverbRan)
+            juce::FloatVectorOperations::add (x, reverbReturnBuffer.getReadPointer (c), n);
+    }
+}
+
+void KVFxModuleV1::endEQLoad()
+{
+    eq.initialized = true;
+    eq.init();
 }

@@ -1,36 +1,82 @@
 #pragma once
 
+#include "fx/KVCompressorV1.h"
+#include "fx/KVDelayV1.h"
+#include "fx/KVEQV1.h"
+#include "fx/KVReverbV1.h"
+
 #include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
 
 class KVInstrument;
 class KVParameterList;
 
-/** The effects rack: compressor, EQ, delay and reverb in a fixed order. It
-    enters itself in the instrument. Until the units exist it passes the
-    signal through unchanged. */
+/** The effects rack: compressor, EQ, delay and reverb over the instrument's
+    stereo mix, in that order. The reverb hears the post-EQ signal plus the
+    delay's reverb send; the delay's wet signal and the reverb's output are
+    added to the block.
+
+    Built once by the processor; enters itself in the instrument and the
+    parameter list. Parameter changes (ids 60 to 204) arrive on the thread
+    that makes them through setParameter; the audio thread runs processBlock
+    and updateBPM. */
 class KVFxModuleV1
 {
 public:
     static constexpr int blockSize = 512;
 
     KVFxModuleV1 (KVInstrument* instrument, KVParameterList* list);
-    ~KVFxModuleV1();
+    virtual ~KVFxModuleV1();
 
-    /** Resets the rack and sets every unit's rate (44100, or the engine rate). */
-    void reInit (bool useDefaultRate);
+    /** Sizes the work buffers (two channels of 512 frames). */
+    virtual void init();
+    /** Brings every unit to the engine rate (44100 when useDefaultRate). Off the audio thread. */
+    virtual void reInit (bool useDefaultRate);
+    virtual void reset() {}
 
-    /** Passes the tempo to the tempo-synced units. */
+    /** Audio thread: the host tempo and time-signature denominator for the delay. */
     void updateBPM (double bpm, int timeSigDenominator);
 
+    /** Audio thread: the chain in place over one or two channels of at most 512 frames. */
     void processBlock (juce::dsp::ProcessContextReplacing<float>& context);
 
+    /** Whether the configurator must call the rack: on, or the EQ or the
+        reverb still fading out. */
+    bool needsProcessing() const;
+
+    /** One effects parameter (60..204) with its value already stored in the
+        list. The calling thread: message or host thread. */
+    void setParameter (int id, float value);
+
+    /** A state or preset starts and ends loading EQ parameters: the bands are
+        rebuilt once, at the end. */
+    void beginEQLoad() { eq.initialized = false; }
+    void endEQLoad();
+    /** The same for the reverb; the user response path, when the preset names one. */
+    void beginReverbLoad() {}
+    juce::Result setUserImpulseResponse (const juce::String& path) { return reverb.setUserImpulseResponse (path); }
+    juce::String getUserImpulseResponse() const { return reverb.getUserImpulseResponsePath(); }
+    void endReverbLoad() { reverb.reapplyCurrent(); }
+
     double getSampleRate() const { return sampleRate; }
-    double getBpm() const { return bpm; }
+    bool isRackOn() const { return rackOn.load(); }
+
+    KVCompressorV1 compressor;
+    KVDelayV1 delay;
+    KVReverbV1 reverb;
+    KVEQV1 eq;
+
+    // The effects page's unit page, shown and requested (0 compressor .. 3 reverb).
+    int pageShown = 1, pageRequested = 1;
 
 private:
     KVInstrument* instrument;
     KVParameterList* parameterList;
+    std::atomic<bool> rackOn { true };      // 60 "FX-Bypassed": on runs the rack
+    std::atomic<bool> compressorOn { false };
+    std::atomic<bool> delayOn { false };
+    juce::AudioBuffer<float> delayOutBuffer, reverbReturnBuffer, reverbInBuffer;
+    int sliceLength = 0;
     double sampleRate = 44100.0;
-    double bpm = 120.0;
-    int timeSigDenominator = 4;
 };

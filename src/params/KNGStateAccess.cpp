@@ -1,4 +1,5 @@
 #include "params/KNGStateAccess.h"
+#include "fx/KVFxModuleV1.h"
 #include "engine/KVInstrument.h"
 #include "params/LocalParameters.h"
 #include "plugin/LocalAppInfo.h"
@@ -196,4 +197,42 @@ void KNGStateAccess::finishState (const juce::String& databaseName, const juce::
             name = info.getSupportedDBName (i);
 
     onDatabaseSelected (name, list.prepareState == 1);
+}
+
+//==============================================================================
+void KNGStateAccess::beginEQBlock()
+{
+    if (list.fxRack != nullptr)
+        list.fxRack->beginEQLoad();
+}
+
+void KNGStateAccess::endEQBlock()
+{
+    if (list.fxRack != nullptr)
+        list.fxRack->endEQLoad();
+}
+
+void KNGStateAccess::beginReverbBlock()
+{
+    if (list.fxRack != nullptr)
+        list.fxRack->beginReverbLoad();
+}
+
+void KNGStateAccess::setUserImpulseResponse (const juce::String& path)
+{
+    // A file that cannot be used is reported by the reverb; the path is kept
+    // so that saving the preset again loses nothing.
+    if (list.fxRack != nullptr)
+        list.fxRack->setUserImpulseResponse (path);
+}
+
+juce::String KNGStateAccess::getUserImpulseResponse() const
+{
+    return list.fxRack != nullptr ? list.fxRack->getUserImpulseResponse() : juce::String();
+}
+
+void KNGStateAccess::endReverbBlock()
+{
+    if (list.fxRack != nullptr)
+        list.fxRack->endReverbLoad();
 }

@@ -25,6 +25,14 @@ public:
     juce::String valueToText (int id, float value) const override;
     float textToValue (int id, const juce::String& text) const override;
 
+    // Effect preset blocks: the EQ and the reverb are rebuilt once, at the end.
+    void beginEQBlock() override;
+    void endEQBlock() override;
+    void beginReverbBlock() override;
+    void setUserImpulseResponse (const juce::String& path) override;
+    juce::String getUserImpulseResponse() const override;
+    void endReverbBlock() override;
+
     // What a saved state reads.
     juce::String getPresetName() const override;
     int getArticulation() const override;

@@ -402,7 +402,16 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
         return false;
 
     loadingState = true;
+    // The EQ bands are rebuilt and the reverb's response reloaded once, after
+    // all of their parameters.
+    if (fxRack != nullptr)
+        fxRack->beginEQLoad();
     KVStateDocument::apply (*state, *stateAccess);
+    if (fxRack != nullptr)
+    {
+        fxRack->endEQLoad();
+        fxRack->endReverbLoad();
+    }
     loadingState = false;
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "params/LocalParameters.h"
 #include "engine/KVModControl.h"
+#include "fx/KVFxModuleV1.h"
 #include "control/KNGGuitarTables.h"
 #include "control/LocalCtrlModule.h"
 #include "engine/KVEnvelopeConfig.h"
@@ -477,9 +478,15 @@ void KNGParameterList::applyRiffTabChange (int id, float value)
     }
 }
 
-// The effects rack and the amplifier rack take their cases when they are
-// built; until then a value is stored and read back only.
-void KNGParameterList::applyEffectsChange (int id, float value) { store (id, value); }
+// The effects rack applies its own cases on the calling thread (its units
+// hand their changes to the audio thread themselves). The amplifier rack
+// takes its cases when it is built; until then a value is only stored.
+void KNGParameterList::applyEffectsChange (int id, float value)
+{
+    store (id, value);
+    if (fxRack != nullptr)
+        fxRack->setParameter (id, value);
+}
 void KNGParameterList::applyAmpChange (int id, float value) { store (id, value); }
 
 //==============================================================================

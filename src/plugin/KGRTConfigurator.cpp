@@ -263,7 +263,8 @@ void KGRTConfigurator::configInstFX1 (float** channels, int numChannels, int num
         }
     }
 
-    if (fx == nullptr || numChannels != 2 || value (fxBypassed) == 0.0f)
+    // The rack runs while it is on, or while its EQ or reverb fades out.
+    if (fx == nullptr || numChannels != 2 || ! fx->needsProcessing())
         return;
     for (int start = 0; start < numFrames; start += KVFxModuleV1::blockSize)
     {

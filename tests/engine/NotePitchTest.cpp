@@ -88,6 +88,7 @@ TEST (ProcessorNotes, NotesSoundAtTheirPitchAtEveryHostRate)
     auto& processor = *fixture.processor;
     ASSERT_EQ (processor.getLoadingStatus(), "Success");
     processor.setNonRealtime (true);
+    processor.getParameterList().doSetParameter (60, 0.0f);   // the effects rack's reverb would smear the pitch
 
     for (double hostRate : { 32000.0, 44100.0, 48000.0, 64000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {

@@ -1,0 +1,206 @@
+#include "fx/KVDelayV1.h"
+
+#include <mutex>
+
+KVDelayV1::KVDelayV1()
+{
+    for (auto& tap : taps)
+        tap = std::make_unique<KVDelayCore>();
+    // Room for the 7 ms offset at any rate up to 192 kHz, so that later
+    // changes never allocate.
+    offsetLine.reserve (2048);
+    offsetLine.resize();
+}
+
+void KVDelayV1::setSampleRate (double rate)
+{
+    if (rate == sampleRate)
+        return;
+    const std::lock_guard<FxRecursiveMutex> guard (lock);
+    sampleRate = rate;
+    for (auto& tap : taps)
+        tap->setSampleRate (rate);
+    offsetLine.changeSampleRate ((float) rate);
+    offsetLine.resize();
+}
+
+void KVDelayV1::updateBPM (double bpm, int denominator)
+{
+    pendingBpm = bpm;
+    pendingUnit = denominator;
+    tempoPending = true;
+    std::unique_lock<FxRecursiveMutex> guard (lock, std::try_to_lock);
+    if (guard.owns_lock())
+        applyPendingTempo();
+}
+
+void KVDelayV1::applyPendingTempo()
+{
+    if (! tempoPending)
+        return;
+    tempoPending = false;
+    for (auto& tap : taps)
+        tap->setBPM (pendingBpm, pendingUnit);
+}
+
+void KVDelayV1::retargetSends()
+{
+    const float norm = wetNormalisation.load();
+    sendGain = KVDelayCore::dbGain (sendLevel.load()) * norm;
+    reverbSendGain = KVDelayCore::dbGain (reverbSendLevel.load()) * norm;
+}
+
+void KVDelayV1::updateInstanceNumber_()
+{
+    int activated = 0, enabled = 0;
+    for (auto& tap : taps)
+    {
+        activated += tap->activated ? 1 : 0;
+        enabled += tap->activated && tap->enabled ? 1 : 0;
+    }
+    activatedCount = activated;
+    enabledTapCount = enabled;
+    if (enabled >= 1)
+        wetNormalisation = (float) (1.0 / enabled);
+    retargetSends();
+    if (enabled >= 2 && previousEnabled <= 1)
+        offsetLine.reset();
+    previousEnabled = enabled;
+}
+
+void KVDelayV1::setGrid (int index)
+{
+    const std::lock_guard<FxRecursiveMutex> guard (lock);
+    for (auto& tap : taps)
+        tap->setGrid (index);
+}
+
+void KVDelayV1::setTapActivated (int tap, bool on)
+{
+    const std::lock_guard<FxRecursiveMutex> guard (lock);
+    taps[(size_t) tap]->activated = on;
+    updateInstanceNumber_();
+}
+
+void KVDelayV1::setTapEnabled (int tap, bool on)
+{
+    const std::lock_guard<FxRecursiveMutex> guard (lock);
+    taps[(size_t) tap]->enabled = on;
+    updateInstanceNumber_();
+}
+
+void KVDelayV1::setTapBeats (int tap, int beats)
+{
+    const std::lock_guard<FxRecursiveMutex> guard (lock);
+    taps[(size_t) tap]->setBeats (beats);
+}
+
+void KVDelayV1::setSendDb (float db)
+{
+    sendLevel = db;
+    retargetSends();
+}
+
+void KVDelayV1::setReverbSendDb (float db)
+{
+    reverbSendLevel = db;
+    retargetSends();
+}
+
+bool KVDelayV1::process (const juce::dsp::AudioBlock<float>& block,
+                         juce::AudioBuffer<float>& delayOut, juce::AudioBuffer<float>& reverbReturn)
+{
+    const int n = std::min ((int) block.getNumSamples(), delayOut.getNumSamples());
+    const int channels = std::min ((int) block.getNumChannels(), 2);
+    if (n <= 0 || channels < 1)
+        return false;
+
+    float gain = 0.0f;
+    {
+        std::unique_lock<FxRecursiveMutex> guard (lock, std::try_to_lock);
+        if (! guard.owns_lock())
+            return false;
+        applyPendingTempo();
+
+        int k = 0;
+        for (auto& tap : taps)
+            if (tap->activated && tap->enabled)
+                activeList[(size_t) k++] = tap.get();
+        if (k == 0)
+            return false;
+        for (int t = 0; t < k; ++t)
+            activeList[(size_t) t]->pickUpFilters();
+        offsetLine.beginBlock();
+
+        gain = sendGain.load();
+        const float toReverb = reverbSendGain.load();
+        const float* inL = block.getChannelPointer (0);
+        float* outL = delayOut.getWritePointer (0);
+        float* sendL = reverbReturn.getWritePointer (0);
+
+        if (channels == 2)
+        {
+            const float* inR = block.getChannelPointer (1);
+            float* outR = delayOut.getWritePointer (1);
+            float* sendR = reverbReturn.getWritePointer (1);
+            for (int i = 0; i < n; ++i)
+            {
+                const float xl = inL[i];
+                float xr = inR[i];
+                if (k >= 2)
+                    offsetLine.process (&xr, 1);
+                float sumL = 0.0f, sumR = 0.0f;
+                for (int t = 0; t < k; ++t)
+                {
+                    float l = xl, r = xr;
+                    activeList[(size_t) t]->process (l, r);
+                    sumL += l;
+                    sumR += r;
+                }
+                outL[i] = gain * sumL;
+                outR[i] = gain * sumR;
+                sendL[i] = toReverb * sumL;
+                sendR[i] = toReverb * sumR;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                float sum = 0.0f;
+                for (int t = 0; t < k; ++t)
+                {
+                    float x = inL[i];
+                    activeList[(size_t) t]->processMono (x);
+                    sum += x;
+                }
+                outL[i] = gain * sum;
+                sendL[i] = toReverb * sum;
+            }
+        }
+    }
+
+    if (historyWanted.load())
+        feedHistory (block, delayOut, reverbReturn, gain);
+    return true;
+}
+
+void KVDelayV1::feedHistory (const juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>& delayOut,
+                             const juce::AudioBuffer<float>& reverbReturn, float gain)
+{
+    const int n = std::min ((int) block.getNumSamples(), delayOut.getNumSamples());
+    const float* inL = block.getChannelPointer (0);
+    const float* outL = delayOut.getReadPointer (0);
+    const float* sendL = reverbReturn.getReadPointer (0);
+    if (block.getNumChannels() >= 2)
+    {
+        const float* inR = block.getChannelPointer (1);
+        const float* outR = delayOut.getReadPointer (1);
+        const float* sendR = reverbReturn.getReadPointer (1);
+        for (int i = 0; i < n; ++i)
+            history.updateHistoryStereo (inL[i], inR[i], outL[i], outR[i], sendL[i], sendR[i], gain);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        history.updateHistoryMono (inL[i], outL[i], sendL[i], gain);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "amp/CircularBufferMono.h"
+#include "fx/FxRecursiveMutex.h"
+#include "fx/KVDelayCore.h"
+#include "fx/KVDelayHistory.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+/** The multi-tap echo: up to six tempo-synced taps running in parallel on the
+    same input. Their sum, scaled by the send level, is the wet signal; a
+    second copy scaled by the reverb send level goes into the reverb. With two
+    taps or more the right input reaches the taps 7 ms late, widening them.
+
+    The delay lock serialises the block step with every change of line
+    lengths or of the sounding taps. The audio thread only tries it: a block
+    in which a parameter thread holds it plays no echo, and a tempo change
+    that finds it taken is applied by the next block. */
+class KVDelayV1
+{
+public:
+    static constexpr int numTaps = 6;
+    static constexpr float offsetSeconds = 0.007f;
+
+    KVDelayV1();
+
+    /** Re-rates every tap and the offset line (allocates). Off the audio thread. */
+    void setSampleRate (double rate);
+    double getSampleRate() const { return sampleRate; }
+
+    /** Audio thread: the host tempo and time-signature denominator for every tap. */
+    void updateBPM (double bpm, int denominator);
+
+    /** Recounts the taps and re-targets the sends. The caller holds the lock. */
+    void updateInstanceNumber_();
+
+    /** Audio thread: runs the taps over the block (one or two channels, at
+        most the buffers' length) into the two output buffers; the block is
+        not changed. False when the step did not run (no tap, or the lock was
+        taken), in which case the buffers hold nothing of this block. */
+    bool process (const juce::dsp::AudioBlock<float>& block,
+                  juce::AudioBuffer<float>& delayOut, juce::AudioBuffer<float>& reverbReturn);
+
+    // Parameter thread: the changes that need the lock take it themselves.
+    void setGrid (int index);
+    void setTapActivated (int tap, bool on);
+    void setTapEnabled (int tap, bool on);
+    void setTapBeats (int tap, int beats);
+    void setSendDb (float db);
+    void setReverbSendDb (float db);
+
+    KVDelayCore& getTap (int tap) { return *taps[(size_t) tap]; }
+    int getEnabledTapCount() const { return enabledTapCount.load(); }
+    int getActivatedCount() const { return activatedCount.load(); }
+    float getWetNormalisation() const { return wetNormalisation.load(); }
+    float getSendGain() const { return sendGain.load(); }
+    float getReverbSendGain() const { return reverbSendGain.load(); }
+    FxRecursiveMutex& getLock() { return lock; }
+
+    KVDelayHistory history;
+    std::atomic<bool> historyWanted { false };   // written by the delay page
+    juce::String presetName { "Preset" };
+
+private:
+    void applyPendingTempo();
+    void retargetSends();
+    void feedHistory (const juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>& delayOut,
+                      const juce::AudioBuffer<float>& reverbReturn, float gain);
+
+    FxRecursiveMutex lock;
+    std::array<std::unique_ptr<KVDelayCore>, numTaps> taps;
+    std::array<KVDelayCore*, numTaps> activeList {};
+    std::atomic<float> wetNormalisation { 0.0f };
+    std::atomic<int> activatedCount { 0 };
+    std::atomic<int> enabledTapCount { 0 };
+    int previousEnabled = 0;
+    std::atomic<float> sendGain { 0.0f };
+    std::atomic<float> reverbSendGain { 0.0f };
+    CircularBufferMono offsetLine { 44100.0f, offsetSeconds };
+    double sampleRate = 0.0;
+    std::atomic<float> sendLevel { -9.0f };
+    std::atomic<float> reverbSendLevel { -9.0f };
+
+    // A tempo change that found the lock taken (audio thread only).
+    bool tempoPending = false;
+    double pendingBpm = 120.0;
+    int pendingUnit = 4;
+};

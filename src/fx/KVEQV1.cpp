@@ -1,0 +1,761 @@
+#include "fx/KVEQV1.h"
+#include "fx/EQParamsRange.h"
+
+#include <cmath>
+#include <iostream>
+#include <mutex>
+
+//==============================================================================
+// Hand-over records. The audio thread runs them; only the parameter side
+// creates and deletes them, with the EQ mutex held.
+
+struct KVEQV1::FilterSwitching
+{
+    int band = -1;
+    SwitchableFilter* newSet = nullptr;
+    SwitchableFilter* oldSet = nullptr;
+    int warmUpPosition = 0;                        // -1 once the warm-up is over
+    std::unique_ptr<SwitchableFilter> ownedNew, ownedOld;
+};
+
+struct KVEQV1::FilterFadeIn
+{
+    const std::vector<RBJFilter*>* list = nullptr;
+    RBJFilter* single = nullptr;
+};
+
+struct KVEQV1::FilterFadeOut
+{
+    int position = 0;
+    std::vector<RBJFilter*> list;                  // the working filters before the band left
+};
+
+namespace
+{
+/** A one-filter "set" for a switch between two single filters. */
+class SingleFilterSet : public SwitchableFilter
+{
+public:
+    explicit SingleFilterSet (SwitchableFilter* f) : filter (f) {}
+    void process (int n, float* const* channels) override { filter->process (n, channels); }
+    void processMono (int n, float* samples) override { filter->processMono (n, samples); }
+
+private:
+    SwitchableFilter* filter;
+};
+} // namespace
+
+//==============================================================================
+KVEQV1::KVEQV1()
+{
+    for (int b = 0; b < numBands; ++b)
+    {
+        frequency[(size_t) b] = b == 0 ? 1000.0f : 20.0f;
+        gain[(size_t) b] = 0.0f;
+        q[(size_t) b] = 1.0f;
+        order[(size_t) b] = 2;
+        type[(size_t) b] = 2;
+        enabled[(size_t) b] = activated[(size_t) b] = b == 0;
+    }
+    workingFilters.reserve (numBands);
+    workingBands.reserve (numBands);
+    bufferA.assign ((size_t) recordBufferSize, 0.0f);
+    bufferB.assign ((size_t) recordBufferSize, 0.0f);
+    setSampleRate (44100.0f);
+    initialized = true;
+}
+
+KVEQV1::~KVEQV1() = default;
+
+void KVEQV1::log (const juce::String& line) const
+{
+    std::cerr << line << std::endl;
+}
+
+void KVEQV1::collectFinished()
+{
+    if (switchFinished.exchange (false))
+        log ("switching finished, fst:" + juce::String (switchingState.load())
+             + (finishedChannels.load() == 1 ? " in Mono mode" : " in Stereo mode"));
+    if (switchingState.load() != 0)
+        return;
+    switchingRecord.reset();
+    fadeInRecord.reset();
+    fadeOutRecord.reset();
+    retiredFilter.reset();
+    retiredFilters.clear();
+    retiredList.clear();
+}
+
+void KVEQV1::retire (std::unique_ptr<RBJFilter> filter)
+{
+    if (filter != nullptr)
+        retiredFilters.push_back (std::move (filter));
+}
+
+void KVEQV1::replaceSwitching (std::unique_ptr<FilterSwitching> record, int state)
+{
+    switchingRecord = std::move (record);
+    switchingState.exchange (state);
+}
+
+//==============================================================================
+std::unique_ptr<RBJFilter> KVEQV1::createFilter (int band) const
+{
+    const auto b = (size_t) band;
+    if (type[b] == 4 || type[b] == 0)
+    {
+        std::unique_ptr<LHPassFilter> f;
+        if (type[b] == 4)
+            f = std::make_unique<LowPassFilter>();
+        else
+            f = std::make_unique<HighPassFilter>();
+        f->prepare (sampleRate, frequency[b], order[b], q[b]);
+        return f;
+    }
+    auto f = std::make_unique<BiquadFilter> (2);
+    f->prepare ((RBJFilterType) juce::jlimit (1, 3, type[b]), sampleRate, frequency[b], q[b], gain[b]);
+    return f;
+}
+
+std::unique_ptr<RBJFilter> KVEQV1::createSoloFilter (int band) const
+{
+    const auto b = (size_t) band;
+    const float f = frequency[b];
+    switch (type[b])
+    {
+        case 0:
+        case 1:
+        {
+            auto lp = std::make_unique<LowPassFilter>();
+            lp->prepare (sampleRate, f, 4, 1.0f);
+            return lp;
+        }
+        case 3:
+        case 4:
+        {
+            auto hp = std::make_unique<HighPassFilter>();
+            hp->prepare (sampleRate, f, 4, 1.0f);
+            return hp;
+        }
+        case 2:
+        {
+            const float width = f / q[b];
+            const float low = (std::sqrt (4.0f * f * f + width * width) - width) / 2.0f;
+            const float high = std::min (20000.0f, f * f / low);
+            auto bp = std::make_unique<BandPassFilter>();
+            bp->prepareBand (sampleRate, 4, (low + high) / 2.0f, high - low);
+            return bp;
+        }
+        default:
+            return {};
+    }
+}
+
+void KVEQV1::updateSoloFilterParameters (int band)
+{
+    if (band != soloIndex || soloFilter == nullptr)
+        return;
+    const auto b = (size_t) band;
+    const float f = frequency[b];
+    if (auto* bp = dynamic_cast<BandPassFilter*> (soloFilter.get()))
+    {
+        const float width = f / q[b];
+        const float low = (std::sqrt (4.0f * f * f + width * width) - width) / 2.0f;
+        const float high = std::min (20000.0f, f * f / low);
+        bp->prepareBand (sampleRate, 6, (low + high) / 2.0f, high - low);
+    }
+    else if (auto* lh = dynamic_cast<LHPassFilter*> (soloFilter.get()))
+    {
+        lh->prepare (sampleRate, f, 6, 1.0f);
+    }
+}
+
+void KVEQV1::doUpdateWorkingFiltersList_()
+{
+    workingFilters.clear();
+    workingBands.clear();
+    for (int b = 0; b < numBands; ++b)
+        if (activated[(size_t) b] && enabled[(size_t) b] && bandFilters[(size_t) b] != nullptr)
+        {
+            workingFilters.push_back (bandFilters[(size_t) b].get());
+            workingBands.push_back (b);
+        }
+}
+
+void KVEQV1::updateFilter (int band)
+{
+    auto fresh = createFilter (band);
+    auto& slot = bandFilters[(size_t) band];
+    if (soloIndex >= 0)
+    {
+        retire (std::move (slot));   // not heard while soloed, but a running record may still read it
+        slot = std::move (fresh);
+        return;
+    }
+    if (retiredFilter != nullptr)
+        retire (std::move (retiredFilter));
+    retiredFilter = std::move (slot);
+    slot = std::move (fresh);
+
+    auto record = std::make_unique<FilterSwitching>();
+    record->band = band;
+    record->ownedNew = std::make_unique<SingleFilterSet> (slot.get());
+    record->ownedOld = std::make_unique<SingleFilterSet> (retiredFilter.get());
+    record->newSet = record->ownedNew.get();
+    record->oldSet = record->ownedOld.get();
+    replaceSwitching (std::move (record), 1);
+    log ("updateFilter, fst:" + juce::String (switchingState.load()));
+}
+
+void KVEQV1::updateSoloFilter (int band)
+{
+    if (band != soloIndex)
+        return;
+    auto fresh = createSoloFilter (band);
+    if (soloFilter == nullptr)
+    {
+        soloFilter = std::move (fresh);
+        return;
+    }
+    if (retiredFilter != nullptr)
+        retire (std::move (retiredFilter));
+    retiredFilter = std::move (soloFilter);
+    soloFilter = std::move (fresh);
+    auto record = std::make_unique<FilterSwitching>();
+    record->newSet = soloFilter.get();
+    record->oldSet = retiredFilter.get();
+    if (record->newSet == nullptr)
+    {
+        record->ownedNew = std::make_unique<SwitchableFilters> (&emptyList);
+        record->newSet = record->ownedNew.get();
+    }
+    replaceSwitching (std::move (record), 4);
+    log ("updateSolo, fst:" + juce::String (switchingState.load()));
+}
+
+//==============================================================================
+void KVEQV1::setSampleRate (float rate)
+{
+    if (rate == sampleRate)
+        return;
+    sampleRate = rate;
+    log ("set EQ sample rate:" + juce::String (rate));
+    setHistorySampleRate (rate);
+    crossFade.setSampleRate (rate);
+    init();
+    sendChangeMessage();
+}
+
+void KVEQV1::init()
+{
+    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    collectFinished();
+
+    // What was heard fades out: the working filters, or the solo filter.
+    const bool wasSoloed = soloIndex >= 0;
+    retiredList.clear();
+    for (auto& slot : bandFilters)
+    {
+        const bool working = std::find (workingFilters.begin(), workingFilters.end(), slot.get()) != workingFilters.end();
+        if (working && ! wasSoloed)
+            retiredList.push_back (slot.get());
+        retire (std::move (slot));   // kept until no record can read it
+    }
+    if (wasSoloed)
+    {
+        soloIndex = -1;
+        if (soloFilter != nullptr)
+            retiredList.push_back (soloFilter.get());
+        retire (std::move (soloFilter));
+    }
+
+    for (int b = 0; b < numBands; ++b)
+        bandFilters[(size_t) b] = createFilter (b);
+    doUpdateWorkingFiltersList_();
+
+    auto record = std::make_unique<FilterSwitching>();
+    record->ownedNew = std::make_unique<SwitchableFilters> (&workingFilters);
+    record->ownedOld = std::make_unique<SwitchableFilters> (&retiredList);
+    record->newSet = record->ownedNew.get();
+    record->oldSet = record->ownedOld.get();
+    replaceSwitching (std::move (record), wasSoloed ? 3 : 5);
+    log ("init, fst:" + juce::String (switchingState.load()));
+}
+
+void KVEQV1::setOn (bool on)
+{
+    if (on == isOn.load())
+        return;
+    isOn = on;
+    if (on)
+        fadeInWorkingInstances();
+    else
+        startFadeOut();
+}
+
+void KVEQV1::startFadeOut()
+{
+    {
+        const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+        collectFinished();
+        auto record = std::make_unique<FilterSwitching>();
+        record->ownedNew = std::make_unique<SwitchableFilters> (&emptyList);
+        record->newSet = record->ownedNew.get();
+        if (soloIndex < 0 || soloFilter == nullptr)
+        {
+            record->ownedOld = std::make_unique<SwitchableFilters> (&workingFilters);
+            record->oldSet = record->ownedOld.get();
+            replaceSwitching (std::move (record), 5);
+            log ("fadeout, fst:5, from working filters to none");
+        }
+        else
+        {
+            record->oldSet = soloFilter.get();
+            replaceSwitching (std::move (record), 3);
+            log ("fadeout, fst:3, from solo filter to none");
+        }
+    }
+    fadingOut = true;
+}
+
+void KVEQV1::fadeInWorkingInstances()
+{
+    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    collectFinished();
+    for (auto* f : workingFilters)
+        f->reset();
+    auto record = std::make_unique<FilterFadeIn>();
+    if (soloIndex >= 0 && soloFilter != nullptr)
+    {
+        soloFilter->reset();
+        record->single = soloFilter.get();
+    }
+    else
+    {
+        record->list = &workingFilters;
+    }
+    crossFade.position = 0;
+    fadeInRecord = std::move (record);
+    switchingState.exchange (7);
+}
+
+void KVEQV1::fadeOutWorkingInstance (int band)
+{
+    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    collectFinished();
+    auto record = std::make_unique<FilterFadeOut>();
+    record->list = workingFilters;
+    const auto found = std::find (workingBands.begin(), workingBands.end(), band);
+    if (found == workingBands.end())
+        return;
+    record->position = (int) (found - workingBands.begin());
+    doUpdateWorkingFiltersList_();
+    crossFade.position = 0;
+    fadeOutRecord = std::move (record);
+    switchingState.exchange (6);
+    log ("fadeout, fst:6");
+}
+
+void KVEQV1::setSoloInstanceIndex (int band)
+{
+    if (band == soloIndex)
+        return;
+    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    collectFinished();
+    if (band < 0)
+    {
+        soloIndex = -1;
+        if (soloFilter == nullptr)
+            return;
+        workingSetChain = std::make_unique<SwitchableFilters> (&workingFilters);
+        auto record = std::make_unique<FilterSwitching>();
+        record->newSet = workingSetChain.get();
+        record->oldSet = soloFilter.get();
+        replaceSwitching (std::move (record), 3);
+        log ("set solo index:-1fst:3, switching from solo filter to working filters");
+        return;
+    }
+    if (band >= numBands)
+        return;
+
+    auto record = std::make_unique<FilterSwitching>();
+    juce::String line;
+    if (soloIndex < 0)
+    {
+        workingSetChain = std::make_unique<SwitchableFilters> (&workingFilters);
+        retire (std::move (soloFilter));
+        soloFilter = createSoloFilter (band);
+        record->oldSet = workingSetChain.get();
+        record->newSet = soloFilter.get();
+        line = ", switching from working filters to solo filter";
+        soloIndex = band;
+        if (record->newSet == nullptr)
+        {
+            record->ownedNew = std::make_unique<SwitchableFilters> (&emptyList);
+            record->newSet = record->ownedNew.get();
+        }
+        replaceSwitching (std::move (record), 2);
+    }
+    else
+    {
+        if (retiredFilter != nullptr)
+            retire (std::move (retiredFilter));
+        retiredFilter = std::move (soloFilter);
+        soloFilter = createSoloFilter (band);
+        record->oldSet = retiredFilter.get();
+        record->newSet = soloFilter.get();
+        line = ", switching from solo filter to solo filter";
+        soloIndex = band;
+        if (record->oldSet == nullptr)
+        {
+            record->ownedOld = std::make_unique<SwitchableFilters> (&emptyList);
+            record->oldSet = record->ownedOld.get();
+        }
+        if (record->newSet == nullptr)
+        {
+            record->ownedNew = std::make_unique<SwitchableFilters> (&emptyList);
+            record->newSet = record->ownedNew.get();
+        }
+        replaceSwitching (std::move (record), 4);
+    }
+    log ("set solo index:" + juce::String (band) + "fst:" + juce::String (switchingState.load()) + line);
+}
+
+void KVEQV1::prepareBiquad (int band)
+{
+    if (auto* biquad = dynamic_cast<BiquadFilter*> (bandFilters[(size_t) band].get()))
+        biquad->prepare ((RBJFilterType) type[(size_t) band], sampleRate, frequency[(size_t) band],
+                         q[(size_t) band], gain[(size_t) band]);
+}
+
+void KVEQV1::setParam (int band, KVEQParamType kind, float value)
+{
+    if (band < 0 || band >= numBands || ! std::isfinite (value))
+        return;
+    const auto b = (size_t) band;
+    const bool lowOrHighCut = type[b] == 0 || type[b] == 4;
+    const juce::String suffix = " for instance:" + juce::String (band)
+                                + (initialized ? " initialized" : " not initialized");
+
+    switch (kind)
+    {
+        case eqType:
+        {
+            if ((int) value == type[b])
+                return;
+            type[b] = (int) value;
+            log ("set filter type:" + juce::String ((int) value) + suffix);
+            if (! initialized)
+                return;
+            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            collectFinished();
+            updateFilter (band);
+            updateSoloFilter (band);
+            doUpdateWorkingFiltersList_();
+            return;
+        }
+        case eqQ:
+        {
+            if (std::abs (value - q[b]) <= 0.01f)
+                return;
+            q[b] = value;
+            log ("set filter Q:" + juce::String (value) + suffix);
+            if (! initialized)
+                return;
+            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            if (lowOrHighCut)
+            {
+                if (auto* f = dynamic_cast<MITFilter*> (bandFilters[b].get()))
+                    f->setDesignParam (Dsp::idQ, value);
+                return;
+            }
+            prepareBiquad (band);
+            if (type[b] == 2)
+                updateSoloFilterParameters (band);
+            return;
+        }
+        case eqGain:
+        {
+            if (std::abs (value - gain[b]) <= 0.01f)
+                return;
+            gain[b] = value;
+            log ("set filter gain:" + juce::String (value) + suffix);
+            if (! initialized || lowOrHighCut)
+                return;
+            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            prepareBiquad (band);
+            return;
+        }
+        case eqOrder:
+        {
+            if ((int) value == order[b])
+                return;
+            order[b] = (int) value;
+            log ("set filter order:" + juce::String ((int) value) + suffix);
+            if (! initialized || ! lowOrHighCut)
+                return;
+            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            collectFinished();
+            updateFilter (band);
+            doUpdateWorkingFiltersList_();
+            return;
+        }
+        case eqFrequency:
+        {
+            const float f = juce::jlimit (20.0f, 20000.0f, value);
+            if (std::abs (f - frequency[b]) <= 0.1f)
+                return;
+            frequency[b] = f;
+            log ("set filter frequency:" + juce::String (f) + suffix);
+            if (! initialized)
+                return;
+            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            if (lowOrHighCut)
+            {
+                if (auto* mit = dynamic_cast<MITFilter*> (bandFilters[b].get()))
+                    mit->setDesignParam (Dsp::idFrequency, f);
+            }
+            else
+            {
+                prepareBiquad (band);
+            }
+            updateSoloFilterParameters (band);
+            return;
+        }
+        case eqActivated:
+        case eqEnabled:
+        {
+            const bool on = value > 0.5f;
+            auto& flag = kind == eqActivated ? activated[b] : enabled[b];
+            const bool other = kind == eqActivated ? enabled[b] : activated[b];
+            if (on == flag)
+                return;
+            flag = on;
+            log (juce::String (kind == eqActivated ? "set filter activated:" : "set filter enabled:")
+                 + juce::String ((int) on) + suffix);
+            if (! initialized || ! other)
+                return;
+            if (! on)
+            {
+                if (band == soloIndex)
+                {
+                    {
+                        const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+                        doUpdateWorkingFiltersList_();
+                    }
+                    setSoloInstanceIndex (-1);
+                }
+                else
+                {
+                    fadeOutWorkingInstance (band);
+                }
+                return;
+            }
+            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            collectFinished();
+            if (kind == eqActivated)
+            {
+                // The old filter may still be read by a band fade-out: retire it.
+                retire (std::move (bandFilters[b]));
+                bandFilters[b] = createFilter (band);
+                updateSoloFilter (band);
+            }
+            else if (bandFilters[b] != nullptr)
+            {
+                bandFilters[b]->reset();
+            }
+            doUpdateWorkingFiltersList_();
+            return;
+        }
+    }
+}
+
+void KVEQV1::setMakeupDb (float db)
+{
+    makeupDb = db;
+    makeupGain = db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+
+void KVEQV1::calculateAngularFreqsInLog10 (int count, std::vector<float>& out) const
+{
+    out.resize ((size_t) std::max (0, count));
+    if (count <= 0 || sampleRate <= 0.0f)
+        return;
+    const float step = count > 1 ? (EQParamsRange::maxFreqInLog10 - EQParamsRange::minFreqInLog10) / (float) (count - 1) : 0.0f;
+    float e = EQParamsRange::minFreqInLog10;
+    for (int k = 0; k < count; ++k, e += step)
+        out[(size_t) k] = std::pow (10.0f, e) * (1.0f / sampleRate) * 6.2831855f;
+}
+
+void KVEQV1::getBandResponse (int band, const std::vector<float>& angularFreqs, std::vector<float>& db)
+{
+    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    if (band < 0 || band >= numBands || bandFilters[(size_t) band] == nullptr)
+    {
+        db.assign (angularFreqs.size(), 0.0f);
+        return;
+    }
+    bandFilters[(size_t) band]->calculateMagnitudeResponse (angularFreqs, db);
+}
+
+float KVEQV1::getBandMagnitude (int band, float angularFreq)
+{
+    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    if (band < 0 || band >= numBands || bandFilters[(size_t) band] == nullptr)
+        return 1.0f;
+    return bandFilters[(size_t) band]->magnitudeResponse (angularFreq);
+}
+
+//==============================================================================
+void KVEQV1::crossfade (float* const* incoming, float* const* outgoing, int channels, int from, int n)
+{
+    const int count = n - from;
+    if (count <= 0)
+        return;
+    if (channels == 2)
+    {
+        float* in[2] = { incoming[0] + from, incoming[1] + from };
+        float* out[2] = { outgoing[0] + from, outgoing[1] + from };
+        crossFade.process (count, in, out);
+        return;
+    }
+    float* in[1] = { incoming[0] + from };
+    float* out[1] = { outgoing[0] + from };
+    juce::dsp::AudioBlock<float> inBlock (in, 1, (size_t) count);
+    juce::dsp::AudioBlock<float> outBlock (out, 1, (size_t) count);
+    crossFade.processMono (inBlock, outBlock, count);
+}
+
+bool KVEQV1::runSwitching (juce::dsp::AudioBlock<float>& block, int n, int channels)
+{
+    auto& r = *switchingRecord;
+    float* buffers[2] = { bufferA.data(), bufferB.data() };
+    float* signal[2] = { block.getChannelPointer (0), channels == 2 ? block.getChannelPointer (1) : nullptr };
+    for (int c = 0; c < channels; ++c)
+        std::copy (signal[c], signal[c] + n, buffers[c]);
+    if (channels == 2)
+    {
+        r.newSet->process (n, buffers);
+        r.oldSet->process (n, signal);
+    }
+    else
+    {
+        r.newSet->processMono (n, buffers[0]);
+        r.oldSet->processMono (n, signal[0]);
+    }
+
+    int from = 0;
+    if (r.warmUpPosition >= 0)
+    {
+        crossFade.position = 0;
+        if (n < warmUpLength - r.warmUpPosition)
+        {
+            r.warmUpPosition += n;
+            return false;
+        }
+        from = warmUpLength - r.warmUpPosition;
+        r.warmUpPosition = -1;
+    }
+    crossfade (buffers, signal, channels, from, n);
+    return from < n && crossFade.position < 0;
+}
+
+bool KVEQV1::runFadeOut (juce::dsp::AudioBlock<float>& block, int n, int channels)
+{
+    auto& r = *fadeOutRecord;
+    float* buffers[2] = { bufferA.data(), bufferB.data() };
+    float* signal[2] = { block.getChannelPointer (0), channels == 2 ? block.getChannelPointer (1) : nullptr };
+    for (int i = 0; i < (int) r.list.size(); ++i)
+        if (i != r.position)
+            channels == 2 ? r.list[(size_t) i]->process (n, signal) : r.list[(size_t) i]->processMono (n, signal[0]);
+    for (int c = 0; c < channels; ++c)
+        std::copy (signal[c], signal[c] + n, buffers[c]);
+    auto* leaving = r.list[(size_t) r.position];
+    channels == 2 ? leaving->process (n, signal) : leaving->processMono (n, signal[0]);
+    crossfade (buffers, signal, channels, 0, n);
+    return crossFade.position < 0;
+}
+
+bool KVEQV1::runFadeIn (juce::dsp::AudioBlock<float>& block, int n, int channels)
+{
+    auto& r = *fadeInRecord;
+    float* buffers[2] = { bufferA.data(), bufferB.data() };
+    float* signal[2] = { block.getChannelPointer (0), channels == 2 ? block.getChannelPointer (1) : nullptr };
+    for (int c = 0; c < channels; ++c)
+        std::copy (signal[c], signal[c] + n, buffers[c]);
+    auto run = [&] (RBJFilter* f) { channels == 2 ? f->process (n, buffers) : f->processMono (n, buffers[0]); };
+    if (r.single != nullptr)
+        run (r.single);
+    else if (r.list != nullptr)
+        for (auto* f : *r.list)
+            run (f);
+    crossfade (buffers, signal, channels, 0, n);
+    return crossFade.position < 0;
+}
+
+void KVEQV1::process (juce::dsp::AudioBlock<float>& block)
+{
+    if (analysisOn.load())
+        updateHistory (block, true);
+
+    const int channels = (int) std::min<size_t> (2, block.getNumChannels());
+    const int total = (int) block.getNumSamples();
+    if (channels > 0 && total > 0)
+    {
+        std::unique_lock<FxRecursiveMutex> lock (eqMutex, std::try_to_lock);
+        if (lock.owns_lock())
+        {
+            for (int start = 0; start < total; start += recordBufferSize)
+            {
+                const int n = std::min (recordBufferSize, total - start);
+                auto part = block.getSubBlock ((size_t) start, (size_t) n);
+                float* signal[2] = { part.getChannelPointer (0), channels == 2 ? part.getChannelPointer (1) : nullptr };
+                const int state = switchingState.load();
+                bool finished = false;
+                if (state == 0)
+                {
+                    if (soloIndex >= 0 && soloFilter != nullptr)
+                        channels == 2 ? soloFilter->process (n, signal) : soloFilter->processMono (n, signal[0]);
+                    else
+                        for (auto* f : workingFilters)
+                            channels == 2 ? f->process (n, signal) : f->processMono (n, signal[0]);
+                }
+                else if (state >= 1 && state <= 5 && switchingRecord != nullptr)
+                {
+                    if (state == 1)
+                        for (size_t i = 0; i < workingFilters.size(); ++i)
+                            if (workingBands[i] != switchingRecord->band)
+                                channels == 2 ? workingFilters[i]->process (n, signal) : workingFilters[i]->processMono (n, signal[0]);
+                    finished = runSwitching (part, n, channels);
+                    if (finished)
+                    {
+                        fadingOut = false;
+                        finishedChannels = channels;
+                        switchFinished = true;
+                    }
+                }
+                else if (state == 6 && fadeOutRecord != nullptr)
+                {
+                    finished = runFadeOut (part, n, channels);
+                    if (finished)
+                        fadingOut = false;
+                }
+                else if (state == 7 && fadeInRecord != nullptr)
+                {
+                    finished = runFadeIn (part, n, channels);
+                }
+                if (finished)
+                    switchingState.exchange (0);   // the parameter side frees the record
+            }
+
+            const float g = makeupGain.load();
+            if (g != 1.0f)
+                for (int c = 0; c < channels; ++c)
+                    juce::FloatVectorOperations::multiply (block.getChannelPointer ((size_t) c), g, total);
+        }
+    }
+
+    if (analysisOn.load())
+        updateHistory (block, false);
+}

@@ -1,0 +1,110 @@
+// What each effects parameter (ids 60..204) does to the rack. The list has
+// stored the value already; here it is turned into the unit's terms.
+
+#include "fx/KVFxModuleV1.h"
+
+namespace
+{
+enum : int
+{
+    idRack = 60, idCompToggle = 61, idCompAttack = 62, idCompRelease = 63, idCompSoftKnee = 64,
+    idCompThreshold = 65, idCompRatio = 66, idCompRms = 67, idCompAutoGain = 68, idCompAutoRelease = 69,
+    idCompMakeup = 70, idCompDetectorAttack = 71, idCompDetectorRelease = 72,
+    idEqToggle = 73, idEqMakeup = 74, idEqType = 75, idEqFreq = 83, idEqQ = 91, idEqGain = 99,
+    idEqOrder = 107, idEqActivated = 115, idEqEnabled = 123,
+    idDelayToggle = 131, idDelayGrid = 132, idDelaySend = 133, idDelayReverbSend = 134,
+    idDelayActivated = 135, idDelayEnabled = 141, idDelayTime = 147, idDelayFeedback = 153, idDelayPan = 159,
+    idDelayVolume = 165, idDelayHighCutOn = 171, idDelayLowCutOn = 177, idDelayHighCutFreq = 183,
+    idDelayLowCutFreq = 189,
+    idReverbToggle = 195, idReverbBassOn = 196, idReverbTrebleOn = 197, idReverbType = 198, idReverbSize = 199,
+    idReverbPreDelay = 200, idReverbBassGain = 201, idReverbTrebleGain = 202, idReverbVolume = 203,
+    idReverbSend = 204
+};
+
+/** The band or tap of a group of consecutive ids starting at first, or -1. */
+int indexIn (int id, int first, int count)
+{
+    return id >= first && id < first + count ? id - first : -1;
+}
+} // namespace
+
+void KVFxModuleV1::setParameter (int id, float v)
+{
+    const bool on = v > 0.5f;
+    int i = -1;
+
+    switch (id)
+    {
+        case idRack:
+            rackOn = on;
+            // Runs on every write: the EQ fades, the reverb restarts or fades.
+            if (on)
+            {
+                if (eq.isOn.load())
+                    eq.fadeInWorkingInstances();
+                if (reverb.isOn())
+                    reverb.requestEngineReset();
+            }
+            else
+            {
+                if (eq.isOn.load())
+                    eq.startFadeOut();
+                if (reverb.isOn())
+                    reverb.startFadeOut();
+            }
+            return;
+        case idCompToggle:          compressorOn = on; return;
+        case idCompAttack:          compressor.setAttackTime (v); return;
+        case idCompRelease:         compressor.setReleaseTime (v); return;
+        case idCompSoftKnee:        compressor.setSoftKnee (on); return;
+        case idCompThreshold:       compressor.setThreshold (v); return;
+        case idCompRatio:           compressor.setRatio (v); return;
+        case idCompRms:             compressor.setRmsDetection (on); return;
+        case idCompAutoGain:        compressor.setAutoGain (on); return;
+        case idCompAutoRelease:     compressor.setAutoRelease (on); return;
+        case idCompMakeup:          compressor.setMakeupDb (v); return;
+        case idCompDetectorAttack:  compressor.setDetectorAttack (v); return;
+        case idCompDetectorRelease: compressor.setDetectorRelease (v); return;
+        case idEqToggle:            eq.setOn (on); return;
+        case idEqMakeup:            eq.setMakeupDb (v); return;
+        case idDelayToggle:         delayOn = on; return;
+        case idDelayGrid:           delay.setGrid ((int) v); return;
+        case idDelaySend:           delay.setSendDb (v); return;
+        case idDelayReverbSend:     delay.setReverbSendDb (v); return;
+        case idReverbToggle:        reverb.setOn (on); return;
+        case idReverbBassOn:        reverb.setBassOn (on); return;
+        case idReverbTrebleOn:      reverb.setTrebleOn (on); return;
+        case idReverbType:          reverb.setType ((int) v); return;
+        case idReverbSize:          reverb.setRoomSize ((int) v); return;
+        case idReverbPreDelay:      reverb.setPreDelayMs ((int) v); return;
+        case idReverbBassGain:      reverb.setBassGain (v); return;
+        case idReverbTrebleGain:    reverb.setTrebleGain (v); return;
+        case idReverbVolume:        reverb.setVolumeDb (v); return;
+        case idReverbSend:          reverb.setSendDb (v); return;
+        default: break;
+    }
+
+    // EQ bands: the incoming value, not the stored integer or switch.
+    const std::pair<int, KVEQParamType> bandGroups[] = {
+        { idEqType, eqType }, { idEqFreq, eqFrequency }, { idEqQ, eqQ }, { idEqGain, eqGain },
+        { idEqOrder, eqOrder }, { idEqActivated, eqActivated }, { idEqEnabled, eqEnabled },
+    };
+    for (const auto& group : bandGroups)
+        if ((i = indexIn (id, group.first, KVEQV1::numBands)) >= 0)
+        {
+            eq.setParam (i, group.second, v);
+            return;
+        }
+
+    constexpr int taps = KVDelayV1::numTaps;
+    if ((i = indexIn (id, idDelayActivated, taps)) >= 0)       delay.setTapActivated (i, on);
+    else if ((i = indexIn (id, idDelayEnabled, taps)) >= 0)    delay.setTapEnabled (i, on);
+    else if ((i = indexIn (id, idDelayTime, taps)) >= 0)       delay.setTapBeats (i, (int) v);
+    else if ((i = indexIn (id, idDelayFeedback, taps)) >= 0)   delay.getTap (i).setFeedbackPercent (v);
+    else if ((i = indexIn (id, idDelayPan, taps)) >= 0)        delay.getTap (i).setPan (v);
+    else if ((i = indexIn (id, idDelayVolume, taps)) >= 0)     delay.getTap (i).setLevelDb (v);
+    else if ((i = indexIn (id, idDelayHighCutOn, taps)) >= 0)  delay.getTap (i).highCutOn = on;
+    else if ((i = indexIn (id, idDelayLowCutOn, taps)) >= 0)   delay.getTap (i).lowCutOn = on;
+    else if ((i = indexIn (id, idDelayHighCutFreq, taps)) >= 0) delay.getTap (i).setHighCutFrequency (v);
+    else if ((i = indexIn (id, idDelayLowCutFreq, taps)) >= 0) delay.getTap (i).setLowCutFrequency (v);
+}

@@ -1,0 +1,327 @@
+#include "fx/KVReverbV1.h"
+
+#include "KVReverbIRData.h"
+
+#include <iostream>
+
+const std::array<float, 5> KVReverbV1::levelCompensation { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
+const juce::StringArray KVReverbV1::typeNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
+
+namespace
+{
+float dbGain (float db) { return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f; }
+} // namespace
+
+KVReverbV1::KVReverbV1()
+{
+    const std::pair<const char*, int> builtIn[numBuiltIn] = {
+        { KVReverbIRData::Room_wav, KVReverbIRData::Room_wavSize },
+        { KVReverbIRData::SmallHall_wav, KVReverbIRData::SmallHall_wavSize },
+        { KVReverbIRData::Hall_wav, KVReverbIRData::Hall_wavSize },
+        { KVReverbIRData::LargeHall_wav, KVReverbIRData::LargeHall_wavSize },
+    };
+    for (const auto& ir : builtIn)
+        responses.push_back (std::make_unique<KVIRData> (ir.first, ir.second, reservedLead));
+    sendLevel = -9.0f;
+    updateOutputGain();
+    prepareToPlay (44100.0f, 512);
+}
+
+void KVReverbV1::updateOutputGain()
+{
+    float g = dbGain (sendLevel + volume);
+    if (type >= 0 && type < numBuiltIn)
+        g *= levelCompensation[(size_t) type];
+    outputGain = g;
+}
+
+void KVReverbV1::prepareToPlay (float rate, int maxBlock)
+{
+    if ((double) rate == spec.sampleRate && (juce::uint32) maxBlock <= spec.maximumBlockSize)
+        return;
+    work.setSize (2, maxBlock);
+    spec.maximumBlockSize = (juce::uint32) maxBlock;
+    std::cerr << "prepare to play, sample rate:" << rate << ", max Samples per block:" << maxBlock << std::endl;
+    setSampleRate (rate);
+}
+
+void KVReverbV1::setSampleRate (float rate)
+{
+    fadeOut.setSampleRate (rate);
+    spec.sampleRate = rate;
+    lowShelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, bassGain);
+    highShelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, trebleGain);
+    preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
+    // No block runs while the unit is prepared: both engines get the response
+    // and install it while they are prepared, so the first block after a
+    // preparation always renders it (the same output on every run).
+    reload (false, true, true);
+    loadIRToConvolver (type);
+    for (auto& engine : engines)
+        engine.prepare (spec);
+    ready = true;
+}
+
+void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
+{
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
+        if (type < 0 || type >= (int) responses.size())
+            return;
+        auto& r = *responses[(size_t) type];
+        if (resetShelfFlags)
+            r.lowShelfApplied = r.highShelfApplied = false;
+        r.preDelay = std::min (preDelaySamples, reservedLead);
+        if (sizing)
+            r.setRoomSize (roomSize);
+        if (shelving)
+            r.setFilterStatus (lowShelf, bassOn, highShelf, trebleOn);
+    }
+    loadIRToConvolver (type);
+}
+
+void KVReverbV1::loadIRToConvolver (int t)
+{
+    juce::AudioBuffer<float> view;
+    float rate = 44100.0f;
+    int lead = 0;
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
+        if (t < 0 || t >= (int) responses.size())
+            return;
+        auto& r = *responses[(size_t) t];
+        // An empty response is never loaded: the engine keeps what it has.
+        if (r.getNumFrames() <= 0)
+            return;
+        lead = std::min (r.preDelay, reservedLead);
+        view = r.copyProcessed (reservedLead - lead);
+        rate = r.getResponseRate();
+    }
+    if (view.getNumSamples() <= 0)
+        return;
+    const int idle = selector.load() == 1 ? 0 : 1;
+    engines[idle].loadImpulseResponse (std::move (view), rate, juce::dsp::Convolution::Stereo::yes,
+                                       juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+    selector.exchange (1 - selector.load());
+    loadedLeadFrames = lead;
+    std::cerr << "load ir:" << t << ", predelay samples:" << lead << std::endl;
+}
+
+void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
+{
+    const auto& in = context.getInputBlock();
+    auto& out = context.getOutputBlock();
+    const int channels = (int) juce::jmin<size_t> (2, in.getNumChannels(), out.getNumChannels());
+    const int total = (int) juce::jmin (in.getNumSamples(), out.getNumSamples());
+    if (channels < 1 || total <= 0)
+        return;
+
+    if (engineResetRequested.exchange (false))
+    {
+        for (auto& engine : engines)
+            engine.reset();
+        silenced = false;
+    }
+
+    // Longer blocks than prepared are run in prepared-size pieces, never re-prepared here.
+    const int maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
+    for (int start = 0; start < total; start += maxBlock)
+    {
+        const int n = juce::jmin (maxBlock, total - start);
+        auto inPart = in.getSubBlock ((size_t) start, (size_t) n);
+        auto outPart = out.getSubBlock ((size_t) start, (size_t) n);
+
+        const float gain = outputGain.load();
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::multiply (work.getWritePointer (c), inPart.getChannelPointer ((size_t) c), gain, n);
+        float* workChannels[2] = { work.getWritePointer (0), work.getWritePointer (1) };
+        juce::dsp::AudioBlock<float> workBlock (workChannels, (size_t) channels, (size_t) n);
+        auto outChannels = outPart.getSubsetChannelBlock (0, (size_t) channels);
+        juce::dsp::ProcessContextNonReplacing<float> convolve (workBlock, outChannels);
+        engines[selector.load() == 1 ? 1 : 0].process (convolve);
+
+        if (fadeOut.position >= 0)
+        {
+            fadeOut.processStereo (outChannels, n);
+            if (fadeOut.position < 0)
+                silenced = true;   // stays silent until switched on again
+        }
+        else if (silenced.load())
+        {
+            outChannels.clear();
+        }
+        if (historyWanted.load())
+            feedHistory (inPart, outChannels, n);
+    }
+}
+
+void KVReverbV1::feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n)
+{
+    const bool stereo = in.getNumChannels() >= 2 && out.getNumChannels() >= 2;
+    const int period = history[0].getFramesPerValue();
+    for (int i = 0; i < n; ++i)
+    {
+        history[0].accumulate (in.getSample (0, i));
+        history[2].accumulate (out.getSample (0, i));
+        if (stereo)
+        {
+            history[1].accumulate (in.getSample (1, i));
+            history[3].accumulate (out.getSample (1, i));
+        }
+        if (++history[0].frameCounter < period)
+            continue;
+        history[0].frameCounter = 0;
+        for (int r = 0; r < 4; ++r)
+            if (stereo || r % 2 == 0)
+                history[(size_t) r].insert();
+    }
+}
+
+void KVReverbV1::setOn (bool on)
+{
+    if (on == reverbOn.load())
+        return;
+    reverbOn = on;
+    if (on)
+        requestEngineReset();
+    else
+        startFadeOut();
+}
+
+void KVReverbV1::startFadeOut()
+{
+    fadeOut.position = 0;
+}
+
+void KVReverbV1::setBassOn (bool on)
+{
+    if (on == bassOn)
+        return;
+    bassOn = on;
+    if (ready)
+        reload (false, false, true);
+}
+
+void KVReverbV1::setTrebleOn (bool on)
+{
+    if (on == trebleOn)
+        return;
+    trebleOn = on;
+    if (ready)
+        reload (false, false, true);
+}
+
+void KVReverbV1::setType (int t)
+{
+    if (t == type)
+        return;
+    type = t;
+    updateOutputGain();
+    if (ready)
+        reload (true, true, true);
+}
+
+void KVReverbV1::setRoomSize (int size)
+{
+    if (size == roomSize)
+        return;
+    roomSize = size;
+    if (ready)
+        reload (false, true, bassOn || trebleOn);
+}
+
+void KVReverbV1::setPreDelayMs (int ms)
+{
+    if (ms == preDelayMs)
+        return;
+    preDelayMs = ms;
+    preDelaySamples = std::max (0, (int) ((float) (ms * 0.001) * (float) spec.sampleRate));
+    if (ready)
+        reload (false, false, false);
+}
+
+void KVReverbV1::setBassGain (float db)
+{
+    if (std::abs (db - bassGain) < 0.001f)
+        return;
+    bassGain = db;
+    lowShelf.prepare (RBJFilterType::LowShelf, (float) spec.sampleRate, 160.0f, 0.5f, db);
+    if (bassOn)
+        reshelve (true);
+}
+
+void KVReverbV1::setTrebleGain (float db)
+{
+    if (std::abs (db - trebleGain) < 0.001f)
+        return;
+    trebleGain = db;
+    highShelf.prepare (RBJFilterType::HighShelf, (float) spec.sampleRate, 5000.0f, 0.5f, db);
+    if (trebleOn)
+        reshelve (false);
+}
+
+void KVReverbV1::reshelve (bool lowChanged)
+{
+    if (! ready)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
+        if (type < 0 || type >= (int) responses.size())
+            return;
+        responses[(size_t) type]->setFilterCoeff (lowShelf, highShelf, lowChanged);
+    }
+    loadIRToConvolver (type);
+}
+
+void KVReverbV1::setVolumeDb (float db)
+{
+    volume = db;
+    updateOutputGain();
+}
+
+void KVReverbV1::setSendDb (float db)
+{
+    sendLevel = db;
+    updateOutputGain();
+}
+
+juce::Result KVReverbV1::setUserImpulseResponse (const juce::String& path)
+{
+    userPath = path;
+    std::unique_ptr<KVIRData> response;
+    juce::String error;
+    if (path.isNotEmpty())
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
+        if (responses.size() > (size_t) numBuiltIn && responses.back()->name.equalsIgnoreCase (path))
+            return juce::Result::ok();
+    }
+    if (path.isNotEmpty())
+        response = KVIRData::loadUserFile (juce::File (path), reservedLead, error);
+
+    const std::lock_guard<std::mutex> lock (responseLock);
+    responses.resize ((size_t) numBuiltIn);
+    if (response != nullptr)
+        responses.push_back (std::move (response));
+    if (error.isNotEmpty())
+    {
+        std::cerr << "user impulse response: " << error << std::endl;
+        return juce::Result::fail (error);
+    }
+    return juce::Result::ok();
+}
+
+void KVReverbV1::reapplyCurrent()
+{
+    ready = true;
+    reload (false, true, true);
+}
+
+juce::AudioBuffer<float> KVReverbV1::copyCurrentResponse (float& responseRate)
+{
+    const std::lock_guard<std::mutex> lock (responseLock);
+    if (type < 0 || type >= (int) responses.size())
+        return {};
+    responseRate = responses[(size_t) type]->getResponseRate();
+    return responses[(size_t) type]->copyProcessed (reservedLead);
+}

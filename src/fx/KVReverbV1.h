@@ -1,0 +1,126 @@
+#pragma once
+
+#include "amp/BiquadFilter.h"
+#include "amp/KVFadeOut.h"
+#include "fx/KVIRData.h"
+#include "fx/KVWaveHistory.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+/** The stereo convolution reverb: four built-in rooms and an optional user
+    response. A response is sized, shelved and loaded into whichever of the
+    two convolution engines is not rendering, and the unit then switches to
+    it. The output gain is applied before the convolution; switching off
+    fades the output over 0.1 s.
+
+    Parameter changes run on the calling thread and do all response work
+    there; the audio thread only convolves, fades and meters. */
+class KVReverbV1
+{
+public:
+    static constexpr int reservedLead = 96000;
+    static constexpr int numBuiltIn = 4;
+    static const std::array<float, 5> levelCompensation;
+    static const juce::StringArray typeNames;
+
+    KVReverbV1();
+
+    /** Rates the engines, shelves and fade, then rebuilds and reloads the
+        current response. Off the audio thread. */
+    void prepareToPlay (float rate, int maxBlock);
+    void setSampleRate (float rate);
+
+    /** Loads the current copy of a response into the idle engine and switches. */
+    void loadIRToConvolver (int type);
+
+    /** Audio thread: one block of one or two channels from input to output. */
+    void process (juce::dsp::ProcessContextNonReplacing<float>& context);
+
+    // Parameter thread.
+    void setOn (bool on);
+    void startFadeOut();
+    /** Both engines are cleared before the next block; a fading or silenced
+        reverb sounds again from silence. */
+    void requestEngineReset()
+    {
+        engineResetRequested = true;
+        fadeOut.position = -1;
+        silenced = false;
+    }
+    void setBassOn (bool on);
+    void setTrebleOn (bool on);
+    void setType (int type);
+    void setRoomSize (int size);
+    void setPreDelayMs (int ms);
+    void setBassGain (float db);
+    void setTrebleGain (float db);
+    void setVolumeDb (float db);
+    void setSendDb (float db);
+
+    /** A user response from a WAVE file as response 4; an empty path removes it.
+        A file that cannot be used leaves no response 4 and says why. */
+    juce::Result setUserImpulseResponse (const juce::String& path);
+    juce::String getUserImpulseResponsePath() const { return userPath; }
+
+    /** After a state or preset: rebuilds and reloads the current response. */
+    void reapplyCurrent();
+
+    /** Whether the rack must run the reverb: on and not silenced, or fading. */
+    bool isRunning() const { return (reverbOn.load() && ! silenced.load()) || fadeOut.position >= 0; }
+    bool isOn() const { return reverbOn.load(); }
+    int getFadePosition() const { return fadeOut.position; }
+    float getOutputGain() const { return outputGain.load(); }
+    int getPreDelaySamples() const { return preDelaySamples; }
+    int getNumResponses() const { return (int) responses.size(); }
+    int getType() const { return type; }
+    float getSampleRate() const { return (float) spec.sampleRate; }
+
+    /** Reverb page: a copy of the current response from its first frame
+        (after the lead), taken under the lock that guards the rebuilding. */
+    juce::AudioBuffer<float> copyCurrentResponse (float& responseRate);
+
+    /** What the last load put ahead of the response, in frames (tests and page). */
+    int getLoadedLeadFrames() const { return loadedLeadFrames.load(); }
+
+    std::array<KVWaveHistory, 4> history {
+        KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f }, KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f },
+        KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f }, KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f } };
+    std::atomic<bool> historyWanted { false };   // written by the reverb page
+    juce::String presetName { "Preset" };
+
+private:
+    void updateOutputGain();
+    void reload (bool resetShelfFlags, bool sizing, bool shelving);
+    /** After one shelf's gain changed: re-applies it to the current response and reloads. */
+    void reshelve (bool lowChanged);
+    void feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n);
+
+    juce::dsp::Convolution engines[2];
+    std::atomic<int> selector { 1 };   // 1: engine 2 renders; 0: engine 1
+    juce::dsp::ProcessSpec spec { 0.0, 512, 2 };
+    std::atomic<float> outputGain { 1.0f };
+    juce::String userPath;
+    BiquadFilter lowShelf { 2 }, highShelf { 2 };
+    int preDelaySamples = 0;
+    std::vector<std::unique_ptr<KVIRData>> responses;
+    std::mutex responseLock;           // parameter thread against the reverb page; never the audio thread
+    bool ready = false;
+    juce::AudioBuffer<float> work;
+    KVFadeOut fadeOut { FadeType::Decibel };
+    std::atomic<bool> silenced { false };
+    std::atomic<bool> engineResetRequested { false };
+    std::atomic<int> loadedLeadFrames { 0 };
+    int type = 2;
+    int roomSize = 100;
+    int preDelayMs = 0;
+    float bassGain = 0.0f, trebleGain = 0.0f;
+    float sendLevel = -6.0f, volume = 0.0f;
+    bool bassOn = false, trebleOn = false;
+    std::atomic<bool> reverbOn { false };
+};

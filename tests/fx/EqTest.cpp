@@ -1,0 +1,201 @@
+#include "fx/KVEQV1.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+/** Runs silence until no hand-over is left. */
+void settle (KVEQV1& eq)
+{
+    std::vector<float> l (512, 0.0f), r (512, 0.0f);
+    float* channels[2] = { l.data(), r.data() };
+    for (int i = 0; i < 100 && eq.getSwitchingState() != 0; ++i)
+    {
+        juce::dsp::AudioBlock<float> block (channels, 2, 512);
+        eq.process (block);
+    }
+    ASSERT_EQ (eq.getSwitchingState(), 0);
+}
+
+/** A sine through the EQ, frame by frame amplitude out over in at each frame. */
+std::vector<float> runSine (KVEQV1& eq, double frequency, int frames, double rate = 44100.0)
+{
+    std::vector<float> out ((size_t) frames);
+    std::vector<float> l (512), r (512);
+    float* channels[2] = { l.data(), r.data() };
+    for (int start = 0; start < frames; start += 512)
+    {
+        const int n = std::min (512, frames - start);
+        for (int i = 0; i < n; ++i)
+            l[(size_t) i] = r[(size_t) i] = (float) std::sin (twoPi * frequency * (start + i) / rate);
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
+        eq.process (block);
+        std::copy (l.begin(), l.begin() + n, out.begin() + start);
+    }
+    return out;
+}
+
+double peakDb (const std::vector<float>& v, int from, int to)
+{
+    float peak = 0.0f;
+    for (int i = from; i < to; ++i)
+        peak = std::max (peak, std::abs (v[(size_t) i]));
+    return 20.0 * std::log10 (peak);
+}
+} // namespace
+
+TEST (EqBands, MagnitudeAtTheBandCentreByRunningTheFilters)
+{
+    // The cuts are checked against their own design's response (and its
+    // slope); the cookbook bands against their closed form.
+    const double designed = 1000.0;   // marker: expect the band's reported response
+    struct Case { int type; float frequency, q, gain; int order; double measureAt, expectedDb; };
+    const Case cases[] = {
+        { 2, 1000.0f, 1.0f, 6.0f, 2, 1000.0, 6.0 },     // peak: its gain at its centre
+        { 2, 3000.0f, 2.0f, -9.0f, 2, 3000.0, -9.0 },
+        { 1, 200.0f, 1.0f, 6.0f, 2, 30.0, 6.0 },        // low shelf: its gain well below
+        { 3, 5000.0f, 1.0f, -6.0f, 2, 18000.0, -6.0 },  // high shelf: its gain well above
+        { 4, 1000.0f, 1.0f, 0.0f, 4, 1000.0, designed },
+        { 0, 1000.0f, 1.0f, 0.0f, 2, 1000.0, designed },
+        { 4, 1000.0f, 1.0f, 0.0f, 2, 4000.0, designed },
+        { 4, 1000.0f, 1.0f, 0.0f, 6, 4000.0, designed },
+    };
+    for (const auto& c : cases)
+    {
+        KVEQV1 eq;
+        eq.setParam (0, eqType, (float) c.type);
+        eq.setParam (0, eqFrequency, c.frequency);
+        eq.setParam (0, eqQ, c.q);
+        eq.setParam (0, eqGain, c.gain);
+        eq.setParam (0, eqOrder, (float) c.order);
+        settle (eq);
+        double expected = c.expectedDb;
+        if (expected == designed)
+        {
+            std::vector<float> db;
+            eq.getBandResponse (0, { (float) (twoPi * c.measureAt / 44100.0) }, db);
+            expected = db[0];
+        }
+        const auto out = runSine (eq, c.measureAt, 44100);
+        EXPECT_NEAR (peakDb (out, 22050, 44100), expected, 0.15)
+            << "type " << c.type << " order " << c.order << " at " << c.measureAt << " Hz";
+    }
+}
+
+TEST (EqBands, FrequencyIsClampedAndSmallChangesAreIgnored)
+{
+    KVEQV1 eq;
+    eq.setParam (1, eqFrequency, 10.0f);
+    EXPECT_FLOAT_EQ (eq.getFrequency (1), 20.0f);
+    eq.setParam (1, eqFrequency, 30000.0f);
+    EXPECT_FLOAT_EQ (eq.getFrequency (1), 20000.0f);
+    eq.setParam (1, eqFrequency, 19999.95f);
+    EXPECT_FLOAT_EQ (eq.getFrequency (1), 20000.0f);
+}
+
+TEST (EqBands, HighCutBuiltByInitStaysAbove50HzButAFrequencyChangeDoesNot)
+{
+    KVEQV1 eq;
+    eq.initialized = false;
+    eq.setParam (0, eqType, 4.0f);
+    eq.setParam (0, eqFrequency, 30.0f);
+    eq.initialized = true;
+    eq.init();
+    auto design = [&eq] { return dynamic_cast<const MITFilter*> (eq.getBandFilter (0))->getDesignParam (Dsp::idFrequency); };
+    EXPECT_DOUBLE_EQ (design(), 50.0);
+    eq.setParam (0, eqFrequency, 40.0f);
+    EXPECT_DOUBLE_EQ (design(), 40.0);
+}
+
+TEST (EqSolo, PeakBandSolosAsABandPassAroundIt)
+{
+    KVEQV1 eq;
+    settle (eq);
+    eq.setSoloInstanceIndex (0);   // band 0: a peak at 1000 Hz, Q 1
+    EXPECT_EQ (eq.getSwitchingState(), 2);
+    const auto* solo = dynamic_cast<const MITFilter*> (eq.getSoloFilter());
+    ASSERT_NE (solo, nullptr);
+    EXPECT_NEAR (solo->getDesignParam (Dsp::idFrequency), 1118.034, 0.01);
+    EXPECT_NEAR (solo->getDesignParam (Dsp::idBandwidth), 1000.0, 0.01);
+    EXPECT_EQ ((int) solo->getDesignParam (Dsp::idOrder), 4);
+    eq.setParam (0, eqQ, 2.0f);   // re-designed in place with order 6
+    EXPECT_EQ ((int) solo->getDesignParam (Dsp::idOrder), 6);
+    eq.setSoloInstanceIndex (-1);
+    EXPECT_EQ (eq.getSwitchingState(), 3);
+    settle (eq);
+}
+
+TEST (EqSwitching, OffKeepsFilteringForTheWarmUpThenCrossfadesToDry)
+{
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        KVEQV1 eq;
+        eq.setSampleRate ((float) rate);
+        eq.setParam (0, eqGain, 12.0f);   // band 0: +12 dB at 1000 Hz
+        settle (eq);
+        eq.startFadeOut();
+        EXPECT_TRUE (eq.fadingOut.load());
+        const int fade = (int) (0.1 * rate);
+        const auto out = runSine (eq, 1000.0, 2205 + fade + 2000, rate);
+        EXPECT_NEAR (peakDb (out, 1000, 2205), 12.0, 0.2) << rate;              // still filtered
+        EXPECT_LT (peakDb (out, 2205 + fade / 2, 2205 + fade / 2 + 100), 11.0) << rate;
+        // The crossfade ends 2205 + fade frames in; the rest of that block is dry.
+        const int end = 2205 + fade, blockEnd = (end / 512 + 1) * 512;
+        for (int i = end; i < blockEnd; ++i)
+            ASSERT_NEAR (out[(size_t) i], std::sin (twoPi * 1000.0 * i / rate), 1e-5) << rate << " frame " << i;
+        EXPECT_GT (std::abs (out[(size_t) end - 30] - std::sin (twoPi * 1000.0 * (end - 30) / rate)), 1e-4) << rate;
+        EXPECT_FALSE (eq.fadingOut.load());
+        EXPECT_EQ (eq.getSwitchingState(), 0);
+    }
+}
+
+TEST (EqSwitching, OnFadesInWithoutWarmUp)
+{
+    KVEQV1 eq;
+    eq.setParam (0, eqGain, 12.0f);
+    settle (eq);
+    eq.fadeInWorkingInstances();
+    EXPECT_EQ (eq.getSwitchingState(), 7);
+    const auto out = runSine (eq, 1000.0, 4410 + 2000);
+    EXPECT_LT (peakDb (out, 0, 200), 1.0);                  // starts dry
+    EXPECT_GT (peakDb (out, 4410 - 400, 4410), 11.0);
+    EXPECT_NEAR (peakDb (out, 4410 + 500, 4410 + 2000), 12.0, 0.2);
+    EXPECT_EQ (eq.getSwitchingState(), 0);
+}
+
+TEST (EqSwitching, OnlyTheFirstTwoChannelsAreFiltered)
+{
+    KVEQV1 eq;
+    eq.setMakeupDb (6.0f);
+    settle (eq);
+    std::vector<float> a (64, 0.5f), b (64, 0.5f), c (64, 0.5f);
+    float* channels[3] = { a.data(), b.data(), c.data() };
+    juce::dsp::AudioBlock<float> block (channels, 3, 64);
+    eq.process (block);
+    EXPECT_NEAR (a[63], 0.5f * 1.9953f, 1e-3f);
+    EXPECT_NEAR (b[63], 0.5f * 1.9953f, 1e-3f);
+    EXPECT_FLOAT_EQ (c[63], 0.5f);
+}
+
+TEST (EqDisplay, GridAndBandResponses)
+{
+    KVEQV1 eq;
+    std::vector<float> grid;
+    eq.calculateAngularFreqsInLog10 (501, grid);
+    ASSERT_EQ (grid.size(), 501u);
+    EXPECT_NEAR (grid.front(), 20.0 * twoPi / 44100.0, 1e-5);
+    EXPECT_NEAR (grid.back(), 20000.0 * twoPi / 44100.0, 1e-3);
+
+    eq.setParam (0, eqGain, 6.0f);
+    std::vector<float> db;
+    eq.getBandResponse (0, { (float) (1000.0 * twoPi / 44100.0) }, db);
+    ASSERT_EQ (db.size(), 1u);
+    EXPECT_NEAR (db[0], 6.0f, 0.01f);
+
+    eq.setParam (1, eqType, 4.0f);   // a high cut at 20 Hz is built at 50 Hz
+    eq.getBandResponse (1, { (float) (20000.0 * twoPi / 44100.0) }, db);
+    EXPECT_EQ (db[0], -100.0f);
+}

@@ -1,0 +1,97 @@
+// The effects rack's audio path allocates nothing, tempo changes included:
+// every operator new of this test executable is counted while the test's
+// thread says it renders.
+
+#include "fx/KVFxModuleV1.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace
+{
+thread_local bool countingThisThread = false;
+std::atomic<long> allocations { 0 };
+
+void* allocate (std::size_t size)
+{
+    if (countingThisThread)
+        allocations.fetch_add (1);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+struct CountAllocations
+{
+    CountAllocations() { allocations = 0; countingThisThread = true; }
+    ~CountAllocations() { countingThisThread = false; }
+};
+
+void run (KVFxModuleV1& rack, juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, 0.1f * std::sin (0.05f * (float) i));
+    juce::dsp::AudioBlock<float> block (buffer);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    rack.processBlock (context);
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (RackAudioThread, AllFourUnitsAndTempoChangesAllocateNothing)
+{
+    {
+        const CountAllocations counting;
+        std::vector<float> grown (1000, 1.0f);
+        EXPECT_EQ (allocations.load(), 1) << "the counter sees allocations";
+    }
+
+    KVFxModuleV1 rack (nullptr, nullptr);
+    for (int id : { 61, 73, 131, 195 })
+        rack.setParameter (id, 1.0f);
+    for (int id : { 135, 136, 141, 142, 115, 116, 123, 124 })
+        rack.setParameter (id, 1.0f);
+    rack.setParameter (67, 1.0f);   // RMS detection
+    rack.setParameter (69, 1.0f);   // automatic release
+    rack.eq.analysisOn = true;
+    rack.compressor.historyWanted = true;
+    rack.delay.historyWanted = true;
+    rack.reverb.historyWanted = true;
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int i = 0; i < 100; ++i)   // the engines take their responses in the background
+    {
+        run (rack, buffer);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    const CountAllocations counting;
+    for (int i = 0; i < 200; ++i)
+    {
+        if (i == 50)
+            rack.updateBPM (1.0, 0);       // the longest line there is, and no beat unit
+        if (i == 100)
+            rack.updateBPM (300.0, 16);
+        run (rack, buffer);
+    }
+    EXPECT_EQ (allocations.load(), 0);
+}

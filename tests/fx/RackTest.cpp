@@ -1,0 +1,204 @@
+#include "fx/KVFxModuleV1.h"
+#include "params/LocalParameters.h"
+#include "presets/KVFxPresetFile.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+/** Runs a constant level through the rack in blocks; returns the last output sample. */
+float runConstant (KVFxModuleV1& rack, float level, int frames)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int done = 0; done < frames; done += 512)
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, 512);
+        juce::dsp::AudioBlock<float> block (buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        rack.processBlock (context);
+    }
+    return buffer.getSample (0, 511);
+}
+
+/** The largest difference between the rack's output and its input over blocks of noise. */
+float addedByRack (KVFxModuleV1& rack, int blocks)
+{
+    juce::Random random (7);
+    float largest = 0.0f;
+    juce::AudioBuffer<float> buffer (2, 512), input (2, 512);
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                input.setSample (c, i, random.nextFloat() * 0.2f - 0.1f);
+        buffer.makeCopyOf (input);
+        juce::dsp::AudioBlock<float> block (buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        rack.processBlock (context);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                largest = std::max (largest, std::abs (buffer.getSample (c, i) - input.getSample (c, i)));
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));   // the engines load in the background
+    }
+    return largest;
+}
+
+KVFxModuleV1& rackOf (ProcessorFixture& fixture)
+{
+    return *fixture.processor->getParameterList().fxRack;
+}
+} // namespace
+
+TEST (EffectsRack, CompressorRunsBeforeTheEq)
+{
+    KVFxModuleV1 rack (nullptr, nullptr);
+    rack.setParameter (195, 0.0f);   // reverb off
+    rack.setParameter (61, 1.0f);    // compressor: -18 dB, 8:1
+    rack.setParameter (65, -18.0f);
+    rack.setParameter (66, 8.0f);
+    rack.setParameter (71, 0.2f);    // the detector's default times
+    rack.setParameter (72, 1.0f);
+    rack.setParameter (73, 1.0f);    // EQ on with +6 dB make-up; its band passes a constant
+    rack.setParameter (74, 6.0f);
+    const float out = runConstant (rack, 0.5f, 44100);
+    // Compressed first (-6 dB in, -16.5 dB out), then lifted: -10.5 dB. The
+    // other order would give -15.75 dB.
+    EXPECT_NEAR (20.0f * std::log10 (out), -10.5f, 0.1f);
+}
+
+TEST (EffectsRack, DefaultStateAddsOnlyTheReverb)
+{
+    ProcessorFixture fixture;
+    auto& rack = rackOf (fixture);
+    auto& list = fixture.processor->getParameterList();
+    EXPECT_TRUE (rack.isRackOn());
+    EXPECT_TRUE (rack.reverb.isOn());
+    EXPECT_LE (list.getParameter (61), 0.5f);
+    EXPECT_FALSE (rack.eq.isOn.load());
+    EXPECT_LE (list.getParameter (131), 0.5f);
+    EXPECT_GT (addedByRack (rack, 100), 1e-3f);
+
+    list.doSetParameter (195, 0.0f);   // the reverb fades out; nothing else acts
+    addedByRack (rack, 12);
+    EXPECT_FALSE (rack.reverb.isRunning());
+    EXPECT_EQ (addedByRack (rack, 4), 0.0f);
+}
+
+TEST (EffectsRack, SwitchedOffTheReverbTailFadesThenTheRackStops)
+{
+    ProcessorFixture fixture;
+    auto& rack = rackOf (fixture);
+    auto& list = fixture.processor->getParameterList();
+    addedByRack (rack, 50);
+    list.doSetParameter (60, 0.0f);
+    EXPECT_TRUE (rack.needsProcessing());
+    EXPECT_EQ (rack.reverb.getFadePosition(), 0);
+    runConstant (rack, 0.0f, 4410);
+    EXPECT_FALSE (rack.needsProcessing());
+    EXPECT_TRUE (rack.reverb.isOn());   // its own switch is untouched
+
+    list.doSetParameter (60, 1.0f);
+    EXPECT_TRUE (rack.needsProcessing());
+    EXPECT_TRUE (rack.reverb.isRunning());
+}
+
+TEST (EffectsRack, RackOffWithEqAndReverbKeepsTheReverbSilentUntilOn)
+{
+    ProcessorFixture fixture;
+    auto& rack = rackOf (fixture);
+    auto& list = fixture.processor->getParameterList();
+    list.doSetParameter (73, 1.0f);
+    addedByRack (rack, 50);
+    list.doSetParameter (60, 0.0f);
+    runConstant (rack, 0.0f, 4410);   // the reverb's fade is over, the EQ's is not
+    EXPECT_TRUE (rack.needsProcessing());
+    EXPECT_FALSE (rack.reverb.isRunning());
+    runConstant (rack, 0.0f, 2205 + 4410);
+    EXPECT_FALSE (rack.needsProcessing());
+}
+
+TEST (EffectsRack, ParametersReachTheUnits)
+{
+    ProcessorFixture fixture;
+    auto& rack = rackOf (fixture);
+    auto& list = fixture.processor->getParameterList();
+    list.doSetParameter (65, -24.0f);
+    EXPECT_FLOAT_EQ (rack.compressor.getThreshold(), -24.0f);
+    list.doSetParameter (84, 500.0f);
+    EXPECT_FLOAT_EQ (rack.eq.getFrequency (1), 500.0f);
+    list.doSetParameter (160, 20.0f);
+    EXPECT_NEAR (rack.delay.getTap (1).getLeftPanGain(), 0.8f, 1e-6f);
+    list.doSetParameter (165, -100.0f);   // held at the range's -60 dB
+    EXPECT_NEAR (rack.delay.getTap (0).getLevel(), 0.001f, 1e-6f);
+    list.doSetParameter (198, 0.0f);
+    EXPECT_EQ (rack.reverb.getType(), 0);
+    EXPECT_NEAR (rack.reverb.getOutputGain(), 1.9952623f * 0.25118864f, 1e-5f);
+}
+
+TEST (EffectsRack, EffectPresetsRoundTrip)
+{
+    const auto dir = TestFolders::getRoot().getChildFile ("rack-presets");
+    dir.createDirectory();
+    const auto irFile = dir.getChildFile ("plate.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (irFile.createOutputStream().release(), 44100.0, 2, 24, {}, 0));
+        juce::AudioBuffer<float> ir (2, 2205);
+        ir.clear();
+        ir.setSample (0, 0, 0.5f);
+        ir.setSample (1, 10, 0.5f);
+        writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
+    }
+
+    ProcessorFixture fixture;
+    auto& rack = rackOf (fixture);
+    auto& list = fixture.processor->getParameterList();
+    auto& access = list.getStateAccess();
+    list.doSetParameter (65, -30.0f);
+    list.doSetParameter (85, 2500.0f);
+    list.doSetParameter (132, 3.0f);
+    list.doSetParameter (198, 1.0f);
+    list.doSetParameter (199, 120.0f);
+    access.setUserImpulseResponse (irFile.getFullPathName());
+    ASSERT_EQ (rack.reverb.getNumResponses(), 5);
+
+    const auto preset = KVFxPresetFile::createEffectPreset (fxRackPreset, access, "Korvane", "Test");
+    ASSERT_NE (preset, nullptr);
+
+    list.doSetParameter (65, -10.0f);
+    list.doSetParameter (85, 100.0f);
+    list.doSetParameter (132, 5.0f);
+    list.doSetParameter (198, 3.0f);
+    list.doSetParameter (199, 60.0f);
+    access.setUserImpulseResponse ({});
+    ASSERT_EQ (rack.reverb.getNumResponses(), 4);
+
+    ASSERT_TRUE (KVFxPresetFile::applyEffectPreset (*preset, fxRackPreset, access));
+    EXPECT_FLOAT_EQ (list.getParameter (65), -30.0f);
+    EXPECT_FLOAT_EQ (rack.compressor.getThreshold(), -30.0f);
+    EXPECT_FLOAT_EQ (rack.eq.getFrequency (2), 2500.0f);
+    EXPECT_FLOAT_EQ (list.getParameter (132), 3.0f);
+    EXPECT_EQ (rack.reverb.getType(), 1);
+    EXPECT_EQ (rack.reverb.getNumResponses(), 5);
+    EXPECT_EQ (rack.reverb.getUserImpulseResponsePath(), irFile.getFullPathName());
+    EXPECT_EQ (rack.eq.getSwitchingState(), 5);   // the bands were rebuilt once, after loading
+}
+
+TEST (EffectsRack, ReInitRatesTheUnits)
+{
+    ProcessorFixture fixture;
+    fixture.prepare (48000.0);
+    auto& rack = rackOf (fixture);
+    EXPECT_EQ (rack.getSampleRate(), 48000.0);
+    EXPECT_EQ (rack.delay.getSampleRate(), 48000.0);
+    EXPECT_EQ (rack.eq.getSampleRate(), 48000.0f);
+    EXPECT_EQ (rack.reverb.getSampleRate(), 48000.0f);
+    rack.reInit (true);
+    EXPECT_EQ (rack.delay.getSampleRate(), 44100.0);
+}

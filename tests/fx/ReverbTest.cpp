@@ -1,0 +1,267 @@
+#include "fx/KVReverbV1.h"
+
+#include "KVReverbIRData.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+struct Scratch
+{
+    juce::File dir = TestFolders::getRoot().getChildFile ("reverb-" + juce::Uuid().toString());
+    Scratch() { dir.createDirectory(); }
+    ~Scratch() { dir.deleteRecursively(); }
+    juce::File path() const { return dir; }
+};
+
+struct BuiltIn { const char* data; int size; int frames; double seconds; };
+const BuiltIn builtIns[] = {
+    { KVReverbIRData::Room_wav, KVReverbIRData::Room_wavSize, 41895, 0.95 },
+    { KVReverbIRData::SmallHall_wav, KVReverbIRData::SmallHall_wavSize, 70560, 1.6 },
+    { KVReverbIRData::Hall_wav, KVReverbIRData::Hall_wavSize, 88201, 2.0 },
+    { KVReverbIRData::LargeHall_wav, KVReverbIRData::LargeHall_wavSize, 185220, 4.2 },
+};
+
+juce::AudioBuffer<float> readWave (const char* data, int size, juce::AudioFormatReader** info = nullptr)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    if (info != nullptr)
+        *info = reader.release();
+    return buffer;
+}
+
+double windowDb (const juce::AudioBuffer<float>& b, int channel, int start, int length)
+{
+    double sum = 0.0;
+    for (int i = start; i < start + length; ++i)
+        sum += (double) b.getSample (channel, i) * b.getSample (channel, i);
+    return 10.0 * std::log10 (sum / length + 1e-30);
+}
+
+/** Writes a stereo 24-bit WAVE of constant value (frames may be 0). */
+juce::File writeConstantWave (const juce::File& file, int frames, float value, double rate = 44100.0)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), rate, 2, 24, {}, 0));
+    juce::AudioBuffer<float> buffer (2, std::max (1, frames));
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, buffer.getNumSamples());
+    if (frames > 0)
+        writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    return file;
+}
+
+/** Runs blocks of a constant input through the reverb until its output is
+    not silent (the engines load responses in the background). */
+bool waitForOutput (KVReverbV1& reverb)
+{
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (in.getWritePointer (c), 0.1f, 512);
+    for (int attempt = 0; attempt < 400; ++attempt)
+    {
+        juce::dsp::AudioBlock<const float> inBlock (in);
+        juce::dsp::AudioBlock<float> outBlock (out);
+        juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
+        reverb.process (context);
+        if (out.getMagnitude (0, 512) > 1e-4f)
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return false;
+}
+} // namespace
+
+TEST (ReverbResponses, BuiltInsAreStereo24BitAt44100WithTheirLengths)
+{
+    for (const auto& ir : builtIns)
+    {
+        juce::AudioFormatReader* info = nullptr;
+        const auto buffer = readWave (ir.data, ir.size, &info);
+        std::unique_ptr<juce::AudioFormatReader> owned (info);
+        ASSERT_NE (info, nullptr);
+        EXPECT_EQ (info->numChannels, 2u);
+        EXPECT_EQ (info->bitsPerSample, 24u);
+        EXPECT_EQ (info->sampleRate, 44100.0);
+        EXPECT_EQ (info->lengthInSamples, ir.frames);
+    }
+}
+
+TEST (ReverbResponses, SoundLikeRooms)
+{
+    for (const auto& ir : builtIns)
+    {
+        const auto b = readWave (ir.data, ir.size);
+        const int window = 2205;   // 50 ms
+        SCOPED_TRACE (ir.frames);
+
+        // Decay: about -60 dB over the length, steadily.
+        const int early = (int) (0.1 * 44100);
+        const double start = windowDb (b, 0, early, window);
+        const double late = windowDb (b, 0, (int) (ir.frames * 0.9) - window, window);
+        const double expectedDrop = 60.0 * (0.9 * ir.seconds - 0.1 - 0.025) / ir.seconds;
+        EXPECT_NEAR (start - late, expectedDrop, 6.0);
+
+        // Decorrelated channels in the tail.
+        double lr = 0.0, ll = 0.0, rr = 0.0;
+        for (int i = early; i < ir.frames / 2; ++i)
+        {
+            const double l = b.getSample (0, i), r = b.getSample (1, i);
+            lr += l * r;
+            ll += l * l;
+            rr += r * r;
+        }
+        EXPECT_LT (std::abs (lr / std::sqrt (ll * rr)), 0.1);
+
+        // Early reflections: strong discrete peaks before the dense tail.
+        int reflections = 0;
+        for (int i = 1; i < (int) (0.1 * 44100); ++i)
+            if (std::abs (b.getSample (0, i)) > 0.15f)
+                ++reflections;
+        EXPECT_GE (reflections, 4);
+
+        // High frequencies die first: the share of sample-to-sample change falls.
+        auto brightness = [&b] (int from, int length)
+        {
+            double diff = 0.0, total = 0.0;
+            for (int i = from + 1; i < from + length; ++i)
+            {
+                const double d = b.getSample (0, i) - b.getSample (0, i - 1);
+                diff += d * d;
+                total += (double) b.getSample (0, i) * b.getSample (0, i);
+            }
+            return diff / total;
+        };
+        EXPECT_GT (brightness (early, 8820), 3.0 * brightness ((int) (ir.frames * 0.7), 8820));
+    }
+}
+
+TEST (ReverbLevels, OutputGainFollowsTypeSendAndVolume)
+{
+    KVReverbV1 reverb;
+    reverb.setSendDb (-12.0f);
+    reverb.setVolumeDb (0.0f);
+    EXPECT_NEAR (reverb.getOutputGain(), 0.89125f, 1e-4f);   // "Hall": +11 dB, then -12 dB
+
+    struct Case { int type; float compensation; };
+    for (const auto c : { Case { 0, 1.9952623f }, Case { 1, 3.9810717f }, Case { 3, 3.1622777f }, Case { 4, 1.0f } })
+    {
+        reverb.setType (c.type);
+        EXPECT_NEAR (reverb.getOutputGain(), c.compensation * 0.25118864f, 1e-5f) << c.type;
+    }
+    EXPECT_EQ (reverb.getNumResponses(), 4);   // type 4 without a user file loads nothing
+}
+
+TEST (ReverbLevels, PreDelayFramesAtTheRate)
+{
+    KVReverbV1 reverb;
+    reverb.prepareToPlay (48000.0f, 512);
+    struct Case { int ms, frames; };
+    for (const auto c : { Case { 250, 12000 }, Case { 500, 24000 }, Case { 0, 0 } })
+    {
+        reverb.setPreDelayMs (c.ms);
+        EXPECT_EQ (reverb.getPreDelaySamples(), c.frames) << c.ms;
+        EXPECT_EQ (reverb.getLoadedLeadFrames(), c.frames) << c.ms;
+    }
+}
+
+TEST (ReverbRoomSize, SizingShapesTheResponse)
+{
+    Scratch folder;
+    const int n = 10000;
+    const auto file = writeConstantWave (folder.path().getChildFile ("flat.wav"), n, 0.5f);
+    juce::String error;
+    auto ir = KVIRData::loadUserFile (file, 1000, error);
+    ASSERT_NE (ir, nullptr) << error;
+    ASSERT_EQ (ir->getNumFrames(), n);
+
+    auto at = [&ir] (int frame) { return ir->copyProcessed (ir->getReservedLead()).getSample (0, frame) / 0.5f; };
+    ir->setRoomSize (100);
+    EXPECT_NEAR (at (n - 1), 1.0f, 1e-4f);
+    ir->setRoomSize (99);
+    EXPECT_NEAR (at (n - 1), 1.0025f, 3e-4f);   // the ramp is summed in float
+    ir->setRoomSize (150);
+    EXPECT_NEAR (at (n - 1), 4.981f, 1e-3f);
+    ir->setRoomSize (74);
+    const int head74 = (int) (n * (74 * 0.95 / 75.0 + 0.05));
+    EXPECT_GT (at (head74 - 1), 1.0f);
+    EXPECT_NEAR (at (head74), 0.063095726f, 1e-4f);
+    ir->setRoomSize (1);
+    const int head1 = (int) (n * (0.95 / 75.0 + 0.05));
+    EXPECT_NEAR (at (head1), 0.063095726f, 1e-4f);
+    EXPECT_GT (at (head1 - 1), 1.0f);
+}
+
+TEST (ReverbUserResponse, RefusesWhatItCannotUseWithAReason)
+{
+    Scratch folder;
+    struct Case { juce::File file; const char* reason; };
+    const auto notWave = folder.path().getChildFile ("text.wav");
+    notWave.replaceWithText ("not audio");
+    const auto empty = writeConstantWave (folder.path().getChildFile ("empty.wav"), 0, 0.0f);
+    const auto tooLong = writeConstantWave (folder.path().getChildFile ("long.wav"), 21 * 8000, 0.1f, 8000.0);
+    const Case cases[] = {
+        { folder.path().getChildFile ("missing.wav"), "does not exist" },
+        { folder.path(), "does not exist or is not a file" },
+        { notWave, "not a readable WAVE file" },
+        { empty, "holds no audio" },
+        { tooLong, "longer than 20 seconds" },
+    };
+    for (const auto& c : cases)
+    {
+        KVReverbV1 reverb;
+        const auto result = reverb.setUserImpulseResponse (c.file.getFullPathName());
+        EXPECT_TRUE (result.failed()) << c.reason;
+        EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        EXPECT_EQ (reverb.getNumResponses(), 4);
+        EXPECT_EQ (reverb.getUserImpulseResponsePath(), c.file.getFullPathName());   // kept for the preset
+    }
+}
+
+TEST (ReverbUserResponse, AReadableFileBecomesTheFifthResponse)
+{
+    Scratch folder;
+    const auto file = writeConstantWave (folder.path().getChildFile ("mine.wav"), 4410, 0.2f);
+    KVReverbV1 reverb;
+    EXPECT_TRUE (reverb.setUserImpulseResponse (file.getFullPathName()).wasOk());
+    EXPECT_EQ (reverb.getNumResponses(), 5);
+    EXPECT_TRUE (reverb.setUserImpulseResponse ({}).wasOk());
+    EXPECT_EQ (reverb.getNumResponses(), 4);
+}
+
+TEST (ReverbSwitching, OffFadesOverATenthOfASecondThenStaysSilent)
+{
+    KVReverbV1 reverb;
+    reverb.setOn (true);
+    ASSERT_TRUE (waitForOutput (reverb));
+    reverb.setOn (false);
+    EXPECT_TRUE (reverb.isRunning());
+
+    juce::AudioBuffer<float> in (2, 441), out (2, 441);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (in.getWritePointer (c), 0.1f, 441);
+    int frames = 0;
+    while (reverb.getFadePosition() >= 0 && frames < 44100)
+    {
+        juce::dsp::AudioBlock<const float> inBlock (in);
+        juce::dsp::AudioBlock<float> outBlock (out);
+        juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
+        reverb.process (context);
+        frames += 441;
+    }
+    EXPECT_EQ (frames, 4410);
+    EXPECT_LT (out.getMagnitude (0, 441), 1e-6f);   // the fade's last steps, near -180 dB
+    EXPECT_FALSE (reverb.isRunning());
+}
