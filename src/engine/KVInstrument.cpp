@@ -53,7 +53,7 @@ KVInstrument::KVInstrument (int channels, bool streaming, int bufferFrames, int 
 
 KVInstrument::~KVInstrument()
 {
-    std::cout << "~KVInstrument out" << std::endl;
+    std::cerr << "~KVInstrument out" << std::endl;
 }
 
 void KVInstrument::initVelocityCurve()

@@ -49,7 +49,7 @@ void raiseOpenFilesLimit()
         result = setrlimit (RLIMIT_NOFILE, &limit);
     }
     if (result != 0)
-        std::cout << "setrlimit error " << result << std::endl;
+        std::cerr << "setrlimit error " << result << std::endl;
 }
 
 int readInt (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getIntValue(); }

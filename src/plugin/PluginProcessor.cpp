@@ -69,7 +69,7 @@ Kgrt3AudioProcessor::Kgrt3AudioProcessor()
     finishInstrument();
     wireGenerators();
 
-    std::cout << "processor const" << std::endl;
+    std::cerr << "processor const" << std::endl;
 
     KVUtility::initTables();
     KVSamplePool::purgeAtStart_ = KVProperty::readKey ("info", appName(), "PurgeAtStart").toString() == "1";
@@ -148,7 +148,7 @@ void Kgrt3AudioProcessor::loadDefaultContent()
 
 Kgrt3AudioProcessor::~Kgrt3AudioProcessor()
 {
-    std::cout << "processor dest" << std::endl;
+    std::cerr << "processor dest" << std::endl;
 
     signalThreadShouldExit();
     waitUntilStopped (*this);
@@ -568,7 +568,7 @@ void Kgrt3AudioProcessor::run()
     const auto instDir = KVProperty::readKey ("inst", appName(), "InstDir").toString();
     if (instDir.contains ("NotFound"))
     {
-        std::cout << "Get Inst Dir Error" << std::endl;
+        std::cerr << "Get Inst Dir Error" << std::endl;
         status = "InstDir Read Error; ";
     }
 

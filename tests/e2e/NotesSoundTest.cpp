@@ -28,11 +28,11 @@ void installLibrary()
     KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());
 }
 
-juce::File writeNoteFile (int note, double seconds)
+juce::File writeNoteFile (int note, double seconds, double startSeconds = 0.0)
 {
     juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    track.addEvent (juce::MidiMessage::noteOff (1, note), seconds * 960.0 * 2.0);   // 120 bpm
+    track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), startSeconds * 960.0 * 2.0);   // 120 bpm
+    track.addEvent (juce::MidiMessage::noteOff (1, note), (startSeconds + seconds) * 960.0 * 2.0);
     track.updateMatchedPairs();
     juce::MidiFile file;
     file.setTicksPerQuarterNote (960);
@@ -160,4 +160,34 @@ TEST (NotesSound, TheBundleRendersWhatTheProcessorRendersInProcess)
         for (int i = 0; i < local.getNumSamples(); ++i)
             worst = std::max (worst, (double) std::abs (local.getSample (ch, i) - bundle.getSample (ch, i)));
     EXPECT_LT (worst, 1.0e-4) << "24-bit rounding is all that may differ";
+}
+
+TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
+{
+    // Rendered at a sound card's pace, a note played after the library has
+    // loaded sounds as it does in an offline bounce.
+    installLibrary();
+    const auto midiFile = writeNoteFile (52, 0.5, 0.5);
+    auto render = [&midiFile] (const char* name, bool realtime)
+    {
+        const auto wavFile = TestFolders::getRoot().getChildFile (name);
+        juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                                 "--midi", midiFile.getFullPathName(), "--seconds", "1.5", "--rate", "48000" };
+        if (realtime)
+            args.add ("--realtime");
+        const auto result = HostRunner::run (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        double rate = 0.0;
+        return readWav (wavFile, rate);
+    };
+
+    const auto realtime = render ("realtime.wav", true);
+    const auto offline = render ("offline.wav", false);
+    ASSERT_EQ (realtime.getNumSamples(), offline.getNumSamples());
+    const int start = 24000, length = realtime.getNumSamples() - start;
+    const float realtimeRms = realtime.getRMSLevel (0, start, length);
+    const float offlineRms = offline.getRMSLevel (0, start, length);
+    ASSERT_GT (offlineRms, 0.001f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (realtimeRms), juce::Decibels::gainToDecibels (offlineRms), 0.5)
+        << "the real-time render lost its note";
 }
