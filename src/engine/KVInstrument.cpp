@@ -330,9 +330,36 @@ void KVInstrument::setSamplerate (float rate)
     sampleRate = rate;
     meterLeft.setSampleRate (rate);
     meterRight.setSampleRate (rate);
-    for (int i = 0; i < audioModule.getVoiceCount(); ++i)
-        if (auto* voice = dynamic_cast<KVDSVoice*> (audioModule.getVoice (i)))
-            voice->getSkip().setSampleRate ((int) rate);
+    voiceRate.store ((int) rate);
+    {
+        const juce::ScopedTryLock lock (voicesLock);
+        if (lock.isLocked())
+            sizeVoicesFor ((int) rate);
+    }
     if (configurator != nullptr)
         configurator->setSampleRate (rate);
+}
+
+void KVInstrument::rebuildVoices()
+{
+    bool rebuilt = false;
+    int sizedFor = 0;
+    do
+    {
+        // A rate set while the lock was held is picked up by the next turn.
+        const juce::ScopedLock lock (voicesLock);
+        if (! rebuilt)
+            audioModule.reInitVoices();
+        rebuilt = true;
+        sizedFor = voiceRate.load();
+        sizeVoicesFor (sizedFor);
+    }
+    while (voiceRate.load() != sizedFor);
+}
+
+void KVInstrument::sizeVoicesFor (int rate)
+{
+    for (int i = 0; i < audioModule.getVoiceCount(); ++i)
+        if (auto* voice = dynamic_cast<KVDSVoice*> (audioModule.getVoice (i)))
+            voice->getSkip().setSampleRate (rate);
 }

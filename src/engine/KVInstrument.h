@@ -69,7 +69,15 @@ public:
     /** Stops every running clock and releases every voice. */
     void reset();
 
+    /** Sets the engine rate (the processor's prepareToPlay). Never waits for
+        a voice rebuild: while one runs, the rebuild applies the rate to the
+        voices it makes before it lets them go. */
     void setSamplerate (float rate);
+
+    /** Deletes and makes the voices anew, then sizes them for the latest
+        engine rate (the loading thread, or a max-voices change with
+        processing kept out). Voices are never rebuilt and resized at once. */
+    void rebuildVoices();
 
     // Settings (written by the parameter dispatch and the processor).
     int32_t numChannels;
@@ -80,6 +88,8 @@ public:
     int32_t activeVoiceCount = 0;
     float streamMemoryMB = 0.0f;
     float sampleRate = 44100.0f;
+    std::atomic<int> voiceRate { 44100 };   // the rate voices must be sized for (any thread)
+    juce::CriticalSection voicesLock;       // held while the voices are rebuilt or resized
     KVSample* lastSample = nullptr;
     bool doubling = false;
     int32_t extraLayers = 0;
@@ -120,6 +130,7 @@ private:
     void sumLayers (int frame, float mainLeft, float mainRight, float bendLeft, float bendRight);
     void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
+    void sizeVoicesFor (int rate);   // voicesLock
 
     // The walk over the running clocks, so that a clock removed from inside a
     // hit (its own, or another) never leaves the walk on an erased node.

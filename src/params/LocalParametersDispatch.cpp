@@ -704,7 +704,7 @@ void KNGParameterList::applyMaxVoices (float value)
     if (suspend)
         instrument->pluginApi->suspendAudioIO (true);
     instrument->maxVoices = n;
-    instrument->audioModule.reInitVoices();
+    instrument->rebuildVoices();
     if (suspend)
         instrument->pluginApi->suspendAudioIO (false);
 }

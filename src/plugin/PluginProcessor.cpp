@@ -597,7 +597,7 @@ void Kgrt3AudioProcessor::run()
     if (sum == 0)
     {
         status = "Success";
-        instrument.audioModule.reInitVoices();
+        instrument.rebuildVoices();
         configurator.loadSampleHelper1 (instrument.dbName);
         loadTunings();
     }

@@ -2,10 +2,7 @@
 // rate, and the bundle renders what the processor renders in-process.
 
 #include "HostRunner.h"
-#include "engine/KVLibraryWriter.h"
-#include "plugin/LocalAppInfo.h"
-#include "presets/KVFirstStart.h"
-#include "presets/KVProperty.h"
+#include "support/GeneratedLibrary.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
 
@@ -17,15 +14,8 @@ namespace
 {
 void installLibrary()
 {
-    KVFirstStart::install();
-    const juce::File folder (KVFirstStart::getDefaultInstrumentFolder());
-    if (! folder.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile())
-    {
-        juce::String error;
-        ASSERT_TRUE (KVLibraryWriter::write (folder, juce::File (LocalAppInfo::getInstance().getTunePath()), error))
-            << error;
-    }
-    KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());
+    juce::String error;
+    ASSERT_TRUE (installGeneratedLibrary (error)) << error;
 }
 
 juce::File writeNoteFile (int note, double seconds, double startSeconds = 0.0)
