@@ -520,8 +520,8 @@ void KNGParameterList::applyPlayingChange (int id, float value, bool loading)
         case idCycleMode:
             if (instrument != nullptr)
                 instrument->cycleMode = (int32_t) getParameter (id);
-            if (prepared && ! loading)
-                KVSamplePool::getInstance()->resetCycle();
+            if (prepared && ! loading && instrument != nullptr)
+                instrument->audioModule.resetCyclePositions();
             break;
 
         case idCapoLogic:

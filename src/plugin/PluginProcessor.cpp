@@ -215,6 +215,10 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (isSuspended())
         return;
 
+    // Take choices and humanising draw from this instance's own generator:
+    // other instances on this thread must not change what it plays.
+    const KVUtility::ScopedGenerator ownDraws (randomDraws);
+
     juce::AudioPlayHead::PositionInfo info;
     bool hasPosition = false;
     readTransport (info, hasPosition);
@@ -598,6 +602,7 @@ void Kgrt3AudioProcessor::run()
     {
         status = "Success";
         instrument.rebuildVoices();
+        instrument.audioModule.sizeCyclePositions();
         configurator.loadSampleHelper1 (instrument.dbName);
         loadTunings();
     }

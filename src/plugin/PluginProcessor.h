@@ -5,6 +5,7 @@
 #include "engine/KVInstrument.h"
 #include "engine/SRCWrapper.h"
 #include "fx/KVFxModuleV1.h"
+#include "generators/KVUtility.h"
 #include "params/LocalParameters.h"
 #include "plugin/KGRTConfigurator.h"
 #include "plugin/KVMidiKeyboardState.h"
@@ -119,6 +120,7 @@ private:
     KVFxModuleV1 fxModule;
     KVGuitarAmpModule ampModule;
     std::unique_ptr<SRCWrapper> srcWrapper;
+    KVUtility::Generator randomDraws;    // this instance's random draws (audio thread)
 
     std::vector<std::string> heldDatabases;   // databases this instance counts in the pool (loading thread)
 

@@ -56,3 +56,81 @@ TEST (ConcurrentHostCalls, RateChangesWhileDatabasesLoadLeaveEveryVoiceSizedForT
     processor.processBlock (buffer, midi);
     EXPECT_GT (buffer.getMagnitude (0, 0, buffer.getNumSamples()), 0.001f);
 }
+
+namespace
+{
+/** Repeated notes, each a block apart, so that every take choice shows. */
+juce::MidiBuffer notesFor (int block, int note)
+{
+    juce::MidiBuffer midi;
+    if (block % 8 == 0 && block < 96)
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (90 + block % 30)), 17);
+    if (block % 8 == 6)
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), 5);
+    return midi;
+}
+
+void playBlock (Kgrt3AudioProcessor& processor, juce::AudioBuffer<float>& out, int block, int note)
+{
+    constexpr int frames = 512;
+    juce::AudioBuffer<float> buffer (2, frames);
+    buffer.clear();
+    auto midi = notesFor (block, note);
+    processor.processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        out.copyFrom (ch, block * frames, buffer, ch, 0, frames);
+}
+
+std::unique_ptr<ProcessorFixture> preparedInstance (float cycleMode, bool humanisedRiff)
+{
+    auto fixture = std::make_unique<ProcessorFixture>();
+    fixture->processor->setNonRealtime (true);
+    fixture->prepare (44100.0, 512);
+    auto& parameters = fixture->processor->getParameterList();
+    parameters.setParameter (317, cycleMode);   // how takes are chosen
+    if (humanisedRiff)
+    {
+        parameters.setParameter (37, 50.0f);    // riff velocity humanising: a random draw per riff note
+        parameters.setParameter (409, 1.0f);    // the riff plays
+    }
+    return fixture;
+}
+} // namespace
+
+TEST (ConcurrentHostCalls, AnInstanceRendersTheSameWhateverOtherInstancesPlay)
+{
+    juce::String error;
+    ASSERT_TRUE (installGeneratedLibrary (error)) << error;
+    constexpr int blocks = 120;
+
+    // Take choice by round robin, or at random without repeats; random draws
+    // for the humanised riff's velocities.
+    const struct { float cycleMode; bool humanisedRiff; } cases[] = { { 0.0f, false }, { 0.0f, true }, { 2.0f, true } };
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> alone (2, blocks * 512), beside (2, blocks * 512), other (2, blocks * 512);
+        {
+            auto a = preparedInstance (c.cycleMode, c.humanisedRiff);
+            for (int b = 0; b < blocks; ++b)
+                playBlock (*a->processor, alone, b, 52);
+        }
+        {
+            // The same notes, with a second instance playing the same key on
+            // the same thread between its blocks.
+            auto a = preparedInstance (c.cycleMode, c.humanisedRiff);
+            auto noisy = preparedInstance (c.cycleMode, c.humanisedRiff);
+            for (int b = 0; b < blocks; ++b)
+            {
+                playBlock (*noisy->processor, other, (b + 3) % blocks, 52);
+                playBlock (*a->processor, beside, b, 52);
+            }
+        }
+
+        ASSERT_GT (alone.getMagnitude (0, alone.getNumSamples()), 0.01f);
+        float worst = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < alone.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (alone.getSample (ch, i) - beside.getSample (ch, i)));
+        EXPECT_EQ (worst, 0.0f) << "cycle mode " << c.cycleMode << ", humanised riff " << c.humanisedRiff;
+    }
+}
