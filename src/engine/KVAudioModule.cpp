@@ -77,6 +77,12 @@ void KVAudioModule::resetCyclePositions()
     std::fill (cyclePositions.begin(), cyclePositions.end(), KVCyclePosition {});
 }
 
+void KVAudioModule::fadeOutAll()
+{
+    for (auto* voice : activeVoices)
+        voice->fadeOut (KVVoice::silenceFadeSeconds);
+}
+
 void KVAudioModule::resetAllVoices()
 {
     for (auto* voice : activeVoices)

@@ -42,6 +42,9 @@ public:
 
     void onVoiceReset (KVVoice* voice) override;
 
+    /** Fades every active voice out within KVVoice::silenceFadeSeconds (audio thread). */
+    void fadeOutAll();
+
     /** Releases and resets every active voice at once and empties the active list. */
     void resetAllVoices();
 

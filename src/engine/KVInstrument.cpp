@@ -107,6 +107,11 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
         {
             if (event.samplePosition != f || controlModule == nullptr)
                 continue;
+            if (isPanic (event))
+            {
+                panic();
+                continue;
+            }
             KVCtrlMsg msg;
             controlModule->processMidi (event, msg);
             convertMessageToMidi (msg);
@@ -314,15 +319,31 @@ void KVInstrument::removeClock (KVClock* clock)
 void KVInstrument::reset()
 {
     const juce::ScopedLock lock (clockLock);
-    while (! clocks.empty())
-        dropClock (clocks.begin());
-
     KVCtrlMsg msg;
     msg.type = KVCtrlMsg::ReleaseAll;
     if (controlModule != nullptr)
         controlModule->processCtrlMsg (msg);
     convertMessageToMidi (msg);
     audioModule.configVoices (msg);
+
+    // Dropped after the release, which may start delayed release sounds of
+    // its own; then nothing may ring on, not even a note the hold pedal keeps
+    // (its release lasts 90 s).
+    while (! clocks.empty())
+        dropClock (clocks.begin());
+    audioModule.fadeOutAll();
+}
+
+void KVInstrument::panic()
+{
+    if (controlModule != nullptr)
+        controlModule->reset();
+    reset();
+}
+
+bool KVInstrument::isPanic (const KVMidiEvent& event)
+{
+    return event.status == 0xB0 && event.numBytes == 3 && (event.data1 == 120 || event.data1 == 123);
 }
 
 void KVInstrument::setSamplerate (float rate)

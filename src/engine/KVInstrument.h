@@ -66,8 +66,16 @@ public:
     void addClock (KVClock* clock);
     void removeClock (KVClock* clock);
 
-    /** Stops every running clock and releases every voice. */
+    /** Stops every running clock, forgets the held notes and fades every
+        voice out within a short fade, hold pedal or not (a host stop). */
     void reset();
+
+    /** A host's all-notes-off (CC123) or all-sound-off (CC120): as a host
+        stop, with the players stopped too. Audio thread. */
+    void panic();
+
+    /** Whether an event is a host's all-notes-off or all-sound-off. */
+    static bool isPanic (const KVMidiEvent& event);
 
     /** Sets the engine rate (the processor's prepareToPlay). Never waits for
         a voice rebuild: while one runs, the rebuild applies the rate to the
