@@ -68,6 +68,8 @@ struct KNGCtrlState
     bool hasLastPushed = false;
     KVCtrlExt lastReleased;
     bool hasLastReleased = false;
+    std::array<KVCtrlExt, 6> releasedOnString;     // the last note released on each string
+    std::array<bool, 6> hasReleasedOnString {};
 
     KNGNoteList heldNotes;
     KNGNoteList pushedHarmonics;

@@ -375,12 +375,19 @@ bool KNGNotePlacer::standardPushNote (KVCtrlExt& note, bool fromMidi)
     applyTuning (note);
 
     const int mode = env.paramInt (pidPlayMode);
-    if (state.hasLastReleased
-        && (mode == playModeSolo
-            || (state.lastReleased.string == note.string && ! env.paramOn (pidStrumToggle)
-                && env.paramOn (pidHoldPedal) && mode == playModeGuitar)))
+    const auto string = (size_t) note.string;
+    if (mode == playModeSolo && state.hasLastReleased)
     {
         const KVCtrlExt again = state.lastReleased;
+        module.releaser().releaseNote (again, true);
+    }
+    else if (mode == playModeGuitar && env.paramOn (pidHoldPedal) && ! env.paramOn (pidStrumToggle)
+             && string < state.hasReleasedOnString.size() && state.hasReleasedOnString[string])
+    {
+        // A string sounds one note: under the hold pedal the note released
+        // last on it stops, not only when it was the last one released at
+        // all, so dense playing does not pile up ringing notes.
+        const KVCtrlExt again = state.releasedOnString[string];
         module.releaser().releaseNote (again, true);
     }
 

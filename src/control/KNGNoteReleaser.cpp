@@ -52,6 +52,11 @@ void KNGNoteReleaser::releaseNote (const KVCtrlExt& note, bool wholeString, int 
     msg.resolved = true;
     state.lastReleased = note;
     state.hasLastReleased = true;
+    if (note.string >= 0 && note.string < T::numStrings)
+    {
+        state.releasedOnString[(size_t) note.string] = note;
+        state.hasReleasedOnString[(size_t) note.string] = true;
+    }
 
     if (note.reportToUi)
         module.env().notifyUi (msg);

@@ -56,7 +56,7 @@ public:
     void returnArticulation();
 
     /** Host stop: forgets held keys, stops the pattern and tab players. */
-    void reset();
+    void reset() override;
 
     /** The open-string notes (standard notes plus the string tunings); recomputes the window. */
     void setOpenStrings (const std::array<int, 6>& notes);

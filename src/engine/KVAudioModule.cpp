@@ -67,6 +67,22 @@ void KVAudioModule::reInitVoices()
     initVoices (instrument->diskStreaming);
 }
 
+void KVAudioModule::sizeCyclePositions()
+{
+    cyclePositions.assign ((size_t) KVGroup::cycleSerialLimit(), KVCyclePosition {});
+}
+
+void KVAudioModule::resetCyclePositions()
+{
+    std::fill (cyclePositions.begin(), cyclePositions.end(), KVCyclePosition {});
+}
+
+void KVAudioModule::fadeOutAll()
+{
+    for (auto* voice : activeVoices)
+        voice->fadeOut (KVVoice::silenceFadeSeconds);
+}
+
 void KVAudioModule::resetAllVoices()
 {
     for (auto* voice : activeVoices)
@@ -264,7 +280,7 @@ KVSample* KVAudioModule::noteOnHelper (KVCtrlExt& note, int layerType, int layer
     KVGroup* group = nullptr;
     auto* sample = samplePool->findSample (databaseFor (note.groupId, layerIndex), note.groupId, note.note,
                                            note.velocity, instrument->velocityLayerSplits, group, instrument->cycleMode,
-                                           cycleCounter, layerType == 1, mainSample, -1);
+                                           cycleCounter, layerType == 1, mainSample, -1, &cyclePositions);
     if (sample == nullptr || group == nullptr)
         return nullptr;
 

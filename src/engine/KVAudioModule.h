@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVCtrlMsg.h"
+#include "engine/KVGroup.h"
 #include "engine/KVVoice.h"
 
 #include <array>
@@ -41,6 +42,9 @@ public:
 
     void onVoiceReset (KVVoice* voice) override;
 
+    /** Fades every active voice out within KVVoice::silenceFadeSeconds (audio thread). */
+    void fadeOutAll();
+
     /** Releases and resets every active voice at once and empties the active list. */
     void resetAllVoices();
 
@@ -57,6 +61,13 @@ public:
     /** Rebuilds the cached database names after the selected database changed.
         Not on the audio thread (allocates). */
     void refreshDatabaseNames();
+
+    /** Sizes this module's own round robin for every cycle loaded so far and
+        starts it from the first take. Loading thread, processing suspended. */
+    void sizeCyclePositions();
+
+    /** Starts every cycle's round robin from the first take again (no allocation). */
+    void resetCyclePositions();
 
     const std::vector<KVVoice*>& getActiveVoices() const { return activeVoices; }
     int getVoiceCount() const { return voiceCount; }
@@ -77,6 +88,7 @@ private:
     std::array<KVVoice*, maxVoicesLimit> voices {};
     int voiceCount = 0;
     int cycleCounter = 0;
+    std::vector<KVCyclePosition> cyclePositions;    // by cycle serial; audio thread, sized by the loading thread
     std::vector<KVVoice*> activeVoices;             // audio thread
     std::vector<KVVoice*> stringVoices;             // audio thread; scratch of releaseString
     std::string namesFor;                           // the selected database the names below were built for

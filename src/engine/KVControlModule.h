@@ -23,6 +23,9 @@ public:
     virtual std::list<KVCtrlExt>& getStandardOnNotes();
     virtual void delayedAction() {}
 
+    /** A host stop or panic: forgets the keys held and stops the players. */
+    virtual void reset() {}
+
 protected:
     KVInstrument* instrument;
 };

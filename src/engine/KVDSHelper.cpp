@@ -29,7 +29,7 @@ public:
 
     void run()
     {
-        std::cout << "diskStreamCallback started" << std::endl;
+        std::cerr << "diskStreamCallback started" << std::endl;
         while (! shouldExit_.load())
         {
             diskEvent_.wait();
@@ -37,7 +37,7 @@ public:
                 break;
             KVDSHelper::runPass();
         }
-        std::cout << "diskStreamCallback exiting" << std::endl;
+        std::cerr << "diskStreamCallback exiting" << std::endl;
     }
 
     KVSemaphore diskEvent_;

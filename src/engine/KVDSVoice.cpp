@@ -28,7 +28,7 @@ KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChanne
     buffers[1].assign (floats, 0.0f);
     owner->streamMemoryMB += 2.0f * (float) (floats * sizeof (float)) / 1048576.0f;
     skip = std::make_unique<SkipInHeadBuffer> (bufferFrames, this);
-    skip->setSampleRate ((int) inst->sampleRate);
+    skip->setSampleRate (inst->voiceRate.load());
 }
 
 KVDSVoice::~KVDSVoice()

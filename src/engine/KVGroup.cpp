@@ -1,7 +1,18 @@
 #include "engine/KVGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+namespace
+{
+std::atomic<int32_t> nextCycleSerial { 0 };   // loading threads of every instance
+} // namespace
+
+int32_t KVGroup::cycleSerialLimit()
+{
+    return nextCycleSerial.load();
+}
 
 KVGroup::KVGroup (int32_t groupId, std::string groupName, std::string databaseName)
     : id (groupId), name (std::move (groupName)), dbName (std::move (databaseName))
@@ -27,6 +38,7 @@ void KVGroup::setEnvelope (double attack, double decay, double sustain, double r
 KVCycle* KVGroup::addCycle (std::unique_ptr<KVCycle> cycle)
 {
     cycle->ownerGroup = this;
+    cycle->serial = nextCycleSerial.fetch_add (1);
     ++layerCounts[cycle->noteRangeL];
     cycles.push_back (std::move (cycle));
     return cycles.back().get();

@@ -10,9 +10,18 @@
 
 class KVGroup;
 
+/** Where one player stands in a cycle's round robin. */
+struct KVCyclePosition
+{
+    int32_t rrPosition = 0;
+    int32_t rrOffset = 0;
+};
+
 /** One note range and velocity layer of a group with its round-robin takes.
-    The takes never change after load; rrPosition and rrOffset are written by
-    the audio thread that looks samples up (and reset by resetCycle). */
+    The takes never change after load. Each instrument keeps its own round
+    robin by the cycle's serial (so instances never move each other's); the
+    cycle's own rrPosition and rrOffset serve lookups without one (written
+    by the audio thread that looks samples up, reset by resetCycle). */
 struct KVCycle
 {
     std::vector<std::unique_ptr<KVSample>> takes;
@@ -24,6 +33,7 @@ struct KVCycle
     int32_t velLayer = 0;
     int32_t rrPosition = 0;
     int32_t rrOffset = 0;
+    int32_t serial = -1;   // unique in the process, given when the cycle joins its group
     KVGroup* ownerGroup = nullptr;
 };
 
@@ -44,6 +54,9 @@ public:
 
     /** Appends a cycle and counts one more layer at its left note. */
     KVCycle* addCycle (std::unique_ptr<KVCycle> cycle);
+
+    /** One more than the largest cycle serial given so far (any thread). */
+    static int32_t cycleSerialLimit();
 
     /** The first cycle with this id, or null. */
     KVCycle* findCycleById (int32_t cycleId) const;

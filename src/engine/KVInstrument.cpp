@@ -53,7 +53,7 @@ KVInstrument::KVInstrument (int channels, bool streaming, int bufferFrames, int 
 
 KVInstrument::~KVInstrument()
 {
-    std::cout << "~KVInstrument out" << std::endl;
+    std::cerr << "~KVInstrument out" << std::endl;
 }
 
 void KVInstrument::initVelocityCurve()
@@ -117,6 +117,11 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
         {
             if (event.samplePosition != f || controlModule == nullptr)
                 continue;
+            if (isPanic (event))
+            {
+                panic();
+                continue;
+            }
             KVCtrlMsg msg;
             controlModule->processMidi (event, msg);
             convertMessageToMidi (msg);
@@ -358,15 +363,31 @@ void KVInstrument::removeClock (KVClock* clock)
 void KVInstrument::reset()
 {
     const juce::ScopedLock lock (clockLock);
-    while (! clocks.empty())
-        dropClock (clocks.begin());
-
     KVCtrlMsg msg;
     msg.type = KVCtrlMsg::ReleaseAll;
     if (controlModule != nullptr)
         controlModule->processCtrlMsg (msg);
     convertMessageToMidi (msg);
     audioModule.configVoices (msg);
+
+    // Dropped after the release, which may start delayed release sounds of
+    // its own; then nothing may ring on, not even a note the hold pedal keeps
+    // (its release lasts 90 s).
+    while (! clocks.empty())
+        dropClock (clocks.begin());
+    audioModule.fadeOutAll();
+}
+
+void KVInstrument::panic()
+{
+    if (controlModule != nullptr)
+        controlModule->reset();
+    reset();
+}
+
+bool KVInstrument::isPanic (const KVMidiEvent& event)
+{
+    return event.status == 0xB0 && event.numBytes == 3 && (event.data1 == 120 || event.data1 == 123);
 }
 
 void KVInstrument::setSamplerate (float rate)
@@ -374,9 +395,36 @@ void KVInstrument::setSamplerate (float rate)
     sampleRate = rate;
     meterLeft.setSampleRate (rate);
     meterRight.setSampleRate (rate);
-    for (int i = 0; i < audioModule.getVoiceCount(); ++i)
-        if (auto* voice = dynamic_cast<KVDSVoice*> (audioModule.getVoice (i)))
-            voice->getSkip().setSampleRate ((int) rate);
+    voiceRate.store ((int) rate);
+    {
+        const juce::ScopedTryLock lock (voicesLock);
+        if (lock.isLocked())
+            sizeVoicesFor ((int) rate);
+    }
     if (configurator != nullptr)
         configurator->setSampleRate (rate);
+}
+
+void KVInstrument::rebuildVoices()
+{
+    bool rebuilt = false;
+    int sizedFor = 0;
+    do
+    {
+        // A rate set while the lock was held is picked up by the next turn.
+        const juce::ScopedLock lock (voicesLock);
+        if (! rebuilt)
+            audioModule.reInitVoices();
+        rebuilt = true;
+        sizedFor = voiceRate.load();
+        sizeVoicesFor (sizedFor);
+    }
+    while (voiceRate.load() != sizedFor);
+}
+
+void KVInstrument::sizeVoicesFor (int rate)
+{
+    for (int i = 0; i < audioModule.getVoiceCount(); ++i)
+        if (auto* voice = dynamic_cast<KVDSVoice*> (audioModule.getVoice (i)))
+            voice->getSkip().setSampleRate (rate);
 }

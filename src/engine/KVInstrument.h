@@ -80,10 +80,26 @@ public:
     void addClock (KVClock* clock);
     void removeClock (KVClock* clock);
 
-    /** Stops every running clock and releases every voice. */
+    /** Stops every running clock, forgets the held notes and fades every
+        voice out within a short fade, hold pedal or not (a host stop). */
     void reset();
 
+    /** A host's all-notes-off (CC123) or all-sound-off (CC120): as a host
+        stop, with the players stopped too. Audio thread. */
+    void panic();
+
+    /** Whether an event is a host's all-notes-off or all-sound-off. */
+    static bool isPanic (const KVMidiEvent& event);
+
+    /** Sets the engine rate (the processor's prepareToPlay). Never waits for
+        a voice rebuild: while one runs, the rebuild applies the rate to the
+        voices it makes before it lets them go. */
     void setSamplerate (float rate);
+
+    /** Deletes and makes the voices anew, then sizes them for the latest
+        engine rate (the loading thread, or a max-voices change with
+        processing kept out). Voices are never rebuilt and resized at once. */
+    void rebuildVoices();
 
     // Settings (written by the parameter dispatch and the processor).
     int32_t numChannels;
@@ -94,6 +110,8 @@ public:
     int32_t activeVoiceCount = 0;
     float streamMemoryMB = 0.0f;
     float sampleRate = 44100.0f;
+    std::atomic<int> voiceRate { 44100 };   // the rate voices must be sized for (any thread)
+    juce::CriticalSection voicesLock;       // held while the voices are rebuilt or resized
     KVSample* lastSample = nullptr;
     bool doubling = false;
     int32_t extraLayers = 0;
@@ -133,6 +151,7 @@ private:
     void sumLayers (int frame, float mainLeft, float mainRight, float bendLeft, float bendRight);
     void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
+    void sizeVoicesFor (int rate);   // voicesLock
 
     // The walk over the running clocks, so that a clock removed from inside a
     // hit (its own, or another) never leaves the walk on an erased node.

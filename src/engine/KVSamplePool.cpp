@@ -49,7 +49,7 @@ void raiseOpenFilesLimit()
         result = setrlimit (RLIMIT_NOFILE, &limit);
     }
     if (result != 0)
-        std::cout << "setrlimit error " << result << std::endl;
+        std::cerr << "setrlimit error " << result << std::endl;
 }
 
 int readInt (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getIntValue(); }
@@ -384,7 +384,7 @@ int chooseLayer (int layers, int velocity, const std::vector<int>& splits)
     return static_cast<int> (splits.size());
 }
 
-int roundRobin (KVCycle& cycle, int takes)
+int roundRobin (KVCyclePosition& cycle, int takes)
 {
     if (takes <= 2)
     {
@@ -400,7 +400,7 @@ int roundRobin (KVCycle& cycle, int takes)
     return choice;
 }
 
-int randomNoRepeat (KVCycle& cycle, int takes)
+int randomNoRepeat (KVCyclePosition& cycle, int takes)
 {
     if (takes < 2)
         return 0;
@@ -414,7 +414,8 @@ int randomNoRepeat (KVCycle& cycle, int takes)
 
 KVSample* KVSamplePool::findSample (const std::string& dbName, int groupId, int note, int velocity,
                                     const std::vector<int>& velocityLayerSplits, KVGroup*& group, int cycleMode,
-                                    int& cycleCounter, bool complement, const KVSample* mainSample, int layer) const
+                                    int& cycleCounter, bool complement, const KVSample* mainSample, int layer,
+                                    std::vector<KVCyclePosition>* positions) const
 {
     const ReadGuard guard (*this);
     const auto* list = guard.list();
@@ -459,14 +460,18 @@ KVSample* KVSamplePool::findSample (const std::string& dbName, int groupId, int 
         return index >= 0 && index < takes ? cycle->takes[static_cast<size_t> (index)].get() : nullptr;
     }
 
+    KVCyclePosition shared { cycle->rrPosition, cycle->rrOffset };
+    const bool own = positions != nullptr && cycle->serial >= 0 && (size_t) cycle->serial < positions->size();
+    KVCyclePosition& at = own ? (*positions)[(size_t) cycle->serial] : shared;
+
     int choice = 0;
     if (cycleMode == 0)
     {
         if (complement)
             choice = mainSample != nullptr && takes >= 3 ? (mainSample->info.cycleIndex + 2) % takes
-                                                         : cycle->rrPosition % takes;
+                                                         : at.rrPosition % takes;
         else
-            choice = roundRobin (*cycle, takes);
+            choice = roundRobin (at, takes);
     }
     else if (cycleMode == 1)
     {
@@ -476,10 +481,16 @@ KVSample* KVSamplePool::findSample (const std::string& dbName, int groupId, int 
             cycleCounter = (cycleCounter + 1) % takes;
         }
         else
-            choice = roundRobin (*cycle, takes);
+            choice = roundRobin (at, takes);
     }
     else
-        choice = randomNoRepeat (*cycle, takes);
+        choice = randomNoRepeat (at, takes);
+
+    if (! own)
+    {
+        cycle->rrPosition = shared.rrPosition;
+        cycle->rrOffset = shared.rrOffset;
+    }
 
     return cycle->takes[static_cast<size_t> (std::max (0, choice))].get();
 }

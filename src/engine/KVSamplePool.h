@@ -66,10 +66,13 @@ public:
     int getUseCount (const std::string& dbName) const;
     std::vector<std::string> getLoadedNames() const;
 
-    /** The take for one voice (audio thread; no lock, no allocation). */
+    /** The take for one voice (audio thread; no lock, no allocation). With
+        positions, the round robin of a cycle whose serial they cover is the
+        caller's own; otherwise it is the cycle's shared one. */
     KVSample* findSample (const std::string& dbName, int groupId, int note, int velocity,
                           const std::vector<int>& velocityLayerSplits, KVGroup*& group, int cycleMode,
-                          int& cycleCounter, bool complement, const KVSample* mainSample, int layer) const;
+                          int& cycleCounter, bool complement, const KVSample* mainSample, int layer,
+                          std::vector<KVCyclePosition>* positions = nullptr) const;
 
     /** The first group of a database with this name, or null. Any thread. */
     KVGroup* getGroupByName (const std::string& dbName, const std::string& groupName) const;

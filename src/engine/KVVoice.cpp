@@ -283,6 +283,20 @@ void KVVoice::applyFastRelease()
         startRelease();
 }
 
+void KVVoice::fadeOut (float seconds)
+{
+    clearPendingStart();
+    if (! active)
+        return;
+    auto& e = envelope;
+    const double frames = (double) seconds * instrument->sampleRate;
+    e.releaseFrames = e.shortReleaseFrames = framesOrOne (frames);
+    e.releaseCoef = e.shortReleaseCoef = coefficientFor (frames);
+    config.held = false;
+    quickRelease = true;
+    startRelease();
+}
+
 void KVVoice::setPendingStart (KVSample* next, const VoiceConfig& nextConfig, const KVEnvelopeConfig& nextEnvelope,
                                int type, int index)
 {

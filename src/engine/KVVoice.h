@@ -49,6 +49,7 @@ public:
     static constexpr float attackTarget = 1.5873016f;
     static constexpr float releaseTarget = -0.5873016f;
     static constexpr float holdPedalReleaseSeconds = 90.0f;
+    static constexpr float silenceFadeSeconds = 0.01f;   // a host stop or panic
 
     KVVoice (const KVInstrument* instrument, Listener* listener);
     virtual ~KVVoice() = default;
@@ -80,6 +81,10 @@ public:
 
     /** The 1 ms fade of a stolen voice or a rebuild; a releasing voice restarts its release. */
     void applyFastRelease();
+
+    /** Fades the voice out within the given time from its current level,
+        whatever the hold pedal or the take's options say; no pending note follows. */
+    void fadeOut (float seconds);
 
     /** Stores the note that starts when this voice ends. */
     void setPendingStart (KVSample* sample, const VoiceConfig& config, const KVEnvelopeConfig& envelope,

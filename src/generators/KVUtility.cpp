@@ -11,6 +11,17 @@ bool KVUtility::hasInited = false;
 thread_local uint64_t KVUtility::mx_ = 123456789u;
 thread_local uint64_t KVUtility::my_ = 362436069u;
 thread_local uint64_t KVUtility::mz_ = 521288629u;
+thread_local KVUtility::Generator* KVUtility::inUse_ = nullptr;
+
+KVUtility::ScopedGenerator::ScopedGenerator (Generator& generator) : previous (inUse_)
+{
+    inUse_ = &generator;
+}
+
+KVUtility::ScopedGenerator::~ScopedGenerator()
+{
+    inUse_ = previous;
+}
 
 // round(1200 * log2((420 + i) / 440)): cents of A4 = 420 + i Hz against 440 Hz.
 const int32_t KVUtility::MasterDetuneCents[41] = {
@@ -43,15 +54,22 @@ float KVUtility::pitchRatio (float semitones)
     return std::pow (2.0f, semitones / 12.0f);
 }
 
-uint64_t KVUtility::xorshift()
+uint64_t KVUtility::step (uint64_t& x, uint64_t& y, uint64_t& z)
 {
-    uint64_t t = mx_ ^ (mx_ << 16);
+    uint64_t t = x ^ (x << 16);
     t ^= t >> 5;
     t ^= t << 1;
-    mx_ = my_;
-    my_ = mz_;
-    mz_ = t ^ mx_ ^ my_;
-    return mz_;
+    x = y;
+    y = z;
+    z = t ^ x ^ y;
+    return z;
+}
+
+uint64_t KVUtility::xorshift()
+{
+    if (inUse_ != nullptr)
+        return inUse_->next();
+    return step (mx_, my_, mz_);
 }
 
 int32_t KVUtility::drawSpread (int32_t h)

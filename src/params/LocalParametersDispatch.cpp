@@ -525,8 +525,8 @@ void KNGParameterList::applyPlayingChange (int id, float value, bool loading)
         case idCycleMode:
             if (instrument != nullptr)
                 instrument->cycleMode = (int32_t) getParameter (id);
-            if (prepared && ! loading)
-                KVSamplePool::getInstance()->resetCycle();
+            if (prepared && ! loading && instrument != nullptr)
+                instrument->audioModule.resetCyclePositions();
             break;
 
         case idCapoLogic:
@@ -709,7 +709,7 @@ void KNGParameterList::applyMaxVoices (float value)
     if (suspend)
         instrument->pluginApi->suspendAudioIO (true);
     instrument->maxVoices = n;
-    instrument->audioModule.reInitVoices();
+    instrument->rebuildVoices();
     if (suspend)
         instrument->pluginApi->suspendAudioIO (false);
 }

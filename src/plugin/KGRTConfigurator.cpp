@@ -287,8 +287,9 @@ void KGRTConfigurator::applyLiveEnvelopes() const
 {
     if (! liveEnvelopeChanged.exchange (false))
         return;
+    // A voice already fading quickly (a cut string, a stop, a panic) keeps its fade.
     for (auto* voice : instrument->audioModule.getActiveVoices())
-        if (voice->active)
+        if (voice->active && ! (voice->releasing && voice->quickRelease))
             updateLiveEnvelope (voice);
 }
 

@@ -69,7 +69,7 @@ Kgrt3AudioProcessor::Kgrt3AudioProcessor()
     finishInstrument();
     wireGenerators();
 
-    std::cout << "processor const" << std::endl;
+    std::cerr << "processor const" << std::endl;
 
     KVUtility::initTables();
     KVSamplePool::purgeAtStart_ = KVProperty::readKey ("info", appName(), "PurgeAtStart").toString() == "1";
@@ -148,7 +148,7 @@ void Kgrt3AudioProcessor::loadDefaultContent()
 
 Kgrt3AudioProcessor::~Kgrt3AudioProcessor()
 {
-    std::cout << "processor dest" << std::endl;
+    std::cerr << "processor dest" << std::endl;
 
     signalThreadShouldExit();
     waitUntilStopped (*this);
@@ -218,6 +218,10 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // Positions of this block, of the time base and of MIDI output, count
     // from its first frame from here on.
     instrument.beginHostBlock (buffer.getNumSamples());
+
+    // Take choices and humanising draw from this instance's own generator:
+    // other instances on this thread must not change what it plays.
+    const KVUtility::ScopedGenerator ownDraws (randomDraws);
 
     juce::AudioPlayHead::PositionInfo info;
     bool hasPosition = false;
@@ -572,7 +576,7 @@ void Kgrt3AudioProcessor::run()
     const auto instDir = KVProperty::readKey ("inst", appName(), "InstDir").toString();
     if (instDir.contains ("NotFound"))
     {
-        std::cout << "Get Inst Dir Error" << std::endl;
+        std::cerr << "Get Inst Dir Error" << std::endl;
         status = "InstDir Read Error; ";
     }
 
@@ -601,7 +605,8 @@ void Kgrt3AudioProcessor::run()
     if (sum == 0)
     {
         status = "Success";
-        instrument.audioModule.reInitVoices();
+        instrument.rebuildVoices();
+        instrument.audioModule.sizeCyclePositions();
         configurator.loadSampleHelper1 (instrument.dbName);
         loadTunings();
     }

@@ -5,6 +5,7 @@
 #include "engine/KVInstrument.h"
 #include "engine/SRCWrapper.h"
 #include "fx/KVFxModuleV1.h"
+#include "generators/KVUtility.h"
 #include "params/LocalParameters.h"
 #include "plugin/KGRTConfigurator.h"
 #include "plugin/KVMidiKeyboardState.h"
@@ -51,7 +52,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // A host lists its one program by name; a nameless one is refused by VST3 validators.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
@@ -119,6 +121,7 @@ private:
     KVFxModuleV1 fxModule;
     KVGuitarAmpModule ampModule;
     std::unique_ptr<SRCWrapper> srcWrapper;
+    KVUtility::Generator randomDraws;    // this instance's random draws (audio thread)
 
     std::vector<std::string> heldDatabases;   // databases this instance counts in the pool (loading thread)
 

@@ -61,6 +61,25 @@ TEST (HostEndToEnd, InfoDescribesTheBundleAsAHostSeesIt)
     EXPECT_TRUE (result.output.contains ("processor dest"));
 }
 
+TEST (HostEndToEnd, InfoStandardOutputHoldsOnlyItsKeyValueLines)
+{
+    // A script reads `info` line by line: the plug-in's own start-up and
+    // shut-down lines must not land among them.
+    const auto result = HostRunner::run ({ "info", HostRunner::bundle() }, 120000, false);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const juce::StringArray keys { "name", "vendor", "version", "category", "inputs", "outputs",
+                                   "midi-in", "midi-out", "programs", "parameters", "latency" };
+    juce::StringArray seen;
+    for (const auto& line : juce::StringArray::fromLines (result.output.trimEnd()))
+    {
+        const auto key = line.upToFirstOccurrenceOf (": ", false, false);
+        EXPECT_TRUE (line.contains (": ") && keys.contains (key)) << "not an info line: " << line;
+        seen.add (key);
+    }
+    EXPECT_EQ (seen, keys);
+}
+
 TEST (HostEndToEnd, FailuresExitNonZeroWithAReason)
 {
     const auto notVst = scratch ("not-a-plugin.vst3");

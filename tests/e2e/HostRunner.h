@@ -15,7 +15,8 @@ struct HostRunner
 
     static juce::String bundle() { return KGRT_BUNDLE_PATH; }
 
-    static Result run (const juce::StringArray& args, int timeoutMs = 120000)
+    /** Runs kgrt-host; output holds standard output and, unless told not to, standard error. */
+    static Result run (const juce::StringArray& args, int timeoutMs = 120000, bool withStdErr = true)
     {
         juce::StringArray command;
         command.add (KGRT_HOST_PATH);
@@ -23,7 +24,8 @@ struct HostRunner
 
         Result result;
         juce::ChildProcess child;
-        if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        const int streams = juce::ChildProcess::wantStdOut | (withStdErr ? juce::ChildProcess::wantStdErr : 0);
+        if (! child.start (command, streams))
             return result;
         result.output = child.readAllProcessOutput();
         if (! child.waitForProcessToFinish (timeoutMs))

@@ -145,3 +145,47 @@ TEST (NotesSound, TheBundleRendersWhatTheProcessorRendersInProcess)
             worst = std::max (worst, (double) std::abs (local.getSample (ch, i) - bundle.getSample (ch, i)));
     EXPECT_LT (worst, 1.0e-4) << "24-bit rounding is all that may differ";
 }
+
+TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
+{
+    // Rendered at a sound card's pace, the notes played once the library has
+    // loaded (it loads while the first blocks play) sound as in an offline bounce.
+    installGeneratedLibrary();
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 6; ++i)   // a note every half second, at 120 bpm
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), i * 960.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 52), i * 960.0 + 480.0);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+    const auto midiFile = TestFolders::getRoot().getChildFile ("every-half-second.mid");
+    juce::MemoryOutputStream data;
+    file.writeTo (data);
+    midiFile.replaceWithData (data.getData(), data.getDataSize());
+
+    auto render = [&midiFile] (const char* name, bool realtime)
+    {
+        const auto wavFile = TestFolders::getRoot().getChildFile (name);
+        juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                                 "--midi", midiFile.getFullPathName(), "--seconds", "3.0", "--rate", "48000" };
+        if (realtime)
+            args.add ("--realtime");
+        const auto result = HostRunner::run (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        double rate = 0.0;
+        return readWav (wavFile, rate);
+    };
+
+    const auto realtime = render ("realtime.wav", true);
+    const auto offline = render ("offline.wav", false);
+    ASSERT_EQ (realtime.getNumSamples(), offline.getNumSamples());
+    const int start = 2 * 48000, length = realtime.getNumSamples() - start;   // the notes at 2.0 and 2.5 s
+    const float realtimeRms = realtime.getRMSLevel (0, start, length);
+    const float offlineRms = offline.getRMSLevel (0, start, length);
+    ASSERT_GT (offlineRms, 0.001f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (realtimeRms), juce::Decibels::gainToDecibels (offlineRms), 0.5)
+        << "the real-time render lost its notes";
+}

@@ -24,6 +24,22 @@ TEST (SharedRandom, EveryThreadStartsFromTheSeeds)
     EXPECT_EQ (first, 10596601668567ull);
 }
 
+TEST (SharedRandom, AnInstanceGeneratorStartsFromTheSeedsAndLeavesOthersAlone)
+{
+    KVUtility::resetGenerator();
+    KVUtility::Generator first, second;
+    {
+        const KVUtility::ScopedGenerator useFirst (first);
+        EXPECT_EQ (KVUtility::xorshift(), 10596601668567ull);
+        {
+            const KVUtility::ScopedGenerator useSecond (second);
+            EXPECT_EQ (KVUtility::xorshift(), 10596601668567ull) << "each generator has its own sequence";
+        }
+        EXPECT_EQ (KVUtility::xorshift(), 60441451194812ull) << "the outer generator is in use again";
+    }
+    EXPECT_EQ (KVUtility::xorshift(), 10596601668567ull) << "the thread's own state was not stepped";
+}
+
 TEST (SharedRandom, SpreadStaysInRangeAndZeroSpreadDrawsZero)
 {
     KVUtility::resetGenerator();

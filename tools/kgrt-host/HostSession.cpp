@@ -233,6 +233,14 @@ bool HostSession::loadState (const juce::String& path, juce::String& error)
     return true;
 }
 
+void HostSession::waitForDeviceTime (double startMs, int frame, double rate)
+{
+    const double dueMs = startMs + 1000.0 * frame / rate;
+    const double nowMs = juce::Time::getMillisecondCounterHiRes();
+    if (dueMs > nowMs)
+        juce::Thread::sleep ((int) std::ceil (dueMs - nowMs));
+}
+
 bool HostSession::render (const HostCommandLine& options, juce::String& error)
 {
     const double rate = options.rate;
@@ -267,11 +275,18 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
 
     std::mt19937 random (1234);
     int eventIndex = 0;
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
     for (int start = 0; start < totalFrames;)
     {
         int frames = std::min (options.block, totalFrames - start);
         if (options.randomBlocks)
             frames = std::min (frames, (int) (random() % (unsigned) options.block) + 1);
+
+        // A real-time host asks for a block when its device needs one, not as
+        // fast as the plug-in can render: the loading and disk threads run in
+        // between, as they would beside a sound card.
+        if (options.realtime)
+            waitForDeviceTime (startMs, start, rate);
 
         midi.clear();
         while (eventIndex < input.getNumEvents())

@@ -32,6 +32,8 @@ private:
     bool applyParameters (const juce::StringPairArray& params, juce::String& error);
     bool loadMidi (const juce::String& path, double tempo, juce::MidiMessageSequence& sequence,
                    double& lengthSeconds, juce::String& error);
+    /** Sleeps until a device running since startMs would need the given frame. */
+    static void waitForDeviceTime (double startMs, int frame, double rate);
     static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate,
                           juce::String& error);
     static bool writeMidi (const juce::File& file, const juce::MidiMessageSequence& events, double rate,
