@@ -22,7 +22,7 @@ namespace
 constexpr int masterVolume = 2;      // float 0..2, host-visible, resettable (default 0.9)
 constexpr int doublingToggle = 9;    // on/off, default off
 constexpr int touchNoiseGain = 7;    // float, not host-visible: no controller window
-constexpr int eqFrequency = 83;      // log 20..20000
+constexpr int eqFrequencyParam = 83;      // log 20..20000
 constexpr int chordIndex = 404;      // whole numbers, no reset
 
 struct GestureCounter : juce::AudioProcessorParameter::Listener
@@ -308,7 +308,7 @@ TEST_F (Binding, TextSlidersShowTheirValueAndDragInLinearOrLogSteps)
     EXPECT_FALSE (bad.setLogMode (true)) << "a range from 0 has no logarithm";
     EXPECT_FALSE (bad.isLogMode());
 
-    KVTextSlider bound (&heard, {}, &list, eqFrequency, 1.0, "Hz");
+    KVTextSlider bound (&heard, {}, &list, eqFrequencyParam, 1.0, "Hz");
     EXPECT_TRUE (bound.setLogMode (true));
     bound.setValue (-2.7, juce::dontSendNotification);
     bound.applicable = false;
