@@ -27,6 +27,14 @@ public:
         fixture->prepare (rate, block);
     }
 
+    /** The voices alone: the amplifier and effects racks off, so what is
+        measured is the takes and the engine, not a room's tail or a head's drive. */
+    void dry()
+    {
+        fixture->processor->getParameterList().setParameter (60, 0.0f);
+        fixture->processor->getParameterList().setParameter (205, 0.0f);
+    }
+
     /** The host plays from the start at 120 bpm in 4/4. */
     void playTransport()
     {
@@ -96,6 +104,7 @@ TEST (LibrarySound, HeldNotesFadeLikeAPluckedString)
     // it decays for seconds (high notes sooner), until the string has settled
     // far under its attack; then its loop holds the quiet string.
     Player player;
+    player.dry();
     for (int key : { 40, 52, 64, 76 })
     {
         const auto x = player.note (key, 100, 6.0);
@@ -122,6 +131,7 @@ TEST (LibrarySound, LevelRisesSmoothlyWithVelocityAndStaysEvenAcrossTheNeck)
     // ratio by default): no step where the engine changes layer (63/64) or
     // where full velocity accents the note.
     Player player;
+    player.dry();
     const int velocities[] = { 8, 16, 32, 48, 62, 63, 64, 65, 80, 96, 112, 126, 127 };
     double previous = 0.0;
     for (size_t i = 0; i < std::size (velocities); ++i)
@@ -155,6 +165,7 @@ TEST (LibrarySound, VoicesEndWithoutAStep)
     // Lifted notes end with their fret noise; whatever ends last must fade
     // out, not drop to digital zero from an audible level.
     Player player;
+    player.dry();
     for (int key : { 46, 57, 71 })
         for (int velocity : { 40, 110 })
         {

@@ -18,6 +18,9 @@ struct Instance
         fixture.processor->setNonRealtime (true);
         fixture.prepare (rate, blockFrames);
         fixture.processor->getParameterList().setParameter (307, holdPedal ? 1.0f : 0.0f);
+        // The voices alone: a room's reverb tail is not a voice left sounding.
+        fixture.processor->getParameterList().setParameter (60, 0.0f);
+        fixture.processor->getParameterList().setParameter (205, 0.0f);
     }
 
     /** Renders one block with the given MIDI; returns its peak over both channels. */
