@@ -48,10 +48,12 @@ float KNGStateAccess::textToValue (int id, const juce::String& text) const
     return value;
 }
 
-int KNGStateAccess::getArticulation() const { return list.playState.articulationCode; }
-int KNGStateAccess::getPosition() const { return list.playState.capoPosition; }
+int KNGStateAccess::getArticulation() const { return list.getArticulation(); }
+int KNGStateAccess::getPosition() const { return list.getCapoPosition(); }
 void KNGStateAccess::setArticulation (int code) { list.applyArticulation (code); }
 void KNGStateAccess::setPosition (int value) { list.applyCapoPosition (value); }
+int KNGStateAccess::getCapo() const { return (int) list.getParameter (15); }
+bool KNGStateAccess::getCapoLogicSwitch() const { return list.getParameter (320) > 0.5f; }
 
 juce::String KNGStateAccess::getPresetName() const { return list.presetText; }
 

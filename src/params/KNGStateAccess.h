@@ -45,6 +45,9 @@ public:
     /** Both reach the control module through the engine while it plays. */
     void setArticulation (int code) override;
     void setPosition (int value) override;
+    /** The instance's own capo and capo logic, as they read now. */
+    int getCapo() const override;
+    bool getCapoLogicSwitch() const override;
     void setFolder (Folder folder, const juce::String& path) override { folders[(size_t) folder] = path; }
     void applyChords (const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
     void applyPattern (int slot, const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;

@@ -178,6 +178,9 @@ void KNGParameterList::declareParameters()
     static_cast<KVParamFloat*> (params[muteDepthId])->setStorageScale (1000.0f);
     static_cast<KVParamFloat*> (params[velSensitivityId])->setStorageScale (100.0f);
 
+    for (int id = 0; id < numParameters; ++id)
+        engineValues[(size_t) id] = params[(size_t) id]->getValue();
+
     // Taken before any default is applied, so both start at 0.
     savedPlayMode = params[playModeId]->getValue();
     savedAutoLegato = params[autoLegatoId]->getValue();
@@ -270,27 +273,54 @@ void KNGParameterList::doSetParameter (int id, float value)
         return;
 
     // Off the audio thread, a change that acts on what the audio thread
-    // renders with is handed to it; it runs there, whole, at the end of the
-    // next block. Before the first prepareToPlay nothing renders yet.
-    if (prepareState == 1 && pluginController != nullptr && changesEngine (id) && ! isAudioThread())
+    // renders with stores its value at once (every reader sees it) and leaves
+    // its side effects to the audio thread, which runs them in order at the
+    // end of the next block. Before the first prepareToPlay nothing renders yet.
+    if (changesEngine (id) && mustWaitForEngine())
     {
-        KGEngineCommand command;
-        command.kind = KGEngineCommand::applyParameter;
-        command.value = id;
-        command.parameterValue = value;
-        command.loading = loadingState;
-        if (! pluginController->postEngineCommand (command))
-            param->store (value);   // queue full: keep the value, the effect is lost
+        param->store (value);
+        pendingChanges.post (id, value, loadingState);
         return;
     }
 
-    applyParameterChange (id, value, loadingState);
+    applyParameterChange (id, value, getParameter (id), loadingState);
+}
+
+bool KNGParameterList::mustWaitForEngine() const
+{
+    return prepareState == 1 && pluginController != nullptr && ! isAudioThread();
 }
 
 void KNGParameterList::applyPostedChange (int id, float value, bool loading)
 {
     if (getParam (id) != nullptr && id != riffThemeId && id != numHostParamsId)
-        applyParameterChange (id, value, loading);
+        applyParameterChange (id, value, engineValues[(size_t) id], loading);
+}
+
+void KNGParameterList::applyPendingChanges()
+{
+    const AudioThreadScope audioThread;
+    int key = 0;
+    float value = 0.0f;
+    bool loading = false;
+    for (int n = 0; n < KVPendingChanges::maxKeys && pendingChanges.take (key, value, loading); ++n)
+        applyPendingChange (key, value, loading);
+}
+
+void KNGParameterList::applyPendingChange (int key, float value, bool loading)
+{
+    if (key == articulationKey)
+        applyArticulation ((int) value);
+    else if (key == positionKey)
+        applyCapoPosition ((int) value);
+    else if (key >= firstChordSlotKey)
+        setChord (key - firstChordSlotKey, true);
+    else
+    {
+        applyingPostedId = key;
+        applyPostedChange (key, value, loading);
+        applyingPostedId = -1;
+    }
 }
 
 int KNGParameterList::findParameterId (const juce::String& shortName) const
@@ -442,15 +472,14 @@ void KNGParameterList::applyChordBank (const KVChordBankData& bank)
     // A user chord's frets come with the bank (plain stores the strummer may
     // read meanwhile); the names and preset frets are rebuilt where the
     // strummer reads them: here before the engine runs, else on the audio thread.
-    const bool direct = prepareState == 0 || pluginController == nullptr || isAudioThread();
+    const bool wait = mustWaitForEngine();
     for (int i = 0; i < KVChordBankData::numSlots; ++i)
     {
         for (size_t s = 0; s < 6; ++s)
             chordSlots[i].frets[s] = bank.slots[(size_t) i].frets[s];
-        KGEngineCommand command;
-        command.kind = KGEngineCommand::rebuildChordSlot;
-        command.value = i;
-        if (direct || ! pluginController->postEngineCommand (command))
+        if (wait)
+            pendingChanges.post (firstChordSlotKey + i, 0.0f, true);
+        else
             setChord (i, true);
     }
 }

@@ -10,6 +10,7 @@
 #include "params/KVParamInt.h"
 #include "params/KNGStateAccess.h"
 #include "params/KVParameterList.h"
+#include "params/KVPendingChanges.h"
 #include "presets/KVChordBankFile.h"
 #include "presets/KVPatternFile.h"
 #include "presets/KVRiffFile.h"
@@ -118,10 +119,18 @@ public:
         have been there (loading: the list was applying a state then). */
     void applyPostedChange (int id, float value, bool loading);
 
+    /** The audio thread at the end of a block (processed or bypassed), or the
+        host's thread while no block can run (prepareToPlay): applies, in the
+        order they were made, the side effects other threads left waiting. */
+    void applyPendingChanges();
+    bool hasPendingChanges() const { return ! pendingChanges.isEmpty(); }
+
     /** A state's articulation and capo-window position: through the engine
-        while it runs, directly before. */
+        while it runs, directly before. Either reads back at once. */
     void applyArticulation (int code);
     void applyCapoPosition (int fret);
+    int getArticulation() const;
+    int getCapoPosition() const;
 
     /** Rebuilds chord slot 0..24 from its parameters; a change outside a load
         marks the bank modified. */
@@ -204,6 +213,20 @@ public:
 
 private:
     std::unique_ptr<KNGStateAccess> stateAccess;
+
+    // Keys of the waiting side effects beyond the parameter ids.
+    static constexpr int articulationKey = numParameters;
+    static constexpr int positionKey = numParameters + 1;
+    static constexpr int firstChordSlotKey = numParameters + 2;
+    static_assert (firstChordSlotKey + KNGChordSlots::numSlots <= KVPendingChanges::maxKeys, "pending keys");
+
+    /** Whether a change made on this thread must wait for the audio thread. */
+    bool mustWaitForEngine() const;
+    void applyPendingChange (int key, float value, bool loading);
+
+    KVPendingChanges pendingChanges;                     // any thread posts, the audio thread applies
+    std::array<float, numParameters> engineValues {};   // the value each parameter's effects last ran with
+    int applyingPostedId = -1;                           // audio thread: the waiting change being applied
     struct StringHash
     {
         size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }
@@ -219,17 +242,18 @@ private:
         Runs on the audio thread, or on any thread for changes that touch
         nothing the audio thread renders with, or before the engine first runs.
         loading: a whole state is being applied (no messages, no starts). */
-    void applyParameterChange (int id, float value, bool loading);
+    /** old: the value the parameter's effects last ran with. */
+    void applyParameterChange (int id, float value, float old, bool loading);
     void applyPan (float value);
-    void applyMainChange (int id, float value, bool loading);        // main page: 0..17
+    void applyMainChange (int id, float value, float old, bool loading);   // main page: 0..17
     void applyStrumChange (int id, float value, bool loading);       // strummer and sequencer: 18..33
     void applyRiffTabChange (int id, float value);                   // riff and tab pages: 34..59
     void applyEffectsChange (int id, float value);                   // effects rack: 60..204
     void applyAmpChange (int id, float value);                       // amplifier heads, cabinet, pedals
-    void applyPlayingChange (int id, float value, bool loading);     // playing options: 298..325, 463..467
+    void applyPlayingChange (int id, float value, float old, bool loading);   // playing options: 298..325, 463..467
     void applyPlayToggle (int id, float value, bool loading);        // patterns and players: 406..412
     void applyEngineSetting (int id, float value);                   // engine settings: 413..425
-    void applyChordChange (int id, float value, bool loading);       // 28, 29 and 327..405
+    void applyChordChange (int id, float value, float old, bool loading);     // 28, 29 and 327..405
 
     // Steps that several cases share.
     void store (int id, float value);
@@ -245,8 +269,8 @@ private:
     double patternTempoRatio() const;
     void pointStrummerAtActiveChord();
     void transpose (int from, int to);
-    void applyBend (float value, bool loading);
-    void applyVibrato (float value, bool loading);
+    void applyBend (float value, float old, bool loading);
+    void applyVibrato (float value, float old, bool loading);
     void applyMaxVoices (float value);
 
     // The parameter objects, grouped by kind; the table points at each.

@@ -208,6 +208,10 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int)
         ctrlModule.getRiffer().notifyRiffChanged();
         ctrlModule.getSequencer().notifyPatternChanged();
     }
+
+    // No block runs during prepareToPlay: what other threads changed while
+    // the plug-in was inactive takes effect now, in order.
+    parameterList.applyPendingChanges();
 }
 
 void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -233,6 +237,9 @@ void Kgrt3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce:
 {
     ctrlModule.checkAndUpdateRiff();
     ctrlModule.checkAndUpdatePattern();
+    // Changes made while bypassed still take effect, in order.
+    parameterList.noteAudioThread();
+    parameterList.applyPendingChanges();
 }
 
 void Kgrt3AudioProcessor::readTransport (juce::AudioPlayHead::PositionInfo& info, bool& hasPosition)

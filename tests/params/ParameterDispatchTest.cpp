@@ -98,7 +98,8 @@ TEST (ParameterDispatch, ChangesFromAnotherThreadWaitForTheAudioThread)
     e.setFromOtherThread (408, 1.0f);
     EXPECT_EQ (strummer.timeHumanize, 0) << "the strummer is the audio thread's";
     EXPECT_FALSE (sequencer.isOn());
-    EXPECT_FLOAT_EQ (e.get (408), 0.0f);
+    EXPECT_FLOAT_EQ (e.get (26), 33.0f) << "the value itself reads back at once";
+    EXPECT_FLOAT_EQ (e.get (408), 1.0f);
 
     e.block();
     EXPECT_EQ (strummer.timeHumanize, 33);
@@ -411,6 +412,7 @@ TEST (ParameterDispatch, AStateLoadedOnAnotherThreadStartsNoPlayer)
 
     std::thread loader ([&e, &state] { e.list().loadState (state.get()); });
     loader.join();
+    e.fixture.processor->waitForLoadingThread();   // blocks are skipped while the database loads
     e.block();
     EXPECT_FALSE (e.module().getSequencer().isOn()) << "the queued change keeps its loading flag";
     EXPECT_FLOAT_EQ (e.get (408), 0.0f);
