@@ -401,18 +401,36 @@ void KNGParameterList::endParameterChangeGesture (int id)
 }
 
 //==============================================================================
+const juce::StringArray* KNGParameterList::getChoiceNames (int id) const
+{
+    switch (id)
+    {
+        case 206: return &AMP_HEAD_NAMES;
+        case 281: case 282: return &AMP_MIC_NAMES;
+        case 283: return &AMP_CABINET_NAMES;
+        case soundModeId: return &soundModeNames;
+        case 436: case 437: case 440: case 442: return &AMP_PEDAL_NAMES;
+        default: return nullptr;
+    }
+}
+
 juce::String KNGParameterList::convertParameterToString (int id, float value) const
 {
-    if (id == soundModeId)
-        return soundModeNames[juce::jlimit (0, soundModeNames.size() - 1, (int) value)];
+    if (const auto* names = getChoiceNames (id))
+        return (*names)[juce::jlimit (0, names->size() - 1, (int) value)];
     return juce::String (value);
 }
 
 bool KNGParameterList::convertStringToParameter (int id, const juce::String& text, float& value) const
 {
-    if (id == soundModeId && ! isNumberText (text))
+    if (id == soundModeId)
     {
-        value = (float) juce::jmax (0, soundModeNames.indexOf (text.trim(), true));
+        value = (float) KVStateDocument::readSoundMode (soundModeNames, text.trim());
+        return true;
+    }
+    if (const auto* names = getChoiceNames (id))
+    {
+        value = (float) KVStateDocument::readChoiceIgnoringCase (*names, text.trim());
         return true;
     }
     if (! isNumberText (text))

@@ -81,7 +81,12 @@ public:
     /** The id of a short name compared after lower-casing, or -1. */
     int findParameterId (const juce::String& shortName) const;
 
-    /** The value text of the state and preset files, and back. */
+    /** The names a choice parameter is written and read as; null for other ids. */
+    const juce::StringArray* getChoiceNames (int id) const;
+
+    /** The value text of the state and preset files, and back. A choice is
+        written as its name and read as a name only (ignoring case; "Sound
+        Mode" exactly, or as its number); false keeps the value unchanged. */
     juce::String convertParameterToString (int id, float value) const;
     bool convertStringToParameter (int id, const juce::String& text, float& value) const;
 

@@ -1,0 +1,100 @@
+// The instance-state document applied to and written from the real parameter
+// list: value texts of choices, the hand position against the instance's own
+// capo, the user's chord fingerings and the paths a state carries.
+
+#include "params/LocalParameters.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+{
+    return juce::parseXML (text);
+}
+
+/** The "Value" text the list writes for parameter name. */
+juce::String writtenValue (KNGParameterList& list, const juce::String& name)
+{
+    auto state = list.saveState();
+    for (auto* child : state->getChildWithTagNameIterator ("Parameter"))
+        if (child->getStringAttribute ("Name") == name)
+            return child->getStringAttribute ("Value");
+    return "<missing>";
+}
+
+juce::String parameterElement (const juce::String& name, const juce::String& value)
+{
+    return "<Parameter Name=\"" + name + "\" Value=\"" + value + "\"/>";
+}
+} // namespace
+
+TEST (InstanceState, ChoicesAreWrittenAndReadAsTheirNames)
+{
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+
+    struct Case { const char* name; int id; const char* text; float expected; };
+    const Case cases[] = {
+        { "AMP-Type-Index", 206, "lead 800", 3.0f },
+        { "AMP-Type-Index", 206, "MESA DOUBLE", 5.0f },
+        { "AMP-Type-Index", 206, "3", 0.0f },              // a choice is read as a name only
+        { "AMP-Type-Index", 206, "Plexi", 0.0f },
+        { "AMP-Cabinet Type Index", 283, "4X12-60B", 4.0f },
+        { "AMP-Cabinet Mic1 Index", 281, "Dyn57", 0.0f },
+        { "AMP-Cabinet Mic2 Index", 282, "rib160", 7.0f },
+        { "AMP-Triple-PreODType", 442, "bossHm2", 3.0f },
+        { "Sound Mode", 299, "DI", 1.0f },
+        { "Sound Mode", 299, "di", 0.0f },                 // names match exactly
+        { "Sound Mode", 299, "1", 1.0f },
+        { "Sound Mode", 299, "7", 0.0f },
+        { "Sound Mode", 299, "-1", 0.0f },
+        { "Sound Mode", 299, "1.9", 1.0f },                // its leading whole number
+    };
+    for (const auto& c : cases)
+    {
+        list.setParameter (c.id, 2.0f);
+        list.setParameter (299, 1.0f);
+        ASSERT_TRUE (list.loadState (parse ("<KTG_STATE>" + parameterElement (c.name, c.text) + "</KTG_STATE>").get()));
+        EXPECT_FLOAT_EQ (list.getParameter (c.id), c.expected) << c.name << " = " << c.text;
+    }
+
+    // Written back as names.
+    const struct { int id; float value; const char* name; const char* text; } written[] = {
+        { 206, 3.0f, "AMP-Type-Index", "Lead 800" },
+        { 283, 4.0f, "AMP-Cabinet Type Index", "4x12-60B" },
+        { 281, 0.0f, "AMP-Cabinet Mic1 Index", "Dyn57" },
+        { 442, 3.0f, "AMP-Triple-PreODType", "bossHm2" },
+        { 299, 0.0f, "Sound Mode", "Stereo" },
+        { 413, 432.0f, "Master Tune", "432" },
+    };
+    for (const auto& w : written)
+    {
+        list.setParameter (w.id, w.value);
+        EXPECT_EQ (writtenValue (list, w.name), w.text) << w.name;
+    }
+}
+
+TEST (InstanceState, HandPositionStaysWithinTheInstancesCapoRange)
+{
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+
+    struct Case { int capo; int logic; int position; int expected; };
+    const Case cases[] = {
+        { 5, 1, 2, 5 },     // below the capo: the capo
+        { 0, 0, 15, 10 },   // capo logic off: at most 10
+        { 0, 1, 15, 15 },
+        { 0, 1, 19, 18 },
+        { 3, 1, 7, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        list.setParameter (15, (float) c.capo);
+        list.setParameter (320, (float) c.logic);
+        ASSERT_TRUE (list.loadState (parse ("<KTG_STATE><Position Value=\"" + juce::String (c.position) + "\"/></KTG_STATE>").get()));
+        EXPECT_EQ (list.getCapoPosition(), c.expected) << "capo " << c.capo << " logic " << c.logic << " position " << c.position;
+    }
+}
