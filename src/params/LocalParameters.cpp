@@ -3,7 +3,9 @@
 #include "presets/KVFxPresetFile.h"
 #include "amp/KVGuitarAmpModule.h"
 #include "fx/KVFxModuleV1.h"
+#include "control/KNGGuitarTables.h"
 #include "control/LocalCtrlModule.h"
+#include "generators/KVChordV1.h"
 #include "generators/KVUtility.h"
 #include "params/MultiParamControl.h"
 #include "plugin/LocalPluginController.h"
@@ -180,6 +182,11 @@ void KNGParameterList::declareParameters()
 
     for (int id = 0; id < numParameters; ++id)
         engineValues[(size_t) id] = params[(size_t) id]->getValue();
+
+    // A chord slot's position 3 is the user's own fingering, which banks and
+    // states carry: the slot keeps it (and its frets) instead of a preset one.
+    for (int slot = 0; slot < KNGChordSlots::numSlots; ++slot)
+        params[(size_t) (KNGChordSlots::firstPositionId + slot)]->maxValue = (float) KVChordV1::userPosition;
 
     // Taken before any default is applied, so both start at 0.
     savedPlayMode = params[playModeId]->getValue();
@@ -472,6 +479,30 @@ bool KNGParameterList::loadChords (KVChordFile file)
     return true;
 }
 
+KVChordSlotData KNGParameterList::recogniseUserChord (const KVChordSlotData& slot) const
+{
+    if (slot.type != KNGChordSlots::userType)
+        return slot;
+
+    // The fingering names the chord it sounds on the strings as they are tuned now.
+    int openPitches[6];
+    for (int s = 0; s < 6; ++s)
+        openPitches[s] = KNGGuitarTables::GB_OPEN_STRING_NOTES[(size_t) s] + (int) getParameter (300 + s);
+    KVChordV1 chord;
+    std::copy (slot.frets.begin(), slot.frets.end(), chord.frets);
+    chord.updateChordFromChordmap (openPitches);
+
+    auto recognised = slot;
+    const int root = NOTE_NAMES.indexOf (chord.rootName);
+    const int type = CHORD_TYPE_NAMES.indexOf (chord.typeName);
+    if (root < 0 || type < 0)
+        return slot;
+    recognised.root = root;
+    recognised.type = type;
+    recognised.position = chord.position;
+    return recognised;
+}
+
 void KNGParameterList::applyChordBank (const KVChordBankData& bank)
 {
     // The parameters first, stored without rebuilding (a load), then each slot.
@@ -479,7 +510,7 @@ void KNGParameterList::applyChordBank (const KVChordBankData& bank)
     loadingState = true;
     for (int i = 0; i < KVChordBankData::numSlots; ++i)
     {
-        const auto& data = bank.slots[(size_t) i];
+        const auto data = recogniseUserChord (bank.slots[(size_t) i]);
         setParameter (KNGChordSlots::firstRootId + i, (float) data.root);
         setParameter (KNGChordSlots::firstTypeId + i, (float) data.type);
         setParameter (KNGChordSlots::firstPositionId + i, (float) data.position);

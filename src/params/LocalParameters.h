@@ -100,6 +100,10 @@ public:
     bool loadChords (KVChordFile file);
     /** Reads a strum-pattern file into the slot of "S-Pattern Index"; false leaves the slot. */
     bool loadPattern (KVSEQPattern pattern);
+    /** A "User" chord of a bank as the chord its frets form on the current
+        tuning (root, type, and the preset position its frets equal, else the
+        user's position); any other slot as it is. */
+    KVChordSlotData recogniseUserChord (const KVChordSlotData& slot) const;
     /** A chord bank's slots and key applied as a load applies them. */
     void applyChordBank (const KVChordBankData& bank);
     /** The bank in use as a chord-bank file carries it. */

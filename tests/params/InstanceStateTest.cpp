@@ -98,3 +98,72 @@ TEST (InstanceState, HandPositionStaysWithinTheInstancesCapoRange)
         EXPECT_EQ (list.getCapoPosition(), c.expected) << "capo " << c.capo << " logic " << c.logic << " position " << c.position;
     }
 }
+
+namespace
+{
+/** A "Chords" element with one chord in slot 1; frets from the lowest string up. */
+juce::String chordsElement (const char* root, const char* type, int pos, std::array<int, 6> frets)
+{
+    juce::String text = "<Chords Author=\"me\" Category=\"Rock\" Key=\"C\"><Chord ID=\"1\" Root=\"" + juce::String (root)
+                        + "\" Type=\"" + type + "\" Pos=\"" + juce::String (pos) + "\">";
+    for (int k = 6; k >= 1; --k)
+        text << "<String ID=\"" << k << "\" Fret=\"" << frets[(size_t) (6 - k)] << "\"/>";
+    return text + "</Chord></Chords>";
+}
+
+std::array<int, 6> slotFrets (KNGParameterList& list, int slot)
+{
+    std::array<int, 6> frets {};
+    for (size_t s = 0; s < 6; ++s)
+        frets[s] = list.chordSlots[slot].frets[s];
+    return frets;
+}
+} // namespace
+
+TEST (InstanceState, ChordBanksKeepTheUsersFingeringAndNameUserChords)
+{
+    struct Case
+    {
+        const char* what;
+        const char* root; const char* type; int pos; std::array<int, 6> frets;
+        int root_, type_, position; std::array<int, 6> expectedFrets;
+    };
+    const Case cases[] = {
+        { "own fingering of C major", "C", "Maj", 4, { -1, 3, 5, 5, 5, 3 }, 0, 0, 3, { -1, 3, 5, 5, 5, 3 } },
+        { "User frets of A minor", "C", "User", 4, { -1, 0, 2, 2, 1, 0 }, 9, 1, -1, { -1, 0, 2, 2, 1, 0 } },
+        { "User frets of a single note", "C", "User", 4, { 3, -1, -1, -1, -1, -1 }, -1, 30, 3, { 3, -1, -1, -1, -1, -1 } },
+    };
+    for (bool throughAState : { false, true })
+        for (const auto& c : cases)
+        {
+            ProcessorFixture fixture;
+            auto& list = fixture.processor->getParameterList();
+            const auto chords = chordsElement (c.root, c.type, c.pos, c.frets);
+            if (throughAState)
+            {
+                ASSERT_TRUE (list.loadState (parse ("<KTG_STATE>" + chords + "</KTG_STATE>").get()));
+            }
+            else
+            {
+                const auto folder = TestFolders::getRoot().getChildFile ("banks");
+                folder.createDirectory();
+                folder.getChildFile ("Mine.chords").replaceWithText (chords);
+                KVChordFile file;
+                file.folder = folder.getFullPathName();
+                file.name = "Mine";
+                ASSERT_TRUE (list.loadChords (file));
+            }
+            const auto where = juce::String (c.what) + (throughAState ? " (state)" : " (bank)");
+            EXPECT_EQ (slotFrets (list, 0), c.expectedFrets) << where;
+            if (c.root_ >= 0)
+                EXPECT_EQ ((int) list.getParameter (327), c.root_) << where;
+            EXPECT_EQ ((int) list.getParameter (352), c.type_) << where;
+            if (c.position >= 0)
+                EXPECT_EQ ((int) list.getParameter (377), c.position) << where;
+
+            // And saved back as loaded.
+            const auto bank = list.getChordBank();
+            EXPECT_EQ (bank.slots[0].frets, c.expectedFrets) << where;
+            EXPECT_EQ (bank.slots[0].position, (int) list.getParameter (377)) << where;
+        }
+}
