@@ -175,13 +175,11 @@ void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::Str
     list.setRiff (riff);
 }
 
-bool KNGStateAccess::loadTab (const juce::String& path)
-{
-    if (list.tabPlayer == nullptr || path.isEmpty() || ! list.tabPlayer->load (path))
-        return false;
-    tabPath = path;
-    return true;
-}
+bool KNGStateAccess::loadTab (const juce::String& path) { return list.loadTab (path); }
+juce::String KNGStateAccess::getTabPath() const { return list.getTabPath(); }
+
+void KNGStateAccess::setUserImpulseResponse (const juce::String& path) { list.userImpulseResponsePath = path; }
+juce::String KNGStateAccess::getUserImpulseResponse() const { return list.userImpulseResponsePath; }
 
 void KNGStateAccess::finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName)
 {

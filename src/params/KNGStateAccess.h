@@ -33,7 +33,7 @@ public:
     KVChordBankData getChordBank() const override;
     KVPatternData getPattern (int slot) const override;
     KVRiffData getRiff() const override;
-    juce::String getTabPath() const override { return tabPath; }
+    juce::String getTabPath() const override;
     std::vector<int> getLayers() const override;
     int getControlParameter (int row) const override;
     juce::String getDatabaseName() const override;
@@ -57,6 +57,8 @@ public:
     void setLayer (int index, int value) override;
     void clearControls() override;
     void setControl (int row, int parameterId) override;
+    void setUserImpulseResponse (const juce::String& path) override;
+    juce::String getUserImpulseResponse() const override;
     void finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName) override;
 
     /** The database a state or preset selects: (name, remove the old one). */
@@ -68,5 +70,4 @@ private:
     KVChordBankData chordBank;
     std::array<KVPatternData, numPatternSlots> patterns;
     KVRiffData riff;
-    juce::String tabPath;
 };

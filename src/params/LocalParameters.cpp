@@ -16,6 +16,7 @@
 #include "plugin/PluginProcessor.h"
 #include "presets/KVProperty.h"
 #include "shared/KVSharedTables.h"
+#include "tab/KVTabPlayerV1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -460,6 +461,21 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     KVStateDocument::apply (*state, *stateAccess);
     loadingState = false;
     return true;
+}
+
+bool KNGParameterList::loadTab (const juce::String& path)
+{
+    if (tabPlayer == nullptr || path.isEmpty() || ! tabPlayer->load (path))
+        return false;
+    const juce::ScopedLock lock (tabPathLock);
+    tabPath = path;
+    return true;
+}
+
+juce::String KNGParameterList::getTabPath() const
+{
+    const juce::ScopedLock lock (tabPathLock);
+    return tabPath;
 }
 
 bool KNGParameterList::loadChords (KVChordFile file)

@@ -95,6 +95,15 @@ public:
     /** Applies an instance-state document; false leaves the instance as it was. */
     bool loadState (const juce::XmlElement* state);
 
+    /** Loads a tab file into the tab player; on success it is the tab a
+        saved state names. False keeps the current song and path. */
+    bool loadTab (const juce::String& path);
+    /** The tab file last loaded, empty when none. Any thread but the audio thread. */
+    juce::String getTabPath() const;
+
+    /** The effects rack's user impulse response: a reverb preset names it. */
+    juce::String userImpulseResponsePath;   // message thread, or the thread applying a preset
+
     /** Reads a chord bank file into the 24 slots (their parameters, then the
         slots); false leaves the bank as it was. */
     bool loadChords (KVChordFile file);
@@ -233,6 +242,8 @@ private:
     bool mustWaitForEngine() const;
     void applyPendingChange (int key, float value, bool loading);
 
+    juce::String tabPath;                                // guarded by tabPathLock
+    juce::CriticalSection tabPathLock;
     KVPendingChanges pendingChanges;                     // any thread posts, the audio thread applies
     std::array<float, numParameters> engineValues {};   // the value each parameter's effects last ran with
     int applyingPostedId = -1;                           // audio thread: the waiting change being applied

@@ -141,9 +141,8 @@ void Kgrt3AudioProcessor::loadDefaultContent()
     const auto& riff = parameterList.defaultRiff;
     riffManager->usePreset (riff.folder + "/" + riff.name + "." + riffManager->getWantedExtensions()[0], true);
 
-    auto& tabPlayer = ctrlModule.getTabPlayer();
-    if (! tabPlayer.hasSong())
-        tabPlayer.load (parameterList.defaultTabPath);
+    if (! ctrlModule.getTabPlayer().hasSong())
+        parameterList.loadTab (parameterList.defaultTabPath);
 }
 
 Kgrt3AudioProcessor::~Kgrt3AudioProcessor()

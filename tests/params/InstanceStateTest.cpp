@@ -3,6 +3,7 @@
 // capo, the user's chord fingerings and the paths a state carries.
 
 #include "params/LocalParameters.h"
+#include "presets/KVFxPresetFile.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
 
@@ -75,6 +76,19 @@ TEST (InstanceState, ChoicesAreWrittenAndReadAsTheirNames)
         list.setParameter (w.id, w.value);
         EXPECT_EQ (writtenValue (list, w.name), w.text) << w.name;
     }
+
+    // An amplifier preset writes them as names too, and reads them back.
+    list.setParameter (206, 4.0f);
+    list.setParameter (283, 5.0f);
+    auto preset = KVFxPresetFile::createAmpPreset (list.getStateAccess(), "me", "Rock");
+    const auto file = TestFolders::getRoot().getChildFile ("amp.xml");
+    ASSERT_TRUE (preset->writeTo (file));
+    EXPECT_TRUE (file.loadFileAsString().contains ("Metal Treble"));
+    list.setParameter (206, 1.0f);
+    list.setParameter (283, 0.0f);
+    ASSERT_TRUE (KVFxPresetFile::loadFile (file, ampPreset, list.getStateAccess()));
+    EXPECT_FLOAT_EQ (list.getParameter (206), 4.0f);
+    EXPECT_FLOAT_EQ (list.getParameter (283), 5.0f);
 }
 
 TEST (InstanceState, HandPositionStaysWithinTheInstancesCapoRange)
@@ -166,4 +180,69 @@ TEST (InstanceState, ChordBanksKeepTheUsersFingeringAndNameUserChords)
             EXPECT_EQ (bank.slots[0].frets, c.expectedFrets) << where;
             EXPECT_EQ (bank.slots[0].position, (int) list.getParameter (377)) << where;
         }
+}
+
+namespace
+{
+juce::String savedTabPath (KNGParameterList& list)
+{
+    auto state = list.saveState();
+    auto* element = state->getChildByName ("Tab-Path");
+    return element != nullptr ? element->getStringAttribute ("Value") : "<missing>";
+}
+} // namespace
+
+TEST (InstanceState, TheTabInUseIsSavedAndAFailedLoadKeepsIt)
+{
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+    const auto welcome = list.defaultTabPath;
+    ASSERT_TRUE (juce::File (welcome).existsAsFile()) << "first start installs the Welcome tab";
+    EXPECT_EQ (savedTabPath (list), welcome) << "the tab loaded at start-up";
+
+    // A copy elsewhere, named by a state, is the one saved next.
+    const auto copy = TestFolders::getRoot().getChildFile ("Copy of Welcome.gpx");
+    ASSERT_TRUE (juce::File (welcome).copyFileTo (copy));
+    ASSERT_TRUE (list.loadState (parse ("<KTG_STATE><Tab-Path Value=\"" + copy.getFullPathName() + "\"/></KTG_STATE>").get()));
+    EXPECT_EQ (savedTabPath (list), copy.getFullPathName());
+
+    // Saved and loaded into a new instance: the same tab again.
+    auto state = list.saveState();
+    ProcessorFixture other;
+    ASSERT_TRUE (other.processor->getParameterList().loadState (state.get()));
+    EXPECT_EQ (savedTabPath (other.processor->getParameterList()), copy.getFullPathName());
+
+    // A path that does not load keeps the tab in use.
+    ASSERT_TRUE (list.loadState (parse ("<KTG_STATE><Tab-Path Value=\"/no/such/song.gp5\"/></KTG_STATE>").get()));
+    EXPECT_EQ (savedTabPath (list), copy.getFullPathName());
+}
+
+TEST (InstanceState, AReverbPresetKeepsItsUserImpulseResponse)
+{
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+    auto& access = list.getStateAccess();
+    const auto response = TestFolders::getRoot().getChildFile ("room.wav");
+    response.replaceWithText ("RIFF");
+
+    auto withPath = [] (const juce::String& path)
+    {
+        return "<Reverb><third_IR path=\"" + path + "\"/></Reverb>";
+    };
+    const struct { const char* what; juce::String preset; juce::String expected; } cases[] = {
+        { "a response", withPath (response.getFullPathName()), response.getFullPathName() },
+        { "no third_IR keeps it", "<Reverb/>", response.getFullPathName() },
+        { "an empty path clears it", withPath (""), "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = TestFolders::getRoot().getChildFile ("preset.xml");
+        file.replaceWithText (c.preset);
+        ASSERT_TRUE (KVFxPresetFile::loadFile (file, reverbPreset, access)) << c.what;
+        auto saved = KVFxPresetFile::createEffectPreset (reverbPreset, access, "me", "Rock");
+        ASSERT_NE (saved, nullptr);
+        auto* ir = saved->getChildByName ("third_IR");
+        ASSERT_NE (ir, nullptr) << saved->toString();
+        EXPECT_EQ (ir->getStringAttribute ("path"), c.expected) << c.what;
+    }
 }
