@@ -57,9 +57,19 @@ KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGL
     readSettings();
     declareParameters();
 
-    for (int t = 0; t < numPresetTypes; ++t)
-        if (t != fxRackPreset)
-            presetManagers[(size_t) t] = std::make_unique<KVPresetManager> ((PresetType) t, this);
+    // One library per kind, in the order the browser lists them; the sample
+    // tunings have one library per selectable database (they share a folder
+    // and differ in their extension, the database's name).
+    presetManagers[instrumentPreset] = std::make_unique<KVPresetManager> (instrumentPreset, this);
+    auto& info = LocalAppInfo::getInstance();
+    const auto tuningTitle = KVPresetManager::getKindInfo (tuningPreset).title;
+    for (int db = 0; db < info.getNumSupportedDB(); ++db)
+        tuningManagers.push_back (std::make_unique<KVPresetManager> (this, "User", tuningTitle,
+                                                                     "*." + juce::String (info.getSupportedDBName (db)),
+                                                                     tuningPreset));
+    for (auto kind : { compressorPreset, eqPreset, delayPreset, reverbPreset, riffPreset, chordBankPreset,
+                       strumPatternPreset, ampPreset })
+        presetManagers[(size_t) kind] = std::make_unique<KVPresetManager> (kind, this);
 
     setInstanceDefaults();
     wireParameters();
@@ -461,6 +471,25 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     KVStateDocument::apply (*state, *stateAccess);
     loadingState = false;
     return true;
+}
+
+KVPresetManager* KNGParameterList::getPresetManager (PresetType type) const
+{
+    if (type != tuningPreset)
+        return (unsigned) type < (unsigned) numPresetTypes ? presetManagers[(size_t) type].get() : nullptr;
+
+    // The tuning library of the database in use.
+    auto& info = LocalAppInfo::getInstance();
+    const juce::String current (instrument != nullptr ? juce::String (instrument->dbName) : juce::String());
+    for (int db = 0; db < (int) tuningManagers.size(); ++db)
+        if (current == juce::String (info.getSupportedDBName (db)))
+            return tuningManagers[(size_t) db].get();
+    return tuningManagers.empty() ? nullptr : tuningManagers.front().get();
+}
+
+KVPresetManager* KNGParameterList::getTuningManager (int database) const
+{
+    return database >= 0 && database < (int) tuningManagers.size() ? tuningManagers[(size_t) database].get() : nullptr;
 }
 
 bool KNGParameterList::loadTab (const juce::String& path)

@@ -161,7 +161,10 @@ public:
     /** Whether a change of id acts on objects the audio thread renders with. */
     static bool changesEngine (int id);
 
-    KVPresetManager* getPresetManager (PresetType type) const { return presetManagers[(size_t) type].get(); }
+    /** The library of a kind; for sample tunings, the one of the database in use. */
+    KVPresetManager* getPresetManager (PresetType type) const;
+    /** The sample-tuning library of selectable database 0..n-1 (null outside). */
+    KVPresetManager* getTuningManager (int database) const;
 
     KGLocalPluginController* pluginController;
     KNGLocalCtrlModule* ctrlModule = nullptr;
@@ -308,5 +311,6 @@ private:
     std::array<std::shared_ptr<KVSEQPattern>, 8> patternSnapshots;
     std::vector<std::shared_ptr<KVSEQPattern>> retiredPatterns;   // message thread
     juce::CriticalSection ownClockLock;   // stands in for the clock lock without an instrument
-    std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;
+    std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;   // none for the effects rack and the tunings
+    std::vector<std::unique_ptr<KVPresetManager>> tuningManagers;                  // one per selectable database
 };

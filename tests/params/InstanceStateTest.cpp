@@ -4,6 +4,8 @@
 
 #include "params/LocalParameters.h"
 #include "presets/KVFxPresetFile.h"
+#include "plugin/LocalAppInfo.h"
+#include "engine/KVInstrument.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
 
@@ -245,4 +247,42 @@ TEST (InstanceState, AReverbPresetKeepsItsUserImpulseResponse)
         ASSERT_NE (ir, nullptr) << saved->toString();
         EXPECT_EQ (ir->getStringAttribute ("path"), c.expected) << c.what;
     }
+}
+
+TEST (InstanceState, EachDatabaseHasItsOwnTuningLibrary)
+{
+    auto& info = LocalAppInfo::getInstance();
+    const juce::File folder (info.getTunePath());
+    folder.createDirectory();
+    const juce::String finger (info.getSupportedDBName (0)), pick (info.getSupportedDBName (1));
+    folder.getChildFile ("Bright." + finger).replaceWithText ("<Tune/>");
+    folder.getChildFile ("Warm." + pick).replaceWithText ("<Tune/>");
+
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+    auto names = [] (const KVPresetManager* manager)
+    {
+        juce::StringArray found;
+        for (const auto& preset : manager->getPresetList())
+            found.add (preset.name);
+        return found;
+    };
+
+    ASSERT_NE (list.getTuningManager (0), nullptr);
+    ASSERT_NE (list.getTuningManager (1), nullptr);
+    EXPECT_EQ (list.getTuningManager (2), nullptr);
+    EXPECT_TRUE (names (list.getTuningManager (0)).contains ("Bright"));
+    EXPECT_FALSE (names (list.getTuningManager (0)).contains ("Warm"));
+    EXPECT_TRUE (names (list.getTuningManager (1)).contains ("Warm"));
+    EXPECT_FALSE (names (list.getTuningManager (1)).contains ("Bright"));
+    EXPECT_EQ (list.getTuningManager (1)->getWantedExtensions()[0], pick);
+
+    // The tuning library asked for by kind is the one of the database in use.
+    auto& dbName = fixture.processor->getInstrument().dbName;
+    const auto previous = dbName;
+    dbName = pick.toStdString();
+    EXPECT_EQ (list.getPresetManager (tuningPreset), list.getTuningManager (1));
+    dbName = finger.toStdString();
+    EXPECT_EQ (list.getPresetManager (tuningPreset), list.getTuningManager (0));
+    dbName = previous;
 }
