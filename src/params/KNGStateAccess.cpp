@@ -178,6 +178,28 @@ void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::Str
 bool KNGStateAccess::loadTab (const juce::String& path) { return list.loadTab (path); }
 juce::String KNGStateAccess::getTabPath() const { return list.getTabPath(); }
 
+float KNGStateAccess::getHostValue (int id) const
+{
+    const auto* param = list.getParam (id);
+    if (param == nullptr || param->kind != KVParamKind::Bool || param->hostParameter == nullptr)
+        return std::numeric_limits<float>::quiet_NaN();
+    const float host = param->hostParameter->getValue();
+    return host == 0.0f || host == 1.0f ? std::numeric_limits<float>::quiet_NaN() : host;
+}
+
+void KNGStateAccess::setHostValue (int id, float normalised)
+{
+    auto* param = list.getParam (id);
+    if (param == nullptr || param->kind != KVParamKind::Bool || param->hostParameter == nullptr)
+        return;
+    // The host's value on the switch's side of 0.5, else the switch's own 0 or 1.
+    const bool on = list.getParameter (id) > 0.5f;
+    if (! (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f && (normalised >= 0.5f) == on))
+        normalised = on ? 1.0f : 0.0f;
+    // The adaptor hears its own value back and finds nothing changed.
+    param->hostParameter->setValue (normalised);
+}
+
 void KNGStateAccess::setUserImpulseResponse (const juce::String& path) { list.userImpulseResponsePath = path; }
 juce::String KNGStateAccess::getUserImpulseResponse() const { return list.userImpulseResponsePath; }
 

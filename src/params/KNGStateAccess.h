@@ -57,6 +57,8 @@ public:
     void setLayer (int index, int value) override;
     void clearControls() override;
     void setControl (int row, int parameterId) override;
+    float getHostValue (int id) const override;
+    void setHostValue (int id, float normalised) override;
     void setUserImpulseResponse (const juce::String& path) override;
     juce::String getUserImpulseResponse() const override;
     void finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName) override;

@@ -286,3 +286,44 @@ TEST (InstanceState, EachDatabaseHasItsOwnTuningLibrary)
     EXPECT_EQ (list.getPresetManager (tuningPreset), list.getTuningManager (0));
     dbName = previous;
 }
+
+TEST (InstanceState, TheHostGetsBackTheNormalisedValuesItSet)
+{
+    ProcessorFixture fixture;
+    fixture.prepare (48000);
+    auto& processor = *fixture.processor;
+    auto params = processor.getParameters();
+    ASSERT_GT (params.size(), 200);
+
+    juce::Random random (7);
+    auto setAll = [&]
+    {
+        for (auto* p : params)
+            if (p != processor.getBypassParameter())
+                p->setValue (random.nextFloat());
+    };
+
+    setAll();
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    std::vector<float> original;
+    for (auto* p : params)
+        original.push_back (p->getValue());
+
+    setAll();
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    processor.waitForLoadingThread();
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[(int) i] != processor.getBypassParameter())
+            EXPECT_NEAR (params[(int) i]->getValue(), original[i], 1.0e-6f) << params[(int) i]->getName (64);
+
+    // And the same in a new instance restored from that state.
+    ProcessorFixture other;
+    other.prepare (48000);
+    other.processor->setStateInformation (state.getData(), (int) state.getSize());
+    other.processor->waitForLoadingThread();
+    auto otherParams = other.processor->getParameters();
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[(int) i] != processor.getBypassParameter())
+            EXPECT_NEAR (otherParams[(int) i]->getValue(), original[i], 1.0e-6f) << params[(int) i]->getName (64);
+}
