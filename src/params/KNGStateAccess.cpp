@@ -154,6 +154,7 @@ void KNGStateAccess::applyPattern (int slot, const juce::XmlElement& element, co
     if (name.isNotEmpty())
         pattern.name = name;
     list.setStrumPattern (slot, pattern);
+    list.reapplyPatternSync();
 }
 
 KVRiffData KNGStateAccess::getRiff() const

@@ -321,7 +321,7 @@ void KNGParameterList::applyPendingChanges()
     int key = 0;
     float value = 0.0f;
     bool loading = false;
-    for (int n = 0; n < KVPendingChanges::maxKeys && pendingChanges.take (key, value, loading); ++n)
+    for (int n = 0; n < 2 * KVPendingChanges::maxKeys && pendingChanges.take (key, value, loading); ++n)
         applyPendingChange (key, value, loading);
 }
 
@@ -368,7 +368,17 @@ void KNGParameterList::initParams (juce::AudioProcessor& processor)
     if (ctrlModule != nullptr)
         ctrlModule->setChordProvider (&chordSlots);
     if (sequencer != nullptr)
+    {
         sequencer->pattern = &strumPatterns[(size_t) juce::jlimit (0, 7, (int) getParameter (406))];
+        // The keys the sequencer strums: the detected chord's notes, or the selected slot's key.
+        if (getParameter (28) > 0.5f)
+        {
+            const auto notes = chordSlots[KNGChordSlots::detectedSlot].getChordNotes();
+            sequencer->keySwitchNotes.assign (notes.begin(), notes.end());
+        }
+        else
+            sequencer->keySwitchNotes.assignSingle (36 + (int) getParameter (KNGChordSlots::chordIndexId));
+    }
     if (riffer != nullptr && riffer->editedRiff == nullptr)
         riffer->editedRiff = &currentRiff;
     if (instrument != nullptr)
@@ -466,6 +476,12 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
 {
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("KTG_STATE"))
         return false;
+
+    // A load stops the riff player and does not start it again (a change of
+    // its own, before the load, so that it reaches the engine ahead of the
+    // loaded values).
+    if (clockOn (riffer))
+        setParameter (409, 0.0f);
 
     loadingState = true;
     KVStateDocument::apply (*state, *stateAccess);
@@ -709,7 +725,21 @@ bool KNGParameterList::loadPattern (KVSEQPattern pattern)
         return false;
 
     setStrumPattern (juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (406)), data);
+    reapplyPatternSync();
+
+    // A running sequencer starts over with the new pattern.
+    if (clockOn (sequencer))
+    {
+        KVCtrlMsg msg;
+        msg.type = KVCtrlMsg::SequencerOn;
+        queueCtrlMsg (msg);
+    }
     return true;
+}
+
+void KNGParameterList::reapplyPatternSync()
+{
+    setParameter (30, getParameter (30));
 }
 
 void KNGParameterList::publishPattern (int slot)
@@ -737,6 +767,14 @@ bool KNGParameterList::loadRiff (KVRiff riff)
     if (! KVRiffFile::load (data))
         return false;
     setRiff (data);
+
+    // A playing riff starts over with the new one.
+    if (clockOn (riffer))
+    {
+        KVCtrlMsg msg;
+        msg.type = KVCtrlMsg::RiffOn;
+        queueCtrlMsg (msg);
+    }
     return true;
 }
 

@@ -118,6 +118,8 @@ public:
     /** The bank in use as a chord-bank file carries it. */
     KVChordBankData getChordBank() const;
 
+    /** A loaded pattern's sync setting acts on the sequencer again. */
+    void reapplyPatternSync();
     /** A strum pattern as its file carries it, into or out of slot 0..7. */
     void setStrumPattern (int slot, const KVPatternData& data);
     KVPatternData getStrumPattern (int slot) const;

@@ -534,7 +534,11 @@ void KNGParameterList::applyPlayingChange (int id, float value, float old, bool 
             if (instrument != nullptr)
                 instrument->cycleMode = (int32_t) getParameter (id);
             if (prepared && ! loading)
+            {
+                if (instrument != nullptr)
+                    instrument->audioModule.resetCycleCounter();
                 KVSamplePool::getInstance()->resetCycle();
+            }
             break;
 
         case idCapoLogic:

@@ -417,3 +417,82 @@ TEST (ParameterDispatch, AStateLoadedOnAnotherThreadStartsNoPlayer)
     EXPECT_FALSE (e.module().getSequencer().isOn()) << "the queued change keeps its loading flag";
     EXPECT_FLOAT_EQ (e.get (408), 0.0f);
 }
+
+namespace
+{
+/** Runs a few blocks so that a started player moves on. */
+void runBlocks (Engine& e, int count)
+{
+    for (int i = 0; i < count; ++i)
+        e.block();
+}
+} // namespace
+
+TEST (ParameterDispatch, LoadingWhilePlayersRunStopsOrRestartsThem)
+{
+    // A state (or an instrument preset) stops the riff player and does not start it again.
+    {
+        Engine e;
+        e.set (409, 1.0f);
+        auto state = e.list().saveState();   // saved while the riff plays
+        runBlocks (e, 4);
+        ASSERT_TRUE (e.module().getRiffer().isOn());
+        std::thread loader ([&] { e.list().loadState (state.get()); });
+        loader.join();
+        e.fixture.processor->waitForLoadingThread();
+        e.block();
+        EXPECT_FALSE (e.module().getRiffer().isOn());
+        EXPECT_FLOAT_EQ (e.get (409), 0.0f);
+    }
+
+    // A pattern file loaded while the sequencer plays restarts it with the new pattern;
+    // a riff file loaded while the riff plays restarts the riff.
+    const auto folder = TestFolders::getRoot().getChildFile ("loads");
+    folder.createDirectory();
+    folder.getChildFile ("Four.strumseq").replaceWithText (
+        "<Pattern Author=\"me\" Category=\"Rock\" Time-Signature=\"4/4\" Quantize=\"1/8\" BPM=\"120\">"
+        "<Note Note=\"60\" Velocity=\"100\" Begin=\"1\" End=\"2\"/></Pattern>");
+    {
+        Engine e;
+        e.set (408, 1.0f);
+        runBlocks (e, 40);
+        auto& sequencer = e.module().getSequencer();
+        const double before = sequencer.hitIndex;
+        ASSERT_GT (before, 1.0);
+        KVSEQPattern pattern;
+        pattern.folder = folder.getFullPathName();
+        pattern.name = "Four";
+        std::thread loader ([&] { EXPECT_TRUE (e.list().loadPattern (pattern)); });
+        loader.join();
+        e.block();
+        EXPECT_TRUE (sequencer.isOn());
+        EXPECT_LT (sequencer.hitIndex, before) << "the sequencer started over";
+    }
+    {
+        Engine e;
+        auto riff = e.list().getRiffData();
+        riff.folder = folder.getFullPathName();
+        riff.name = "Mine";
+        ASSERT_TRUE (KVRiffFile::save (riff));
+        e.set (409, 1.0f);
+        runBlocks (e, 40);
+        auto& riffer = e.module().getRiffer();
+        const double before = riffer.hitIndex;
+        ASSERT_GT (before, 1.0);
+        KVRiff toLoad;
+        toLoad.folder = riff.folder;
+        toLoad.name = riff.name;
+        std::thread loader ([&] { EXPECT_TRUE (e.list().loadRiff (toLoad)); });
+        loader.join();
+        e.block();
+        EXPECT_TRUE (riffer.isOn());
+        EXPECT_LT (riffer.hitIndex, before) << "the riff started over";
+    }
+}
+
+TEST (ParameterDispatch, TheSequencerStartsOnTheSelectedChordsKey)
+{
+    ProcessorFixture fixture;
+    const auto notes = fixture.processor->getCtrlModule().getSequencer().keySwitchNotes.toVector();
+    EXPECT_EQ (notes, std::vector<int32_t> { 36 }) << "chord slot 1's key";
+}
