@@ -714,6 +714,10 @@ void KNGParameterList::applyMaxVoices (float value)
     const int n = juce::jlimit (2, 256, (int) getParameter (idMaxVoices));
     if (instrument == nullptr)
         return;
+    // The pool already has that many voices: nothing to rebuild (doubling sets
+    // 128 each time it is switched on).
+    if (instrument->maxVoices == n && instrument->audioModule.getVoiceCount() == n)
+        return;
 
     // The voices are rebuilt with the audio thread kept out of the
     // instrument; on the audio thread itself nothing else renders meanwhile.
