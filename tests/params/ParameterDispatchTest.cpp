@@ -452,41 +452,49 @@ TEST (ParameterDispatch, LoadingWhilePlayersRunStopsOrRestartsThem)
     folder.getChildFile ("Four.strumseq").replaceWithText (
         "<Pattern Author=\"me\" Category=\"Rock\" Time-Signature=\"4/4\" Quantize=\"1/8\" BPM=\"120\">"
         "<Note Note=\"60\" Velocity=\"100\" Begin=\"1\" End=\"2\"/></Pattern>");
+    struct Case
+    {
+        const char* what;
+        int playId;
+        std::function<KVClock& (Engine&)> player;
+        std::function<bool (Engine&)> load;   // from the loading thread
+    };
+    const Case cases[] = {
+        { "pattern file", 408, [] (Engine& e) -> KVClock& { return e.module().getSequencer(); },
+          [&] (Engine& e)
+          {
+              KVSEQPattern pattern;
+              pattern.folder = folder.getFullPathName();
+              pattern.name = "Four";
+              return e.list().loadPattern (pattern);
+          } },
+        { "riff file", 409, [] (Engine& e) -> KVClock& { return e.module().getRiffer(); },
+          [&] (Engine& e)
+          {
+              auto riff = e.list().getRiffData();
+              riff.folder = folder.getFullPathName();
+              riff.name = "Mine";
+              if (! KVRiffFile::save (riff))
+                  return false;
+              KVRiff toLoad;
+              toLoad.folder = riff.folder;
+              toLoad.name = riff.name;
+              return e.list().loadRiff (toLoad);
+          } },
+    };
+    for (const auto& c : cases)
     {
         Engine e;
-        e.set (408, 1.0f);
+        e.set (c.playId, 1.0f);
         runBlocks (e, 40);
-        auto& sequencer = e.module().getSequencer();
-        const double before = sequencer.hitIndex;
-        ASSERT_GT (before, 1.0);
-        KVSEQPattern pattern;
-        pattern.folder = folder.getFullPathName();
-        pattern.name = "Four";
-        std::thread loader ([&] { EXPECT_TRUE (e.list().loadPattern (pattern)); });
+        auto& player = c.player (e);
+        const double before = player.hitIndex;
+        ASSERT_GT (before, 1.0) << c.what;
+        std::thread loader ([&] { EXPECT_TRUE (c.load (e)) << c.what; });
         loader.join();
         e.block();
-        EXPECT_TRUE (sequencer.isOn());
-        EXPECT_LT (sequencer.hitIndex, before) << "the sequencer started over";
-    }
-    {
-        Engine e;
-        auto riff = e.list().getRiffData();
-        riff.folder = folder.getFullPathName();
-        riff.name = "Mine";
-        ASSERT_TRUE (KVRiffFile::save (riff));
-        e.set (409, 1.0f);
-        runBlocks (e, 40);
-        auto& riffer = e.module().getRiffer();
-        const double before = riffer.hitIndex;
-        ASSERT_GT (before, 1.0);
-        KVRiff toLoad;
-        toLoad.folder = riff.folder;
-        toLoad.name = riff.name;
-        std::thread loader ([&] { EXPECT_TRUE (e.list().loadRiff (toLoad)); });
-        loader.join();
-        e.block();
-        EXPECT_TRUE (riffer.isOn());
-        EXPECT_LT (riffer.hitIndex, before) << "the riff started over";
+        EXPECT_TRUE (player.isOn()) << c.what;
+        EXPECT_LT (player.hitIndex, before) << c.what << ": the player started over";
     }
 }
 
