@@ -52,7 +52,7 @@ TEST (HostEndToEnd, InfoDescribesTheBundleAsAHostSeesIt)
     const struct { const char* key; const char* value; } expected[] = {
         { "name", "Korvane Guitar RT" }, { "vendor", "Korvane" }, { "version", "3.5.0" },
         { "category", "Instrument|Synth" }, { "inputs", "Input (2)" }, { "outputs", "Output (2)" },
-        { "midi-in", "yes" }, { "midi-out", "yes" }, { "programs", "1" }, { "program-name", "Korvane Guitar RT" }, { "latency", "0" },
+        { "midi-in", "yes" }, { "midi-out", "yes" }, { "programs", "1" }, { "latency", "0" },
     };
     for (const auto& e : expected)
         EXPECT_EQ (result.info[e.key], e.value) << e.key;

@@ -91,7 +91,6 @@ void HostSession::printInfo (std::ostream& out) const
         << "midi-in: " << (plugin->acceptsMidi() ? "yes" : "no") << "\n"
         << "midi-out: " << (plugin->producesMidi() ? "yes" : "no") << "\n"
         << "programs: " << std::max (1, plugin->getNumPrograms()) << "\n"
-        << "program-name: " << plugin->getProgramName (0) << "\n"
         << "parameters: " << plugin->getParameters().size() << "\n"
         << "latency: " << plugin->getLatencySamples() << std::endl;
 }
