@@ -71,6 +71,9 @@ public:
 
     const std::vector<KVVoice*>& getActiveVoices() const { return activeVoices; }
     int getVoiceCount() const { return voiceCount; }
+    /** The round robin of cycle mode 1 starts again from the first take. Audio thread. */
+    void resetCycleCounter() { cycleCounter = 0; }
+    int getCycleCounter() const { return cycleCounter; }
     KVVoice* getVoice (int slot) const { return voices[(size_t) slot]; }
 
 private:

@@ -1,5 +1,6 @@
 #include "generators/KVRiffer.h"
 #include "params/KVParameterList.h"
+#include "engine/KVControlModule.h"
 #include "engine/KVInstrument.h"
 #include "generators/KVChordV1.h"
 #include "generators/KVEngineRoad.h"
@@ -394,7 +395,14 @@ void KVRiffer::startStrum (const KVRiff& riff, const KVRiffNote& m, int cur, int
 
 void KVRiffer::playClickStrum (double* quartersPerFrame, double hostQuarter)
 {
-    KVEngineRoad::sendCtrlType (instrument, KVCtrlMsg::ReleaseAllShort);
+    // The notes the control module holds end with the short release; voices
+    // it does not hold (other players, noises) keep sounding.
+    if (instrument != nullptr && instrument->controlModule != nullptr)
+    {
+        KVCtrlMsg release;
+        release.type = KVCtrlMsg::ReleaseAllShort;
+        instrument->controlModule->processCtrlMsg (release);
+    }
     if (vodivuzi == nullptr)
         return;
     vodivuzi->init (clickDownStroke ? KVVodivuzi::upAscending : KVVodivuzi::downDescending, clickMuted, clickVelocity,

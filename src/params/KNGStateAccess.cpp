@@ -49,10 +49,12 @@ float KNGStateAccess::textToValue (int id, const juce::String& text) const
     return value;
 }
 
-int KNGStateAccess::getArticulation() const { return list.playState.articulationCode; }
-int KNGStateAccess::getPosition() const { return list.playState.capoPosition; }
+int KNGStateAccess::getArticulation() const { return list.getArticulation(); }
+int KNGStateAccess::getPosition() const { return list.getCapoPosition(); }
 void KNGStateAccess::setArticulation (int code) { list.applyArticulation (code); }
 void KNGStateAccess::setPosition (int value) { list.applyCapoPosition (value); }
+int KNGStateAccess::getCapo() const { return (int) list.getParameter (15); }
+bool KNGStateAccess::getCapoLogicSwitch() const { return list.getParameter (320) > 0.5f; }
 
 juce::String KNGStateAccess::getPresetName() const { return list.presetText; }
 
@@ -153,6 +155,7 @@ void KNGStateAccess::applyPattern (int slot, const juce::XmlElement& element, co
     if (name.isNotEmpty())
         pattern.name = name;
     list.setStrumPattern (slot, pattern);
+    list.reapplyPatternSync();
 }
 
 KVRiffData KNGStateAccess::getRiff() const
@@ -174,13 +177,33 @@ void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::Str
     list.setRiff (riff);
 }
 
-bool KNGStateAccess::loadTab (const juce::String& path)
+bool KNGStateAccess::loadTab (const juce::String& path) { return list.loadTab (path); }
+juce::String KNGStateAccess::getTabPath() const { return list.getTabPath(); }
+
+float KNGStateAccess::getHostValue (int id) const
 {
-    if (list.tabPlayer == nullptr || path.isEmpty() || ! list.tabPlayer->load (path))
-        return false;
-    tabPath = path;
-    return true;
+    const auto* param = list.getParam (id);
+    if (param == nullptr || param->kind != KVParamKind::Bool || param->hostParameter == nullptr)
+        return std::numeric_limits<float>::quiet_NaN();
+    const float host = param->hostParameter->getValue();
+    return host == 0.0f || host == 1.0f ? std::numeric_limits<float>::quiet_NaN() : host;
 }
+
+void KNGStateAccess::setHostValue (int id, float normalised)
+{
+    auto* param = list.getParam (id);
+    if (param == nullptr || param->kind != KVParamKind::Bool || param->hostParameter == nullptr)
+        return;
+    // The host's value on the switch's side of 0.5, else the switch's own 0 or 1.
+    const bool on = list.getParameter (id) > 0.5f;
+    if (! (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f && (normalised >= 0.5f) == on))
+        normalised = on ? 1.0f : 0.0f;
+    // The adaptor hears its own value back and finds nothing changed.
+    param->hostParameter->setValue (normalised);
+}
+
+void KNGStateAccess::setUserImpulseResponse (const juce::String& path) { list.userImpulseResponsePath = path; }
+juce::String KNGStateAccess::getUserImpulseResponse() const { return list.userImpulseResponsePath; }
 
 void KNGStateAccess::finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName)
 {

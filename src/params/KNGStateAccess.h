@@ -41,7 +41,7 @@ public:
     KVChordBankData getChordBank() const override;
     KVPatternData getPattern (int slot) const override;
     KVRiffData getRiff() const override;
-    juce::String getTabPath() const override { return tabPath; }
+    juce::String getTabPath() const override;
     std::vector<int> getLayers() const override;
     int getControlParameter (int row) const override;
     juce::String getDatabaseName() const override;
@@ -53,6 +53,9 @@ public:
     /** Both reach the control module through the engine while it plays. */
     void setArticulation (int code) override;
     void setPosition (int value) override;
+    /** The instance's own capo and capo logic, as they read now. */
+    int getCapo() const override;
+    bool getCapoLogicSwitch() const override;
     void setFolder (Folder folder, const juce::String& path) override { folders[(size_t) folder] = path; }
     void applyChords (const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
     void applyPattern (int slot, const juce::XmlElement&, const juce::String& folder, const juce::String& name) override;
@@ -62,6 +65,10 @@ public:
     void setLayer (int index, int value) override;
     void clearControls() override;
     void setControl (int row, int parameterId) override;
+    float getHostValue (int id) const override;
+    void setHostValue (int id, float normalised) override;
+    void setUserImpulseResponse (const juce::String& path) override;
+    juce::String getUserImpulseResponse() const override;
     void finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName) override;
 
     /** The database a state or preset selects: (name, remove the old one). */
@@ -73,5 +80,4 @@ private:
     KVChordBankData chordBank;
     std::array<KVPatternData, numPatternSlots> patterns;
     KVRiffData riff;
-    juce::String tabPath;
 };

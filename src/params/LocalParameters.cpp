@@ -3,7 +3,9 @@
 #include "presets/KVFxPresetFile.h"
 #include "amp/KVGuitarAmpModule.h"
 #include "fx/KVFxModuleV1.h"
+#include "control/KNGGuitarTables.h"
 #include "control/LocalCtrlModule.h"
+#include "generators/KVChordV1.h"
 #include "generators/KVUtility.h"
 #include "params/MultiParamControl.h"
 #include "plugin/LocalPluginController.h"
@@ -14,6 +16,7 @@
 #include "plugin/PluginProcessor.h"
 #include "presets/KVProperty.h"
 #include "shared/KVSharedTables.h"
+#include "tab/KVTabPlayerV1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +57,19 @@ KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGL
     readSettings();
     declareParameters();
 
-    for (int t = 0; t < numPresetTypes; ++t)
-        if (t != fxRackPreset)
-            presetManagers[(size_t) t] = std::make_unique<KVPresetManager> ((PresetType) t, this);
+    // One library per kind, in the order the browser lists them; the sample
+    // tunings have one library per selectable database (they share a folder
+    // and differ in their extension, the database's name).
+    presetManagers[instrumentPreset] = std::make_unique<KVPresetManager> (instrumentPreset, this);
+    auto& info = LocalAppInfo::getInstance();
+    const auto tuningTitle = KVPresetManager::getKindInfo (tuningPreset).title;
+    for (int db = 0; db < info.getNumSupportedDB(); ++db)
+        tuningManagers.push_back (std::make_unique<KVPresetManager> (this, "User", tuningTitle,
+                                                                     "*." + juce::String (info.getSupportedDBName (db)),
+                                                                     tuningPreset));
+    for (auto kind : { compressorPreset, eqPreset, delayPreset, reverbPreset, riffPreset, chordBankPreset,
+                       strumPatternPreset, ampPreset })
+        presetManagers[(size_t) kind] = std::make_unique<KVPresetManager> (kind, this);
 
     setInstanceDefaults();
     wireParameters();
@@ -178,6 +191,14 @@ void KNGParameterList::declareParameters()
     static_cast<KVParamFloat*> (params[muteDepthId])->setStorageScale (1000.0f);
     static_cast<KVParamFloat*> (params[velSensitivityId])->setStorageScale (100.0f);
 
+    for (int id = 0; id < numParameters; ++id)
+        engineValues[(size_t) id] = params[(size_t) id]->getValue();
+
+    // A chord slot's position 3 is the user's own fingering, which banks and
+    // states carry: the slot keeps it (and its frets) instead of a preset one.
+    for (int slot = 0; slot < KNGChordSlots::numSlots; ++slot)
+        params[(size_t) (KNGChordSlots::firstPositionId + slot)]->maxValue = (float) KVChordV1::userPosition;
+
     // Taken before any default is applied, so both start at 0.
     savedPlayMode = params[playModeId]->getValue();
     savedAutoLegato = params[autoLegatoId]->getValue();
@@ -270,27 +291,54 @@ void KNGParameterList::doSetParameter (int id, float value)
         return;
 
     // Off the audio thread, a change that acts on what the audio thread
-    // renders with is handed to it; it runs there, whole, at the end of the
-    // next block. Before the first prepareToPlay nothing renders yet.
-    if (prepareState == 1 && pluginController != nullptr && changesEngine (id) && ! isAudioThread())
+    // renders with stores its value at once (every reader sees it) and leaves
+    // its side effects to the audio thread, which runs them in order at the
+    // end of the next block. Before the first prepareToPlay nothing renders yet.
+    if (changesEngine (id) && mustWaitForEngine())
     {
-        KGEngineCommand command;
-        command.kind = KGEngineCommand::applyParameter;
-        command.value = id;
-        command.parameterValue = value;
-        command.loading = loadingState;
-        if (! pluginController->postEngineCommand (command))
-            param->store (value);   // queue full: keep the value, the effect is lost
+        param->store (value);
+        pendingChanges.post (id, value, loadingState);
         return;
     }
 
-    applyParameterChange (id, value, loadingState);
+    applyParameterChange (id, value, getParameter (id), loadingState);
+}
+
+bool KNGParameterList::mustWaitForEngine() const
+{
+    return prepareState == 1 && pluginController != nullptr && ! isAudioThread();
 }
 
 void KNGParameterList::applyPostedChange (int id, float value, bool loading)
 {
     if (getParam (id) != nullptr && id != riffThemeId && id != numHostParamsId)
-        applyParameterChange (id, value, loading);
+        applyParameterChange (id, value, engineValues[(size_t) id], loading);
+}
+
+void KNGParameterList::applyPendingChanges()
+{
+    const AudioThreadScope audioThread;
+    int key = 0;
+    float value = 0.0f;
+    bool loading = false;
+    for (int n = 0; n < 2 * KVPendingChanges::maxKeys && pendingChanges.take (key, value, loading); ++n)
+        applyPendingChange (key, value, loading);
+}
+
+void KNGParameterList::applyPendingChange (int key, float value, bool loading)
+{
+    if (key == articulationKey)
+        applyArticulation ((int) value);
+    else if (key == positionKey)
+        applyCapoPosition ((int) value);
+    else if (key >= firstChordSlotKey)
+        setChord (key - firstChordSlotKey, true);
+    else
+    {
+        applyingPostedId = key;
+        applyPostedChange (key, value, loading);
+        applyingPostedId = -1;
+    }
 }
 
 int KNGParameterList::findParameterId (const juce::String& shortName) const
@@ -320,7 +368,17 @@ void KNGParameterList::initParams (juce::AudioProcessor& processor)
     if (ctrlModule != nullptr)
         ctrlModule->setChordProvider (&chordSlots);
     if (sequencer != nullptr)
+    {
         sequencer->pattern = &strumPatterns[(size_t) juce::jlimit (0, 7, (int) getParameter (406))];
+        // The keys the sequencer strums: the detected chord's notes, or the selected slot's key.
+        if (getParameter (28) > 0.5f)
+        {
+            const auto notes = chordSlots[KNGChordSlots::detectedSlot].getChordNotes();
+            sequencer->keySwitchNotes.assign (notes.begin(), notes.end());
+        }
+        else
+            sequencer->keySwitchNotes.assignSingle (36 + (int) getParameter (KNGChordSlots::chordIndexId));
+    }
     if (riffer != nullptr && riffer->editedRiff == nullptr)
         riffer->editedRiff = &currentRiff;
     if (instrument != nullptr)
@@ -371,18 +429,36 @@ void KNGParameterList::endParameterChangeGesture (int id)
 }
 
 //==============================================================================
+const juce::StringArray* KNGParameterList::getChoiceNames (int id) const
+{
+    switch (id)
+    {
+        case 206: return &AMP_HEAD_NAMES;
+        case 281: case 282: return &AMP_MIC_NAMES;
+        case 283: return &AMP_CABINET_NAMES;
+        case soundModeId: return &soundModeNames;
+        case 436: case 437: case 440: case 442: return &AMP_PEDAL_NAMES;
+        default: return nullptr;
+    }
+}
+
 juce::String KNGParameterList::convertParameterToString (int id, float value) const
 {
-    if (id == soundModeId)
-        return soundModeNames[juce::jlimit (0, soundModeNames.size() - 1, (int) value)];
+    if (const auto* names = getChoiceNames (id))
+        return (*names)[juce::jlimit (0, names->size() - 1, (int) value)];
     return juce::String (value);
 }
 
 bool KNGParameterList::convertStringToParameter (int id, const juce::String& text, float& value) const
 {
-    if (id == soundModeId && ! isNumberText (text))
+    if (id == soundModeId)
     {
-        value = (float) juce::jmax (0, soundModeNames.indexOf (text.trim(), true));
+        value = (float) KVStateDocument::readSoundMode (soundModeNames, text.trim());
+        return true;
+    }
+    if (const auto* names = getChoiceNames (id))
+    {
+        value = (float) KVStateDocument::readChoiceIgnoringCase (*names, text.trim());
         return true;
     }
     if (! isNumberText (text))
@@ -401,6 +477,12 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("KTG_STATE"))
         return false;
 
+    // A load stops the riff player and does not start it again (a change of
+    // its own, before the load, so that it reaches the engine ahead of the
+    // loaded values).
+    if (clockOn (riffer))
+        setParameter (409, 0.0f);
+
     loadingState = true;
     // The EQ bands are rebuilt and the reverb's response reloaded once, after
     // all of their parameters.
@@ -414,6 +496,40 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     }
     loadingState = false;
     return true;
+}
+
+KVPresetManager* KNGParameterList::getPresetManager (PresetType type) const
+{
+    if (type != tuningPreset)
+        return (unsigned) type < (unsigned) numPresetTypes ? presetManagers[(size_t) type].get() : nullptr;
+
+    // The tuning library of the database in use.
+    auto& info = LocalAppInfo::getInstance();
+    const juce::String current (instrument != nullptr ? juce::String (instrument->dbName) : juce::String());
+    for (int db = 0; db < (int) tuningManagers.size(); ++db)
+        if (current == juce::String (info.getSupportedDBName (db)))
+            return tuningManagers[(size_t) db].get();
+    return tuningManagers.empty() ? nullptr : tuningManagers.front().get();
+}
+
+KVPresetManager* KNGParameterList::getTuningManager (int database) const
+{
+    return database >= 0 && database < (int) tuningManagers.size() ? tuningManagers[(size_t) database].get() : nullptr;
+}
+
+bool KNGParameterList::loadTab (const juce::String& path)
+{
+    if (tabPlayer == nullptr || path.isEmpty() || ! tabPlayer->load (path))
+        return false;
+    const juce::ScopedLock lock (tabPathLock);
+    tabPath = path;
+    return true;
+}
+
+juce::String KNGParameterList::getTabPath() const
+{
+    const juce::ScopedLock lock (tabPathLock);
+    return tabPath;
 }
 
 bool KNGParameterList::loadChords (KVChordFile file)
@@ -433,6 +549,30 @@ bool KNGParameterList::loadChords (KVChordFile file)
     return true;
 }
 
+KVChordSlotData KNGParameterList::recogniseUserChord (const KVChordSlotData& slot) const
+{
+    if (slot.type != KNGChordSlots::userType)
+        return slot;
+
+    // The fingering names the chord it sounds on the strings as they are tuned now.
+    int openPitches[6];
+    for (int s = 0; s < 6; ++s)
+        openPitches[s] = KNGGuitarTables::GB_OPEN_STRING_NOTES[(size_t) s] + (int) getParameter (300 + s);
+    KVChordV1 chord;
+    std::copy (slot.frets.begin(), slot.frets.end(), chord.frets);
+    chord.updateChordFromChordmap (openPitches);
+
+    auto recognised = slot;
+    const int root = NOTE_NAMES.indexOf (chord.rootName);
+    const int type = CHORD_TYPE_NAMES.indexOf (chord.typeName);
+    if (root < 0 || type < 0)
+        return slot;
+    recognised.root = root;
+    recognised.type = type;
+    recognised.position = chord.position;
+    return recognised;
+}
+
 void KNGParameterList::applyChordBank (const KVChordBankData& bank)
 {
     // The parameters first, stored without rebuilding (a load), then each slot.
@@ -440,7 +580,7 @@ void KNGParameterList::applyChordBank (const KVChordBankData& bank)
     loadingState = true;
     for (int i = 0; i < KVChordBankData::numSlots; ++i)
     {
-        const auto& data = bank.slots[(size_t) i];
+        const auto data = recogniseUserChord (bank.slots[(size_t) i]);
         setParameter (KNGChordSlots::firstRootId + i, (float) data.root);
         setParameter (KNGChordSlots::firstTypeId + i, (float) data.type);
         setParameter (KNGChordSlots::firstPositionId + i, (float) data.position);
@@ -451,15 +591,14 @@ void KNGParameterList::applyChordBank (const KVChordBankData& bank)
     // A user chord's frets come with the bank (plain stores the strummer may
     // read meanwhile); the names and preset frets are rebuilt where the
     // strummer reads them: here before the engine runs, else on the audio thread.
-    const bool direct = prepareState == 0 || pluginController == nullptr || isAudioThread();
+    const bool wait = mustWaitForEngine();
     for (int i = 0; i < KVChordBankData::numSlots; ++i)
     {
         for (size_t s = 0; s < 6; ++s)
             chordSlots[i].frets[s] = bank.slots[(size_t) i].frets[s];
-        KGEngineCommand command;
-        command.kind = KGEngineCommand::rebuildChordSlot;
-        command.value = i;
-        if (direct || ! pluginController->postEngineCommand (command))
+        if (wait)
+            pendingChanges.post (firstChordSlotKey + i, 0.0f, true);
+        else
             setChord (i, true);
     }
 }
@@ -595,7 +734,21 @@ bool KNGParameterList::loadPattern (KVSEQPattern pattern)
         return false;
 
     setStrumPattern (juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (406)), data);
+    reapplyPatternSync();
+
+    // A running sequencer starts over with the new pattern.
+    if (clockOn (sequencer))
+    {
+        KVCtrlMsg msg;
+        msg.type = KVCtrlMsg::SequencerOn;
+        queueCtrlMsg (msg);
+    }
     return true;
+}
+
+void KNGParameterList::reapplyPatternSync()
+{
+    setParameter (30, getParameter (30));
 }
 
 void KNGParameterList::publishPattern (int slot)
@@ -623,6 +776,14 @@ bool KNGParameterList::loadRiff (KVRiff riff)
     if (! KVRiffFile::load (data))
         return false;
     setRiff (data);
+
+    // A playing riff starts over with the new one.
+    if (clockOn (riffer))
+    {
+        KVCtrlMsg msg;
+        msg.type = KVCtrlMsg::RiffOn;
+        queueCtrlMsg (msg);
+    }
     return true;
 }
 

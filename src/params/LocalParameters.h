@@ -10,6 +10,7 @@
 #include "params/KVParamInt.h"
 #include "params/KNGStateAccess.h"
 #include "params/KVParameterList.h"
+#include "params/KVPendingChanges.h"
 #include "presets/KVChordBankFile.h"
 #include "presets/KVPatternFile.h"
 #include "presets/KVRiffFile.h"
@@ -80,7 +81,12 @@ public:
     /** The id of a short name compared after lower-casing, or -1. */
     int findParameterId (const juce::String& shortName) const;
 
-    /** The value text of the state and preset files, and back. */
+    /** The names a choice parameter is written and read as; null for other ids. */
+    const juce::StringArray* getChoiceNames (int id) const;
+
+    /** The value text of the state and preset files, and back. A choice is
+        written as its name and read as a name only (ignoring case; "Sound
+        Mode" exactly, or as its number); false keeps the value unchanged. */
     juce::String convertParameterToString (int id, float value) const;
     bool convertStringToParameter (int id, const juce::String& text, float& value) const;
 
@@ -89,16 +95,31 @@ public:
     /** Applies an instance-state document; false leaves the instance as it was. */
     bool loadState (const juce::XmlElement* state);
 
+    /** Loads a tab file into the tab player; on success it is the tab a
+        saved state names. False keeps the current song and path. */
+    bool loadTab (const juce::String& path);
+    /** The tab file last loaded, empty when none. Any thread but the audio thread. */
+    juce::String getTabPath() const;
+
+    /** The effects rack's user impulse response: a reverb preset names it. */
+    juce::String userImpulseResponsePath;   // message thread, or the thread applying a preset
+
     /** Reads a chord bank file into the 24 slots (their parameters, then the
         slots); false leaves the bank as it was. */
     bool loadChords (KVChordFile file);
     /** Reads a strum-pattern file into the slot of "S-Pattern Index"; false leaves the slot. */
     bool loadPattern (KVSEQPattern pattern);
+    /** A "User" chord of a bank as the chord its frets form on the current
+        tuning (root, type, and the preset position its frets equal, else the
+        user's position); any other slot as it is. */
+    KVChordSlotData recogniseUserChord (const KVChordSlotData& slot) const;
     /** A chord bank's slots and key applied as a load applies them. */
     void applyChordBank (const KVChordBankData& bank);
     /** The bank in use as a chord-bank file carries it. */
     KVChordBankData getChordBank() const;
 
+    /** A loaded pattern's sync setting acts on the sequencer again. */
+    void reapplyPatternSync();
     /** A strum pattern as its file carries it, into or out of slot 0..7. */
     void setStrumPattern (int slot, const KVPatternData& data);
     KVPatternData getStrumPattern (int slot) const;
@@ -118,10 +139,18 @@ public:
         have been there (loading: the list was applying a state then). */
     void applyPostedChange (int id, float value, bool loading);
 
+    /** The audio thread at the end of a block (processed or bypassed), or the
+        host's thread while no block can run (prepareToPlay): applies, in the
+        order they were made, the side effects other threads left waiting. */
+    void applyPendingChanges();
+    bool hasPendingChanges() const { return ! pendingChanges.isEmpty(); }
+
     /** A state's articulation and capo-window position: through the engine
-        while it runs, directly before. */
+        while it runs, directly before. Either reads back at once. */
     void applyArticulation (int code);
     void applyCapoPosition (int fret);
+    int getArticulation() const;
+    int getCapoPosition() const;
 
     /** Rebuilds chord slot 0..24 from its parameters; a change outside a load
         marks the bank modified. */
@@ -134,7 +163,10 @@ public:
     /** Whether a change of id acts on objects the audio thread renders with. */
     static bool changesEngine (int id);
 
-    KVPresetManager* getPresetManager (PresetType type) const { return presetManagers[(size_t) type].get(); }
+    /** The library of a kind; for sample tunings, the one of the database in use. */
+    KVPresetManager* getPresetManager (PresetType type) const;
+    /** The sample-tuning library of selectable database 0..n-1 (null outside). */
+    KVPresetManager* getTuningManager (int database) const;
 
     KGLocalPluginController* pluginController;
     KNGLocalCtrlModule* ctrlModule = nullptr;
@@ -204,6 +236,22 @@ public:
 
 private:
     std::unique_ptr<KNGStateAccess> stateAccess;
+
+    // Keys of the waiting side effects beyond the parameter ids.
+    static constexpr int articulationKey = numParameters;
+    static constexpr int positionKey = numParameters + 1;
+    static constexpr int firstChordSlotKey = numParameters + 2;
+    static_assert (firstChordSlotKey + KNGChordSlots::numSlots <= KVPendingChanges::maxKeys, "pending keys");
+
+    /** Whether a change made on this thread must wait for the audio thread. */
+    bool mustWaitForEngine() const;
+    void applyPendingChange (int key, float value, bool loading);
+
+    juce::String tabPath;                                // guarded by tabPathLock
+    juce::CriticalSection tabPathLock;
+    KVPendingChanges pendingChanges;                     // any thread posts, the audio thread applies
+    std::array<float, numParameters> engineValues {};   // the value each parameter's effects last ran with
+    int applyingPostedId = -1;                           // audio thread: the waiting change being applied
     struct StringHash
     {
         size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }
@@ -219,17 +267,18 @@ private:
         Runs on the audio thread, or on any thread for changes that touch
         nothing the audio thread renders with, or before the engine first runs.
         loading: a whole state is being applied (no messages, no starts). */
-    void applyParameterChange (int id, float value, bool loading);
+    /** old: the value the parameter's effects last ran with. */
+    void applyParameterChange (int id, float value, float old, bool loading);
     void applyPan (float value);
-    void applyMainChange (int id, float value, bool loading);        // main page: 0..17
+    void applyMainChange (int id, float value, float old, bool loading);   // main page: 0..17
     void applyStrumChange (int id, float value, bool loading);       // strummer and sequencer: 18..33
     void applyRiffTabChange (int id, float value);                   // riff and tab pages: 34..59
     void applyEffectsChange (int id, float value);                   // effects rack: 60..204
     void applyAmpChange (int id, float value);                       // amplifier heads, cabinet, pedals
-    void applyPlayingChange (int id, float value, bool loading);     // playing options: 298..325, 463..467
+    void applyPlayingChange (int id, float value, float old, bool loading);   // playing options: 298..325, 463..467
     void applyPlayToggle (int id, float value, bool loading);        // patterns and players: 406..412
     void applyEngineSetting (int id, float value);                   // engine settings: 413..425
-    void applyChordChange (int id, float value, bool loading);       // 28, 29 and 327..405
+    void applyChordChange (int id, float value, float old, bool loading);     // 28, 29 and 327..405
 
     // Steps that several cases share.
     void store (int id, float value);
@@ -245,8 +294,8 @@ private:
     double patternTempoRatio() const;
     void pointStrummerAtActiveChord();
     void transpose (int from, int to);
-    void applyBend (float value, bool loading);
-    void applyVibrato (float value, bool loading);
+    void applyBend (float value, float old, bool loading);
+    void applyVibrato (float value, float old, bool loading);
     void applyMaxVoices (float value);
 
     // The parameter objects, grouped by kind; the table points at each.
@@ -264,5 +313,6 @@ private:
     std::array<std::shared_ptr<KVSEQPattern>, 8> patternSnapshots;
     std::vector<std::shared_ptr<KVSEQPattern>> retiredPatterns;   // message thread
     juce::CriticalSection ownClockLock;   // stands in for the clock lock without an instrument
-    std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;
+    std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;   // none for the effects rack and the tunings
+    std::vector<std::unique_ptr<KVPresetManager>> tuningManagers;                  // one per selectable database
 };

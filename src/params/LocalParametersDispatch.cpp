@@ -80,17 +80,18 @@ bool KNGParameterList::changesEngine (int id)
     return (id >= KNGChordSlots::firstRootId && id <= 401) || id == KNGChordSlots::chordIndexId;
 }
 
-void KNGParameterList::applyParameterChange (int id, float value, bool loading)
+void KNGParameterList::applyParameterChange (int id, float value, float old, bool loading)
 {
+    engineValues[(size_t) id] = value;
     if (id == panId)
     {
         store (id, value);
         applyPan (getParameter (panId));
     }
     else if (id < 18)
-        applyMainChange (id, value, loading);
+        applyMainChange (id, value, old, loading);
     else if (id == idChordMode || id == idTranspose)
-        applyChordChange (id, value, loading);
+        applyChordChange (id, value, old, loading);
     else if (id < 34)
         applyStrumChange (id, value, loading);
     else if (id < 60)
@@ -100,13 +101,13 @@ void KNGParameterList::applyParameterChange (int id, float value, bool loading)
     else if (id < 298 || (id >= 426 && id < 463))
         applyAmpChange (id, value);
     else if (id >= 327 && id < 406)
-        applyChordChange (id, value, loading);
+        applyChordChange (id, value, old, loading);
     else if (id >= 406 && id <= 412)
         applyPlayToggle (id, value, loading);
     else if (id >= 413 && id <= 425)
         applyEngineSetting (id, value);
     else
-        applyPlayingChange (id, value, loading);
+        applyPlayingChange (id, value, old, loading);
 }
 
 void KNGParameterList::applyPan (float value)
@@ -129,6 +130,9 @@ void KNGParameterList::applyPan (float value)
 
 void KNGParameterList::store (int id, float value)
 {
+    // A newer value of the change being applied already waits: it stays.
+    if (id == applyingPostedId && pendingChanges.isPending (id))
+        return;
     if (auto* param = getParam (id))
         param->store (value);
 }
@@ -235,13 +239,10 @@ void KNGParameterList::moveCapoWindow (int wanted)
 
 void KNGParameterList::applyArticulation (int code)
 {
-    if (prepareState == 1 && pluginController != nullptr && ! isAudioThread())
+    if (mustWaitForEngine())
     {
-        KGEngineCommand command;
-        command.kind = KGEngineCommand::setArticulation;
-        command.value = code;
-        if (pluginController->postEngineCommand (command))
-            return;
+        pendingChanges.post (articulationKey, (float) code, loadingState);
+        return;
     }
     if (ctrlModule != nullptr)
         ctrlModule->setArticulation (code);
@@ -251,25 +252,36 @@ void KNGParameterList::applyArticulation (int code)
 
 void KNGParameterList::applyCapoPosition (int fret)
 {
-    if (prepareState == 1 && pluginController != nullptr && ! isAudioThread())
+    if (mustWaitForEngine())
     {
-        KGEngineCommand command;
-        command.kind = KGEngineCommand::setCapoPosition;
-        command.value = fret;
-        if (pluginController->postEngineCommand (command))
-            return;
+        pendingChanges.post (positionKey, (float) juce::jmax (0, fret), loadingState);
+        return;
     }
     playState.capoPosition = juce::jmax (0, fret);
     if (ctrlModule != nullptr)
         ctrlModule->placer().recomputeWindow();
 }
 
+int KNGParameterList::getArticulation() const
+{
+    const int waiting = (int) pendingChanges.getValue (articulationKey);
+    if (pendingChanges.isPending (articulationKey) && waiting >= artSustain && waiting <= artHammerPull)
+        return waiting;
+    return playState.articulationCode;
+}
+
+int KNGParameterList::getCapoPosition() const
+{
+    if (pendingChanges.isPending (positionKey))
+        return (int) pendingChanges.getValue (positionKey);
+    return playState.capoPosition;
+}
+
 //==============================================================================
 // Main page (0..17).
 
-void KNGParameterList::applyMainChange (int id, float value, bool loading)
+void KNGParameterList::applyMainChange (int id, float value, float old, bool loading)
 {
-    const float old = getParameter (id);
     const bool prepared = prepareState == 1;
 
     switch (id)
@@ -301,15 +313,18 @@ void KNGParameterList::applyMainChange (int id, float value, bool loading)
                 msg.type = KVCtrlMsg::ReleaseAllShort;
                 queueCtrlMsg (msg);
             }
-            moveCapoWindow ((int) getParameter (idCapo) - (int) old + playState.capoPosition);
+            // A user's change carries the hand along; a loaded state already
+            // gave the hand its place, which only has to stay in the capo's range.
+            moveCapoWindow (loading ? playState.capoPosition
+                                    : (int) getParameter (idCapo) - (int) old + playState.capoPosition);
             break;
 
         case idPitchBend:
-            applyBend (value, loading);
+            applyBend (value, old, loading);
             break;
 
         case idVibrato:
-            applyVibrato (value, loading);
+            applyVibrato (value, old, loading);
             break;
 
         default:
@@ -318,9 +333,8 @@ void KNGParameterList::applyMainChange (int id, float value, bool loading)
     }
 }
 
-void KNGParameterList::applyBend (float value, bool loading)
+void KNGParameterList::applyBend (float value, float old, bool loading)
 {
-    const float old = getParameter (idPitchBend);
     if (prepareState == 1 && ! loading
         && (crosses (old, value, 0.75f) || crosses (old, value, -0.75f)))
         queueNoiseNote (old > 0.75f ? noiseWheelDown : noiseWheelUp);
@@ -337,9 +351,8 @@ void KNGParameterList::applyBend (float value, bool loading)
         instrument->bendFactor = (float) std::pow (2.0, semitones / 12.0);
 }
 
-void KNGParameterList::applyVibrato (float value, bool loading)
+void KNGParameterList::applyVibrato (float value, float old, bool loading)
 {
-    const float old = getParameter (idVibrato);
     if (prepareState == 1 && ! loading && crosses (old, value, 0.75f))
         queueNoiseNote (old > 0.75f ? noiseWheelDown : noiseWheelUp);
     if (value == old)
@@ -492,13 +505,13 @@ void KNGParameterList::applyAmpChange (int id, float value) { store (id, value);
 //==============================================================================
 // Playing options (298..326) and the modulation envelope (463..467).
 
-void KNGParameterList::applyPlayingChange (int id, float value, bool loading)
+void KNGParameterList::applyPlayingChange (int id, float value, float old, bool loading)
 {
     const bool prepared = prepareState == 1;
 
     if (id == idHoldPedal)
     {
-        const bool wasOn = getParameter (id) > 0.5f;
+        const bool wasOn = old > 0.5f;
         if (prepared && value <= 0.5f && ! loading && wasOn && getParameter (idPedalNoise) > 0.5f)
             queueNoiseNote (noisePedalRelease);
         store (id, value);
@@ -526,7 +539,11 @@ void KNGParameterList::applyPlayingChange (int id, float value, bool loading)
             if (instrument != nullptr)
                 instrument->cycleMode = (int32_t) getParameter (id);
             if (prepared && ! loading && instrument != nullptr)
+            {
+                // This instance's own round-robin positions and its cycle counter.
                 instrument->audioModule.resetCyclePositions();
+                instrument->audioModule.resetCycleCounter();
+            }
             break;
 
         case idCapoLogic:
@@ -702,6 +719,10 @@ void KNGParameterList::applyMaxVoices (float value)
     const int n = juce::jlimit (2, 256, (int) getParameter (idMaxVoices));
     if (instrument == nullptr)
         return;
+    // The pool already has that many voices: nothing to rebuild (doubling sets
+    // 128 each time it is switched on).
+    if (instrument->maxVoices == n && instrument->audioModule.getVoiceCount() == n)
+        return;
 
     // The voices are rebuilt with the audio thread kept out of the
     // instrument; on the audio thread itself nothing else renders meanwhile.
@@ -725,16 +746,16 @@ void KNGParameterList::setChord (int slot, bool loading)
         currentChordFile.unmodified = false;
 }
 
-void KNGParameterList::applyChordChange (int id, float value, bool loading)
+void KNGParameterList::applyChordChange (int id, float value, float old, bool loading)
 {
     const bool prepared = prepareState == 1;
 
     if (id == idTranspose)
     {
-        const int old = (int) getParameter (id);
+        const int from = (int) old;
         const int target = juce::jlimit (0, 11, (int) value);
-        if (prepared && ! loading && target != old)
-            transpose (old, target);
+        if (prepared && ! loading && target != from)
+            transpose (from, target);
         store (id, value);
         currentChordFile.key = (int32_t) getParameter (id);
         return;

@@ -80,13 +80,15 @@ void KGLocalPluginController::processProcUpdate()
     for (int pass = 0; pass < maxDrainPasses; ++pass)
     {
         playQueuedMidiEvents();
+        list.applyPendingChanges();
         applyEngineCommands();
 
         KVCtrlMsg msg;
         for (int n = 0; n < queueCapacity && popCtrlMsgToProc (msg); ++n)
             dispatchCtrlMsg (msg);
 
-        if (midiEventsToProc.isEmpty() && engineCommands.isEmpty() && ctrlMsgsToProc.isEmpty())
+        if (midiEventsToProc.isEmpty() && engineCommands.isEmpty() && ctrlMsgsToProc.isEmpty()
+            && ! list.hasPendingChanges())
             break;
     }
 }
@@ -132,16 +134,6 @@ void KGLocalPluginController::applyEngineCommand (const KGEngineCommand& command
         case KGEngineCommand::stopClock:
             if (command.clock != nullptr)
                 command.clock->turnOff();   // the render loop drops it at its next tick
-            break;
-        case KGEngineCommand::applyParameter:
-            processor->getParameterList().applyPostedChange (command.value, command.parameterValue, command.loading);
-            break;
-        case KGEngineCommand::rebuildChordSlot:
-            processor->getParameterList().setChord (command.value, true);
-            break;
-        case KGEngineCommand::setCapoPosition:
-            module.play().capoPosition = std::max (0, command.value);
-            module.placer().recomputeWindow();
             break;
         default:
             break;

@@ -31,9 +31,9 @@ enum KGGuiFlag : int
     kgFlagRiffPage = 24
 };
 
-/** A side effect of a parameter change that must happen on the audio thread.
-    The parameter dispatch posts it from whatever thread it runs on; the
-    controller applies it at the end of the next block. */
+/** A command for the audio thread, applied at the end of the next block.
+    (Parameter changes wait in the parameter list's own queue, which the
+    controller drains first.) */
 struct KGEngineCommand
 {
     enum Kind : int
@@ -45,10 +45,7 @@ struct KGEngineCommand
         setArticulation,        // value: articulation code 86..92
         setLearnPending,        // value: parameter id waiting for a controller, -1 none
         startClock,             // clock with step and multiplier, hit at start, following the host
-        stopClock,              // clock
-        applyParameter,         // value: parameter id; parameterValue and loading: the change as it was made
-        setCapoPosition,        // value: fret of the capo window (an instance state's position)
-        rebuildChordSlot        // value: chord slot 0..24, rebuilt from its parameters as a load does
+        stopClock               // clock
     };
 
     Kind kind = resetControlModule;
@@ -56,8 +53,6 @@ struct KGEngineCommand
     KVClock* clock = nullptr;
     double step = 1.0;
     double multiplier = 1.0;
-    float parameterValue = 0.0f;
-    bool loading = false;       // the list was applying a state when the change was made
 };
 
 /** The clicked strum note of the riff page: direction, palm mute, velocity,

@@ -141,9 +141,8 @@ void Kgrt3AudioProcessor::loadDefaultContent()
     const auto& riff = parameterList.defaultRiff;
     riffManager->usePreset (riff.folder + "/" + riff.name + "." + riffManager->getWantedExtensions()[0], true);
 
-    auto& tabPlayer = ctrlModule.getTabPlayer();
-    if (! tabPlayer.hasSong())
-        tabPlayer.load (parameterList.defaultTabPath);
+    if (! ctrlModule.getTabPlayer().hasSong())
+        parameterList.loadTab (parameterList.defaultTabPath);
 }
 
 Kgrt3AudioProcessor::~Kgrt3AudioProcessor()
@@ -208,6 +207,10 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int)
         ctrlModule.getRiffer().notifyRiffChanged();
         ctrlModule.getSequencer().notifyPatternChanged();
     }
+
+    // No block runs during prepareToPlay: what other threads changed while
+    // the plug-in was inactive takes effect now, in order.
+    parameterList.applyPendingChanges();
 }
 
 void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -242,6 +245,9 @@ void Kgrt3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce:
 {
     ctrlModule.checkAndUpdateRiff();
     ctrlModule.checkAndUpdatePattern();
+    // Changes made while bypassed still take effect, in order.
+    parameterList.noteAudioThread();
+    parameterList.applyPendingChanges();
 }
 
 void Kgrt3AudioProcessor::readTransport (juce::AudioPlayHead::PositionInfo& info, bool& hasPosition)

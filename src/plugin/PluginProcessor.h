@@ -52,8 +52,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    // A host lists its one program by name; a nameless one is refused by VST3 validators.
-    const juce::String getProgramName (int) override { return "Default"; }
+    /** The one program is the instrument itself: hosts list it by the product's name. */
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;

@@ -82,7 +82,8 @@ void KVFxPresetFile::applyParameter (const juce::XmlElement& element, KVParamete
     {
         if (params.getShortName (id) == name)
         {
-            params.setValue (id, (float) KVUserFileXml::parseDouble (element.getStringAttribute ("Value")));
+            // Through the list's reading rules: an amplifier preset writes its choices as names.
+            params.setValue (id, params.textToValue (id, element.getStringAttribute ("Value")));
             return;
         }
     }

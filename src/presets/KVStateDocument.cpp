@@ -2,6 +2,8 @@
 #include "presets/KVUserFileXml.h"
 #include "shared/KVSharedTables.h"
 
+#include <cmath>
+
 static void addValueElement (juce::XmlElement& root, const char* tag, const juce::String& value)
 {
     root.createNewChildElement (tag)->setAttribute ("Value", value);
@@ -68,6 +70,9 @@ std::unique_ptr<juce::XmlElement> KVStateDocument::create (const KVStateAccess& 
         p->setAttribute ("Name", state.getShortName (id));
         p->setAttribute ("Value", state.valueToText (id, state.getValue (id)));
         p->setAttribute ("Index", id);
+        const float hostValue = state.getHostValue (id);
+        if (std::isfinite (hostValue))
+            p->setAttribute ("Host", hostValue);
     }
 
     addValueElement (*root, "DBName", state.getDatabaseName());
@@ -204,7 +209,12 @@ void KVStateDocument::apply (const juce::XmlElement& root, KVStateAccess& state)
         {
             const int id = state.findIdIgnoringCase (child->getStringAttribute ("Name"));
             if (id >= 0 && id < state.getNumParameters())
+            {
                 state.setValue (id, state.textToValue (id, value));
+                const auto hostText = child->getStringAttribute ("Host");
+                state.setHostValue (id, hostText.isEmpty() ? std::numeric_limits<float>::quiet_NaN()
+                                                           : (float) KVUserFileXml::parseDouble (hostText));
+            }
         }
         else if (tag.equalsIgnoreCase ("DBName"))
         {

@@ -5,6 +5,7 @@
 #include "presets/KVPatternFile.h"
 #include "presets/KVRiffFile.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,12 @@ public:
     /** Called once before the elements: forget every learned controller. */
     virtual void clearControls() {}
     virtual void setControl (int /*row*/, int /*parameterId*/) {}
+    /** A host may hold a switch at any normalised value on its side of 0.5:
+        the value the host set, when it is not the switch's own 0 or 1 (NaN
+        otherwise), saved beside the parameter so the host gets it back. */
+    virtual float getHostValue (int /*id*/) const { return std::numeric_limits<float>::quiet_NaN(); }
+    /** After a parameter was applied: the host's value as saved (NaN when none was). */
+    virtual void setHostValue (int /*id*/, float /*normalised*/) {}
     /** The database and tuning named by the document (empty when absent); called once, after everything else. */
     virtual void finishState (const juce::String& /*databaseName*/, const juce::String& /*tunePath*/, bool /*hadDatabaseName*/) {}
 };

@@ -15,6 +15,11 @@ const juce::String QUANTIZES[7] = { "1/64", "1/32", "1/16", "1/8", "1/4", "1/2",
 const juce::String TIME_SIGNATURES[11] = { "2/4", "3/4", "4/4", "6/8", "4/4Tri", "3/4Tri",
                                            "5/4", "6/4", "7/4", "8/4", "8/4Tri" };
 
+const juce::StringArray AMP_HEAD_NAMES { "57 Tweed", "65 Twang", "Jazz 120", "Lead 800", "Metal Treble", "Mesa Double" };
+const juce::StringArray AMP_CABINET_NAMES { "1x12-57D", "2x12-65T", "2x12-120", "4x12-60A", "4x12-60B", "4x12-Ro", "4x12-Ri" };
+const juce::StringArray AMP_MIC_NAMES { "Dyn57", "Dyn421", "Con87", "Con414", "Con414s", "Dyn609", "Rib121", "Rib160" };
+const juce::StringArray AMP_PEDAL_NAMES { "delux", "champ", "ts808", "bossHm2" };
+
 const juce::StringArray CHORD_TYPE_NAMES { "Maj", "min", "7", "M7", "m7", "sus2", "sus4", "6", "5", "aug", "dim",
                                            "add9", "madd9", "m9", "m11", "M9", "M7b5", "7#9", "7b5", "7b9",
                                            "7sus4", "9", "13", "dim7", "m6", "m7b5", "mM7", "aug7", "7add11",

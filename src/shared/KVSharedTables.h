@@ -32,6 +32,15 @@ constexpr int numTimeSignatures = 11;
 /** Strum patterns use only the first six time signatures. */
 constexpr int numPatternTimeSignatures = 6;
 
+// --- Amplifier choices ------------------------------------------------------
+
+/** The names of the amplifier rack's choices, as states and presets write
+    them: heads ("AMP-Type-Index"), cabinets, microphones and overdrive pedals. */
+extern const juce::StringArray AMP_HEAD_NAMES;
+extern const juce::StringArray AMP_CABINET_NAMES;
+extern const juce::StringArray AMP_MIC_NAMES;
+extern const juce::StringArray AMP_PEDAL_NAMES;
+
 // --- Chords -----------------------------------------------------------------
 
 /** The 31 chord type names; index 30, "User", is a custom fingering. */

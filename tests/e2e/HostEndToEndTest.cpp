@@ -139,8 +139,10 @@ TEST (HostEndToEnd, StateSavedRestoredAndSavedAgainIsIdentical)
 {
     const auto first = scratch ("state-1.bin");
     const auto second = scratch ("state-2.bin");
+    // Not the defaults: master volume 1.5, capo 6, the strum switch held by the host at 0.33 (off).
     auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", scratch ("s1.wav").getFullPathName(),
-                                     "--seconds", "0.1", "--save-state", first.getFullPathName() });
+                                     "--seconds", "0.1", "--param", "2=0.75", "--param", "15=0.55", "--param", "18=0.33",
+                                     "--save-state", first.getFullPathName() });
     ASSERT_EQ (result.exitCode, 0) << result.output;
     result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", scratch ("s2.wav").getFullPathName(),
                                 "--seconds", "0.1", "--load-state", first.getFullPathName(),
@@ -151,7 +153,15 @@ TEST (HostEndToEnd, StateSavedRestoredAndSavedAgainIsIdentical)
     ASSERT_TRUE (first.loadFileAsData (a));
     ASSERT_TRUE (second.loadFileAsData (b));
     EXPECT_GT (a.getSize(), 8u);
-    EXPECT_EQ (a, b);
+    EXPECT_EQ (a, b) << "a restore that lost the loaded values saves the defaults";
+
+    // And the values are the ones set, not the defaults.
+    result = HostRunner::run ({ "render", HostRunner::bundle(), "--out", scratch ("s0.wav").getFullPathName(),
+                                "--seconds", "0.1", "--save-state", scratch ("state-0.bin").getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    juce::MemoryBlock defaults;
+    ASSERT_TRUE (scratch ("state-0.bin").loadFileAsData (defaults));
+    EXPECT_NE (a, defaults);
 
     // A state file that is garbage leaves the instance playing.
     const auto garbage = scratch ("garbage.bin");

@@ -57,6 +57,31 @@ TEST_F (HostParametersTest, TheHostSeesTwoHundredEighteenParametersAndBypass)
     EXPECT_TRUE (run.output.contains ("parameters: 219\n")) << run.output;
 }
 
+namespace
+{
+/** The instance-state document inside a state file that kgrt-host saved. */
+std::unique_ptr<juce::XmlElement> readSavedState (const juce::String& statePath)
+{
+    juce::MemoryBlock saved;
+    if (! juce::File (statePath).loadFileAsData (saved))
+        return nullptr;
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return nullptr;
+    juce::MemoryBlock componentState;
+    if (! componentState.fromBase64Encoding (component->getAllSubText().trim()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+}
+
+float savedParameter (const juce::XmlElement& state, const juce::String& name)
+{
+    auto* element = state.getChildByAttribute ("Name", name);
+    return element != nullptr ? element->getStringAttribute ("Value").getFloatValue() : -1000.0f;
+}
+} // namespace
+
 TEST_F (HostParametersTest, AHostChangeIsKeptInTheSavedState)
 {
     const auto statePath = home.getChildFile ("state.bin").getFullPathName();
@@ -67,20 +92,30 @@ TEST_F (HostParametersTest, AHostChangeIsKeptInTheSavedState)
                                 "--param", "2=0.75", "--save-state", statePath });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    juce::MemoryBlock saved;
-    ASSERT_TRUE (juce::File (statePath).loadFileAsData (saved));
-    auto wrapper = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-    ASSERT_NE (wrapper, nullptr);
-    auto* component = wrapper->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-
-    juce::MemoryBlock componentState;
-    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText().trim()));
-    auto state = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    auto state = readSavedState (statePath);
     ASSERT_NE (state, nullptr);
     ASSERT_EQ (state->getTagName(), "KTG_STATE");
+    EXPECT_NEAR (savedParameter (*state, "M-Master Vol"), 1.5f, 0.01f);
+}
 
-    auto* master = state->getChildByAttribute ("Name", "M-Master Vol");
-    ASSERT_NE (master, nullptr);
-    EXPECT_NEAR (master->getStringAttribute ("Value").getFloatValue(), 1.5f, 0.01f);
+TEST_F (HostParametersTest, ParameterIdsAreTheInstrumentsOwnNumbers)
+{
+    // The published id of parameter 2 is 50, the text "2"'s hash: "50" still
+    // names parameter 50 ("R-Dice Style", 0..3), and "vst3:50" names parameter 2.
+    struct Case { const char* param; const char* name; float expected; const char* untouched; float untouchedValue; };
+    const Case cases[] = {
+        { "50=1", "R-Dice Style", 3.0f, "M-Master Vol", 0.9f },
+        { "vst3:50=0.75", "M-Master Vol", 1.5f, "R-Dice Style", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto statePath = home.getChildFile ("ids.bin").getFullPathName();
+        const auto run = runHost ({ "render", KGRT_BUNDLE_PATH, "--out", home.getChildFile ("ids.wav").getFullPathName(),
+                                    "--seconds", "0.1", "--param", c.param, "--save-state", statePath });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        auto state = readSavedState (statePath);
+        ASSERT_NE (state, nullptr) << c.param;
+        EXPECT_NEAR (savedParameter (*state, c.name), c.expected, 0.01f) << c.param;
+        EXPECT_NEAR (savedParameter (*state, c.untouched), c.untouchedValue, 0.01f) << c.param;
+    }
 }

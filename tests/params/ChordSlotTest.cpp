@@ -202,7 +202,9 @@ TEST (PlayState, AStateCarriesPatternsAndChordsToTheEngine)
     EXPECT_EQ (pattern.notes.back().note, 72);
     EXPECT_EQ (pattern.bpm, 97);
     EXPECT_EQ (b.frets (5), (std::array<int32_t, 6> { -1, 7, 9, 9, 8, -1 }));
-    EXPECT_EQ (b.slot (5).typeName, "User");
+    // A "User" fingering comes back named after the chord it forms (E minor), frets kept.
+    EXPECT_EQ (b.slot (5).typeName, "min");
+    EXPECT_EQ (b.slot (5).rootName, "E");
     EXPECT_EQ (b.slot (2).rootName, NOTE_NAMES[4]);
 }
 

@@ -98,7 +98,8 @@ TEST (ParameterDispatch, ChangesFromAnotherThreadWaitForTheAudioThread)
     e.setFromOtherThread (408, 1.0f);
     EXPECT_EQ (strummer.timeHumanize, 0) << "the strummer is the audio thread's";
     EXPECT_FALSE (sequencer.isOn());
-    EXPECT_FLOAT_EQ (e.get (408), 0.0f);
+    EXPECT_FLOAT_EQ (e.get (26), 33.0f) << "the value itself reads back at once";
+    EXPECT_FLOAT_EQ (e.get (408), 1.0f);
 
     e.block();
     EXPECT_EQ (strummer.timeHumanize, 33);
@@ -411,7 +412,95 @@ TEST (ParameterDispatch, AStateLoadedOnAnotherThreadStartsNoPlayer)
 
     std::thread loader ([&e, &state] { e.list().loadState (state.get()); });
     loader.join();
+    e.fixture.processor->waitForLoadingThread();   // blocks are skipped while the database loads
     e.block();
     EXPECT_FALSE (e.module().getSequencer().isOn()) << "the queued change keeps its loading flag";
     EXPECT_FLOAT_EQ (e.get (408), 0.0f);
+}
+
+namespace
+{
+/** Runs a few blocks so that a started player moves on. */
+void runBlocks (Engine& e, int count)
+{
+    for (int i = 0; i < count; ++i)
+        e.block();
+}
+} // namespace
+
+TEST (ParameterDispatch, LoadingWhilePlayersRunStopsOrRestartsThem)
+{
+    // A state (or an instrument preset) stops the riff player and does not start it again.
+    {
+        Engine e;
+        e.set (409, 1.0f);
+        auto state = e.list().saveState();   // saved while the riff plays
+        runBlocks (e, 4);
+        ASSERT_TRUE (e.module().getRiffer().isOn());
+        std::thread loader ([&] { e.list().loadState (state.get()); });
+        loader.join();
+        e.fixture.processor->waitForLoadingThread();
+        e.block();
+        EXPECT_FALSE (e.module().getRiffer().isOn());
+        EXPECT_FLOAT_EQ (e.get (409), 0.0f);
+    }
+
+    // A pattern file loaded while the sequencer plays restarts it with the new pattern;
+    // a riff file loaded while the riff plays restarts the riff.
+    const auto folder = TestFolders::getRoot().getChildFile ("loads");
+    folder.createDirectory();
+    folder.getChildFile ("Four.strumseq").replaceWithText (
+        "<Pattern Author=\"me\" Category=\"Rock\" Time-Signature=\"4/4\" Quantize=\"1/8\" BPM=\"120\">"
+        "<Note Note=\"60\" Velocity=\"100\" Begin=\"1\" End=\"2\"/></Pattern>");
+    struct Case
+    {
+        const char* what;
+        int playId;
+        std::function<KVClock& (Engine&)> player;
+        std::function<bool (Engine&)> load;   // from the loading thread
+    };
+    const Case cases[] = {
+        { "pattern file", 408, [] (Engine& e) -> KVClock& { return e.module().getSequencer(); },
+          [&] (Engine& e)
+          {
+              KVSEQPattern pattern;
+              pattern.folder = folder.getFullPathName();
+              pattern.name = "Four";
+              return e.list().loadPattern (pattern);
+          } },
+        { "riff file", 409, [] (Engine& e) -> KVClock& { return e.module().getRiffer(); },
+          [&] (Engine& e)
+          {
+              auto riff = e.list().getRiffData();
+              riff.folder = folder.getFullPathName();
+              riff.name = "Mine";
+              if (! KVRiffFile::save (riff))
+                  return false;
+              KVRiff toLoad;
+              toLoad.folder = riff.folder;
+              toLoad.name = riff.name;
+              return e.list().loadRiff (toLoad);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        Engine e;
+        e.set (c.playId, 1.0f);
+        runBlocks (e, 40);
+        auto& player = c.player (e);
+        const double before = player.hitIndex;
+        ASSERT_GT (before, 1.0) << c.what;
+        std::thread loader ([&] { EXPECT_TRUE (c.load (e)) << c.what; });
+        loader.join();
+        e.block();
+        EXPECT_TRUE (player.isOn()) << c.what;
+        EXPECT_LT (player.hitIndex, before) << c.what << ": the player started over";
+    }
+}
+
+TEST (ParameterDispatch, TheSequencerStartsOnTheSelectedChordsKey)
+{
+    ProcessorFixture fixture;
+    const auto notes = fixture.processor->getCtrlModule().getSequencer().keySwitchNotes.toVector();
+    EXPECT_EQ (notes, std::vector<int32_t> { 36 }) << "chord slot 1's key";
 }

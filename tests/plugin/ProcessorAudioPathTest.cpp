@@ -203,21 +203,42 @@ TEST (ProcessorAudioPath, SuspendedProcessingProducesNothing)
 
 TEST (ProcessorAudioPath, ParameterChangesFromAnotherThreadWhileProcessing)
 {
+    // The last value the other thread gives each parameter: a fraction of its range.
+    auto valueFor = [] (const KVParam& p, int round) { return p.minValue + (p.maxValue - p.minValue) * (float) ((p.paramId + round) % 7) / 6.0f; };
+    constexpr int rounds = 40;
+
     ProcessorFixture fixture;
     fixture.prepare (48000);
+    auto& list = fixture.processor->getParameterList();
     std::atomic<bool> done { false };
     std::thread setter ([&]
     {
-        for (int i = 0; ! done.load(); i = (i + 1) % 468)
-            fixture.processor->setParameterFromAudio (i, (float) (i % 7) * 0.1f);
+        for (int round = 0; round < rounds; ++round)
+            for (int i = 0; i < 468; ++i)
+                if (i < 406 || i > 412)   // the players: they change other parameters when they stop
+                    fixture.processor->setParameterFromAudio (i, valueFor (*list.getParam (i), round));
+        done = true;
     });
 
     juce::Random random (42);
-    for (int block = 0; block < 300; ++block)
+    for (int block = 0; block < 300 || ! done.load(); ++block)
         fixture.process (1 + random.nextInt (4096));
-    done = true;
     setter.join();
-    SUCCEED();
+    fixture.process (16);
+
+    // The same values given to an instance that does not run yet apply at once: the reference.
+    ProcessorFixture reference;
+    for (int i = 0; i < 468; ++i)
+        if (i < 406 || i > 412)
+            reference.processor->setParameterFromAudio (i, valueFor (*list.getParam (i), rounds - 1));
+
+    for (int i = 0; i < 468; ++i)
+    {
+        EXPECT_FLOAT_EQ (list.getParameter (i), reference.processor->getParameterList().getParameter (i)) << "id " << i;
+    }
+    EXPECT_EQ (fixture.processor->getInstrument().masterTune, (int) list.getParameter (413));
+    EXPECT_EQ (fixture.processor->getInstrument().cycleMode, (int) list.getParameter (317));
+    EXPECT_EQ (fixture.processor->getInstrument().doubling, list.getParameter (9) > 0.5f);
 }
 
 TEST (ProcessorAudioPath, MidiOutputLeavesInTheBlockWhereTheNoteSounds)

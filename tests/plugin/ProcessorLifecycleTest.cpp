@@ -153,7 +153,7 @@ TEST (ProcessorLifecycle, DescriptorAnswers)
     auto& p = *fixture.processor;
     EXPECT_EQ (p.getName(), "Korvane Guitar RT");
     EXPECT_EQ (p.getNumPrograms(), 1);
-    EXPECT_EQ (p.getProgramName (0), "Default");
+    EXPECT_EQ (p.getProgramName (0), "Korvane Guitar RT");
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);

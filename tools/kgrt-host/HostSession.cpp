@@ -100,20 +100,17 @@ bool HostSession::applyParameters (const juce::StringPairArray& params, juce::St
 {
     for (const auto& id : params.getAllKeys())
     {
-        // JUCE's VST3 wrapper publishes a hash of each parameter's own id; accept
-        // both the plug-in's id ("307") and the VST3 id the host sees.
-        const auto hashedId = juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
+        // The plug-in's own id ("307") is published to hosts as a hash of its
+        // text, and small hashes collide with small plain ids ("0" is
+        // published as 48): the id is always the plug-in's own one, and a
+        // published id is given as "vst3:ID".
+        const auto publishedId = id.startsWith ("vst3:") ? id.fromFirstOccurrenceOf ("vst3:", false, false)
+                                                         : juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
         juce::AudioProcessorParameter* found = nullptr;
         for (auto* parameter : plugin->getParameters())
             if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-                if (withId->getParameterID() == id)
+                if (withId->getParameterID() == publishedId)
                     found = parameter;
-        if (found == nullptr)
-            for (auto* parameter : plugin->getParameters())
-                if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-                    if (withId->getParameterID() == hashedId)
-                        found = parameter;
-
         if (found == nullptr)
         {
             error = "no host parameter with id " + id;
