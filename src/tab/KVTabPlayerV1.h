@@ -5,6 +5,7 @@
 #include "tab/KVTabMidiExporter.h"
 #include "tab/KVTabModuleDriver.h"
 #include "tab/KVTabSong.h"
+#include "tab/KVTabSongForm.h"
 
 #include <juce_core/juce_core.h>
 #include <array>
@@ -44,8 +45,12 @@ public:
     bool hasSong() const { return song != nullptr; }
     int getNumMeasures() const;
     int getNumBeats (int measure) const;
-    /** A beat's share of its measure's length (1.0 = the whole measure). */
+    /** A beat's share of its measure's length (1.0 = the whole measure), as it
+        plays: with the song's triplet feel, the first of a pair takes two
+        thirds of the pair. */
     double getBeatShare (int measure, int beat) const;
+    /** Whether a measure of the current track carries a marker text. */
+    bool measureHasMarker (int measure) const;
 
     // The player's start and stop. KVClock's forms are not virtual, so these
     // must be reached through a KVTabPlayer. turnOn also puts the module
@@ -93,8 +98,8 @@ public:
     int32_t lastMeasure = -1;
     int32_t lastBeatIndex = -1;
     bool positionPending = false;
-    int32_t repeatPass = -1;
-    int32_t alternateEnding = -1;
+    int32_t orderIndex = 0;         // entry of the song's playing order holding measureIndex
+    int32_t lastOrderIndex = -1;
 
 protected:
     bool onHit() override;
@@ -107,9 +112,14 @@ private:
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
     void strum (const KVTabBeat& b, const KVTabBeat* p);
     void pickNotes (const KVTabBeat& b);
-    void advance();
+    double advance();
     bool songEnd();
-    void timeNextHit (const KVTabBeat& played);
+    void timeNextHit();
+    int tickOf (int measure, const KVTabBeat& b) const;
+    int measureLength (int measure) const;
+    double graceLead (const KVTabBeat& b) const;
+    void restoreArticulation (const KVTabBeat& b);
+    bool continuesTie (const KVTabNote& n) const;
     void releaseLetRing (int stringIndex, int type);
     void setTuners();
     void dropModules();
@@ -118,11 +128,11 @@ private:
     const KVTabBeat* beatAfter (int measure, int beat) const;
     double tiedLength (const KVTabBeat& b) const;
     static double beatLength (const KVTabBeat& b);
-    int firstMeasureWithBeats (int from) const;
     void makeTrackCurrent (int index, int measure);
 
     KVInstrument* instrument;
     std::unique_ptr<KVTabSong> ownedSong;
+    KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
     mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
                                             // taken after the instrument's clock lock, never before it
     juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
@@ -132,6 +142,8 @@ private:
     double* increment = nullptr;    // the time base's quarters per frame
     std::array<KVTabNoteEffect, 6> stringEffects;
     std::array<std::vector<KVTabNote>, 6> letRingNotes;
+    std::array<int, 6> tiedFret {{ -1, -1, -1, -1, -1, -1 }};   // per string: the fret a tie carries into the next beat
+    double onsetHit = 0.0;          // where (in clock intervals) the beat last played is written
     std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
     KVTabModuleDriver driver { *this };
     bool releaseAfterSwap = false;  // a new song arrived while playing (audio thread consumes)

@@ -102,10 +102,11 @@ TEST (TabPlayer, TrailingEmptyMeasuresNeverHang)
         ASSERT_TRUE (f.player.setSong (makeSong ({ { 4 }, {}, {}, {} }, 1)));
         f.start();
         const int frames = f.run (22050 * 10);
+        // The empty measures are measures of rest: measure 0 comes back every fourth quarter.
         if (loop)
-            EXPECT_EQ (f.control.notesOn().size(), 10u);   // measure 0 again and again
+            EXPECT_EQ (f.control.notesOn().size(), 3u);
         else
-            EXPECT_LT (frames, 22050 * 10);
+            EXPECT_NEAR (frames, 4 * 22050, 2);
     }
 
     // A track whose measures hold no beat at all ends at its first hit.
@@ -358,16 +359,16 @@ TEST (TabPlayer, NotesEndAtTheNextBeatUnlessRepeatedOrRinging)
     b[3].voices[0].notes = { noteOn (1, 0) };
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     f.start();
-    f.run (22050 * 6);
+    f.run (22050 * 9);
 
     const auto offs = offsOf (f.control);
     // The repeated fret 3 is not released between its two beats; it ends when
     // the third beat starts. The ringing fret 5 (string index 4) lasts until
-    // the next measure starts.
+    // the next measure starts. The last note lasts to the end of its 4/4 measure.
     std::vector<std::tuple<int, int, int>> got;   // beat number, string index, fret
     for (auto& o : offs)
         got.emplace_back ((o.frame + 11025) / 22050, o.string, o.fret);
-    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 5, 5, 1 } };
+    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 8, 5, 1 } };
     ASSERT_GE (got.size(), expected.size());
     got.resize (expected.size());
     EXPECT_EQ (got, expected);

@@ -91,7 +91,7 @@ TEST (TabReader, EveryRealFileReadsItsKnownFacts)
         { "file-system-compressed.gpx", 1, "Steel Guitar", 1, 120, 0, 0, 0, 0, 0 },
         { "notes.gpx", 1, "Track 1", 1, 120, 28, 6, 1, 6, 4 },
         { "repeat-close-alternate-endings.gpx", 1, "Steel Guitar", 5, 120, 5, 6, 1, 6, 1 },
-        { "serenade.gpx", 4, "Lead", 78, 88, 2474, 2, 3, 3, 7 },
+        { "serenade.gpx", 4, "Lead", 78, 94, 2474, 2, 3, 3, 7 },
         { "slides.gpx", 1, "Track 1", 2, 120, 10, 2, 1, 2, 4 },
     };
 
