@@ -593,6 +593,7 @@ void KVTabPlayer::beatOn()
     if (b.voices[0].notes.empty())
     {
         restBeat (b, p);
+        tiedFret.fill (-1);
         return;
     }
 
