@@ -651,7 +651,7 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
         case idTabTrack:
             if (tabPlayer != nullptr && tabPlayer->hasSong())
             {
-                tabPlayer->selectTrack ((int) value);   // an unusable track keeps the one in use
+                tabPlayer->selectTrack ((int) value);   // an unusable track is refused and stops the player
                 store (id, (float) tabPlayer->currentTrackIndex);
             }
             else

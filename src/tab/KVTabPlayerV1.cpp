@@ -93,14 +93,32 @@ void KVTabPlayer::makeTrackCurrent (int index, int measure)
     changed = true;
 }
 
+juce::String KVTabPlayer::getRefusal() const
+{
+    const char* reason = refusal.load();
+    return reason != nullptr ? "Track " + juce::String (refusedTrack.load() + 1) + " cannot be played: " + reason : juce::String();
+}
+
 bool KVTabPlayer::selectTrack (int index)
 {
+    const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
     if (song == nullptr || index < 0 || index >= (int) song->tracks.size())
         return false;
-    const auto& t = song->tracks[(size_t) index];
-    if (t.percussion || t.twelveString || t.grandStaff || t.measures.empty() || t.strings.size() != 6)
+    if (const char* reason = KVTabFileLoader::whyUnplayable (song->tracks[(size_t) index]))
+    {
+        // Refused: the user is told why, and the track that played stops
+        // rather than going on as if it had been chosen.
+        refusedTrack = index;
+        refusal = reason;
+        if (isOn())
+        {
+            turnOff();
+            setParameter (410, 0.0f);
+        }
         return false;
+    }
+    refusal = nullptr;
     makeTrackCurrent (index, measureIndex);
     return true;
 }

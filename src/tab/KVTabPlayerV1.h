@@ -39,8 +39,11 @@ public:
 
     /** Moves to a beat of the current track; false for indices outside it. */
     bool jumpToBeat (int measure, int beat);
-    /** Makes a track current (the track parameter); false when it cannot play. */
+    /** Makes a track current (the track parameter). A track the player cannot
+        play is refused: false, the player stops, and getRefusal says why. */
     bool selectTrack (int index);
+    /** Why the last track chosen was refused ("Track 3 cannot be played: ..."); empty after a good choice. */
+    juce::String getRefusal() const;
 
     bool hasSong() const { return song != nullptr; }
     int getNumMeasures() const;
@@ -85,6 +88,8 @@ public:
     std::atomic<int> velocityHumanise { 0 };         // "T-Vel Hum"
     std::atomic<int> swing { 0 };                    // "T-Swing", +- song ticks
     KVTabMidiExporter::Settings exportSettings;      // message thread
+    std::atomic<const char*> refusal { nullptr };    // set by selectTrack (any thread), a static text
+    std::atomic<int> refusedTrack { -1 };
 
     KVTabSong* song = nullptr;      // owned through ownedSong; replaced under songLock
     bool fourStringMode = false;

@@ -494,3 +494,41 @@ TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)
     ASSERT_GT (vibrato.size(), 12u);
     EXPECT_NEAR (*std::max_element (vibrato.begin(), vibrato.end()), 0.96f, 1e-6);
 }
+
+TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (KVTabTrack&)> spoil;
+        const char* reason;
+    };
+    const std::vector<Case> cases {
+        { "12 strings", [] (KVTabTrack& t) { t.twelveString = true; }, "12-string" },
+        { "percussion", [] (KVTabTrack& t) { t.percussion = true; }, "percussion" },
+        { "seven strings", [] (KVTabTrack& t) { t.strings.push_back ({ 7, 35 }); }, "six-string" },
+        { "keyboard", [] (KVTabTrack& t) { t.grandStaff = true; }, "keyboard" },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        auto song = makeSong ({ { 4, 4 }, { 4, 4 } });
+        song->tracks.push_back (song->tracks[0]);
+        c.spoil (song->tracks[1]);
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        f.start();
+        f.run (100);
+        ASSERT_TRUE (f.player.isOn());
+
+        EXPECT_FALSE (f.player.selectTrack (1));
+        EXPECT_FALSE (f.player.isOn());
+        EXPECT_EQ (f.player.currentTrackIndex, 0);
+        EXPECT_EQ (f.api.values[410], 0.0f);
+        EXPECT_TRUE (f.player.getRefusal().startsWith ("Track 2 cannot be played: ")) << f.player.getRefusal();
+        EXPECT_TRUE (f.player.getRefusal().contains (c.reason)) << f.player.getRefusal();
+
+        EXPECT_TRUE (f.player.selectTrack (0));
+        EXPECT_TRUE (f.player.getRefusal().isEmpty());
+    }
+}
