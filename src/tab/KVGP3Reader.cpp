@@ -384,6 +384,7 @@ void KVGP3Reader::readDuration (KVTabInput& in, int beatFlags, KVTabDuration& du
             case 10: duration.enters = 10; duration.times = 8; break;
             case 11: duration.enters = 11; duration.times = 8; break;
             case 12: duration.enters = 12; duration.times = 8; break;
+            case 13: duration.enters = 13; duration.times = 8; break;
             default: duration.enters = 3; duration.times = 2; break;
         }
     }

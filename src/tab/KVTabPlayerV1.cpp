@@ -13,6 +13,7 @@
 #include "tab/KVTabVibratoModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -833,7 +834,13 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
                 addModule (std::move (trill), e.trillDuration.getTicks() / 960.0);
             }
             if (e.tremoloPicking)
-                addModule (std::make_unique<KVTabTremoloPickingModule> (n, *this), e.tremoloPickingDuration.getTicks() / 960.0);
+            {
+                // The strikes that fall inside the beat; the next beat's start is not one of them.
+                const double every = e.tremoloPickingDuration.getTicks() / 960.0;
+                const int strikes = every > 0.0 ? (int) std::ceil (tiedLength (b) / every - 1.0e-6) - 1 : 0;
+                if (strikes > 0)
+                    addModule (std::make_unique<KVTabTremoloPickingModule> (n, *this, strikes), every);
+            }
             if (e.staccato)
                 addModule (std::make_unique<KVTabNoteModule> (n, *this, false), 0.0625);
         }

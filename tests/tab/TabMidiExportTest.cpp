@@ -133,3 +133,27 @@ TEST (TabMidiExport, StrokesSpreadAndVelocitiesScale)
     };
     EXPECT_EQ (ons, expected);
 }
+
+// A measure lasts what its time signature says, however few beats it holds,
+// and the humanised timing moves each beat on its own.
+TEST (TabMidiExport, MeasuresKeepTheirWrittenLength)
+{
+    auto song = makeSong ({ { 4 }, {}, { 4, 4 } });   // 4/4: one quarter, a measure of rest, two quarters
+    for (int swing : { 0, 40 })
+    {
+        SCOPED_TRACE (swing);
+        KVTabMidiExporter::Settings settings;
+        settings.channelMode = true;
+        settings.swing = swing;
+        uint32_t state = 7;
+        settings.random = [&state] { state = state * 1664525u + 1013904223u; return (uint64_t) (state >> 8); };
+        std::vector<double> ons;
+        for (auto* e : KVTabMidiExporter::render (*song, 0, settings))
+            if (e->message.isNoteOn() && e->message.getNoteNumber() >= 64)   // the song's notes, not the key switches
+                ons.push_back (e->message.getTimeStamp());
+        ASSERT_EQ (ons.size(), 3u);
+        const double expected[] = { 1, 8 * 480, 9 * 480 };
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR (ons[k], expected[k], swing / 2 + 1) << k;
+    }
+}

@@ -246,7 +246,7 @@ TEST (TabReader, DurationsDotsAndTupletsGiveTheirTicks)
     EXPECT_EQ (m[3].beats[1].start - m[3].beats[0].start, 1440);
     EXPECT_EQ (m[4].beats[0].voices[0].duration.enters, 3);
     EXPECT_EQ (m[4].beats[1].start - m[4].beats[0].start, 640);
-    EXPECT_EQ (m[5].beats[1].start - m[5].beats[0].start, 320);
+    EXPECT_EQ (m[5].beats[1].start - m[5].beats[0].start, 295);   // thirteen sixteenths in the time of eight
     EXPECT_FALSE (m[4].tupletGroups.empty());
 }
 

@@ -307,3 +307,40 @@ TEST (TabSongForm, MarkedMeasuresAreFound)
     EXPECT_FALSE (f.player.measureHasMarker (2));   // an empty text marks nothing
     EXPECT_FALSE (f.player.measureHasMarker (7));
 }
+
+TEST (TabSongForm, TremoloPickingStrikesOnlyInsideItsBeat)
+{
+    // A quarter picked in sixteenths: the note and three more strikes, then the next beat's note.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4 } });
+    auto& n = song->tracks[0].measures[0].beats[0].voices[0].notes[0];
+    n.value = 5;
+    n.effect.tremoloPicking = true;
+    n.effect.tremoloPickingDuration.value = 16;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 2 - 100);
+    const auto got = onsets (f.control);
+    ASSERT_EQ (got.size(), 5u);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (got[k].fret, 5);
+        EXPECT_NEAR (got[k].quarter, 0.25 * (double) k, 1e-3);
+    }
+    EXPECT_EQ (got[4].fret, 0);
+    EXPECT_NEAR (got[4].quarter, 1.0, 1e-3);
+}
+
+TEST (TabSongForm, ThirteenNotesInTheTimeOfEightFillTheirMeasure)
+{
+    // Duration.gp3, measure 6: thirteen sixteenths in the time of eight (a half note).
+    auto song = TabTestFiles::readAny (TabTestFiles::file ("Duration.gp3"));
+    ASSERT_NE (song, nullptr);
+    const auto& beats = song->tracks[0].measures[5].beats;
+    ASSERT_EQ (beats.size(), 13u);
+    for (auto& b : beats)
+    {
+        EXPECT_EQ (b.voices[0].duration.enters, 13);
+        EXPECT_EQ (b.voices[0].duration.times, 8);
+    }
+}
