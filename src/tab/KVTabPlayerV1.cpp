@@ -2,6 +2,8 @@
 
 #include "engine/KVControlModule.h"
 #include "engine/KVInstrument.h"
+#include "generators/KVVodivuzi.h"
+#include "plugin/KVPluginController.h"
 #include "generators/KVUtility.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "plugin/LocalAppInfo.h"
@@ -36,6 +38,12 @@ KVTabPlayer::KVTabPlayer (KVInstrument* inst, KVPluginExtAPI* api) : pluginApi (
     for (auto& v : letRingNotes)
         v.reserve (8);
     exportSettings.random = [] { return KVUtility::xorshift(); };
+}
+
+void KVTabPlayer::bind (KVVodivuzi* strummerToUse, KVPluginController* controllerToUse)
+{
+    strummer = strummerToUse;
+    controller = controllerToUse;
 }
 
 KVTabPlayer::~KVTabPlayer()
@@ -451,6 +459,7 @@ bool KVTabPlayer::jumpToBeat (int measure, int beat)
     orderIndex = (measure == 0 && beat == 0) ? 0 : juce::jmax (0, form.entryOf (measure, orderIndex));
     positionPending = true;
     changed = true;
+    raiseFlag (10);
     return true;
 }
 
@@ -496,6 +505,7 @@ bool KVTabPlayer::onHit()
     onsetHit += advance();
     timeNextHit();
     changed = true;
+    raiseFlag (10);
     return false;
 }
 
@@ -761,40 +771,74 @@ void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
     }
     setParameter (18, 1.0f);
 
+    // The beat's strings as a chord of the strummer: its own fingering ("User"),
+    // each string at the fret it sounds (with the capo, as picked notes are),
+    // leaving out the strings the guitar cannot sound as written.
     int sum = 0;
-    std::vector<const KVTabNote*> sounding;
+    int frets[6] = { -1, -1, -1, -1, -1, -1 };
+    bool any = false;
     for (auto& n : notes)
     {
         sum += playedVelocity (n.velocity);
-        if (! n.effect.deadNote && ! continuesTie (n))
-            sounding.push_back (&n);
+        if (continuesTie (n) || ! soundsAsWritten (n))
+            continue;
+        frets[stringIndexOf (n)] = getCapo() + n.value;
+        any = true;
     }
     const int average = sum / (int) notes.size();
-    if (sounding.empty())
+    if (! any || strummer == nullptr)
     {
-        sendMidiNote (0x90, 77, average);
+        if (! any)
+            sendMidiNote (0x90, 77, average);
         return;
     }
+
+    static const juce::String rootC ("C"), userType ("User");
+    auto& chord = strummer->currentChord();
+    chord.rootName = rootC;   // shares the text: no allocation on the audio thread
+    chord.typeName = userType;
+    chord.position = 0;
+    chord.presetIndex = 0;
+    for (int i = 0; i < 6; ++i)
+        chord.frets[i] = frets[i];
+    setParameter (376, 30.0f);
+
+    // The stroke's written speed, in proportion, unless the strummer's own time is fixed.
+    const double quartersPerSecond = increment != nullptr && instrument != nullptr ? *increment * instrument->sampleRate : 2.0;
+    int ms = juce::jlimit (1, 1000, strumTimeMs.load());
+    if (! strumTimeFixed.load() && b.effect.strokeValue > 0)
+    {
+        const double x = b.effect.strokeValue == 64
+                             ? 0.012
+                             : (strumTimeProportion.load() / 100.0) * ((4.0 / b.effect.strokeValue) / quartersPerSecond);
+        ms = juce::jlimit (1, 1000, (int) std::lround (1.0 + juce::jlimit (0.0, 1.0, x) * 999.0));
+        setParameter (20, (float) ms);
+    }
+
     if (b.hasPalmMute)
         sendNote (KVCtrlMsg::ReleaseAllShort, -1, -1, -1);
+    const bool down = b.effect.strokeDirection == 2;   // from the lowest string
+    strummer->init (down ? KVVodivuzi::upAscending : KVVodivuzi::downDescending, false, b.effect.popping ? 127 : average,
+                    ms < 300, false);
+    strummer->startStrum (ms, quartersPerSecond / 1000.0, increment, position);
+    raiseFlag (down ? 2 : 3);
+}
 
-    // Down strokes start from the lowest string, up strokes from the highest;
-    // the strings follow each other over the stroke's note value.
-    std::stable_sort (sounding.begin(), sounding.end(), [] (const KVTabNote* x, const KVTabNote* y) { return x->string > y->string; });
-    if (b.effect.strokeDirection == 1)
-        std::reverse (sounding.begin(), sounding.end());
-    const int count = (int) sounding.size();
-    const double spread = b.effect.strokeValue > 0 ? (4.0 / b.effect.strokeValue) / count : 0.0;
-    for (int k = 0; k < count; ++k)
-    {
-        KVTabNote n = *sounding[(size_t) k];
-        if (b.effect.popping)
-            n.velocity = 127;
-        if (k == 0 || spread <= 0.0)
-            simpleNoteOn (n);
-        else
-            addModule (std::make_unique<KVTabNoteModule> (n, *this, true), spread * k);
-    }
+bool KVTabPlayer::soundsAsWritten (const KVTabNote& n) const
+{
+    const int played = getCapo() + n.value;
+    if (n.value < 0 || played > 22 || n.effect.deadNote)
+        return false;
+    // A natural harmonic sounds only over the frets that have one.
+    if (n.effect.harmonic && n.effect.harmonicType == 0 && getCapo() == 0)
+        return n.value == 3 || n.value == 5 || n.value == 7 || n.value == 9 || n.value == 12;
+    return true;
+}
+
+void KVTabPlayer::raiseFlag (int flag)
+{
+    if (controller != nullptr)
+        controller->raiseGuiFlag (flag);
 }
 
 void KVTabPlayer::pickNotes (const KVTabBeat& b)
@@ -883,7 +927,7 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
 void KVTabPlayer::simpleNoteOn (const KVTabNote& n)
 {
     const int played = getCapo() + n.value;
-    if (n.value < 0 || played > 22 || n.effect.deadNote)
+    if (! soundsAsWritten (n))
         return;
 
     int u = 0;
@@ -902,16 +946,8 @@ void KVTabPlayer::simpleNoteOn (const KVTabNote& n)
     }
     if (n.effect.accentuated || n.effect.heavyAccentuated || u >= 127)
         velocity = 126;
-    if (n.effect.harmonic)
-    {
-        if (n.effect.harmonicType == 0 && getCapo() == 0)
-        {
-            if (n.value != 3 && n.value != 5 && n.value != 7 && n.value != 9 && n.value != 12)
-                return;
-        }
-        else
-            velocity = 127;
-    }
+    if (n.effect.harmonic && ! (n.effect.harmonicType == 0 && getCapo() == 0))
+        velocity = 127;
     sendNote (KVCtrlMsg::NoteOn, stringIndexOf (n), played, velocity, group, attack);
 }
 

@@ -14,7 +14,9 @@
 #include <vector>
 
 class KVInstrument;
+class KVPluginController;
 class KVPluginExtAPI;
+class KVVodivuzi;
 class KVTabModule;
 
 /** Plays the current track of a loaded Guitar Pro song in time with the
@@ -31,6 +33,10 @@ class KVTabPlayer final : public KVClock
 public:
     KVTabPlayer (KVInstrument* instrument, KVPluginExtAPI* api);
     ~KVTabPlayer() override;
+
+    /** The strummer that plays strummed beats and the controller whose editor
+        flags show the position and the pick strokes (either may be null). */
+    void bind (KVVodivuzi* strummerToUse, KVPluginController* controllerToUse);
 
     /** Reads a Guitar Pro 3, 4, 5 or GPX file; false leaves the current song. */
     bool load (juce::String path);
@@ -87,6 +93,9 @@ public:
     std::atomic<float> velocityProportion { 100.0f };  // "T-Vel Prop", percent
     std::atomic<int> velocityHumanise { 0 };         // "T-Vel Hum"
     std::atomic<int> swing { 0 };                    // "T-Swing", +- song ticks
+    std::atomic<int> strumTimeProportion { 100 };    // "T-Strum T Prop", percent
+    std::atomic<bool> strumTimeFixed { false };      // "T-Fixed by Strum"
+    std::atomic<int> strumTimeMs { 29 };             // "S-Strum Time"
     KVTabMidiExporter::Settings exportSettings;      // message thread
     std::atomic<const char*> refusal { nullptr };    // set by selectTrack (any thread), a static text
     std::atomic<int> refusedTrack { -1 };
@@ -117,6 +126,8 @@ private:
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
     void strum (const KVTabBeat& b, const KVTabBeat* p);
     void pickNotes (const KVTabBeat& b);
+    bool soundsAsWritten (const KVTabNote& n) const;
+    void raiseFlag (int flag);
     double advance();
     bool songEnd();
     void timeNextHit();
@@ -136,6 +147,8 @@ private:
     void makeTrackCurrent (int index, int measure);
 
     KVInstrument* instrument;
+    KVVodivuzi* strummer = nullptr;
+    KVPluginController* controller = nullptr;
     std::unique_ptr<KVTabSong> ownedSong;
     KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
     mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);

@@ -402,28 +402,48 @@ TEST (TabPlayer, DeadNotesSoundTheirEffectNotes)
 
 TEST (TabPlayer, StrokesSpreadTheStringsInTheirDirection)
 {
-    for (int direction : { 1, 2 })
+    // A strummed beat plays through the strummer: its strum time is the
+    // stroke's written speed (a sixteenth at 120 bpm: 125 ms) in proportion
+    // ("T-Strum T Prop"), or the strummer's own time ("T-Fixed by Strum").
+    struct Case
     {
+        int direction, proportion;
+        bool fixed;
+        int expectedMs;
+    };
+    for (const Case c : { Case { 1, 100, false, 126 }, Case { 2, 100, false, 126 }, Case { 2, 50, false, 63 },
+                          Case { 2, 100, true, 200 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.direction << " " << c.proportion << " " << c.fixed);
         TabPlayerFixture f;
+        f.player.strumTimeProportion = c.proportion;
+        f.player.strumTimeFixed = c.fixed;
+        f.player.strumTimeMs = 200;
         auto song = makeSong ({ { 4 } });
         auto& beat = song->tracks[0].measures[0].beats[0];
         beat.voices[0].notes = { noteOn (1, 0), noteOn (2, 1), noteOn (3, 0) };
-        beat.effect.strokeDirection = direction;
+        beat.effect.strokeDirection = c.direction;
         beat.effect.strokeValue = 16;
         ASSERT_TRUE (f.player.setSong (std::move (song)));
         f.start();
-        f.run (22000);   // within the beat: the song ends, and stops, on its last frame
+        f.run (22000);
 
         const auto on = f.control.notesOn();
         ASSERT_EQ (on.size(), 3u);
         // Down strokes start from the lowest string (index 3 here), up strokes from string 1 (index 5).
-        const std::vector<int> order = direction == 2 ? std::vector<int> { 3, 4, 5 } : std::vector<int> { 5, 4, 3 };
+        const std::vector<int> order = c.direction == 2 ? std::vector<int> { 3, 4, 5 } : std::vector<int> { 5, 4, 3 };
+        const std::vector<int> frets { 0, 1, 0 };   // symmetric: the same either way
         for (size_t k = 0; k < 3; ++k)
         {
             EXPECT_EQ (on[k].string, order[k]);
-            EXPECT_NEAR (on[k].frame, (int) k * 22050 / 12, 2);   // a sixteenth over three strings
+            EXPECT_EQ (on[k].fret, frets[k]);
+            EXPECT_NEAR (on[k].frame, (double) k * c.expectedMs / 3.0 * 44.1, 3.0);   // evenly over the strum time
         }
         EXPECT_EQ (f.api.values[18], 1.0f);
+        if (! c.fixed)
+            EXPECT_EQ (f.api.values[20], (float) c.expectedMs);
+        else
+            EXPECT_EQ (f.api.values.count (20), 0u);
     }
 }
 
