@@ -289,7 +289,8 @@ struct Exporter
             else
             {
                 const int ks = settings.stringKeySwitchBase - n.string + 1;
-                keySwitch (ks, start - 1 + 2 * k + offset, start + 59 + offset);
+                if (settings.stringKeySwitches)
+                    keySwitch (ks, start - 1 + 2 * k + offset, start + 59 + offset);
                 noteOn (1, pitch, v, start + 2 * k + offset);
             }
 

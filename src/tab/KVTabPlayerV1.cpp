@@ -1015,12 +1015,12 @@ juce::MidiMessageSequence KVTabPlayer::renderMidi()
     }
     auto settings = exportSettings;
     settings.velocityProportion = velocityProportion.load();
-    settings.velocityHumanise = velocityHumanise.load();
-    settings.swing = swing.load();
+    settings.velocityHumanise = settings.humanise ? velocityHumanise.load() : 0;
+    settings.swing = settings.humanise ? swing.load() : 0;
     return KVTabMidiExporter::render (copy, 0, settings);
 }
 
-juce::File KVTabPlayer::generateFile()
+juce::String KVTabPlayer::generateFile()
 {
     juce::String title;
     juce::MidiMessageSequence sequence;
@@ -1036,6 +1036,5 @@ juce::File KVTabPlayer::generateFile()
 
     const auto folder = juce::File (LocalAppInfo::getInstance().getKVPath()).getChildFile ("Temp Mid Tab");
     const auto file = folder.getChildFile (juce::File::createLegalFileName (title) + ".mid");
-    KVTabMidiExporter::writeFile (sequence, file);
-    return file;
+    return KVTabMidiExporter::writeFile (sequence, file) ? file.getFullPathName() : juce::String();
 }

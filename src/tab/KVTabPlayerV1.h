@@ -28,7 +28,7 @@ class KVTabModule;
     message thread; tick, onHit, jumpToBeat and the position fields from the
     audio thread. The song is swapped under songLock, held only for the swap
     on the loading side (the audio thread only try-locks it in tick), and the old song is freed on the loading thread. */
-class KVTabPlayer final : public KVClock
+class KVTabPlayer final : public KVClock, public KVFileExporter
 {
 public:
     KVTabPlayer (KVInstrument* instrument, KVPluginExtAPI* api);
@@ -74,8 +74,9 @@ public:
     bool tickModules();
 
     /** Writes the current track as a MIDI file in the maker folder's
-        "Temp Mid Tab" folder; an empty file when there is nothing to write. */
-    juce::File generateFile();
+        "Temp Mid Tab" folder and returns its path; empty when there is
+        nothing to write or the file cannot be written. */
+    juce::String generateFile() override;
     /** The export of the current track, for the file and for tests. */
     juce::MidiMessageSequence renderMidi();
 
