@@ -344,3 +344,47 @@ TEST (TabSongForm, ThirteenNotesInTheTimeOfEightFillTheirMeasure)
         EXPECT_EQ (b.voices[0].duration.times, 8);
     }
 }
+
+TEST (TabSongForm, BeatSharesFollowTheTripletFeel)
+{
+    // Tab-follow finds beats by their shares of the measure: a pair of
+    // eighths in triplet feel shares a quarter two thirds, one third.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 8, 8, 2, 4 } });
+    auto& beats = song->tracks[0].measures[0].beats;
+    beats[0].tripletFeelRole = 1;
+    beats[1].tripletFeelRole = 2;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    EXPECT_DOUBLE_EQ (f.player.getBeatShare (0, 0), 1.0 / 6.0);
+    EXPECT_DOUBLE_EQ (f.player.getBeatShare (0, 1), 1.0 / 12.0);
+    EXPECT_DOUBLE_EQ (f.player.getBeatShare (0, 2), 0.5);
+}
+
+TEST (TabSongForm, AJumpWhilePlayingGoesOnFromWhereTheHostIs)
+{
+    // Quarters with frets 0..3 in measure 0 and 10..13 in measure 1. After
+    // 1.5 quarters the player jumps to measure 1 beat 2: that beat sounds at
+    // once, the next one a quarter later, without restarting the clock.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4, 4 }, { 4, 4, 4, 4 } });
+    for (int m = 0; m < 2; ++m)
+        for (int k = 0; k < 4; ++k)
+            song->tracks[0].measures[(size_t) m].beats[(size_t) k].voices[0].notes[0].value = 10 * m + k;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (33075);
+    f.control.sent.clear();
+    ASSERT_TRUE (f.player.jumpToBeat (1, 2));
+    EXPECT_TRUE (f.player.isOn());
+    f.run (22050 * 2);
+    const auto got = onsets (f.control);
+    ASSERT_GE (got.size(), 2u);
+    EXPECT_EQ (got[0].fret, 12);
+    EXPECT_NEAR (got[0].quarter, 1.5, 1e-3);
+    EXPECT_EQ (got[1].fret, 13);
+    EXPECT_NEAR (got[1].quarter, 2.5, 1e-3);
+    bool released = false;
+    for (auto& s : f.control.sent)
+        released = released || s.type == KVCtrlMsg::ReleaseAllShort;
+    EXPECT_TRUE (released);
+}
