@@ -434,3 +434,17 @@ TEST (TabReader, GP3FretLimitsAndTiesWithoutOrigin)
             EXPECT_EQ (note.tiedMeasure, -1);
     }
 }
+
+TEST (TabReader, TheSecondVoicesStrokeLeavesTheFirstVoicesAlone)
+{
+    // Voices.gp5, measure 3: the fourth beat strums down in the first voice
+    // and up in the second; the first voice's chord is strummed down.
+    auto song = readAny (file ("Voices.gp5"));
+    ASSERT_NE (song, nullptr);
+    const auto& beats = song->tracks[0].measures[2].beats;
+    ASSERT_GE (beats.size(), 4u);
+    EXPECT_EQ (beats[1].effect.strokeDirection, 2);
+    EXPECT_EQ (beats[3].effect.strokeDirection, 2);
+    EXPECT_EQ (beats[3].voices[0].notes.size(), 3u);
+    EXPECT_EQ (beats[3].voices[1].notes.size(), 3u);
+}
