@@ -9,6 +9,7 @@
 #include "plugin/LocalAppInfo.h"
 #include "tab/KVTabBendModule.h"
 #include "tab/KVTabFileLoader.h"
+#include "tab/KVTabFingering.h"
 #include "tab/KVTabNoteModule.h"
 #include "tab/KVTabTremoloPickingModule.h"
 #include "tab/KVTabTrillModule.h"
@@ -70,6 +71,9 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
     if (index < 0)
         return false;
     auto newForm = KVTabSongForm::of (*newSong);
+    std::vector<std::vector<KVTabFingering::Unplayed>> newUnplayed;
+    for (auto& t : newSong->tracks)
+        newUnplayed.push_back (KVTabFingering::fit (t));
 
     {
         // The audio thread holds this lock through a whole tick, so the song
@@ -78,6 +82,7 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
         std::swap (ownedSong, newSong);
         song = ownedSong.get();
         std::swap (form, newForm);
+        std::swap (unplayedNotes, newUnplayed);
         orderIndex = 0;
         lastBeat = nullptr;
         lastMeasure = lastBeatIndex = lastOrderIndex = -1;
@@ -100,6 +105,22 @@ void KVTabPlayer::makeTrackCurrent (int index, int measure)
     nextBeat = beatAt (measureIndex, 0);
     positionPending = true;
     changed = true;
+}
+
+juce::String KVTabPlayer::describeUnplayedNotes() const
+{
+    const juce::ScopedLock lock (songLock);
+    if (currentTrackIndex < 0 || currentTrackIndex >= (int) unplayedNotes.size() || unplayedNotes[(size_t) currentTrackIndex].empty())
+        return {};
+    const auto& list = unplayedNotes[(size_t) currentTrackIndex];
+    juce::String text = juce::String ((int) list.size()) + (list.size() == 1 ? " note lies" : " notes lie")
+                        + " beyond the guitar's strings and stay silent:";
+    for (size_t k = 0; k < list.size() && k < 8; ++k)
+        text << (k == 0 ? " " : ", ") << "measure " << (list[k].measure + 1) << " beat " << (list[k].beat + 1)
+             << " (" << juce::MidiMessage::getMidiNoteName (list[k].pitch, true, true, 4) << ")";
+    if (list.size() > 8)
+        text << ", ...";
+    return text;
 }
 
 juce::String KVTabPlayer::getRefusal() const

@@ -5,6 +5,7 @@
 #include "tab/KVTabMidiExporter.h"
 #include "tab/KVTabModuleDriver.h"
 #include "tab/KVTabSong.h"
+#include "tab/KVTabFingering.h"
 #include "tab/KVTabSongForm.h"
 
 #include <juce_core/juce_core.h>
@@ -48,6 +49,9 @@ public:
     /** Makes a track current (the track parameter). A track the player cannot
         play is refused: false, the player stops, and getRefusal says why. */
     bool selectTrack (int index);
+    /** The notes of the current track that no string can reach at their written
+        pitch (a track tuned beyond the string tuners), for the user; empty when none. */
+    juce::String describeUnplayedNotes() const;
     /** Why the last track chosen was refused ("Track 3 cannot be played: ..."); empty after a good choice. */
     juce::String getRefusal() const;
 
@@ -152,6 +156,7 @@ private:
     KVPluginController* controller = nullptr;
     std::unique_ptr<KVTabSong> ownedSong;
     KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
+    std::vector<std::vector<KVTabFingering::Unplayed>> unplayedNotes;   // per track; replaced with the song
     mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
                                             // taken after the instrument's clock lock, never before it
     juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument

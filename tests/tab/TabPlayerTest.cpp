@@ -228,7 +228,9 @@ TEST (TabPlayer, StartSetsTheTunersFromTheTrack)
     const Case cases[] = {
         { { 64, 59, 55, 50, 45, 38 }, { 0, 0, 0, 0, 0, -2 } },
         { { 62, 57, 53, 48, 43, 38 }, { -2, -2, -2, -2, -2, -2 } },
-        { { 61, 56, 52, 47, 42, 37 }, { 0, 0, 0, 0, 0, 0 } },
+        // Beyond the tuners' reach: as low as they go, the notes move along the strings.
+        { { 61, 56, 52, 47, 42, 37 }, { -2, -2, -2, -2, -2, -2 } },
+        { { 66, 59, 55, 50, 45, 40 }, { 0, 0, 0, 0, 0, 0 } },
     };
     for (auto& c : cases)
     {
@@ -551,4 +553,29 @@ TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
         EXPECT_TRUE (f.player.selectTrack (0));
         EXPECT_TRUE (f.player.getRefusal().isEmpty());
     }
+}
+
+TEST (TabPlayer, ATrackTunedBeyondTheTunersPlaysItsWrittenPitches)
+{
+    // Tuned three semitones down (C# standard), one below the tuners' reach.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4 } });
+    const int tuning[] = { 61, 56, 52, 47, 42, 37 };
+    for (int i = 0; i < 6; ++i)
+        song->tracks[0].strings[(size_t) i].value = tuning[i];
+    auto& b = song->tracks[0].measures[0].beats;
+    b[0].voices[0].notes = { noteOn (1, 3) };   // E4: string 1 fret 2 on the tuned-down guitar
+    b[1].voices[0].notes = { noteOn (6, 0) };   // C#2: below the lowest string, silent
+    b[2].voices[0].notes = { noteOn (6, 5) };   // F#2: string 6 fret 4
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 3);
+
+    std::vector<std::pair<int, int>> played;   // string index from the lowest, fret
+    for (auto& s : f.control.notesOn())
+        played.push_back ({ s.string, s.fret });
+    EXPECT_EQ (played, (std::vector<std::pair<int, int>> { { 5, 2 }, { 0, 4 } }));
+    const auto text = f.player.describeUnplayedNotes();
+    EXPECT_TRUE (text.startsWith ("1 note lies beyond the guitar's strings")) << text;
+    EXPECT_TRUE (text.contains ("measure 1 beat 2 (C#2)")) << text;
 }
