@@ -796,7 +796,7 @@ void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
     // each string at the fret it sounds (with the capo, as picked notes are),
     // leaving out the strings the guitar cannot sound as written.
     int sum = 0;
-    int frets[6] = { -1, -1, -1, -1, -1, -1 };
+    int32_t frets[6] = { -1, -1, -1, -1, -1, -1 };
     bool any = false;
     for (auto& n : notes)
     {
@@ -814,14 +814,7 @@ void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
         return;
     }
 
-    static const juce::String rootC ("C"), userType ("User");
-    auto& chord = strummer->currentChord();
-    chord.rootName = rootC;   // shares the text: no allocation on the audio thread
-    chord.typeName = userType;
-    chord.position = 0;
-    chord.presetIndex = 0;
-    for (int i = 0; i < 6; ++i)
-        chord.frets[i] = frets[i];
+    strummer->setUserChord (frets);
     setParameter (376, 30.0f);
 
     // The stroke's written speed, in proportion, unless the strummer's own time is fixed.

@@ -21,21 +21,6 @@ struct Note
     int pitch;
 };
 
-std::vector<Note> noteOnsIn (const juce::File& file)
-{
-    juce::FileInputStream stream (file);
-    juce::MidiFile midi;
-    std::vector<Note> found;
-    if (! stream.openedOk() || ! midi.readFrom (stream))
-        return found;
-    midi.convertTimestampTicksToSeconds();
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        for (const auto* holder : *midi.getTrack (t))
-            if (holder->message.isNoteOn())
-                found.push_back ({ holder->message.getTimeStamp(), holder->message.getNoteNumber() });
-    return found;
-}
-
 /** The plain picked notes of a track as the score writes them, measure by
     measure in playing order, up to `seconds`; the song's own tempo. */
 std::vector<Note> writtenNotes (const KVTabSong& song, int trackIndex, double seconds)
@@ -128,7 +113,9 @@ TEST (TabSongPlay, ARealSongLeavesTheBundleAsWritten)
                                            "--midi-out", out.getFullPathName() });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
-    const auto played = noteOnsIn (out);
+    std::vector<Note> played;
+    for (auto& [pitch, at] : HostRunner::noteOnsIn (out))
+        played.push_back ({ at, pitch });
     const auto written = writtenNotes (*song, trackIndex, seconds - 0.5);
     ASSERT_GT (written.size(), 400u);
     int missing = 0;
