@@ -35,6 +35,8 @@ KNGLocalCtrlModule::KNGLocalCtrlModule (KVInstrument* inst, KVPluginExtAPI* api,
     // The riffer plays through the strummer, on the module's open strings and
     // the play state's string channels.
     riffer.bind (api, controller, &strummer, state_.openStrings.data(), playState->midiGuitarChannels.data());
+    // Strummed tab beats play through the same strummer.
+    tabPlayer.bind (&strummer, controller);
 }
 
 KNGLocalCtrlModule::~KNGLocalCtrlModule()

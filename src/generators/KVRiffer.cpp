@@ -366,21 +366,14 @@ void KVRiffer::startStrum (const KVRiff& riff, const KVRiffNote& m, int cur, int
 
     // 4. A user chord of the string notes that begin with the strum: the
     // preset index of C major position 1, then the frets of those notes.
-    static const juce::String rootC ("C"), userType ("User");
-    auto& target = vodivuzi->currentChord();
-    target.rootName = rootC;   // shares the text: no allocation on the audio thread
-    target.typeName = userType;
-    target.position = 0;
-    target.presetIndex = 0;
-    for (int lane = 0; lane < maxStrings; ++lane)
+    int32_t frets[6] = { -1, -1, -1, -1, -1, -1 };
+    for (int lane = 0; lane < juce::jmin (6, strings); ++lane)
     {
-        target.frets[lane] = -1;
-        if (lane >= strings)
-            continue;
         const auto* n = covering (riff.lanes[(size_t) lane], m.begin);
         if (n != nullptr && n->begin == m.begin)
-            target.frets[lane] = n->fret;
+            frets[lane] = n->fret;
     }
+    vodivuzi->setUserChord (frets);
 
     // 5, 6. The strum at the riff's own tempo.
     const bool muted = getArticulationAcronym (m.articulation).contains ("PM");

@@ -16,6 +16,19 @@ KVChordV1& KVVodivuzi::currentChord()
     return c != nullptr ? *c : ownChord;
 }
 
+KVChordV1& KVVodivuzi::setUserChord (const int32_t (&frets)[6])
+{
+    static const juce::String rootC ("C"), userType ("User");
+    auto& target = currentChord();
+    target.rootName = rootC;   // shares the text: no allocation on the audio thread
+    target.typeName = userType;
+    target.position = 0;
+    target.presetIndex = 0;
+    for (int s = 0; s < 6; ++s)
+        target.frets[s] = frets[s];
+    return target;
+}
+
 void KVVodivuzi::setStrumNotes (Strum_Type type, std::vector<KVCtrlExt>& strumNotes, int velocity, int& first,
                                 int& end, KVCtrlExt& noise, bool velocityLayers) const
 {

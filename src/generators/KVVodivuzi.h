@@ -36,6 +36,11 @@ public:
     /** The chord record strums read: the one the pointer designates, else the strummer's own. */
     KVChordV1& currentChord();
 
+    /** Makes the current chord the player's own fingering ("User", with the
+        preset index of C major position 1) on six frets, -1 for a string not
+        played. Audio thread: allocates nothing. */
+    KVChordV1& setUserChord (const int32_t (&frets)[6]);
+
     // Written by the parameter dispatch (any thread), read on the audio thread.
     int32_t velocityHumanize = 0;   // parameter 27
     int32_t timeHumanize = 0;       // parameter 26, percent of the even gap

@@ -28,12 +28,12 @@ namespace
 enum Id : int
 {
     idDoublingWidth = 8, idDoubling = 9, idCapo = 15, idPitchBend = 16, idVibrato = 17,
-    idStrumToggle = 18, idStrumTimeHumanise = 26, idStrumVelocityHumanise = 27, idChordMode = 28,
+    idStrumToggle = 18, idStrumTime = 20, idStrumTimeHumanise = 26, idStrumVelocityHumanise = 27, idChordMode = 28,
     idTranspose = 29, idSeqSync = 30, idSeqSwing = 31, idSeqQuantize = 32, idSeqTimeSig = 33,
     idRiffMetronome = 35, idRiffSwing = 36, idRiffVelHum = 37, idRiffVelProp = 38, idRiffInsertVel = 39,
     idRiffDuration = 40, idRiffSync = 41, idRiffMetronomeSound = 46, idRiffMetronomeVel = 47,
     idDiceNumbers = 48, idDiceKey = 49, idDiceStyle = 50, idDiceVelVar = 51, idDiceRecord = 52,
-    idTabSync = 53, idTabLoop = 54, idTabVelProp = 55, idTabVelHum = 56, idTabSwing = 57,
+    idTabSync = 53, idTabLoop = 54, idTabVelProp = 55, idTabVelHum = 56, idTabSwing = 57, idTabStrumTimeProportion = 58, idTabStrumTimeFixed = 59,
     idTuner0 = 300, idTuner5 = 305, idHoldPedal = 307, idPlayMode = 308, idAutoLegato = 309,
     idBendRange = 311, idModPitchRange = 313, idModTime = 315, idCycleMode = 317, idPedalNoise = 319,
     idCapoLogic = 320,
@@ -398,6 +398,12 @@ void KNGParameterList::applyStrumChange (int id, float value, bool loading)
                 strummer->velocityHumanize = (int32_t) getParameter (id);
             break;
 
+        case idStrumTime:
+            store (id, value);
+            if (tabPlayer != nullptr)
+                tabPlayer->strumTimeMs = (int) getParameter (id);   // a strummed tab beat's time when fixed by the strummer
+            break;
+
         case idSeqSync:
             if (prepared && sequencer != nullptr)
                 sequencer->reconfigure (value > 0.5f, (int) getParameter (idSeqTimeSig),
@@ -486,6 +492,8 @@ void KNGParameterList::applyRiffTabChange (int id, float value)
             case idTabVelProp: tabPlayer->velocityProportion = (float) v; break;
             case idTabVelHum:  tabPlayer->velocityHumanise = v; break;
             case idTabSwing:   tabPlayer->swing = v; break;
+            case idTabStrumTimeProportion: tabPlayer->strumTimeProportion = v; break;
+            case idTabStrumTimeFixed:      tabPlayer->strumTimeFixed = on; break;
             default: break;
         }
     }
@@ -673,7 +681,7 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
         case idTabTrack:
             if (tabPlayer != nullptr && tabPlayer->hasSong())
             {
-                tabPlayer->selectTrack ((int) value);   // an unusable track keeps the one in use
+                tabPlayer->selectTrack ((int) value);   // an unusable track is refused and stops the player
                 store (id, (float) tabPlayer->currentTrackIndex);
             }
             else

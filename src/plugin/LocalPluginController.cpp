@@ -33,8 +33,7 @@ public:
     bool hasSong() const override { return player().hasSong(); }
     int getCurrentMeasure() const override { return player().measureIndex; }
     int getNumMeasures() const override { return player().getNumMeasures(); }
-    // Marker texts come with the song model; without them no measure is marked.
-    bool measureHasMarker (int) const override { return false; }
+    bool measureHasMarker (int measure) const override { return player().measureHasMarker (measure); }
     bool jumpToBeat (int measure, int beat) override { return player().jumpToBeat (measure, beat); }
     void setPlaying (bool shouldPlay) override
     {

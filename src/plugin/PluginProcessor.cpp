@@ -109,6 +109,24 @@ void Kgrt3AudioProcessor::wireGenerators()
     parameterList.sequencer = &ctrlModule.getSequencer();
     parameterList.riffer = &ctrlModule.getRiffer();
     parameterList.tabPlayer = &ctrlModule.getTabPlayer();
+    applyMidiExportSettings();
+}
+
+void Kgrt3AudioProcessor::applyMidiExportSettings()
+{
+    // The settings "midiExportMode", "riffDoesExportHum" and "riffDoesExportStrF"
+    // and the per-string channels, for the riff and tab exports alike.
+    auto& riffer = ctrlModule.getRiffer();
+    riffer.channelExportMode = parameterList.midiExportByChannel;
+    riffer.exportHumanise = parameterList.riffExportHum;
+    riffer.exportStringKeySwitches = parameterList.riffExportStrumF;
+
+    auto& tab = ctrlModule.getTabPlayer().exportSettings;
+    tab.channelMode = parameterList.midiExportByChannel;
+    tab.humanise = parameterList.riffExportHum;
+    tab.stringKeySwitches = parameterList.riffExportStrumF;
+    for (size_t k = 0; k < 6; ++k)   // the list keeps string 6 first, the export string 1 first
+        tab.stringChannels[k] = parameterList.midiGuitarChannels[5 - k];
 }
 
 void Kgrt3AudioProcessor::loadDefaultContent()

@@ -98,6 +98,7 @@ private:
     void finishInstrument();
     void wireGenerators();
     void loadDefaultContent();
+    void applyMidiExportSettings();
     void readTransport (juce::AudioPlayHead::PositionInfo& info, bool& hasPosition);
     void followHostTransport (const juce::AudioPlayHead::PositionInfo& info, bool hasPosition);
     void followTabWithHost (const juce::AudioPlayHead::PositionInfo& info);

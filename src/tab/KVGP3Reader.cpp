@@ -1,5 +1,7 @@
 #include "tab/KVGP3Reader.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 KVGP3Reader::KVGP3Reader (juce::String versionText, bool fourStringMode)
@@ -319,6 +321,8 @@ KVTabBeat* KVGP3Reader::getBeat (KVTabMeasure& measure, int start)
 int KVGP3Reader::readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVTabTrack& track, int voice)
 {
     const int flags = in.readU8();
+    const bool sharedWithFirstVoice = voice > 0 && std::any_of (measure.beats.begin(), measure.beats.end(),
+                                                                [start] (const KVTabBeat& b) { return b.start == start; });
     auto* beat = getBeat (measure, start);
     if (flags & 0x40)
         in.skip (1);
@@ -332,7 +336,17 @@ int KVGP3Reader::readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVT
     if (flags & 0x04)
         beat->text = in.readTextBlock();
     if (flags & 0x08)
+    {
+        // A beat both voices start keeps the first voice's stroke: the second
+        // voice's own stroke does not strum the first voice's notes.
+        const auto firstVoiceEffect = beat->effect;
         readBeatEffects (in, *beat, beatNoteEffect);
+        if (sharedWithFirstVoice)
+        {
+            beat->effect.strokeDirection = firstVoiceEffect.strokeDirection;
+            beat->effect.strokeValue = firstVoiceEffect.strokeValue;
+        }
+    }
     if (flags & 0x10)
         readMixTableChange (in, measure, beat->mixTableChange);
 
@@ -384,6 +398,7 @@ void KVGP3Reader::readDuration (KVTabInput& in, int beatFlags, KVTabDuration& du
             case 10: duration.enters = 10; duration.times = 8; break;
             case 11: duration.enters = 11; duration.times = 8; break;
             case 12: duration.enters = 12; duration.times = 8; break;
+            case 13: duration.enters = 13; duration.times = 8; break;
             default: duration.enters = 3; duration.times = 2; break;
         }
     }

@@ -14,9 +14,20 @@ void KVGP5Reader::readSong (KVTabInput& in, KVTabSong& song)
 
     std::vector<KVTabMidiChannel> channels;
     readMidiChannels (in, channels);
-    in.skip (42);   // directions and master reverb
+    readDirections (in, song);
+    in.skip (4);    // master reverb
 
     readSongBody (in, song, channels);
+}
+
+void KVGP5Reader::readDirections (KVTabInput& in, KVTabSong& song)
+{
+    // One measure number (from 1) per direction; anything below 1 means none.
+    for (auto& d : song.directions)
+    {
+        const int measure = in.readI16();
+        d = measure >= 1 ? measure - 1 : -1;
+    }
 }
 
 void KVGP5Reader::readPageSetup (KVTabInput& in, KVTabSong& song)

@@ -23,6 +23,7 @@ protected:
     void readGrace (KVTabInput& in, KVTabNoteEffect& effect) override;
     void readArtificialHarmonic (KVTabInput& in, KVTabNoteEffect& effect) override;
 
+    static void readDirections (KVTabInput& in, KVTabSong& song);
     virtual void readPageSetup (KVTabInput& in, KVTabSong& song);
 
     bool is500() const { return version == "FICHIER GUITAR PRO v5.00"; }

@@ -192,9 +192,17 @@ void KVGpifReader::readMasterTrack (const juce::XmlElement& masterTrack, KVTabSo
     auto* automations = child (&masterTrack, "Automations");
     if (automations == nullptr)
         return;
+    // A song's tempo is its first automation; later ones change it from their bar on.
     for (auto* a : automations->getChildIterator())
         if (textOf (child (a, "Type")) == "Tempo")
-            song.tempo = number (textOf (child (a, "Value")).upToFirstOccurrenceOf (" ", false, false));
+        {
+            const int tempo = number (textOf (child (a, "Value")).upToFirstOccurrenceOf (" ", false, false));
+            const int bar = juce::jmax (0, numberOf (child (a, "Bar")));
+            if (tempo > 0)
+                tempoByBar[bar] = tempo;   // of several in one bar, the last holds
+        }
+    if (! tempoByBar.empty())
+        song.tempo = tempoByBar.begin()->second;
 }
 
 void KVGpifReader::readTracks (const juce::XmlElement& tracks, KVTabSong& song)
@@ -261,6 +269,8 @@ void KVGpifReader::readMasterBars (const juce::XmlElement& masterBars, KVTabSong
             }
             else if (tag == "Section")
                 header.marker = "t" + textOf (child (c, "Text"));
+            else if (tag == "Directions")
+                readDirections (*c, (int) song.measureHeaders.size(), song);
             else if (tag == "TripletFeel")
             {
                 const auto text = textOf (c);
@@ -271,6 +281,26 @@ void KVGpifReader::readMasterBars (const juce::XmlElement& masterBars, KVTabSong
             }
         }
         song.measureHeaders.push_back (header);
+    }
+}
+
+void KVGpifReader::readDirections (const juce::XmlElement& directions, int measure, KVTabSong& song)
+{
+    // The same directions, in the same order, as the song's direction table.
+    static const char* const names[] = {
+        "Coda", "DoubleCoda", "Segno", "SegnoSegno", "Fine",
+        "DaCapo", "DaCapoAlCoda", "DaCapoAlDoubleCoda", "DaCapoAlFine",
+        "DaSegno", "DaSegnoAlCoda", "DaSegnoAlDoubleCoda", "DaSegnoAlFine",
+        "DaSegnoSegno", "DaSegnoSegnoAlCoda", "DaSegnoSegnoAlDoubleCoda", "DaSegnoSegnoAlFine",
+        "DaCoda", "DaDoubleCoda"
+    };
+    static_assert (sizeof (names) / sizeof (names[0]) == (size_t) KVTabDirection::count);
+    for (auto* c : directions.getChildIterator())
+    {
+        const auto name = textOf (c).trim();
+        for (size_t d = 0; d < (size_t) KVTabDirection::count; ++d)
+            if (name == names[d] && song.directions[d] < 0)
+                song.directions[d] = measure;
     }
 }
 
@@ -600,10 +630,14 @@ void KVGpifReader::resolve (KVTabSong& song)
     // Master bars carry no start ticks or tempo; give them those of the
     // other readers so that every song plays and exports alike.
     int64_t start = 960;
+    int tempo = song.tempo;
     for (auto& header : song.measureHeaders)
     {
         header.start = (int32_t) juce::jmin (start, (int64_t) std::numeric_limits<int32_t>::max() / 2);
-        header.tempo = song.tempo;
+        const auto change = tempoByBar.find (header.number - 1);
+        if (change != tempoByBar.end())
+            tempo = change->second;
+        header.tempo = tempo;
         start += header.getLength();
     }
 

@@ -3,6 +3,7 @@
 #include "tab/KVTabSong.h"
 
 #include <juce_core/juce_core.h>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@ private:
     void readMasterTrack (const juce::XmlElement& masterTrack, KVTabSong& song);
     void readTracks (const juce::XmlElement& tracks, KVTabSong& song);
     void readMasterBars (const juce::XmlElement& masterBars, KVTabSong& song);
+    static void readDirections (const juce::XmlElement& directions, int measure, KVTabSong& song);
     void readBars (const juce::XmlElement& bars, KVTabSong& song);
     void readVoices (const juce::XmlElement& voices);
     void readBeats (const juce::XmlElement& beats);
@@ -49,6 +51,7 @@ private:
     std::unordered_map<int, size_t> beatIndex;
     std::vector<VoiceEntry> voices;
     std::unordered_map<int, size_t> voiceIndex;
+    std::map<int, int> tempoByBar;   // the master track's tempo automations: bar, quarters a minute
     /** Records the document may still make; a document beyond it is refused. */
     int64_t recordsLeft = 4 * 1000000;
     bool spend (int64_t count) { recordsLeft -= count; return recordsLeft >= 0; }

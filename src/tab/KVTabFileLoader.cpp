@@ -48,14 +48,26 @@ KVTabFileLoader::Format KVTabFileLoader::chooseFormat (const juce::String& heade
     return Format::none;
 }
 
+const char* KVTabFileLoader::whyUnplayable (const KVTabTrack& t)
+{
+    if (t.percussion)
+        return "a percussion track has no strings to play";
+    if (t.twelveString)
+        return "a 12-string track cannot be played on this six-string guitar";
+    if (t.grandStaff)
+        return "a keyboard track has no strings to play";
+    if (t.strings.size() != 6)
+        return "only six-string tracks can be played";
+    if (t.measures.empty())
+        return "the track has no measures";
+    return nullptr;
+}
+
 int KVTabFileLoader::findPlayableTrack (const KVTabSong& song)
 {
     for (size_t i = 0; i < song.tracks.size(); ++i)
-    {
-        const auto& t = song.tracks[i];
-        if (! t.percussion && ! t.twelveString && ! t.grandStaff && ! t.measures.empty() && t.strings.size() == 6)
+        if (whyUnplayable (song.tracks[i]) == nullptr)
             return (int) i;
-    }
     return -1;
 }
 

@@ -40,4 +40,6 @@ public:
     /** The first track with six strings and measures that is not a drum,
         twelve-string or grand-staff track; -1 when there is none. */
     static int findPlayableTrack (const KVTabSong& song);
+    /** Why the player cannot play a track, in words for the user; null when it can. */
+    static const char* whyUnplayable (const KVTabTrack& track);
 };

@@ -17,6 +17,8 @@ struct Exporter
     juce::MidiMessageSequence seq;
 
     double start = 1.0;
+    double writtenStart = 0.0;   // the current beat's written place, in export ticks
+    double humanised = 0.0;      // its random timing
     int previousKeySwitch = -1;
     bool deferred = false;
     bool strokeSeen = false;
@@ -29,7 +31,8 @@ struct Exporter
 
     static double len (const KVTabBeat& b)
     {
-        const double f = b.tripletFeelRole == 1 ? 1.5 : b.tripletFeelRole == 2 ? 0.5 : 1.0;
+        // Triplet feel plays a written pair of equal notes long-short, 2:1.
+        const double f = b.tripletFeelRole == 1 ? 4.0 / 3.0 : b.tripletFeelRole == 2 ? 2.0 / 3.0 : 1.0;
         return b.getTicks() * f;
     }
     static double len480 (const KVTabBeat& b) { return len (b) / 960.0 * 480.0; }
@@ -286,7 +289,8 @@ struct Exporter
             else
             {
                 const int ks = settings.stringKeySwitchBase - n.string + 1;
-                keySwitch (ks, start - 1 + 2 * k + offset, start + 59 + offset);
+                if (settings.stringKeySwitches)
+                    keySwitch (ks, start - 1 + 2 * k + offset, start + 59 + offset);
                 noteOn (1, pitch, v, start + 2 * k + offset);
             }
 
@@ -297,12 +301,23 @@ struct Exporter
         }
     }
 
-    void endOfBeat (const KVTabBeat& b, bool played)
+    /** Where a beat starts: its written place (so every measure lasts what its
+        time signature says), the triplet feel and the humanised timing, which
+        moves each beat on its own rather than everything after it. */
+    void startOfBeat (const KVTabBeat& b)
     {
         const int g = juce::jmax (0, settings.swing);
-        start += len480 (b) + ((double) (int64_t) (draw() % (uint64_t) (2 * g + 1)) - g) * 0.5;
+        const int written = (b.start - 960) + (b.tripletFeelRole == 2 ? b.getTicks() / 3 : 0);
+        writtenStart = (double) (written * 480 / 960);
+        humanised = ((double) (int64_t) (draw() % (uint64_t) (2 * g + 1)) - g) * 0.5;
+        start = writtenStart + humanised;
         if (firstBeat)
-            start -= 1.0;
+            start = juce::jmax (1.0, start);   // room for the controllers sent just before it
+    }
+
+    void endOfBeat (const KVTabBeat& b, bool played)
+    {
+        start = writtenStart + humanised + len480 (b);
         firstBeat = false;
 
         if (! played)
@@ -343,6 +358,7 @@ struct Exporter
                 if (b.start < firstVoiceEnd)
                     continue;
                 firstVoiceEnd = b.start + b.getTicks();
+                startOfBeat (b);
                 const bool rest = b.voices[0].notes.empty();
                 if (rest)
                     restBeat (previous);

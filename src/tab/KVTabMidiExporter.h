@@ -23,6 +23,8 @@ public:
         int velocityHumanise = 0;                          // +- range
         int swing = 0;                                     // +- timing range, in song ticks
         int stringKeySwitchBase = 36;
+        bool stringKeySwitches = true;                     // key-switch mode: a string key switch before each note
+        bool humanise = true;                              // the player's velocity and timing humanising
         std::function<uint64_t()> random;                  // the shared generator; 0 when empty
     };
 

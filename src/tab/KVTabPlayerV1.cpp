@@ -2,17 +2,21 @@
 
 #include "engine/KVControlModule.h"
 #include "engine/KVInstrument.h"
+#include "generators/KVVodivuzi.h"
+#include "plugin/KVPluginController.h"
 #include "generators/KVUtility.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "plugin/LocalAppInfo.h"
 #include "tab/KVTabBendModule.h"
 #include "tab/KVTabFileLoader.h"
+#include "tab/KVTabFingering.h"
 #include "tab/KVTabNoteModule.h"
 #include "tab/KVTabTremoloPickingModule.h"
 #include "tab/KVTabTrillModule.h"
 #include "tab/KVTabVibratoModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -35,6 +39,12 @@ KVTabPlayer::KVTabPlayer (KVInstrument* inst, KVPluginExtAPI* api) : pluginApi (
     for (auto& v : letRingNotes)
         v.reserve (8);
     exportSettings.random = [] { return KVUtility::xorshift(); };
+}
+
+void KVTabPlayer::bind (KVVodivuzi* strummerToUse, KVPluginController* controllerToUse)
+{
+    strummer = strummerToUse;
+    controller = controllerToUse;
 }
 
 KVTabPlayer::~KVTabPlayer()
@@ -60,6 +70,10 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
     const int index = KVTabFileLoader::findPlayableTrack (*newSong);
     if (index < 0)
         return false;
+    auto newForm = KVTabSongForm::of (*newSong);
+    std::vector<std::vector<KVTabFingering::Unplayed>> newUnplayed;
+    for (auto& t : newSong->tracks)
+        newUnplayed.push_back (KVTabFingering::fit (t));
 
     {
         // The audio thread holds this lock through a whole tick, so the song
@@ -67,10 +81,11 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
         const juce::ScopedLock lock (songLock);
         std::swap (ownedSong, newSong);
         song = ownedSong.get();
-        repeatPass = 0;
-        alternateEnding = 0;
+        std::swap (form, newForm);
+        std::swap (unplayedNotes, newUnplayed);
+        orderIndex = 0;
         lastBeat = nullptr;
-        lastMeasure = lastBeatIndex = -1;
+        lastMeasure = lastBeatIndex = lastOrderIndex = -1;
         for (auto& v : letRingNotes)
             v.clear();
         releaseAfterSwap = isOn();
@@ -85,20 +100,55 @@ void KVTabPlayer::makeTrackCurrent (int index, int measure)
     currentTrackIndex = index;
     track = &song->tracks[(size_t) index];
     measureIndex = measure < (int) track->measures.size() ? measure : 0;
+    orderIndex = juce::jmax (0, form.entryOf (measureIndex, orderIndex));
     beatIndex = 0;
     nextBeat = beatAt (measureIndex, 0);
     positionPending = true;
     changed = true;
 }
 
+juce::String KVTabPlayer::describeUnplayedNotes() const
+{
+    const juce::ScopedLock lock (songLock);
+    if (currentTrackIndex < 0 || currentTrackIndex >= (int) unplayedNotes.size() || unplayedNotes[(size_t) currentTrackIndex].empty())
+        return {};
+    const auto& list = unplayedNotes[(size_t) currentTrackIndex];
+    juce::String text = juce::String ((int) list.size()) + (list.size() == 1 ? " note lies" : " notes lie")
+                        + " beyond the guitar's strings and stay silent:";
+    for (size_t k = 0; k < list.size() && k < 8; ++k)
+        text << (k == 0 ? " " : ", ") << "measure " << (list[k].measure + 1) << " beat " << (list[k].beat + 1)
+             << " (" << juce::MidiMessage::getMidiNoteName (list[k].pitch, true, true, 4) << ")";
+    if (list.size() > 8)
+        text << ", ...";
+    return text;
+}
+
+juce::String KVTabPlayer::getRefusal() const
+{
+    const char* reason = refusal.load();
+    return reason != nullptr ? "Track " + juce::String (refusedTrack.load() + 1) + " cannot be played: " + reason : juce::String();
+}
+
 bool KVTabPlayer::selectTrack (int index)
 {
+    const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
     if (song == nullptr || index < 0 || index >= (int) song->tracks.size())
         return false;
-    const auto& t = song->tracks[(size_t) index];
-    if (t.percussion || t.twelveString || t.grandStaff || t.measures.empty() || t.strings.size() != 6)
+    if (const char* reason = KVTabFileLoader::whyUnplayable (song->tracks[(size_t) index]))
+    {
+        // Refused: the user is told why, and the track that played stops
+        // rather than going on as if it had been chosen.
+        refusedTrack = index;
+        refusal = reason;
+        if (isOn())
+        {
+            turnOff();
+            setParameter (410, 0.0f);
+        }
         return false;
+    }
+    refusal = nullptr;
     makeTrackCurrent (index, measureIndex);
     return true;
 }
@@ -141,13 +191,52 @@ double KVTabPlayer::getBeatShare (int measure, int beat) const
     if (b == nullptr)
         return 0.0;
     const int length = track->measures[(size_t) measure].header.getLength();
-    return length > 0 ? (double) b->getTicks() / length : 0.0;
+    return length > 0 ? beatLength (*b) * 960.0 / length : 0.0;
+}
+
+bool KVTabPlayer::measureHasMarker (int measure) const
+{
+    const juce::ScopedLock lock (songLock);
+    if (track == nullptr || measure < 0 || measure >= (int) track->measures.size())
+        return false;
+    return KVTabSong::shownText (track->measures[(size_t) measure].header.marker).isNotEmpty();
 }
 
 double KVTabPlayer::beatLength (const KVTabBeat& b)
 {
-    const double f = b.tripletFeelRole == 1 ? 1.5 : b.tripletFeelRole == 2 ? 0.5 : 1.0;
+    // Triplet feel plays a written pair of equal notes long-short, 2:1.
+    const double f = b.tripletFeelRole == 1 ? 4.0 / 3.0 : b.tripletFeelRole == 2 ? 2.0 / 3.0 : 1.0;
     return b.getTicks() * f / 960.0;
+}
+
+int KVTabPlayer::measureLength (int measure) const
+{
+    // A measure lasts what its time signature says; a damaged signature falls
+    // back to the written beats.
+    const auto& m = track->measures[(size_t) measure];
+    const int length = m.header.getLength();
+    if (length > 0)
+        return length;
+    int end = 0;
+    for (auto& b : m.beats)
+        end = juce::jmax (end, b.start - m.header.start + b.getTicks());
+    return juce::jmax (1, end);
+}
+
+int KVTabPlayer::tickOf (int measure, const KVTabBeat& b) const
+{
+    const int written = juce::jmax (0, b.start - track->measures[(size_t) measure].header.start);
+    return written + (b.tripletFeelRole == 2 ? b.getTicks() / 3 : 0);
+}
+
+double KVTabPlayer::graceLead (const KVTabBeat& b) const
+{
+    // A grace note written before the beat sounds its own length ahead of it.
+    double lead = 0.0;
+    for (auto& n : b.voices[0].notes)
+        if (n.effect.grace && ! n.effect.graceOnBeat && ! n.tied)
+            lead = juce::jmax (lead, n.effect.graceDuration == 3 ? 0.25 : n.effect.graceDuration == 2 ? 0.125 : 0.0625);
+    return lead;
 }
 
 double KVTabPlayer::tiedLength (const KVTabBeat& b) const
@@ -248,6 +337,7 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
     {
         measureIndex = lastMeasure;
         beatIndex = lastBeatIndex;
+        orderIndex = juce::jmax (0, lastOrderIndex);
         nextBeat = lastBeat;
         positionPending = true;
     }
@@ -392,19 +482,23 @@ bool KVTabPlayer::jumpToBeat (int measure, int beat)
 
     if (isOn())
     {
-        const double keepStep = step;
-        auto* qpf = increment;
-        const double here = position;
-        turnOff();
-        turnOn (keepStep, 1.0, qpf, here, true, false, true);
+        // Running: what sounds stops, and the new beat plays at the next frame
+        // from where the clock (following the host) stands now.
+        if (! positionPending)
+            beatOff();
+        sendNote (KVCtrlMsg::ReleaseAllShort, -1, -1, -1);
+        dropModules();
+        hitOffset = 0.0;
+        const double interval = getInterval();
+        hitIndex = interval > 0.0 ? (position - start) / interval : hitIndex;
     }
     measureIndex = measure;
     beatIndex = beat;
     nextBeat = beatAt (measure, beat);
+    orderIndex = (measure == 0 && beat == 0) ? 0 : juce::jmax (0, form.entryOf (measure, orderIndex));
     positionPending = true;
-    if ((measure == 0 && beat == 0) || track->measures[(size_t) measure].header.repeatOpen)
-        repeatPass = alternateEnding = 0;
     changed = true;
+    raiseFlag (10);
     return true;
 }
 
@@ -428,10 +522,10 @@ bool KVTabPlayer::onHit()
     if (track == nullptr || nextBeat == nullptr)
         return songEnd();
 
+    if (positionPending)
+        onsetHit = hitIndex - 1.0;   // this hit
     if (beatIndex == 0 && ! positionPending)
     {
-        if (measureIndex == 0 && ! loop.load() && repeatPass == 0 && alternateEnding == 0)
-            return songEnd();
         for (int i = 0; i < 6; ++i)
             if (! letRingNotes[(size_t) i].empty() && ! letRingNotes[(size_t) i].front().tieOrigin)
                 releaseLetRing (i, KVCtrlMsg::NoteOff);
@@ -446,16 +540,19 @@ bool KVTabPlayer::onHit()
     lastBeat = nextBeat;
     lastMeasure = measureIndex;
     lastBeatIndex = beatIndex;
-    advance();
-    timeNextHit (*lastBeat);
+    lastOrderIndex = orderIndex;
+    onsetHit += advance();
+    timeNextHit();
     changed = true;
+    raiseFlag (10);
     return false;
 }
 
 bool KVTabPlayer::songEnd()
 {
     turnOff();
-    measureIndex = juce::jmax (0, firstMeasureWithBeats (0));
+    orderIndex = 0;
+    measureIndex = form.order.empty() ? 0 : juce::jlimit (0, juce::jmax (0, (int) track->measures.size() - 1), (int) form.order[0]);
     beatIndex = 0;
     nextBeat = beatAt (measureIndex, 0);
     positionPending = true;
@@ -464,110 +561,68 @@ bool KVTabPlayer::songEnd()
     return true;
 }
 
-int KVTabPlayer::firstMeasureWithBeats (int from) const
+double KVTabPlayer::advance()
 {
-    for (int m = juce::jmax (0, from); m < (int) track->measures.size(); ++m)
-        if (! track->measures[(size_t) m].beats.empty())
-            return m;
-    return -1;
-}
-
-void KVTabPlayer::advance()
-{
+    // Returns the time from the beat just played to the next one, in clock
+    // intervals; the song's form gives the measures' order, their time
+    // signatures their lengths and its tempo map their speed.
     const int m = lastMeasure;
     const auto& measures = track->measures;
     const int count = (int) measures.size();
+    const int from = tickOf (m, *lastBeat);
+    const int length = measureLength (m);
 
     // Beats that only a second voice starts lie inside the first voice's
     // beats (a Guitar Pro 5 reader appends them); the first voice skips them.
+    // Beats written past the measure's end do not play.
     const auto& beats = measures[(size_t) m].beats;
     const int end = lastBeat->start + lastBeat->getTicks();
     for (int k = lastBeatIndex + 1; k < (int) beats.size(); ++k)
         if (beats[(size_t) k].start >= end)
         {
-            measureIndex = m;
+            const int at = tickOf (m, beats[(size_t) k]);
+            if (at >= length)
+                break;
             beatIndex = k;
-            nextBeat = beatAt (measureIndex, beatIndex);
-            return;
+            nextBeat = beatAt (m, k);
+            return form.quarters (m, from, at);
         }
 
-    const auto& header = measures[(size_t) m].header;
-    bool wrapped = false;
-    if (repeatPass < header.repeatClose)
+    double span = form.quarters (m, from, length);
+    const int entries = (int) form.order.size();
+    for (int steps = 0; steps <= entries; ++steps)
     {
-        int back = m;
-        while (back > 0 && ! measures[(size_t) back].header.repeatOpen)
-            --back;
-        measureIndex = back;
-        ++repeatPass;
-    }
-    else if (m == count - 1)
-    {
-        measureIndex = 0;
-        alternateEnding = repeatPass = 0;
-        wrapped = true;
-    }
-    else
-    {
-        const int n = m + 1;
-        measureIndex = n;
-        const int mask = measures[(size_t) n].header.repeatAlternative;
-        const int bit = juce::jlimit (0, 31, alternateEnding);
-        if (mask != 0)
+        if (++orderIndex >= entries)
         {
-            if (mask & (1 << bit))
-                ++alternateEnding;
-            else
-            {
-                for (int j = n + 1;; ++j)
-                {
-                    if (j >= count)
-                    {
-                        measureIndex = 0;
-                        repeatPass = alternateEnding = 0;
-                        wrapped = true;
-                        break;
-                    }
-                    if (measures[(size_t) j].header.repeatAlternative & (1 << bit))
-                    {
-                        measureIndex = j;
-                        ++alternateEnding;
-                        break;
-                    }
-                    if (measures[(size_t) j - 1].header.repeatClose > 0)
-                    {
-                        measureIndex = j;
-                        break;
-                    }
-                }
-            }
+            if (! loop.load())
+                break;
+            orderIndex = 0;
         }
-        if (! wrapped && measures[(size_t) measureIndex].header.repeatOpen)
-            repeatPass = alternateEnding = 0;
+        const int next = form.order[(size_t) orderIndex];
+        if (next >= count)
+            continue;
+        const auto& nextBeats = measures[(size_t) next].beats;
+        const int nextLength = measureLength (next);
+        if (! nextBeats.empty() && tickOf (next, nextBeats[0]) < nextLength)
+        {
+            measureIndex = next;
+            beatIndex = 0;
+            nextBeat = beatAt (next, 0);
+            return span + form.quarters (next, 0, tickOf (next, nextBeats[0]));
+        }
+        span += form.quarters (next, 0, nextLength);   // a measure without beats is a measure of rest
     }
 
-    beatIndex = 0;
-    if (measures[(size_t) measureIndex].beats.empty())
-    {
-        // Skip measures without beats; past the last one the song wraps, and
-        // a track with no beat at all ends at the next hit.
-        int found = firstMeasureWithBeats (measureIndex);
-        if (found < 0)
-        {
-            found = firstMeasureWithBeats (0);
-            repeatPass = alternateEnding = 0;
-            if (! wrapped)
-                measureIndex = 0;
-        }
-        measureIndex = found < 0 ? 0 : found;
-    }
-    nextBeat = beatAt (measureIndex, 0);
+    // The song is over: the next hit, at the end of its last measure, stops the player.
+    orderIndex = juce::jmax (0, entries - 1);
+    nextBeat = nullptr;
+    return span;
 }
 
-void KVTabPlayer::timeNextHit (const KVTabBeat& played)
+void KVTabPlayer::timeNextHit()
 {
-    // The clock counted this hit as one step; a beat is its own length.
-    hitIndex += beatLength (played) - 1.0;
+    const double lead = nextBeat != nullptr ? graceLead (*nextBeat) * form.quarters (measureIndex, 0, 960) : 0.0;
+    hitIndex = onsetHit - lead;
     const int g = juce::jmax (0, swing.load());
     const auto r = KVUtility::xorshift();
     hitOffset = ((double) (int64_t) (r % (uint64_t) (2 * g + 1)) - g) / 960.0;
@@ -606,6 +661,7 @@ void KVTabPlayer::beatOn()
     if (b.voices[0].notes.empty())
     {
         restBeat (b, p);
+        tiedFret.fill (-1);
         return;
     }
 
@@ -634,8 +690,6 @@ void KVTabPlayer::beatOn()
             sendNote (KVCtrlMsg::ReleaseAll, -1, -1, -1);
             sendMidiNote (0x90, 27, 80);
         }
-        if (b.hasHarmonic)
-            sendMidiNote (0x90, 25, 80);
         if (b.hasPalmMute)
         {
             sendMidiNote (0x90, 26, 80);
@@ -692,6 +746,30 @@ void KVTabPlayer::beatOn()
 
     for (auto& n : b.voices[0].notes)
         stringEffects[(size_t) stringIndexOf (n)] = n.effect;
+
+    // A tie carries a note only into the very next beat.
+    tiedFret.fill (-1);
+    for (auto& n : b.voices[0].notes)
+        if (n.tieOrigin && ! n.effect.deadNote)
+            tiedFret[(size_t) stringIndexOf (n)] = n.value;
+}
+
+bool KVTabPlayer::continuesTie (const KVTabNote& n) const
+{
+    return n.tied && tiedFret[(size_t) stringIndexOf (n)] == n.value;
+}
+
+void KVTabPlayer::restoreArticulation (const KVTabBeat& b)
+{
+    // Legato and harmonic key switches hold until the next articulation key:
+    // the beat's own articulation comes back for the notes after them.
+    sendMidiNote (0x90, 24, 80);
+    sendMidiNote (0x80, 24, 80);
+    if (b.hasPalmMute)
+    {
+        sendMidiNote (0x90, 26, 80);
+        sendMidiNote (0x80, 26, 80);
+    }
 }
 
 void KVTabPlayer::restBeat (const KVTabBeat& b, const KVTabBeat* p)
@@ -732,40 +810,67 @@ void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
     }
     setParameter (18, 1.0f);
 
+    // The beat's strings as a chord of the strummer: its own fingering ("User"),
+    // each string at the fret it sounds (with the capo, as picked notes are),
+    // leaving out the strings the guitar cannot sound as written.
     int sum = 0;
-    std::vector<const KVTabNote*> sounding;
+    int32_t frets[6] = { -1, -1, -1, -1, -1, -1 };
+    bool any = false;
     for (auto& n : notes)
     {
         sum += playedVelocity (n.velocity);
-        if (! n.effect.deadNote && ! n.tied)
-            sounding.push_back (&n);
+        if (continuesTie (n) || ! soundsAsWritten (n))
+            continue;
+        frets[stringIndexOf (n)] = getCapo() + n.value;
+        any = true;
     }
     const int average = sum / (int) notes.size();
-    if (sounding.empty())
+    if (! any || strummer == nullptr)
     {
-        sendMidiNote (0x90, 77, average);
+        if (! any)
+            sendMidiNote (0x90, 77, average);
         return;
     }
+
+    strummer->setUserChord (frets);
+    setParameter (376, 30.0f);
+
+    // The stroke's written speed, in proportion, unless the strummer's own time is fixed.
+    const double quartersPerSecond = increment != nullptr && instrument != nullptr ? *increment * instrument->sampleRate : 2.0;
+    int ms = juce::jlimit (1, 1000, strumTimeMs.load());
+    if (! strumTimeFixed.load() && b.effect.strokeValue > 0)
+    {
+        const double x = b.effect.strokeValue == 64
+                             ? 0.012
+                             : (strumTimeProportion.load() / 100.0) * ((4.0 / b.effect.strokeValue) / quartersPerSecond);
+        ms = juce::jlimit (1, 1000, (int) std::lround (1.0 + juce::jlimit (0.0, 1.0, x) * 999.0));
+        setParameter (20, (float) ms);
+    }
+
     if (b.hasPalmMute)
         sendNote (KVCtrlMsg::ReleaseAllShort, -1, -1, -1);
+    const bool down = b.effect.strokeDirection == 2;   // from the lowest string
+    strummer->init (down ? KVVodivuzi::upAscending : KVVodivuzi::downDescending, false, b.effect.popping ? 127 : average,
+                    ms < 300, false);
+    strummer->startStrum (ms, quartersPerSecond / 1000.0, increment, position);
+    raiseFlag (down ? 2 : 3);
+}
 
-    // Down strokes start from the lowest string, up strokes from the highest;
-    // the strings follow each other over the stroke's note value.
-    std::stable_sort (sounding.begin(), sounding.end(), [] (const KVTabNote* x, const KVTabNote* y) { return x->string > y->string; });
-    if (b.effect.strokeDirection == 1)
-        std::reverse (sounding.begin(), sounding.end());
-    const int count = (int) sounding.size();
-    const double spread = b.effect.strokeValue > 0 ? (4.0 / b.effect.strokeValue) / count : 0.0;
-    for (int k = 0; k < count; ++k)
-    {
-        KVTabNote n = *sounding[(size_t) k];
-        if (b.effect.popping)
-            n.velocity = 127;
-        if (k == 0 || spread <= 0.0)
-            simpleNoteOn (n);
-        else
-            addModule (std::make_unique<KVTabNoteModule> (n, *this, true), spread * k);
-    }
+bool KVTabPlayer::soundsAsWritten (const KVTabNote& n) const
+{
+    const int played = getCapo() + n.value;
+    if (n.value < 0 || played > 22 || n.effect.deadNote)
+        return false;
+    // A natural harmonic sounds only over the frets that have one.
+    if (n.effect.harmonic && n.effect.harmonicType == 0 && getCapo() == 0)
+        return n.value == 3 || n.value == 5 || n.value == 7 || n.value == 9 || n.value == 12;
+    return true;
+}
+
+void KVTabPlayer::raiseFlag (int flag)
+{
+    if (controller != nullptr)
+        controller->raiseGuiFlag (flag);
 }
 
 void KVTabPlayer::pickNotes (const KVTabBeat& b)
@@ -788,9 +893,11 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
             sendMidiNote (0x90, note, v);
     }
 
+    const double lead = positionPending ? 0.0 : graceLead (b);
+    bool switched = false;   // a key switch of an earlier note of this beat still holds
     for (auto& n : notes)
     {
-        if (n.tied)
+        if (continuesTie (n))
             continue;
         const int i = stringIndexOf (n);
         const auto& e = n.effect;
@@ -803,16 +910,29 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
                 addModule (std::move (trill), e.trillDuration.getTicks() / 960.0);
             }
             if (e.tremoloPicking)
-                addModule (std::make_unique<KVTabTremoloPickingModule> (n, *this), e.tremoloPickingDuration.getTicks() / 960.0);
+            {
+                // The strikes that fall inside the beat; the next beat's start is not one of them.
+                const double every = e.tremoloPickingDuration.getTicks() / 960.0;
+                const int strikes = every > 0.0 ? (int) std::ceil (tiedLength (b) / every - 1.0e-6) - 1 : 0;
+                if (strikes > 0)
+                    addModule (std::make_unique<KVTabTremoloPickingModule> (n, *this, strikes), every);
+            }
             if (e.staccato)
                 addModule (std::make_unique<KVTabNoteModule> (n, *this, false), 0.0625);
         }
 
         const auto& previous = stringEffects[(size_t) i];
-        if (previous.hammer)
+        const bool hammered = previous.hammer;
+        const bool slid = ! hammered && previous.slide && (previous.slideType == 0 || previous.slideType == 1);
+        if (switched && ! hammered && ! slid && ! e.harmonic)
+            restoreArticulation (b);
+        if (hammered)
             sendMidiNote (0x90, 29, n.velocity);
-        else if (previous.slide && (previous.slideType == 0 || previous.slideType == 1))
+        else if (slid)
             sendMidiNote (0x90, 28, n.velocity);
+        if (e.harmonic)
+            sendMidiNote (0x90, 25, 80);
+        switched = hammered || slid || e.harmonic;
 
         const int played = getCapo() + n.value;
         if (e.slide && e.slideType == 5 && n.value >= 1 && played <= 21)
@@ -820,7 +940,7 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
             sendNote (KVCtrlMsg::NoteOn, i, juce::jmin (22, played + 4), playedVelocity (n.velocity));
             addModule (std::make_unique<KVTabNoteModule> (n, *this, true), 0.1);
         }
-        else if (e.grace && e.graceOnBeat)
+        else if (e.grace)
         {
             if (e.graceDead)
                 sendMidiNote (0x90, 93, playedVelocity (e.graceVelocity));
@@ -829,6 +949,8 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
             const double delay = e.graceDuration == 3 ? 0.25 : e.graceDuration == 2 ? 0.125 : 0.0625;
             addModule (std::make_unique<KVTabNoteModule> (n, *this, true), delay);
         }
+        else if (lead > 0.0)
+            addModule (std::make_unique<KVTabNoteModule> (n, *this, true), lead);   // on the beat, after the grace notes
         else
             simpleNoteOn (n);
     }
@@ -837,7 +959,7 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
 void KVTabPlayer::simpleNoteOn (const KVTabNote& n)
 {
     const int played = getCapo() + n.value;
-    if (n.value < 0 || played > 22 || n.effect.deadNote)
+    if (! soundsAsWritten (n))
         return;
 
     int u = 0;
@@ -856,16 +978,8 @@ void KVTabPlayer::simpleNoteOn (const KVTabNote& n)
     }
     if (n.effect.accentuated || n.effect.heavyAccentuated || u >= 127)
         velocity = 126;
-    if (n.effect.harmonic)
-    {
-        if (n.effect.harmonicType == 0 && getCapo() == 0)
-        {
-            if (n.value != 3 && n.value != 5 && n.value != 7 && n.value != 9 && n.value != 12)
-                return;
-        }
-        else
-            velocity = 127;
-    }
+    if (n.effect.harmonic && ! (n.effect.harmonicType == 0 && getCapo() == 0))
+        velocity = 127;
     sendNote (KVCtrlMsg::NoteOn, stringIndexOf (n), played, velocity, group, attack);
 }
 
@@ -886,7 +1000,7 @@ void KVTabPlayer::beatOff()
     for (auto& n : lastBeat->voices[0].notes)
     {
         const int i = stringIndexOf (n);
-        if (! n.tieOrigin)
+        if (! (n.tieOrigin && sameString (n, [&n] (const KVTabNote& o) { return o.tied && o.value == n.value; })))
         {
             for (size_t k = 0; k < modules.size();)
             {
@@ -905,11 +1019,12 @@ void KVTabPlayer::beatOff()
             }
         }
 
-        const bool retriggered = b != nullptr && b->effect.strokeDirection == 0
-                                 && sameString (n, [&n] (const KVTabNote& o) {
-                                        return o.value == n.value && o.effect.harmonicData == n.effect.harmonicData && ! o.effect.deadNote;
-                                    });
-        if (retriggered || n.tieOrigin || n.effect.deadNote)
+        // The next beat has already sounded its notes: a release of the same
+        // string and fret would cut the new note, which replaced this one.
+        const bool replaced = sameString (n, [&n] (const KVTabNote& o) { return o.value == n.value && ! o.effect.deadNote; });
+        // A tie holds its note only when the next beat continues it.
+        const bool carried = n.tieOrigin && sameString (n, [&n] (const KVTabNote& o) { return o.tied && o.value == n.value; });
+        if (replaced || carried || n.effect.deadNote)
             continue;
         const auto& ring = letRingNotes[(size_t) i];
         if (ring.empty() || ring.front().value != n.value)
@@ -932,12 +1047,12 @@ juce::MidiMessageSequence KVTabPlayer::renderMidi()
     }
     auto settings = exportSettings;
     settings.velocityProportion = velocityProportion.load();
-    settings.velocityHumanise = velocityHumanise.load();
-    settings.swing = swing.load();
+    settings.velocityHumanise = settings.humanise ? velocityHumanise.load() : 0;
+    settings.swing = settings.humanise ? swing.load() : 0;
     return KVTabMidiExporter::render (copy, 0, settings);
 }
 
-juce::File KVTabPlayer::generateFile()
+juce::String KVTabPlayer::generateFile()
 {
     juce::String title;
     juce::MidiMessageSequence sequence;
@@ -953,6 +1068,5 @@ juce::File KVTabPlayer::generateFile()
 
     const auto folder = juce::File (LocalAppInfo::getInstance().getKVPath()).getChildFile ("Temp Mid Tab");
     const auto file = folder.getChildFile (juce::File::createLegalFileName (title) + ".mid");
-    KVTabMidiExporter::writeFile (sequence, file);
-    return file;
+    return KVTabMidiExporter::writeFile (sequence, file) ? file.getFullPathName() : juce::String();
 }

@@ -5,6 +5,8 @@
 #include "tab/KVTabMidiExporter.h"
 #include "tab/KVTabModuleDriver.h"
 #include "tab/KVTabSong.h"
+#include "tab/KVTabFingering.h"
+#include "tab/KVTabSongForm.h"
 
 #include <juce_core/juce_core.h>
 #include <array>
@@ -13,7 +15,9 @@
 #include <vector>
 
 class KVInstrument;
+class KVPluginController;
 class KVPluginExtAPI;
+class KVVodivuzi;
 class KVTabModule;
 
 /** Plays the current track of a loaded Guitar Pro song in time with the
@@ -25,11 +29,15 @@ class KVTabModule;
     message thread; tick, onHit, jumpToBeat and the position fields from the
     audio thread. The song is swapped under songLock, held only for the swap
     on the loading side (the audio thread only try-locks it in tick), and the old song is freed on the loading thread. */
-class KVTabPlayer final : public KVClock
+class KVTabPlayer final : public KVClock, public KVFileExporter
 {
 public:
     KVTabPlayer (KVInstrument* instrument, KVPluginExtAPI* api);
     ~KVTabPlayer() override;
+
+    /** The strummer that plays strummed beats and the controller whose editor
+        flags show the position and the pick strokes (either may be null). */
+    void bind (KVVodivuzi* strummerToUse, KVPluginController* controllerToUse);
 
     /** Reads a Guitar Pro 3, 4, 5 or GPX file; false leaves the current song. */
     bool load (juce::String path);
@@ -38,14 +46,24 @@ public:
 
     /** Moves to a beat of the current track; false for indices outside it. */
     bool jumpToBeat (int measure, int beat);
-    /** Makes a track current (the track parameter); false when it cannot play. */
+    /** Makes a track current (the track parameter). A track the player cannot
+        play is refused: false, the player stops, and getRefusal says why. */
     bool selectTrack (int index);
+    /** The notes of the current track that no string can reach at their written
+        pitch (a track tuned beyond the string tuners), for the user; empty when none. */
+    juce::String describeUnplayedNotes() const;
+    /** Why the last track chosen was refused ("Track 3 cannot be played: ..."); empty after a good choice. */
+    juce::String getRefusal() const;
 
     bool hasSong() const { return song != nullptr; }
     int getNumMeasures() const;
     int getNumBeats (int measure) const;
-    /** A beat's share of its measure's length (1.0 = the whole measure). */
+    /** A beat's share of its measure's length (1.0 = the whole measure), as it
+        plays: with the song's triplet feel, the first of a pair takes two
+        thirds of the pair. */
     double getBeatShare (int measure, int beat) const;
+    /** Whether a measure of the current track carries a marker text. */
+    bool measureHasMarker (int measure) const;
 
     // The player's start and stop. KVClock's forms are not virtual, so these
     // must be reached through a KVTabPlayer. turnOn also puts the module
@@ -62,8 +80,9 @@ public:
     bool tickModules();
 
     /** Writes the current track as a MIDI file in the maker folder's
-        "Temp Mid Tab" folder; an empty file when there is nothing to write. */
-    juce::File generateFile();
+        "Temp Mid Tab" folder and returns its path; empty when there is
+        nothing to write or the file cannot be written. */
+    juce::String generateFile() override;
     /** The export of the current track, for the file and for tests. */
     juce::MidiMessageSequence renderMidi();
 
@@ -81,7 +100,12 @@ public:
     std::atomic<float> velocityProportion { 100.0f };  // "T-Vel Prop", percent
     std::atomic<int> velocityHumanise { 0 };         // "T-Vel Hum"
     std::atomic<int> swing { 0 };                    // "T-Swing", +- song ticks
+    std::atomic<int> strumTimeProportion { 100 };    // "T-Strum T Prop", percent
+    std::atomic<bool> strumTimeFixed { false };      // "T-Fixed by Strum"
+    std::atomic<int> strumTimeMs { 29 };             // "S-Strum Time"
     KVTabMidiExporter::Settings exportSettings;      // message thread
+    std::atomic<const char*> refusal { nullptr };    // set by selectTrack (any thread), a static text
+    std::atomic<int> refusedTrack { -1 };
 
     KVTabSong* song = nullptr;      // owned through ownedSong; replaced under songLock
     bool fourStringMode = false;
@@ -95,8 +119,8 @@ public:
     int32_t lastMeasure = -1;
     int32_t lastBeatIndex = -1;
     bool positionPending = false;
-    int32_t repeatPass = -1;
-    int32_t alternateEnding = -1;
+    int32_t orderIndex = 0;         // entry of the song's playing order holding measureIndex
+    int32_t lastOrderIndex = -1;
 
 protected:
     bool onHit() override;
@@ -111,9 +135,16 @@ private:
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
     void strum (const KVTabBeat& b, const KVTabBeat* p);
     void pickNotes (const KVTabBeat& b);
-    void advance();
+    bool soundsAsWritten (const KVTabNote& n) const;
+    void raiseFlag (int flag);
+    double advance();
     bool songEnd();
-    void timeNextHit (const KVTabBeat& played);
+    void timeNextHit();
+    int tickOf (int measure, const KVTabBeat& b) const;
+    int measureLength (int measure) const;
+    double graceLead (const KVTabBeat& b) const;
+    void restoreArticulation (const KVTabBeat& b);
+    bool continuesTie (const KVTabNote& n) const;
     void releaseLetRing (int stringIndex, int type);
     void setTuners();
     void dropModules();
@@ -122,11 +153,14 @@ private:
     const KVTabBeat* beatAfter (int measure, int beat) const;
     double tiedLength (const KVTabBeat& b) const;
     static double beatLength (const KVTabBeat& b);
-    int firstMeasureWithBeats (int from) const;
     void makeTrackCurrent (int index, int measure);
 
     KVInstrument* instrument;
+    KVVodivuzi* strummer = nullptr;
+    KVPluginController* controller = nullptr;
     std::unique_ptr<KVTabSong> ownedSong;
+    KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
+    std::vector<std::vector<KVTabFingering::Unplayed>> unplayedNotes;   // per track; replaced with the song
     mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
                                             // taken after the instrument's clock lock, never before it
     juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
@@ -136,6 +170,8 @@ private:
     double* increment = nullptr;    // the time base's quarters per frame
     std::array<KVTabNoteEffect, 6> stringEffects;
     std::array<std::vector<KVTabNote>, 6> letRingNotes;
+    std::array<int, 6> tiedFret {{ -1, -1, -1, -1, -1, -1 }};   // per string: the fret a tie carries into the next beat
+    double onsetHit = 0.0;          // where (in clock intervals) the beat last played is written
     std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
     KVTabModuleDriver driver { *this };
     bool releaseAfterSwap = false;  // a new song arrived while playing (audio thread consumes)

@@ -2,10 +2,24 @@
 
 #include "tab/KVTabTrack.h"
 
+#include <array>
+
 struct KVTabLyricLine
 {
     int32_t fromMeasure = 0;
     juce::String text;
+};
+
+/** The musical directions of a song, in the order a Guitar Pro 5 file lists
+    them: the first five are the places jumped to, the others the jumps. */
+enum class KVTabDirection
+{
+    coda, doubleCoda, segno, segnoSegno, fine,
+    daCapo, daCapoAlCoda, daCapoAlDoubleCoda, daCapoAlFine,
+    daSegno, daSegnoAlCoda, daSegnoAlDoubleCoda, daSegnoAlFine,
+    daSegnoSegno, daSegnoSegnoAlCoda, daSegnoSegnoAlDoubleCoda, daSegnoSegnoAlFine,
+    daCoda, daDoubleCoda,
+    count
 };
 
 /** One imported tablature song. Plain data: a reader fills it completely
@@ -39,8 +53,19 @@ struct KVTabSong
     int32_t octave = 0;
     std::vector<KVTabMeasureHeader> measureHeaders;
     int32_t tripletFeel = 0;
+    /** The measure index (from 0) each direction stands on; -1 where the song has none. */
+    std::array<int32_t, (size_t) KVTabDirection::count> directions = makeNoDirections();
     std::vector<KVTabTrack> tracks;
 
     /** A score text (title, artist, ...), track name, marker or beat text without its leading length character. */
+    static std::array<int32_t, (size_t) KVTabDirection::count> makeNoDirections()
+    {
+        std::array<int32_t, (size_t) KVTabDirection::count> a {};
+        a.fill (-1);
+        return a;
+    }
+
+    int32_t directionAt (KVTabDirection d) const { return directions[(size_t) d]; }
+
     static juce::String shownText (const juce::String& stored) { return stored.isEmpty() ? stored : stored.substring (1); }
 };

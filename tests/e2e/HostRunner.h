@@ -1,6 +1,10 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
 
 /** Runs kgrt-host on the built bundle, as the end-to-end tests and a user do.
     The child inherits the test's redirected product folders. */
@@ -14,6 +18,22 @@ struct HostRunner
     };
 
     static juce::String bundle() { return KGRT_BUNDLE_PATH; }
+
+    /** The note-ons of a MIDI file the host wrote: (note, seconds), in file order. */
+    static std::vector<std::pair<int, double>> noteOnsIn (const juce::File& file)
+    {
+        juce::FileInputStream stream (file);
+        juce::MidiFile midi;
+        std::vector<std::pair<int, double>> found;
+        if (! stream.openedOk() || ! midi.readFrom (stream))
+            return found;
+        midi.convertTimestampTicksToSeconds();
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* holder : *midi.getTrack (t))
+                if (holder->message.isNoteOn())
+                    found.push_back ({ holder->message.getNoteNumber(), holder->message.getTimeStamp() });
+        return found;
+    }
 
     /** Runs kgrt-host; output holds standard output and, unless told not to, standard error. */
     static Result run (const juce::StringArray& args, int timeoutMs = 120000, bool withStdErr = true)

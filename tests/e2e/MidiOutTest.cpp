@@ -30,20 +30,6 @@ juce::File writeMidi (const std::vector<std::pair<int, double>>& notes)   // (no
     return path;
 }
 
-std::vector<std::pair<int, double>> noteOnsIn (const juce::File& file)   // (note, seconds)
-{
-    juce::FileInputStream stream (file);
-    juce::MidiFile midi;
-    std::vector<std::pair<int, double>> found;
-    if (! stream.openedOk() || ! midi.readFrom (stream))
-        return found;
-    midi.convertTimestampTicksToSeconds();
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        for (const auto* holder : *midi.getTrack (t))
-            if (holder->message.isNoteOn())
-                found.push_back ({ holder->message.getNoteNumber(), holder->message.getTimeStamp() });
-    return found;
-}
 } // namespace
 
 TEST (MidiOut, PlayedNotesLeaveAtTheirNoteAndTimeOnlyWhenSwitchedOn)
@@ -61,7 +47,7 @@ TEST (MidiOut, PlayedNotesLeaveAtTheirNoteAndTimeOnlyWhenSwitchedOn)
                                                "--midi", played.getFullPathName(), "--midi-out", out.getFullPathName(),
                                                "--seconds", "2.0", "--rate", "96000" });
         ASSERT_EQ (result.exitCode, 0) << result.output;
-        const auto notes = noteOnsIn (out);
+        const auto notes = HostRunner::noteOnsIn (out);
 
         if (juce::String (setting) == "false")
         {

@@ -1,3 +1,4 @@
+#include "control/LocalCtrlModule.h"
 #include "engine/KVDSHelper.h"
 #include "generators/KVUtility.h"
 #include "plugin/KVLocalisedStrings.h"
@@ -208,5 +209,41 @@ TEST (ProcessorLifecycle, BusLayouts)
         layout.outputBuses.add (c.out);
         EXPECT_EQ (fixture.processor->checkBusesLayoutSupported (layout), c.supported)
             << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (ProcessorLifecycle, MidiExportSettingsReachTheRiffAndTabExports)
+{
+    struct Case
+    {
+        const char *mode, *humanise, *stringKeys;
+        bool byChannel, humanised, keys;
+    };
+    for (const auto& c : { Case { "channel", "false", "false", true, false, false },
+                           Case { "keyswitch", "true", "true", false, true, true } })
+    {
+        SCOPED_TRACE (c.mode);
+        {
+            ProcessorFixture installed;   // the settings file exists
+        }
+        KVProperty::setKey ("info", "KGRT", "midiExportMode", c.mode);
+        KVProperty::setKey ("info", "KGRT", "riffDoesExportHum", c.humanise);
+        KVProperty::setKey ("info", "KGRT", "riffDoesExportStrF", c.stringKeys);
+        KVProperty::setKey ("info", "KGRT", "midiGuitarChannel1", "9");
+
+        ProcessorFixture fixture;
+        auto& module = fixture.processor->getCtrlModule();
+        const auto& riffer = module.getRiffer();
+        EXPECT_EQ (riffer.channelExportMode, c.byChannel);
+        EXPECT_EQ (riffer.exportHumanise, c.humanised);
+        EXPECT_EQ (riffer.exportStringKeySwitches, c.keys);
+
+        KVTabPlayer& tab = module.getTabPlayer();
+        const KVFileExporter& exporter = tab;   // the tab player exports as the other players do
+        (void) exporter;
+        EXPECT_EQ (tab.exportSettings.channelMode, c.byChannel);
+        EXPECT_EQ (tab.exportSettings.humanise, c.humanised);
+        EXPECT_EQ (tab.exportSettings.stringKeySwitches, c.keys);
+        EXPECT_EQ (tab.exportSettings.stringChannels[0], 8);   // string 1 on MIDI channel 9
     }
 }

@@ -1,4 +1,5 @@
 #include "tab/KVTabMidiExporter.h"
+#include <cmath>
 #include "TabPlayerFixture.h"
 #include "TabTestFiles.h"
 
@@ -88,9 +89,9 @@ TEST (TabMidiExport, AQuarterNoteInKeySwitchMode)
 TEST (TabMidiExport, PlayerWritesItsTrackToTheTempFolder)
 {
     TabPlayerFixture f;
-    EXPECT_EQ (f.player.generateFile(), juce::File());
+    EXPECT_EQ (f.player.generateFile(), juce::String());
     ASSERT_TRUE (f.player.load (TabTestFiles::file ("Chords.gp5").getFullPathName()));
-    const auto file = f.player.generateFile();
+    const juce::File file (f.player.generateFile());
     EXPECT_EQ (file.getFileName(), "Chords.mid");
     EXPECT_EQ (file.getParentDirectory().getFileName(), "Temp Mid Tab");
     juce::MidiFile midi;
@@ -132,4 +133,63 @@ TEST (TabMidiExport, StrokesSpreadAndVelocitiesScale)
         { 480.0, 40, 95 }, { 500.0, 45, 95 }, { 520.0, 50, 95 }, { 540.0, 55, 95 }, { 560.0, 59, 126 }, { 580.0, 64, 125 },
     };
     EXPECT_EQ (ons, expected);
+}
+
+// A measure lasts what its time signature says, however few beats it holds,
+// and the humanised timing moves each beat on its own.
+TEST (TabMidiExport, MeasuresKeepTheirWrittenLength)
+{
+    auto song = makeSong ({ { 4 }, {}, { 4, 4 } });   // 4/4: one quarter, a measure of rest, two quarters
+    for (int swing : { 0, 40 })
+    {
+        SCOPED_TRACE (swing);
+        KVTabMidiExporter::Settings settings;
+        settings.channelMode = true;
+        settings.swing = swing;
+        uint32_t state = 7;
+        settings.random = [&state] { state = state * 1664525u + 1013904223u; return (uint64_t) (state >> 8); };
+        std::vector<double> ons;
+        for (auto* e : KVTabMidiExporter::render (*song, 0, settings))
+            if (e->message.isNoteOn() && e->message.getNoteNumber() >= 64)   // the song's notes, not the key switches
+                ons.push_back (e->message.getTimeStamp());
+        ASSERT_EQ (ons.size(), 3u);
+        const double expected[] = { 1, 8 * 480, 9 * 480 };
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR (ons[k], expected[k], swing / 2 + 1) << k;
+    }
+}
+
+// The export settings: without string key switches only the song's notes
+// and the articulation keys are written; without humanising every beat and
+// velocity is as written, whatever the player's humanising.
+TEST (TabMidiExport, StringKeySwitchesAndHumanisingFollowTheSettings)
+{
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.setSong (makeSong ({ { 4, 4, 4, 4 }, { 4, 4, 4, 4 } })));
+    f.player.swing = 60;
+    f.player.velocityHumanise = 20;
+    for (bool on : { true, false })
+    {
+        SCOPED_TRACE (on);
+        f.player.exportSettings.stringKeySwitches = on;
+        f.player.exportSettings.humanise = on;
+        int stringKeys = 0, offGrid = 0, otherVelocity = 0;
+        for (auto* e : f.player.renderMidi())
+        {
+            const auto& m = e->message;
+            if (! m.isNoteOn())
+                continue;
+            const int note = m.getNoteNumber();
+            if (note >= 31 && note <= 36)
+                ++stringKeys;
+            if (note >= 64)
+            {
+                offGrid += std::fmod (m.getTimeStamp(), 480.0) > 1.0 ? 1 : 0;
+                otherVelocity += m.getVelocity() != 95 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ (stringKeys > 0, on);
+        EXPECT_EQ (offGrid > 0, on);
+        EXPECT_EQ (otherVelocity > 0, on);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/KVControlModule.h"
 #include "engine/KVInstrument.h"
+#include "generators/KVVodivuzi.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "tab/KVTabPlayerV1.h"
 
@@ -72,10 +73,13 @@ struct RecordingApi final : public KVPluginExtAPI
 
 struct TabPlayerFixture
 {
-    TabPlayerFixture() : instrument (2, false, 0, 8, nullptr, &api), control (&instrument), player (&instrument, &api)
+    TabPlayerFixture() : instrument (2, false, 0, 8, nullptr, &api), control (&instrument), strummer (&instrument),
+                         player (&instrument, &api)
     {
         instrument.controlModule = &control;
+        instrument.sampleRate = 44100.0f;
         control.frame = &frame;
+        player.bind (&strummer, nullptr);
     }
 
     /** Starts the player at the host's start, 120 bpm at 44100 Hz. */
@@ -84,18 +88,18 @@ struct TabPlayerFixture
         const juce::ScopedLock lock (instrument.clockLock);
         player.turnOn (1.0, 1.0, &quartersPerFrame, 0.0, true, false, true);
         instrument.addClock (&player);
+        playerLeft = false;
     }
 
     /** Walks the instrument's running clocks frame by frame, as the engine
-        does, until the player leaves the list or `frames` have passed;
-        returns the frames walked. */
+        does, until the player has left the list (and a strum it started has
+        ended) or `frames` have passed; returns the frames walked. */
     int run (int frames)
     {
         for (int i = 0; i < frames; ++i, ++frame)
         {
             const juce::ScopedLock lock (instrument.clockLock);
             auto& clocks = instrument.clocks;
-            bool playerLeft = false;
             for (auto it = clocks.begin(); it != clocks.end();)
             {
                 auto* clock = *it;
@@ -110,7 +114,7 @@ struct TabPlayerFixture
                 else
                     ++it;
             }
-            if (playerLeft)
+            if (playerLeft && ! strummer.isOn())
                 return i + 1;
         }
         return frames;
@@ -118,9 +122,11 @@ struct TabPlayerFixture
 
     double quartersPerFrame = 120.0 / 60.0 / 44100.0;   // 22050 frames a quarter
     int frame = 0;
+    bool playerLeft = false;
     RecordingApi api;
     KVInstrument instrument;
     RecordingControlModule control;
+    KVVodivuzi strummer;
     KVTabPlayer player;
 };
 

@@ -102,10 +102,11 @@ TEST (TabPlayer, TrailingEmptyMeasuresNeverHang)
         ASSERT_TRUE (f.player.setSong (makeSong ({ { 4 }, {}, {}, {} }, 1)));
         f.start();
         const int frames = f.run (22050 * 10);
+        // The empty measures are measures of rest: measure 0 comes back every fourth quarter.
         if (loop)
-            EXPECT_EQ (f.control.notesOn().size(), 10u);   // measure 0 again and again
+            EXPECT_EQ (f.control.notesOn().size(), 3u);
         else
-            EXPECT_LT (frames, 22050 * 10);
+            EXPECT_NEAR (frames, 4 * 22050, 2);
     }
 
     // A track whose measures hold no beat at all ends at its first hit.
@@ -227,7 +228,9 @@ TEST (TabPlayer, StartSetsTheTunersFromTheTrack)
     const Case cases[] = {
         { { 64, 59, 55, 50, 45, 38 }, { 0, 0, 0, 0, 0, -2 } },
         { { 62, 57, 53, 48, 43, 38 }, { -2, -2, -2, -2, -2, -2 } },
-        { { 61, 56, 52, 47, 42, 37 }, { 0, 0, 0, 0, 0, 0 } },
+        // Beyond the tuners' reach: as low as they go, the notes move along the strings.
+        { { 61, 56, 52, 47, 42, 37 }, { -2, -2, -2, -2, -2, -2 } },
+        { { 66, 59, 55, 50, 45, 40 }, { 0, 0, 0, 0, 0, 0 } },
     };
     for (auto& c : cases)
     {
@@ -358,16 +361,16 @@ TEST (TabPlayer, NotesEndAtTheNextBeatUnlessRepeatedOrRinging)
     b[3].voices[0].notes = { noteOn (1, 0) };
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     f.start();
-    f.run (22050 * 6);
+    f.run (22050 * 9);
 
     const auto offs = offsOf (f.control);
     // The repeated fret 3 is not released between its two beats; it ends when
     // the third beat starts. The ringing fret 5 (string index 4) lasts until
-    // the next measure starts.
+    // the next measure starts. The last note lasts to the end of its 4/4 measure.
     std::vector<std::tuple<int, int, int>> got;   // beat number, string index, fret
     for (auto& o : offs)
         got.emplace_back ((o.frame + 11025) / 22050, o.string, o.fret);
-    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 5, 5, 1 } };
+    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 8, 5, 1 } };
     ASSERT_GE (got.size(), expected.size());
     got.resize (expected.size());
     EXPECT_EQ (got, expected);
@@ -401,28 +404,48 @@ TEST (TabPlayer, DeadNotesSoundTheirEffectNotes)
 
 TEST (TabPlayer, StrokesSpreadTheStringsInTheirDirection)
 {
-    for (int direction : { 1, 2 })
+    // A strummed beat plays through the strummer: its strum time is the
+    // stroke's written speed (a sixteenth at 120 bpm: 125 ms) in proportion
+    // ("T-Strum T Prop"), or the strummer's own time ("T-Fixed by Strum").
+    struct Case
     {
+        int direction, proportion;
+        bool fixed;
+        int expectedMs;
+    };
+    for (const Case c : { Case { 1, 100, false, 126 }, Case { 2, 100, false, 126 }, Case { 2, 50, false, 63 },
+                          Case { 2, 100, true, 200 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.direction << " " << c.proportion << " " << c.fixed);
         TabPlayerFixture f;
+        f.player.strumTimeProportion = c.proportion;
+        f.player.strumTimeFixed = c.fixed;
+        f.player.strumTimeMs = 200;
         auto song = makeSong ({ { 4 } });
         auto& beat = song->tracks[0].measures[0].beats[0];
         beat.voices[0].notes = { noteOn (1, 0), noteOn (2, 1), noteOn (3, 0) };
-        beat.effect.strokeDirection = direction;
+        beat.effect.strokeDirection = c.direction;
         beat.effect.strokeValue = 16;
         ASSERT_TRUE (f.player.setSong (std::move (song)));
         f.start();
-        f.run (22000);   // within the beat: the song ends, and stops, on its last frame
+        f.run (22000);
 
         const auto on = f.control.notesOn();
         ASSERT_EQ (on.size(), 3u);
         // Down strokes start from the lowest string (index 3 here), up strokes from string 1 (index 5).
-        const std::vector<int> order = direction == 2 ? std::vector<int> { 3, 4, 5 } : std::vector<int> { 5, 4, 3 };
+        const std::vector<int> order = c.direction == 2 ? std::vector<int> { 3, 4, 5 } : std::vector<int> { 5, 4, 3 };
+        const std::vector<int> frets { 0, 1, 0 };   // symmetric: the same either way
         for (size_t k = 0; k < 3; ++k)
         {
             EXPECT_EQ (on[k].string, order[k]);
-            EXPECT_NEAR (on[k].frame, (int) k * 22050 / 12, 2);   // a sixteenth over three strings
+            EXPECT_EQ (on[k].fret, frets[k]);
+            EXPECT_NEAR (on[k].frame, (double) k * c.expectedMs / 3.0 * 44.1, 3.0);   // evenly over the strum time
         }
         EXPECT_EQ (f.api.values[18], 1.0f);
+        if (! c.fixed)
+            EXPECT_EQ (f.api.values[20], (float) c.expectedMs);
+        else
+            EXPECT_EQ (f.api.values.count (20), 0u);
     }
 }
 
@@ -492,4 +515,67 @@ TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)
     // The wide beat vibrato is written every eighth hit: 0.08, 0.16 ... 0.96, then back.
     ASSERT_GT (vibrato.size(), 12u);
     EXPECT_NEAR (*std::max_element (vibrato.begin(), vibrato.end()), 0.96f, 1e-6);
+}
+
+TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (KVTabTrack&)> spoil;
+        const char* reason;
+    };
+    const std::vector<Case> cases {
+        { "12 strings", [] (KVTabTrack& t) { t.twelveString = true; }, "12-string" },
+        { "percussion", [] (KVTabTrack& t) { t.percussion = true; }, "percussion" },
+        { "seven strings", [] (KVTabTrack& t) { t.strings.push_back ({ 7, 35 }); }, "six-string" },
+        { "keyboard", [] (KVTabTrack& t) { t.grandStaff = true; }, "keyboard" },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        auto song = makeSong ({ { 4, 4 }, { 4, 4 } });
+        song->tracks.push_back (song->tracks[0]);
+        c.spoil (song->tracks[1]);
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        f.start();
+        f.run (100);
+        ASSERT_TRUE (f.player.isOn());
+
+        EXPECT_FALSE (f.player.selectTrack (1));
+        EXPECT_FALSE (f.player.isOn());
+        EXPECT_EQ (f.player.currentTrackIndex, 0);
+        EXPECT_EQ (f.api.values[410], 0.0f);
+        EXPECT_TRUE (f.player.getRefusal().startsWith ("Track 2 cannot be played: ")) << f.player.getRefusal();
+        EXPECT_TRUE (f.player.getRefusal().contains (c.reason)) << f.player.getRefusal();
+
+        EXPECT_TRUE (f.player.selectTrack (0));
+        EXPECT_TRUE (f.player.getRefusal().isEmpty());
+    }
+}
+
+TEST (TabPlayer, ATrackTunedBeyondTheTunersPlaysItsWrittenPitches)
+{
+    // Tuned three semitones down (C# standard), one below the tuners' reach.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4 } });
+    const int tuning[] = { 61, 56, 52, 47, 42, 37 };
+    for (int i = 0; i < 6; ++i)
+        song->tracks[0].strings[(size_t) i].value = tuning[i];
+    auto& b = song->tracks[0].measures[0].beats;
+    b[0].voices[0].notes = { noteOn (1, 3) };   // E4: string 1 fret 2 on the tuned-down guitar
+    b[1].voices[0].notes = { noteOn (6, 0) };   // C#2: below the lowest string, silent
+    b[2].voices[0].notes = { noteOn (6, 5) };   // F#2: string 6 fret 4
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 3);
+
+    std::vector<std::pair<int, int>> played;   // string index from the lowest, fret
+    for (auto& s : f.control.notesOn())
+        played.push_back ({ s.string, s.fret });
+    EXPECT_EQ (played, (std::vector<std::pair<int, int>> { { 5, 2 }, { 0, 4 } }));
+    const auto text = f.player.describeUnplayedNotes();
+    EXPECT_TRUE (text.startsWith ("1 note lies beyond the guitar's strings")) << text;
+    EXPECT_TRUE (text.contains ("measure 1 beat 2 (C#2)")) << text;
 }

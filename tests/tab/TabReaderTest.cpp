@@ -91,7 +91,7 @@ TEST (TabReader, EveryRealFileReadsItsKnownFacts)
         { "file-system-compressed.gpx", 1, "Steel Guitar", 1, 120, 0, 0, 0, 0, 0 },
         { "notes.gpx", 1, "Track 1", 1, 120, 28, 6, 1, 6, 4 },
         { "repeat-close-alternate-endings.gpx", 1, "Steel Guitar", 5, 120, 5, 6, 1, 6, 1 },
-        { "serenade.gpx", 4, "Lead", 78, 88, 2474, 2, 3, 3, 7 },
+        { "serenade.gpx", 4, "Lead", 78, 94, 2474, 2, 3, 3, 7 },
         { "slides.gpx", 1, "Track 1", 2, 120, 10, 2, 1, 2, 4 },
     };
 
@@ -246,7 +246,7 @@ TEST (TabReader, DurationsDotsAndTupletsGiveTheirTicks)
     EXPECT_EQ (m[3].beats[1].start - m[3].beats[0].start, 1440);
     EXPECT_EQ (m[4].beats[0].voices[0].duration.enters, 3);
     EXPECT_EQ (m[4].beats[1].start - m[4].beats[0].start, 640);
-    EXPECT_EQ (m[5].beats[1].start - m[5].beats[0].start, 320);
+    EXPECT_EQ (m[5].beats[1].start - m[5].beats[0].start, 295);   // thirteen sixteenths in the time of eight
     EXPECT_FALSE (m[4].tupletGroups.empty());
 }
 
@@ -433,4 +433,18 @@ TEST (TabReader, GP3FretLimitsAndTiesWithoutOrigin)
         if (note.tied)
             EXPECT_EQ (note.tiedMeasure, -1);
     }
+}
+
+TEST (TabReader, TheSecondVoicesStrokeLeavesTheFirstVoicesAlone)
+{
+    // Voices.gp5, measure 3: the fourth beat strums down in the first voice
+    // and up in the second; the first voice's chord is strummed down.
+    auto song = readAny (file ("Voices.gp5"));
+    ASSERT_NE (song, nullptr);
+    const auto& beats = song->tracks[0].measures[2].beats;
+    ASSERT_GE (beats.size(), 4u);
+    EXPECT_EQ (beats[1].effect.strokeDirection, 2);
+    EXPECT_EQ (beats[3].effect.strokeDirection, 2);
+    EXPECT_EQ (beats[3].voices[0].notes.size(), 3u);
+    EXPECT_EQ (beats[3].voices[1].notes.size(), 3u);
 }

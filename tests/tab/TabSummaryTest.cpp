@@ -79,7 +79,7 @@ TEST (TabSummary, HoldsExactlyTheInspectorsFields)
         EXPECT_EQ (track["tuning"].size(), (int) track["strings"]);
         EXPECT_EQ (track["timeSignatures"].size(), (int) track["measures"]);
     }
-    EXPECT_EQ ((int) summary["tempo"], 88);
+    EXPECT_EQ ((int) summary["tempo"], 94);   // the first tempo; the song slows to 88 near its end
 
     // The printed form parses back to the same summary.
     EXPECT_EQ (juce::JSON::toString (juce::JSON::parse (KVTabSummary::toJson (*song))), juce::JSON::toString (summary));
@@ -107,7 +107,7 @@ TEST (TabSummary, RealFilesOfEveryFormat)
         { "Measure_Header.gp4", "Measure_Header", "", 120, { 5 }, 3, "4/4" },
         { "Demo_v5.gp5", "Demo for Guitar Pro 5", "Franck Duhamel", 165, { 761, 128, 9, 389, 638 }, 49, "4/4" },
         { "Voices.gp5", "Voices", "", 120, { 20 }, 3, "4/4" },
-        { "serenade.gpx", "Serenade to a Dream", "Suidakra", 88, { 477, 1788, 125, 84 }, 78, "6/8" },
+        { "serenade.gpx", "Serenade to a Dream", "Suidakra", 94, { 477, 1788, 125, 84 }, 78, "6/8" },
     };
     for (auto& c : cases)
     {
