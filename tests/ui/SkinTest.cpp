@@ -8,6 +8,8 @@
 #include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVMultipleSlidersV1.h"
+#include "ui/foundation/KVSpinner.h"
+#include "ui/foundation/KVString.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +180,58 @@ TEST (Skins, VelocityLayerHandlesSitAtTheirValuesAndStayInOrder)
     EXPECT_EQ (values[0], 125);
     sliders.moveHandle (3, -5);
     EXPECT_EQ (values[3], 1);
+}
+
+namespace
+{
+/** The darkest brightness a widget leaves on a white ground (1 = only white). */
+float darkestOnWhite (juce::Component& widget, juce::LookAndFeel& skin)
+{
+    widget.setLookAndFeel (&skin);
+    juce::Image image (juce::Image::ARGB, widget.getWidth(), widget.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        widget.paintEntireComponent (g, true);
+    }
+    widget.setLookAndFeel (nullptr);
+    float darkest = 1.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            darkest = juce::jmin (darkest, image.getPixelAt (x, y).getPerceivedBrightness());
+    return darkest;
+}
+} // namespace
+
+TEST (Skins, LightWidgetsStayLegibleUnderTheWhiteSkinAndKeepTheirLightLookElsewhere)
+{
+    // A bright string picture, as the editor's strings are.
+    juce::Image stringStrip (juce::Image::ARGB, 60, 9 * 3, true, juce::SoftwareImageType());
+    for (int frame = 0; frame < 3; ++frame)
+        stringStrip.clear ({ 0, frame * 9 + 4, 60, 1 }, juce::Colour (0xfff0ece0));
+    juce::Image handle (juce::Image::ARGB, 15, 30, true, juce::SoftwareImageType());
+    std::vector<int> thresholds { 95, 63, 47, 31 };
+
+    KVSpinner spinner;
+    spinner.setBounds (0, 0, 40, 40);
+    spinner.step();
+    KVString string (stringStrip);
+    string.setBounds (0, 0, 60, 9);
+    KVMultipleSlidersV1 layers (thresholds, { handle, handle, handle, handle });
+    layers.setBounds (0, 0, 300, 15);   // the numbers' row only
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* widget;
+    };
+    for (const auto& c : { Case { "spinner", &spinner }, Case { "string", &string }, Case { "thresholds", &layers } })
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_LT (darkestOnWhite (*c.widget, KVLookAndFeelWhite::getDefault()), 0.5f);
+    }
+    // The dark page skin keeps the light drawing: white petals, no edge around the string.
+    EXPECT_EQ (KVLookAndFeelV1::getDefault().isColourSpecified (KVSpinner::petalColourId), false);
+    EXPECT_EQ (KVLookAndFeelV1::getDefault().isColourSpecified (KVString::edgeColourId), false);
+    EXPECT_GT (darkestOnWhite (string, KVLookAndFeelV1::getDefault()), 0.8f);
 }
