@@ -235,3 +235,64 @@ TEST (Skins, LightWidgetsStayLegibleUnderTheWhiteSkinAndKeepTheirLightLookElsewh
     EXPECT_EQ (KVLookAndFeelV1::getDefault().isColourSpecified (KVString::edgeColourId), false);
     EXPECT_GT (darkestOnWhite (string, KVLookAndFeelV1::getDefault()), 0.8f);
 }
+
+TEST (Skins, FirstGenerationComboArrowsFadeButStayWhenDisabled)
+{
+    auto& skin = KVLookAndFeel::getDefault();
+    juce::ComboBox box;
+    box.setLookAndFeel (&skin);
+    box.setBounds (0, 0, 100, 20);
+    auto arrowAlpha = [&] (bool enabled) {
+        box.setEnabled (enabled);
+        juce::Image image (juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        skin.drawComboBox (g, 100, 20, false, 80, 0, 20, 20, box);
+        // (90, 8) lies in the up arrow, (90, 12) in the down arrow, (90, 10) between them.
+        EXPECT_EQ (image.getPixelAt (90, 8).getARGB(), image.getPixelAt (90, 12).getARGB());
+        EXPECT_LT (image.getPixelAt (90, 10).getAlpha(), image.getPixelAt (90, 8).getAlpha());
+        return (int) image.getPixelAt (90, 8).getAlpha();
+    };
+    const int enabled = arrowAlpha (true), disabled = arrowAlpha (false);
+    EXPECT_GT (enabled, 0x80);
+    EXPECT_GT (disabled, 0x0c);
+    EXPECT_LT (disabled, enabled / 2);
+    box.setLookAndFeel (nullptr);
+}
+
+TEST (Skins, FirstGenerationSliderTextBoxTakesTheSlidersTooltipAndLightEditorColours)
+{
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft);
+    slider.setTooltip ("Release");
+    std::unique_ptr<juce::Label> box (KVLookAndFeel::getDefault().createSliderTextBox (slider));
+    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 8.5f);
+    EXPECT_EQ (box->getTooltip(), "Release");
+    EXPECT_EQ (box->findColour (juce::TextEditor::textColourId).getARGB(), 0xff000000u);
+    EXPECT_EQ (box->findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xcfffffffu);
+    EXPECT_EQ (box->findColour (juce::TextEditor::outlineColourId).getARGB(), 0xffeb9b0fu);
+    EXPECT_EQ (box->findColour (juce::TextEditor::focusedOutlineColourId).getARGB(), 0xff00b0ecu);
+}
+
+TEST (Skins, FirstGenerationTitleBarIsFlatWithItsNameFromTheLeftCutAt300Pixels)
+{
+    juce::DocumentWindow window ("", juce::Colours::white, juce::DocumentWindow::closeButton, false);
+    window.setName (juce::String::repeatedString ("Chord Library ", 8));
+    juce::Image image (juce::Image::ARGB, 600, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        KVLookAndFeel::getDefault().drawDocumentWindowTitleBar (window, g, 600, 24, 100, 400, nullptr, false);
+    }
+    auto darkColumns = [&] (int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 24; ++y)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.8f)
+                {
+                    ++count;
+                    break;
+                }
+        return count;
+    };
+    EXPECT_EQ (image.getPixelAt (599, 0).getARGB(), 0xffffffffu);   // flat fill, no gradient
+    EXPECT_GT (darkColumns (0, 100), 20);    // the name starts at the left, not in the title space
+    EXPECT_EQ (darkColumns (300, 600), 0);   // and never runs past 300 pixels
+}

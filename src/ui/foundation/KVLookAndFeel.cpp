@@ -132,6 +132,78 @@ void KVLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool is
     idealHeight = 15;
 }
 
+void KVLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int bx, int by, int bw, int bh,
+                                  juce::ComboBox& box)
+{
+    g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+
+    // An up and a down arrow; a disabled box keeps them, only fainter.
+    const float x = (float) bx, y = (float) by, w = (float) bw, h = (float) bh;
+    juce::Path arrows;
+    arrows.addTriangle (x + 0.5f * w, y + 0.25f * h, x + 0.7f * w, y + 0.45f * h, x + 0.3f * w, y + 0.45f * h);
+    arrows.addTriangle (x + 0.5f * w, y + 0.75f * h, x + 0.7f * w, y + 0.55f * h, x + 0.3f * w, y + 0.55f * h);
+    g.setColour (box.findColour (juce::ComboBox::arrowColourId).withMultipliedAlpha (box.isEnabled() ? 1.0f : 0.3f));
+    g.fillPath (arrows);
+}
+
+juce::Label* KVLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* label = juce::LookAndFeel_V2::createSliderTextBox (slider);
+    label->setFont (juce::Font ("Helvetica", 8.5f, juce::Font::plain));
+    label->setTooltip (slider.getTooltip());
+    // The label hands these on to its editor when editing starts.
+    const std::pair<int, juce::uint32> editorColours[] = {
+        { juce::TextEditor::textColourId, 0xff000000 },
+        { juce::TextEditor::backgroundColourId, 0xcfffffff },
+        { juce::TextEditor::highlightColourId, 0xff316ac5 },
+        { juce::TextEditor::highlightedTextColourId, 0xffffffff },
+        { juce::TextEditor::outlineColourId, 0xffeb9b0f },
+        { juce::TextEditor::focusedOutlineColourId, 0xff00b0ec },
+    };
+    for (const auto& [id, argb] : editorColours)
+        label->setColour (id, juce::Colour (argb));
+    return label;
+}
+
+void KVLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
+                                                int titleSpaceX, int titleSpaceW, const juce::Image* icon,
+                                                bool drawTitleTextOnLeft)
+{
+    const bool active = window.isActiveWindow();
+    const auto background = window.getBackgroundColour();
+    g.setColour (background);
+    g.fillRect (0, 0, w, h);
+
+    const juce::Font font ((float) h * 0.65f, juce::Font::bold);
+    g.setFont (font);
+    int textW = (int) std::ceil (font.getStringWidthFloat (window.getName()));
+    int iconW = 0, iconH = 0;
+    if (icon != nullptr && icon->isValid())
+    {
+        iconH = (int) font.getHeight();
+        iconW = icon->getWidth() * iconH / juce::jmax (1, icon->getHeight()) + 4;
+    }
+    textW = juce::jmin (titleSpaceW, textW + iconW);
+    int x = drawTitleTextOnLeft ? titleSpaceX : juce::jmax (titleSpaceX, (w - textW) / 2);
+    if (x + textW > titleSpaceX + titleSpaceW)
+        x = titleSpaceX + titleSpaceW - textW;
+
+    if (iconW > 0)
+    {
+        g.setOpacity (active ? 1.0f : 0.6f);
+        g.drawImageWithin (*icon, x, (h - iconH) / 2, iconW, iconH, juce::RectanglePlacement::centred, false);
+    }
+
+    // The title always starts at the left; the position above places only the icon.
+    const bool ownText = window.isColourSpecified (juce::DocumentWindow::textColourId)
+                         || isColourSpecified (juce::DocumentWindow::textColourId);
+    g.setColour (ownText ? window.findColour (juce::DocumentWindow::textColourId)
+                         : background.contrasting (active ? 0.7f : 0.4f));
+    g.drawText (window.getName(), 0, 0, 300, h, juce::Justification::centredLeft, true);
+}
+
 void KVLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent&)
 {
     g.fillAll (findColour (juce::ScrollBar::backgroundColourId));
