@@ -296,3 +296,31 @@ TEST (Skins, FirstGenerationTitleBarIsFlatWithItsNameFromTheLeftCutAt300Pixels)
     EXPECT_GT (darkColumns (0, 100), 20);    // the name starts at the left, not in the title space
     EXPECT_EQ (darkColumns (300, 600), 0);   // and never runs past 300 pixels
 }
+
+TEST (Skins, FirstGenerationScrollBarsInsetTheirThumbAndDrawNoneWithoutASize)
+{
+    auto& skin = KVLookAndFeel::getDefault();
+    EXPECT_TRUE (skin.areScrollbarButtonsVisible());
+    juce::ScrollBar bar (true);
+    bar.setLookAndFeel (&skin);
+    struct Case
+    {
+        int thumbSize;
+        bool thumbShown;
+    };
+    for (const auto& c : { Case { 40, true }, Case { 0, false } })
+    {
+        SCOPED_TRACE (c.thumbSize);
+        juce::Image image (juce::Image::ARGB, 12, 100, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            skin.drawScrollbar (g, bar, 0, 0, 12, 100, true, 20, c.thumbSize, false, false);
+        }
+        // 12 wide: the slot covers the bar (indent 0); the thumb is inset by one pixel.
+        const auto middle = image.getPixelAt (6, 40);
+        EXPECT_EQ (middle.getARGB() == 0xff006092u, c.thumbShown);
+        EXPECT_NE (image.getPixelAt (0, 40).getARGB(), 0xff006092u) << "the thumb leaves the bar's edge to the slot";
+        EXPECT_NE (image.getPixelAt (6, 10).getARGB(), 0xff006092u) << "no thumb above its start";
+    }
+    bar.setLookAndFeel (nullptr);
+}

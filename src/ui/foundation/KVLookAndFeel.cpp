@@ -47,24 +47,36 @@ void KVLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int 
                                    bool isVertical, int thumbStart, int thumbSize, bool, bool)
 {
     g.fillAll (bar.findColour (juce::ScrollBar::backgroundColourId));
-    const int s = (isVertical ? width : height) > 15 ? 1 : 0;
-    const auto slot = isVertical ? juce::Rectangle<int> (x + s, y, width - 2 * s, height)
-                                 : juce::Rectangle<int> (x, y + s, width, height - 2 * s);
-    g.setColour (bar.findColour (juce::ScrollBar::trackColourId));
-    g.fillRect (slot);
-    const auto slotF = slot.toFloat();
-    g.setGradientFill (isVertical ? juce::ColourGradient (juce::Colours::transparentBlack, slotF.getX() + slotF.getWidth() * 0.6f, 0.0f,
-                                                          juce::Colour (0x19000000), slotF.getRight(), 0.0f, false)
-                                  : juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, slotF.getY() + slotF.getHeight() * 0.6f,
-                                                          juce::Colour (0x19000000), 0.0f, slotF.getBottom(), false));
-    g.fillRect (slot);
+    const int s = juce::jmin (width, height) > 15 ? 1 : 0;
     const int t = s + 1;
-    const auto thumb = isVertical ? juce::Rectangle<float> ((float) (x + t), (float) thumbStart, (float) (width - 2 * t), (float) thumbSize)
-                                  : juce::Rectangle<float> ((float) thumbStart, (float) (y + t), (float) thumbSize, (float) (height - 2 * t));
+    const auto slot = juce::Rectangle<int> (x + s, y + s, width - 2 * s, height - 2 * s).toFloat();
+    const float slotCorner = (float) ((isVertical ? width : height) - 2 * s) * 0.5f;
+
+    g.setColour (bar.findColour (juce::ScrollBar::trackColourId));
+    g.fillRoundedRectangle (slot, slotCorner);
+    g.setGradientFill (isVertical ? juce::ColourGradient (juce::Colours::transparentBlack, (float) x + (float) width * 0.6f, 0.0f,
+                                                          juce::Colour (0x19000000), (float) (x + width), 0.0f, false)
+                                  : juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, (float) y + (float) height * 0.6f,
+                                                          juce::Colour (0x19000000), 0.0f, (float) (y + height), false));
+    g.fillRoundedRectangle (slot, slotCorner);
+
+    if (thumbSize <= 0)
+        return;
+    const auto thumb = isVertical ? juce::Rectangle<int> (x + t, thumbStart + t, width - 2 * t, thumbSize - 2 * t).toFloat()
+                                  : juce::Rectangle<int> (thumbStart + t, y + t, thumbSize - 2 * t, height - 2 * t).toFloat();
+    const float thumbCorner = (float) ((isVertical ? width : height) - 2 * t) * 0.5f;
     g.setColour (bar.findColour (juce::ScrollBar::thumbColourId));
-    g.fillRoundedRectangle (thumb, 2.0f);
+    g.fillRoundedRectangle (thumb, thumbCorner);
     g.setColour (juce::Colour (0x4c000000));
-    g.drawRoundedRectangle (thumb, 2.0f, 0.4f);
+    g.drawRoundedRectangle (thumb, thumbCorner, 0.4f);
+}
+
+void KVLookAndFeel::drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height,
+                                         int buttonDirection, bool isScrollbarVertical, bool isMouseOverButton,
+                                         bool isButtonDown)
+{
+    juce::LookAndFeel_V2::drawScrollbarButton (g, bar, width, height, buttonDirection, isScrollbarVertical,
+                                               isMouseOverButton, isButtonDown);
 }
 
 void KVLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour& background,
@@ -86,9 +98,15 @@ void KVLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int hei
 {
     if (! editor.isEnabled())
         return;
-    g.setColour (editor.findColour (editor.hasKeyboardFocus (true) ? juce::TextEditor::focusedOutlineColourId
-                                                                   : juce::TextEditor::outlineColourId));
+    // A read-only editor never looks focused: it cannot be typed into.
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
+    g.setOpacity (1.0f);
+    auto shadow = editor.findColour (juce::TextEditor::shadowColourId);
+    if (focused)
+        shadow = shadow.withMultipliedAlpha (0.75f);
+    juce::LookAndFeel_V2::drawBevel (g, 0, 0, width, height + 2, 3, shadow, shadow);
 }
 
 juce::TextLayout KVLookAndFeel::layoutTooltip (const juce::String& text) const
