@@ -116,6 +116,14 @@ void TableRowComp::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void TableRowComp::selectAndReport (const juce::MouseEvent& e, bool isMouseUp)
+{
+    owner.selectRowsBasedOnModifierKeys (row, e.mods, isMouseUp);
+    const int columnId = columnIdAt (e.x);
+    if (columnId != 0 && owner.getModel() != nullptr)
+        owner.getModel()->cellClicked (row, columnId, e);
+}
+
 void TableRowComp::mouseDown (const juce::MouseEvent& e)
 {
     isDragging = false;
@@ -127,10 +135,7 @@ void TableRowComp::mouseDown (const juce::MouseEvent& e)
         selectRowOnMouseUp = true;
         return;
     }
-    owner.selectRowsBasedOnModifierKeys (row, e.mods, false);
-    const int columnId = columnIdAt (e.x);
-    if (columnId != 0 && owner.getModel() != nullptr)
-        owner.getModel()->cellClicked (row, columnId, e);
+    selectAndReport (e, false);
 }
 
 void TableRowComp::mouseDrag (const juce::MouseEvent& e)
@@ -156,10 +161,7 @@ void TableRowComp::mouseUp (const juce::MouseEvent& e)
 {
     if (! selectRowOnMouseUp || e.mouseWasDraggedSinceMouseDown() || ! isEnabled())
         return;
-    owner.selectRowsBasedOnModifierKeys (row, e.mods, true);
-    const int columnId = columnIdAt (e.x);
-    if (columnId != 0 && owner.getModel() != nullptr)
-        owner.getModel()->cellClicked (row, columnId, e);
+    selectAndReport (e, true);
 }
 
 void TableRowComp::mouseDoubleClick (const juce::MouseEvent& e)

@@ -37,6 +37,7 @@ private:
     juce::Rectangle<int> columnBounds (int index) const;
     int columnIdAt (int x) const;
     void deleteCellsFrom (size_t index);
+    void selectAndReport (const juce::MouseEvent& e, bool isMouseUp);
 
     KVTableListBoxV1& owner;
     std::vector<std::unique_ptr<juce::Component>> columnComponents;
