@@ -4,6 +4,8 @@
 #include "KitTestSupport.h"
 
 #include "ui/foundation/KVAlertWindow.h"
+#include "ui/foundation/KVAlertWindowComponentWhite.h"
+#include "ui/foundation/KVLookAndFeelWhite.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +87,29 @@ TEST (AlertWindow, ButtonsAndMessageSitWhereTheBoxPutsThem)
     EXPECT_FALSE (one->cancelButton().isVisible());
     one->closeButton().triggerClick();
     kittest::runMessages (50);
+}
+
+TEST (AlertWindow, JucesMessageBoxesBecomeOurWhiteBoxThroughTheInvisibleCarrier)
+{
+    auto& carrier = KVAlertWindowComponentWhite::getDefault();
+    EXPECT_EQ (&carrier, &KVAlertWindowComponentWhite::getDefault());
+    EXPECT_EQ (&carrier.getLookAndFeel(), &KVLookAndFeelWhite::getDefault());
+    EXPECT_FALSE (carrier.isShowing());
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "the box itself needs a display";
+
+    Answer answer;
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Unsaved chords",
+                                        "Unsaved changes will be lost. Do you want to proceed?", "OK", "Cancel",
+                                        &carrier, juce::ModalCallbackFunction::create ([&answer] (int result) {
+                                            answer.heard = true;
+                                            answer.yes = result != 0;
+                                        }));
+    kittest::runMessages (20);
+    auto* box = dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (box, nullptr);
+    box->closeButton().triggerClick();
+    kittest::runMessages (50);
+    EXPECT_TRUE (answer.heard);
+    EXPECT_FALSE (answer.yes) << "closing the box never proceeds";
 }

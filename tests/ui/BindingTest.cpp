@@ -318,3 +318,48 @@ TEST_F (Binding, TextSlidersShowTheirValueAndDragInLinearOrLogSteps)
     gain.setValue (-2.7, juce::dontSendNotification);
     EXPECT_EQ (gain.valueText(), "-2 dB");
 }
+
+TEST_F (Binding, ATextSliderThatDoesNotApplyShowsDashesUntilTheMouseIsOverIt)
+{
+    struct : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider*) override {}
+    } heard;
+    KVTextSlider mic (&heard, {}, nullptr, 0, 1.0, "dB");
+    mic.setSize (60, 26);
+    mic.setValueRange (-60.0, 6.0, 1.0);
+    mic.setValue (-12.0, juce::dontSendNotification);
+    EXPECT_FALSE (mic.alwaysShowValue) << "off until a page asks for it";
+
+    struct Case
+    {
+        bool applicable, alwaysShowValue, hovered;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { true, false, false, "-12 dB" },
+        { false, false, false, "--" },
+        { false, false, true, "-12 dB" },   // the stored value can be read under the mouse
+        { false, true, false, "-12 dB" },
+    };
+    for (const auto& c : cases)
+    {
+        mic.applicable = c.applicable;
+        mic.alwaysShowValue = c.alwaysShowValue;
+        EXPECT_EQ (mic.textFor (c.hovered), c.shown)
+            << c.applicable << c.alwaysShowValue << c.hovered;
+    }
+
+    // At rest, not applicable: the painted field differs from the one showing the value.
+    mic.alwaysShowValue = false;
+    mic.applicable = true;
+    const auto withValue = kittest::paint (mic);
+    mic.applicable = false;
+    const auto withDashes = kittest::paint (mic);
+    EXPECT_EQ (mic.valueText(), "--");
+    bool differs = false;
+    for (int y = 0; y < 26 && ! differs; ++y)
+        for (int x = 0; x < 60 && ! differs; ++x)
+            differs = withValue.getPixelAt (x, y) != withDashes.getPixelAt (x, y);
+    EXPECT_TRUE (differs);
+}

@@ -18,6 +18,7 @@
 #include "ui/foundation/KVStateButton.h"
 #include "ui/foundation/KVStateIndicator.h"
 #include "ui/foundation/KVString.h"
+#include "ui/foundation/KVPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +238,27 @@ TEST (FrameChoice, TheSpinnerTurnsOnePetalAStepAndKeepsItsPlace)
         for (int x = 0; x < 40; ++x)
             differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (differing, 10) << "the grey trail moves on";
+}
+
+TEST (FrameChoice, SelfPaintedPointsSplitTheirPictureIntoNormalAndHighlightedHalves)
+{
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (kittest::strip (19, 19, 2), png);
+    const juce::Image decoded = kittest::strip (19, 19, 2);
+    const KVPoint fromBytes (png.getData(), (int) png.getDataSize());
+    const KVPoint fromImage (decoded);
+    for (const auto* point : { &fromBytes, &fromImage })
+    {
+        EXPECT_EQ (point->radius, 9);
+        EXPECT_FALSE (point->highlighted);
+        ASSERT_EQ (point->normalImage.getBounds(), juce::Rectangle<int> (0, 0, 19, 19));
+        ASSERT_EQ (point->highlightedImage.getBounds(), juce::Rectangle<int> (0, 0, 19, 19));
+        EXPECT_EQ (kittest::frameAt (point->normalImage, 9, 18), 0);
+        EXPECT_EQ (kittest::frameAt (point->highlightedImage, 9, 0), 1);
+    }
+    const char garbage[] = "not a picture";
+    const KVPoint broken (garbage, (int) sizeof (garbage));
+    EXPECT_FALSE (broken.normalImage.isValid());
+    EXPECT_FALSE (broken.highlightedImage.isValid());
+    EXPECT_EQ (broken.radius, 0);
 }

@@ -8,6 +8,8 @@
 #include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVMultipleSlidersV1.h"
+#include "ui/foundation/KVSpinner.h"
+#include "ui/foundation/KVString.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +180,147 @@ TEST (Skins, VelocityLayerHandlesSitAtTheirValuesAndStayInOrder)
     EXPECT_EQ (values[0], 125);
     sliders.moveHandle (3, -5);
     EXPECT_EQ (values[3], 1);
+}
+
+namespace
+{
+/** The darkest brightness a widget leaves on a white ground (1 = only white). */
+float darkestOnWhite (juce::Component& widget, juce::LookAndFeel& skin)
+{
+    widget.setLookAndFeel (&skin);
+    juce::Image image (juce::Image::ARGB, widget.getWidth(), widget.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        widget.paintEntireComponent (g, true);
+    }
+    widget.setLookAndFeel (nullptr);
+    float darkest = 1.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            darkest = juce::jmin (darkest, image.getPixelAt (x, y).getPerceivedBrightness());
+    return darkest;
+}
+} // namespace
+
+TEST (Skins, LightWidgetsStayLegibleUnderTheWhiteSkinAndKeepTheirLightLookElsewhere)
+{
+    // A bright string picture, as the editor's strings are.
+    juce::Image stringStrip (juce::Image::ARGB, 60, 9 * 3, true, juce::SoftwareImageType());
+    for (int frame = 0; frame < 3; ++frame)
+        stringStrip.clear ({ 0, frame * 9 + 4, 60, 1 }, juce::Colour (0xfff0ece0));
+    juce::Image handle (juce::Image::ARGB, 15, 30, true, juce::SoftwareImageType());
+    std::vector<int> thresholds { 95, 63, 47, 31 };
+
+    KVSpinner spinner;
+    spinner.setBounds (0, 0, 40, 40);
+    spinner.step();
+    KVString string (stringStrip);
+    string.setBounds (0, 0, 60, 9);
+    KVMultipleSlidersV1 layers (thresholds, { handle, handle, handle, handle });
+    layers.setBounds (0, 0, 300, 15);   // the numbers' row only
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* widget;
+    };
+    for (const auto& c : { Case { "spinner", &spinner }, Case { "string", &string }, Case { "thresholds", &layers } })
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_LT (darkestOnWhite (*c.widget, KVLookAndFeelWhite::getDefault()), 0.5f);
+    }
+    // The dark page skin keeps the light drawing: white petals, no edge around the string.
+    EXPECT_EQ (KVLookAndFeelV1::getDefault().isColourSpecified (KVSpinner::petalColourId), false);
+    EXPECT_EQ (KVLookAndFeelV1::getDefault().isColourSpecified (KVString::edgeColourId), false);
+    EXPECT_GT (darkestOnWhite (string, KVLookAndFeelV1::getDefault()), 0.8f);
+}
+
+TEST (Skins, FirstGenerationComboArrowsFadeButStayWhenDisabled)
+{
+    auto& skin = KVLookAndFeel::getDefault();
+    juce::ComboBox box;
+    box.setLookAndFeel (&skin);
+    box.setBounds (0, 0, 100, 20);
+    auto arrowAlpha = [&] (bool enabled) {
+        box.setEnabled (enabled);
+        juce::Image image (juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        skin.drawComboBox (g, 100, 20, false, 80, 0, 20, 20, box);
+        // (90, 8) lies in the up arrow, (90, 12) in the down arrow, (90, 10) between them.
+        EXPECT_EQ (image.getPixelAt (90, 8).getARGB(), image.getPixelAt (90, 12).getARGB());
+        EXPECT_LT (image.getPixelAt (90, 10).getAlpha(), image.getPixelAt (90, 8).getAlpha());
+        return (int) image.getPixelAt (90, 8).getAlpha();
+    };
+    const int enabled = arrowAlpha (true), disabled = arrowAlpha (false);
+    EXPECT_GT (enabled, 0x80);
+    EXPECT_GT (disabled, 0x0c);
+    EXPECT_LT (disabled, enabled / 2);
+    box.setLookAndFeel (nullptr);
+}
+
+TEST (Skins, FirstGenerationSliderTextBoxTakesTheSlidersTooltipAndLightEditorColours)
+{
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft);
+    slider.setTooltip ("Release");
+    std::unique_ptr<juce::Label> box (KVLookAndFeel::getDefault().createSliderTextBox (slider));
+    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 8.5f);
+    EXPECT_EQ (box->getTooltip(), "Release");
+    EXPECT_EQ (box->findColour (juce::TextEditor::textColourId).getARGB(), 0xff000000u);
+    EXPECT_EQ (box->findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xcfffffffu);
+    EXPECT_EQ (box->findColour (juce::TextEditor::outlineColourId).getARGB(), 0xffeb9b0fu);
+    EXPECT_EQ (box->findColour (juce::TextEditor::focusedOutlineColourId).getARGB(), 0xff00b0ecu);
+}
+
+TEST (Skins, FirstGenerationTitleBarIsFlatWithItsNameFromTheLeftCutAt300Pixels)
+{
+    juce::DocumentWindow window ("", juce::Colours::white, juce::DocumentWindow::closeButton, false);
+    window.setName (juce::String::repeatedString ("Chord Library ", 8));
+    juce::Image image (juce::Image::ARGB, 600, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        KVLookAndFeel::getDefault().drawDocumentWindowTitleBar (window, g, 600, 24, 100, 400, nullptr, false);
+    }
+    auto darkColumns = [&] (int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 24; ++y)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.8f)
+                {
+                    ++count;
+                    break;
+                }
+        return count;
+    };
+    EXPECT_EQ (image.getPixelAt (599, 0).getARGB(), 0xffffffffu);   // flat fill, no gradient
+    EXPECT_GT (darkColumns (0, 100), 20);    // the name starts at the left, not in the title space
+    EXPECT_EQ (darkColumns (300, 600), 0);   // and never runs past 300 pixels
+}
+
+TEST (Skins, FirstGenerationScrollBarsInsetTheirThumbAndDrawNoneWithoutASize)
+{
+    auto& skin = KVLookAndFeel::getDefault();
+    EXPECT_TRUE (skin.areScrollbarButtonsVisible());
+    juce::ScrollBar bar (true);
+    bar.setLookAndFeel (&skin);
+    struct Case
+    {
+        int thumbSize;
+        bool thumbShown;
+    };
+    for (const auto& c : { Case { 40, true }, Case { 0, false } })
+    {
+        SCOPED_TRACE (c.thumbSize);
+        juce::Image image (juce::Image::ARGB, 12, 100, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            skin.drawScrollbar (g, bar, 0, 0, 12, 100, true, 20, c.thumbSize, false, false);
+        }
+        // 12 wide: the slot covers the bar (indent 0); the thumb is inset by one pixel.
+        const auto middle = image.getPixelAt (6, 40);
+        EXPECT_EQ (middle.getARGB() == 0xff006092u, c.thumbShown);
+        EXPECT_NE (image.getPixelAt (0, 40).getARGB(), 0xff006092u) << "the thumb leaves the bar's edge to the slot";
+        EXPECT_NE (image.getPixelAt (6, 10).getARGB(), 0xff006092u) << "no thumb above its start";
+    }
+    bar.setLookAndFeel (nullptr);
 }

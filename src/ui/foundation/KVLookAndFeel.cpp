@@ -47,24 +47,36 @@ void KVLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int 
                                    bool isVertical, int thumbStart, int thumbSize, bool, bool)
 {
     g.fillAll (bar.findColour (juce::ScrollBar::backgroundColourId));
-    const int s = (isVertical ? width : height) > 15 ? 1 : 0;
-    const auto slot = isVertical ? juce::Rectangle<int> (x + s, y, width - 2 * s, height)
-                                 : juce::Rectangle<int> (x, y + s, width, height - 2 * s);
-    g.setColour (bar.findColour (juce::ScrollBar::trackColourId));
-    g.fillRect (slot);
-    const auto slotF = slot.toFloat();
-    g.setGradientFill (isVertical ? juce::ColourGradient (juce::Colours::transparentBlack, slotF.getX() + slotF.getWidth() * 0.6f, 0.0f,
-                                                          juce::Colour (0x19000000), slotF.getRight(), 0.0f, false)
-                                  : juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, slotF.getY() + slotF.getHeight() * 0.6f,
-                                                          juce::Colour (0x19000000), 0.0f, slotF.getBottom(), false));
-    g.fillRect (slot);
+    const int s = juce::jmin (width, height) > 15 ? 1 : 0;
     const int t = s + 1;
-    const auto thumb = isVertical ? juce::Rectangle<float> ((float) (x + t), (float) thumbStart, (float) (width - 2 * t), (float) thumbSize)
-                                  : juce::Rectangle<float> ((float) thumbStart, (float) (y + t), (float) thumbSize, (float) (height - 2 * t));
+    const auto slot = juce::Rectangle<int> (x + s, y + s, width - 2 * s, height - 2 * s).toFloat();
+    const float slotCorner = (float) ((isVertical ? width : height) - 2 * s) * 0.5f;
+
+    g.setColour (bar.findColour (juce::ScrollBar::trackColourId));
+    g.fillRoundedRectangle (slot, slotCorner);
+    g.setGradientFill (isVertical ? juce::ColourGradient (juce::Colours::transparentBlack, (float) x + (float) width * 0.6f, 0.0f,
+                                                          juce::Colour (0x19000000), (float) (x + width), 0.0f, false)
+                                  : juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, (float) y + (float) height * 0.6f,
+                                                          juce::Colour (0x19000000), 0.0f, (float) (y + height), false));
+    g.fillRoundedRectangle (slot, slotCorner);
+
+    if (thumbSize <= 0)
+        return;
+    const auto thumb = isVertical ? juce::Rectangle<int> (x + t, thumbStart + t, width - 2 * t, thumbSize - 2 * t).toFloat()
+                                  : juce::Rectangle<int> (thumbStart + t, y + t, thumbSize - 2 * t, height - 2 * t).toFloat();
+    const float thumbCorner = (float) ((isVertical ? width : height) - 2 * t) * 0.5f;
     g.setColour (bar.findColour (juce::ScrollBar::thumbColourId));
-    g.fillRoundedRectangle (thumb, 2.0f);
+    g.fillRoundedRectangle (thumb, thumbCorner);
     g.setColour (juce::Colour (0x4c000000));
-    g.drawRoundedRectangle (thumb, 2.0f, 0.4f);
+    g.drawRoundedRectangle (thumb, thumbCorner, 0.4f);
+}
+
+void KVLookAndFeel::drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height,
+                                         int buttonDirection, bool isScrollbarVertical, bool isMouseOverButton,
+                                         bool isButtonDown)
+{
+    juce::LookAndFeel_V2::drawScrollbarButton (g, bar, width, height, buttonDirection, isScrollbarVertical,
+                                               isMouseOverButton, isButtonDown);
 }
 
 void KVLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour& background,
@@ -86,9 +98,15 @@ void KVLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int hei
 {
     if (! editor.isEnabled())
         return;
-    g.setColour (editor.findColour (editor.hasKeyboardFocus (true) ? juce::TextEditor::focusedOutlineColourId
-                                                                   : juce::TextEditor::outlineColourId));
+    // A read-only editor never looks focused: it cannot be typed into.
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
+    g.setOpacity (1.0f);
+    auto shadow = editor.findColour (juce::TextEditor::shadowColourId);
+    if (focused)
+        shadow = shadow.withMultipliedAlpha (0.75f);
+    juce::LookAndFeel_V2::drawBevel (g, 0, 0, width, height + 2, 3, shadow, shadow);
 }
 
 juce::TextLayout KVLookAndFeel::layoutTooltip (const juce::String& text) const
@@ -130,6 +148,78 @@ void KVLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool is
 {
     juce::LookAndFeel_V3::getIdealPopupMenuItemSize (text, isSeparator, 15, idealWidth, idealHeight);
     idealHeight = 15;
+}
+
+void KVLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int bx, int by, int bw, int bh,
+                                  juce::ComboBox& box)
+{
+    g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+
+    // An up and a down arrow; a disabled box keeps them, only fainter.
+    const float x = (float) bx, y = (float) by, w = (float) bw, h = (float) bh;
+    juce::Path arrows;
+    arrows.addTriangle (x + 0.5f * w, y + 0.25f * h, x + 0.7f * w, y + 0.45f * h, x + 0.3f * w, y + 0.45f * h);
+    arrows.addTriangle (x + 0.5f * w, y + 0.75f * h, x + 0.7f * w, y + 0.55f * h, x + 0.3f * w, y + 0.55f * h);
+    g.setColour (box.findColour (juce::ComboBox::arrowColourId).withMultipliedAlpha (box.isEnabled() ? 1.0f : 0.3f));
+    g.fillPath (arrows);
+}
+
+juce::Label* KVLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* label = juce::LookAndFeel_V2::createSliderTextBox (slider);
+    label->setFont (juce::Font ("Helvetica", 8.5f, juce::Font::plain));
+    label->setTooltip (slider.getTooltip());
+    // The label hands these on to its editor when editing starts.
+    const std::pair<int, juce::uint32> editorColours[] = {
+        { juce::TextEditor::textColourId, 0xff000000 },
+        { juce::TextEditor::backgroundColourId, 0xcfffffff },
+        { juce::TextEditor::highlightColourId, 0xff316ac5 },
+        { juce::TextEditor::highlightedTextColourId, 0xffffffff },
+        { juce::TextEditor::outlineColourId, 0xffeb9b0f },
+        { juce::TextEditor::focusedOutlineColourId, 0xff00b0ec },
+    };
+    for (const auto& [id, argb] : editorColours)
+        label->setColour (id, juce::Colour (argb));
+    return label;
+}
+
+void KVLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
+                                                int titleSpaceX, int titleSpaceW, const juce::Image* icon,
+                                                bool drawTitleTextOnLeft)
+{
+    const bool active = window.isActiveWindow();
+    const auto background = window.getBackgroundColour();
+    g.setColour (background);
+    g.fillRect (0, 0, w, h);
+
+    const juce::Font font ((float) h * 0.65f, juce::Font::bold);
+    g.setFont (font);
+    int textW = (int) std::ceil (font.getStringWidthFloat (window.getName()));
+    int iconW = 0, iconH = 0;
+    if (icon != nullptr && icon->isValid())
+    {
+        iconH = (int) font.getHeight();
+        iconW = icon->getWidth() * iconH / juce::jmax (1, icon->getHeight()) + 4;
+    }
+    textW = juce::jmin (titleSpaceW, textW + iconW);
+    int x = drawTitleTextOnLeft ? titleSpaceX : juce::jmax (titleSpaceX, (w - textW) / 2);
+    if (x + textW > titleSpaceX + titleSpaceW)
+        x = titleSpaceX + titleSpaceW - textW;
+
+    if (iconW > 0)
+    {
+        g.setOpacity (active ? 1.0f : 0.6f);
+        g.drawImageWithin (*icon, x, (h - iconH) / 2, iconW, iconH, juce::RectanglePlacement::centred, false);
+    }
+
+    // The title always starts at the left; the position above places only the icon.
+    const bool ownText = window.isColourSpecified (juce::DocumentWindow::textColourId)
+                         || isColourSpecified (juce::DocumentWindow::textColourId);
+    g.setColour (ownText ? window.findColour (juce::DocumentWindow::textColourId)
+                         : background.contrasting (active ? 0.7f : 0.4f));
+    g.drawText (window.getName(), 0, 0, 300, h, juce::Justification::centredLeft, true);
 }
 
 void KVLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent&)

@@ -5,6 +5,9 @@
 #include "ui/foundation/KVDualStateButton.h"
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/KVPictures.h"
+#include "ui/foundation/KVMultipleSlidersV1.h"
+#include "ui/foundation/KVSpinner.h"
+#include "ui/foundation/KVString.h"
 
 const KVFontInfo KVLookAndFeelWhite::textENFontInfo_ ("Helvetica", "Regular", 12.0f);
 const KVFontInfo KVLookAndFeelWhite::smallTitleENFontInfo_ ("Helvetica", "Bold", 12.0f);
@@ -23,28 +26,44 @@ bool chinese() { return KVLocalisedStrings::langType_ == 1; }
 
 KVLookAndFeelWhite::KVLookAndFeelWhite()
 {
-    setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xffffee8a));
-    setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff000000));
-    setColour (juce::TooltipWindow::textColourId, juce::Colour (0xff000000));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xfff6f6f6));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffaae2f7));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xff000000));
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xff000000));
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xffffffff));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xffd2d2d2));
-    setColour (juce::Label::textColourId, juce::Colour (0xff000000));
-    setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
-    setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xffffffff));
-    setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa2e2f6));
-    setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffffff));
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
-    setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
-    setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00000000));
-    setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffc8c8c8));
-    setColour (juce::DocumentWindow::backgroundColourId, juce::Colour (0xffffffff));
-    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xffffffff));
-    setColour (juce::AlertWindow::textColourId, juce::Colour (0xff000000));
+    const std::pair<int, juce::uint32> scheme[] = {
+        { juce::TooltipWindow::backgroundColourId, 0xffffee8a },
+        { juce::TooltipWindow::outlineColourId, 0xff000000 },
+        { juce::TooltipWindow::textColourId, 0xff000000 },
+        { juce::PopupMenu::backgroundColourId, 0xfff6f6f6 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xffaae2f7 },
+        { juce::PopupMenu::textColourId, 0xff000000 },
+        { juce::ComboBox::textColourId, 0xff000000 },
+        { juce::ComboBox::outlineColourId, 0xffffffff },
+        { juce::ComboBox::backgroundColourId, 0xffd2d2d2 },
+        { juce::Label::textColourId, textColour_.getARGB() },
+        { juce::TextEditor::textColourId, 0xff00b0ec },
+        { juce::TextEditor::backgroundColourId, 0x00000000 },
+        { juce::TextEditor::highlightColourId, 0xff00b0ec },
+        { juce::TextEditor::highlightedTextColourId, 0xffffffff },
+        { juce::TextEditor::outlineColourId, 0x00ffffff },
+        { juce::TextEditor::focusedOutlineColourId, 0x00000000 },
+        { juce::Slider::textBoxTextColourId, 0xff0000ff },
+        { juce::ListBox::backgroundColourId, 0x00ffffff },
+        { juce::TextButton::textColourOnId, 0xff000000 },
+        { juce::ToggleButton::textColourId, 0xff000000 },
+        { juce::ScrollBar::backgroundColourId, 0xfffafafa },
+        { juce::ScrollBar::thumbColourId, 0xbf000000 },
+        // The base leaves these to JUCE's dark scheme: on the white windows
+        // they would give dark title bars and white alert text on white.
+        { juce::TextButton::buttonColourId, 0xffffffff },
+        { juce::TextButton::textColourOffId, 0xff000000 },
+        { juce::DocumentWindow::backgroundColourId, 0xffffffff },
+        { juce::ResizableWindow::backgroundColourId, 0xffffffff },
+        { juce::AlertWindow::textColourId, 0xff000000 },
+        // Widgets that draw white or light on their own by default.
+        { KVSpinner::petalColourId, 0xd4b4b9c0 },
+        { KVSpinner::trailColourId, 0xcc3a3f45 },
+        { KVString::edgeColourId, 0xff5a5f66 },
+        { KVMultipleSlidersV1::numberColourId, 0xff000000 },
+    };
+    for (const auto& [id, argb] : scheme)
+        setColour (id, juce::Colour (argb));
 }
 
 KVLookAndFeelWhite& KVLookAndFeelWhite::getDefault()

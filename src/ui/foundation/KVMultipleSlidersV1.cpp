@@ -59,6 +59,8 @@ void KVMultipleSlidersV1::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff3c3f44));
     g.fillRect (thumbWidth / 2, getHeight() - 8, span(), 2);
     g.setFont (KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (11.0f));
+    const bool specified = isColourSpecified (numberColourId) || getLookAndFeel().isColourSpecified (numberColourId);
+    const auto numberColour = specified ? findColour (numberColourId) : juce::Colour (0xffdcdcdc);
     for (size_t i = 0; i < values.size(); ++i)
     {
         const int x = handleX (i);
@@ -70,7 +72,7 @@ void KVMultipleSlidersV1::paint (juce::Graphics& g)
             g.setOrigin (x, getHeight() - strip.getHeight() / 2);
             KVImageControl::drawFrame (g, strip, frame, strip.getHeight() / 2);
         }
-        g.setColour (juce::Colour (0xffdcdcdc));
+        g.setColour (numberColour);
         g.drawText (juce::String (values[i]), x - 2, 0, 19, 15, juce::Justification::centred, false);
     }
 }

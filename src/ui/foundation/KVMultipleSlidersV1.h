@@ -12,6 +12,13 @@ class KVMultipleSlidersV1 : public juce::Component, public juce::ChangeBroadcast
 public:
     KVMultipleSlidersV1 (std::vector<int>& values, const std::vector<juce::Image>& handles);
 
+    /** The threshold numbers: light by default, for the dark pages; the white
+        skin of the settings window sets black. */
+    enum ColourIds
+    {
+        numberColourId = 0x4b50021
+    };
+
     /** Left edge of handle i. */
     int handleX (size_t i) const;
     /** The even spread for n handles. */

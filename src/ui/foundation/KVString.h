@@ -10,6 +10,13 @@ class KVString : public juce::Component, public KVImageControl, private juce::Ti
 public:
     explicit KVString (const juce::Image& strip);
 
+    /** A 1-pixel edge around the string's shape; a skin with a light ground
+        sets it so that the bright metal stays visible. Unset: no edge. */
+    enum ColourIds
+    {
+        edgeColourId = 0x4b50011
+    };
+
     int currentFrame() const { return frame; }
     /** One animation step (the timer calls it). */
     void step();

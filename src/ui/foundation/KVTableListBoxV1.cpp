@@ -1,9 +1,10 @@
 #include "ui/foundation/KVTableListBoxV1.h"
 
 #include "ui/foundation/KVLookAndFeelWhite.h"
+#include "ui/foundation/TableRowComp.h"
 
-/** Stands between the table and the owner's model: paints the rows and turns
-    a double-click into an opened row before the owner hears the cell. */
+/** Stands between the table and the owner's model: a double-click reported
+    here opens the row before the owner hears the cell. */
 class KVTableListBoxV1::Rows : public juce::TableListBoxModel
 {
 public:
@@ -11,10 +12,16 @@ public:
 
     int getNumRows() override { return model != nullptr ? model->getNumRows() : 0; }
 
+    // The row component fills the row; the model may paint over that fill.
     void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override
     {
-        g.setColour (rowColour (row, selected, row == table.getHoveredRow()));
-        g.fillRect (0, 0, width, juce::jmax (0, height - 1));
+        if (model != nullptr)
+            model->paintRowBackground (g, row, width, height, selected);
+    }
+
+    juce::String getCellTooltip (int row, int column) override
+    {
+        return model != nullptr ? model->getCellTooltip (row, column) : juce::String();
     }
 
     void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool selected) override
@@ -75,12 +82,10 @@ KVTableListBoxV1::KVTableListBoxV1 (KVTableListBoxModel* model)
     getViewport()->setScrollBarsShown (true, false);
     setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     setWantsKeyboardFocus (true);
-    addMouseListener (&hover, true);
 }
 
 KVTableListBoxV1::~KVTableListBoxV1()
 {
-    removeMouseListener (&hover);
     setModel (nullptr);
     setLookAndFeel (nullptr);
 }
@@ -117,14 +122,41 @@ void KVTableListBoxV1::setHoveredRow (int row)
     repaintRow (row);
 }
 
-void KVTableListBoxV1::HoverTracker::mouseMove (const juce::MouseEvent& e)
+KVTableListBoxModel* KVTableListBoxV1::getTableModel() const
 {
-    const auto at = e.getEventRelativeTo (&table).position.toInt();
-    table.setHoveredRow (table.getRowContainingPosition (at.x, at.y));
+    return rows->model;
 }
 
-void KVTableListBoxV1::HoverTracker::mouseExit (const juce::MouseEvent& e)
+juce::Component* KVTableListBoxV1::refreshComponentForRow (int row, bool selected, juce::Component* existing)
 {
-    if (! table.getLocalBounds().contains (e.getEventRelativeTo (&table).position.toInt()))
-        table.setHoveredRow (-1);
+    auto* rowComponent = dynamic_cast<TableRowComp*> (existing);
+    if (rowComponent == nullptr)
+    {
+        delete existing;
+        rowComponent = new TableRowComp (*this);
+    }
+    rowComponent->update (row, selected);
+    return rowComponent;
+}
+
+template <typename Action>
+void KVTableListBoxV1::forEachRowOnScreen (Action&& action)
+{
+    const int first = getRowContainingPosition (0, 0);
+    for (int i = first + getNumRowsOnScreen() + 2; --i >= first;)
+        if (auto* rowComponent = dynamic_cast<TableRowComp*> (getComponentForRowNumber (i)))
+            action (*rowComponent);
+}
+
+void KVTableListBoxV1::tableColumnsChanged (juce::TableHeaderComponent* header)
+{
+    juce::TableListBox::tableColumnsChanged (header);
+    // Moved or hidden columns: cells made for another column are replaced.
+    forEachRowOnScreen ([] (TableRowComp& r) { r.update (r.getRow(), r.isRowSelected()); });
+}
+
+void KVTableListBoxV1::tableColumnsResized (juce::TableHeaderComponent* header)
+{
+    juce::TableListBox::tableColumnsResized (header);
+    forEachRowOnScreen ([] (TableRowComp& r) { r.resized(); });
 }

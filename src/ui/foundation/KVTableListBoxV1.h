@@ -17,19 +17,23 @@ public:
 
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** The row under the mouse (its own area, not its cell components), -1 for none. */
     int getHoveredRow() const { return hoveredRow; }
     void setHoveredRow (int row);
 
+    /** The owner's model, which also hears rows being opened. */
+    KVTableListBoxModel* getTableModel() const;
+
+    /** Our own row component in place of the list's default one. */
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+
 private:
     class Rows;
-    struct HoverTracker : juce::MouseListener
-    {
-        explicit HoverTracker (KVTableListBoxV1& t) : table (t) {}
-        void mouseMove (const juce::MouseEvent&) override;
-        void mouseExit (const juce::MouseEvent&) override;
-        KVTableListBoxV1& table;
-    };
+    template <typename Action>
+    void forEachRowOnScreen (Action&& action);
+
     std::unique_ptr<Rows> rows;
-    HoverTracker hover { *this };
     int hoveredRow = -1;
 };

@@ -26,6 +26,7 @@ KVTextSlider::KVTextSlider (juce::Slider::Listener* l, const juce::Image& backgr
     entry.setVisible (false);
     addChildComponent (entry);
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    setRepaintsOnMouseActivity (true);
 }
 
 int KVTextSlider::decimalsFor (double interval)
@@ -34,9 +35,11 @@ int KVTextSlider::decimalsFor (double interval)
     return fraction.isEmpty() || fraction == "0" ? 0 : fraction.length();
 }
 
-juce::String KVTextSlider::valueText() const
+juce::String KVTextSlider::textFor (bool hovered) const
 {
-    if (! applicable)
+    // A value that does not apply still shows under the mouse: the user can
+    // read what is stored without changing anything.
+    if (! (applicable || alwaysShowValue || hovered))
         return "--";
     const double v = getValue();
     auto text = decimals > 0 ? juce::String (v, decimals) : juce::String ((int) v);
@@ -175,7 +178,7 @@ void KVTextSlider::paint (juce::Graphics& g)
     else if (frames == 1 && lit)
         drawFrame (g, 0, getHeight());
 
-    if (entry.isBeingEdited() || ! (alwaysShowValue || lit))
+    if (entry.isBeingEdited())
         return;
     auto* skin = dynamic_cast<KVLookAndFeelV1*> (&getLookAndFeel());
     g.setFont (skin != nullptr ? skin->getTextSliderFont() : KVLookAndFeelV1::widgetFontInfo_.getFont());

@@ -18,7 +18,10 @@ public:
 
     /** Digits after the point for an interval (0.1 gives 1, 0.01 gives 2, 1 gives 0). */
     static int decimalsFor (double interval);
-    juce::String valueText() const;
+    /** What the field shows now: the value, or "--" for a value that does not
+        apply, unless the mouse is over the field or alwaysShowValue is set. */
+    juce::String valueText() const { return textFor (isMouseOverOrDragging()); }
+    juce::String textFor (bool hovered) const;
 
     /** The range of an unbound slider, or a narrower one for a bound slider. */
     void setValueRange (double minimum, double maximum, double interval);
@@ -26,8 +29,8 @@ public:
     bool setLogMode (bool shouldBeLog);
     bool isLogMode() const { return logMode; }
 
-    bool applicable = true;
-    bool alwaysShowValue = true;
+    bool applicable = true;         // false: "--" at rest and no drags (a control that does not apply)
+    bool alwaysShowValue = false;   // the value even where it does not apply
     juce::String unit;
     int decimals = 0;
 
