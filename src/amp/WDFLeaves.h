@@ -60,5 +60,12 @@ inline void initResVoltageSource (ResVoltageSource& source, double resistance, d
     source.name = nodeName;
 }
 
+inline ResVoltageSource makeResVoltageSource (double resistance, double voltage, const juce::String& nodeName)
+{
+    ResVoltageSource source;
+    initResVoltageSource (source, resistance, voltage, nodeName);
+    return source;
+}
+
 /** Voltage across a port: the half sum of its two waves. */
 inline double wdfVoltage (const WDF& node) noexcept { return 0.5 * (node.a + node.b); }

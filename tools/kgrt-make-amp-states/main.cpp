@@ -6,6 +6,7 @@
 // Usage: kgrt-make-amp-states <output folder>
 
 #include "amp/AmpStateDocuments.h"
+#include "amp/Ch3V1a.h"
 #include "amp/Ch3V2a.h"
 
 #include <juce_core/juce_core.h>
@@ -25,13 +26,14 @@ namespace
         return root.toString (format);
     }
 
-    template <typename Stage>
-    bool writeStage (const juce::File& folder, const juce::String& stageName)
+    template <typename Stage, typename Make>
+    bool writeStage (const juce::File& folder, const juce::String& stageName, Make make)
     {
         for (int k = 0; k < 4; ++k)
         {
             const float rate = AmpStateDocuments::documentRates[k];
-            Stage stage (rate, false);
+            auto owned = make (rate);
+            Stage& stage = *owned;
             const int samples = (int) (settleSeconds * rate);
             for (int i = 0; i < samples; ++i)
                 stage.tick (0.0);
@@ -60,7 +62,11 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    if (! writeStage<MesaDouble3CH::Ch3V2a> (folder, "Ch3V2a"))
+    using namespace MesaDouble3CH;
+    const bool written =
+        writeStage<Ch3V1a> (folder, "Ch3V1a", [] (float rate) { return std::make_unique<Ch3V1a> (rate, false, false); })
+        && writeStage<Ch3V2a> (folder, "Ch3V2a", [] (float rate) { return std::make_unique<Ch3V2a> (rate, false); });
+    if (! written)
         return 1;
     return 0;
 }
