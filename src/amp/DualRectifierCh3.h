@@ -1,0 +1,34 @@
+#pragma once
+
+#include "amp/Ch3ToneStackWrappers.h"
+#include "amp/DualRectifierChannel.h"
+
+namespace MesaDouble3CH
+{
+/** Channel 3: the shared core into the non-modern tone stack. */
+class DualRectifierCh3 : public DualRectifierChannel
+{
+public:
+    explicit DualRectifierCh3 (float rate);
+
+    static const char* const modeNames_[3];
+    static DualRectifierVoicing voicing();
+
+private:
+    Ch3ToneStackNonModern toneStack;
+};
+
+/** Channel 2: the shared core into the modern tone stack and passive master. */
+class DualRectifierCh2 : public DualRectifierChannel
+{
+public:
+    explicit DualRectifierCh2 (float rate);
+
+    static const char* const modeNames_[3];
+    static DualRectifierVoicing voicing();
+
+private:
+    Ch3ToneStackModern toneStack;
+    Ch3MasterModernWrapped masterNetwork;
+};
+} // namespace MesaDouble3CH
