@@ -22,6 +22,12 @@ DualRectifierChannel::DualRectifierChannel (float rate, const DualRectifierVoici
     postRaw->bind (&gain, &bass, &mid, &treble, &presence);
 }
 
+void DualRectifierChannel::jumpGainsToTargets()
+{
+    common.getGainNode().getGain().setSampleRate (sampleRate);
+    master.getGainNode().getGain().setSampleRate (44100.0f);
+}
+
 void DualRectifierChannel::assemble()
 {
     modeNodes[modern].addSubProcessor (preModern.get());
@@ -32,6 +38,7 @@ void DualRectifierChannel::assemble()
     modeNodes[vintage].addSubProcessor (postVintage.get());
     modeNodes[raw].addSubProcessor (&coreNode);
     modeNodes[raw].addSubProcessor (postRaw.get());
+    jumpGainsToTargets();
 }
 
 void DualRectifierChannel::process (int numSamples, float* samples)

@@ -46,6 +46,12 @@ public:
     void setPresence (float v) { presence.setValue (v); }
     void setMaster (float v) { master.setValue (v); }
 
+    /** Puts the core gain and the master straight at their knobs' values.
+        Their ramps start at unity, which would let the full plate voltage
+        through for the first tenth of a second after a build. The master
+        keeps its 4410-sample ramp at every rate. */
+    void jumpGainsToTargets();
+
     SingleValueControl& getGainKnob() { return gain; }
     MasterControl& getMasterKnob() { return master; }
     DualRectifierEQBlock* getPreEQ (int m) { return m == modern ? preModern.get() : m == vintage ? preVintage.get() : nullptr; }

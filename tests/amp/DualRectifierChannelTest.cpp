@@ -1,3 +1,4 @@
+#include "amp/DualRectifierCh2.h"
 #include "amp/DualRectifierCh3.h"
 
 #include <gtest/gtest.h>
