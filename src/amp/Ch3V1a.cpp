@@ -31,15 +31,8 @@ Ch3V1a::Ch3V1a (float sampleRate, bool rawFlag, bool loadOperatingPoint)
 {
     positiveTable();
     negativeTable();
-    ParallelAtCathode.calculateDCRes();
-    ParallelAtPlate.calculateDCRes();
-    tree.triode = &triode;
-    tree.grid = &Vsrc;
-    tree.cathode = &ParallelAtCathode;
-    tree.plate = &ParallelAtPlate;
-    if (loadOperatingPoint)
-        if (auto document = AmpStateDocuments::load ("Ch3V1a", sampleRate))
-            tree.loadOperatingPoint (*document);
+    const auto document = loadOperatingPoint ? AmpStateDocuments::load ("Ch3V1a", sampleRate) : nullptr;
+    tree.attach (&triode, &Vsrc, &ParallelAtCathode, &ParallelAtPlate, document.get());
 }
 
 float Ch3V1a::shape (double v) noexcept

@@ -34,15 +34,8 @@ Ch3V2a::Ch3V2a (float sampleRate, bool loadOperatingPoint)
       triode (solver, ports, "dualrectifier.v2a.ch3")
 {
     prepareShaperTables();
-    ParallelAtCathode.calculateDCRes();
-    ParallelAtPlate.calculateDCRes();
-    tree.triode = &triode;
-    tree.grid = &Vsrc;
-    tree.cathode = &ParallelAtCathode;
-    tree.plate = &ParallelAtPlate;
-    if (loadOperatingPoint)
-        if (auto document = AmpStateDocuments::load ("Ch3V2a", sampleRate))
-            tree.loadOperatingPoint (*document);
+    const auto document = loadOperatingPoint ? AmpStateDocuments::load ("Ch3V2a", sampleRate) : nullptr;
+    tree.attach (&triode, &Vsrc, &ParallelAtCathode, &ParallelAtPlate, document.get());
 }
 
 void Ch3V2a::prepareShaperTables()

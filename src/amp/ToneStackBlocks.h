@@ -46,29 +46,28 @@ struct RCParts
     TerminatedResistor res;
 };
 
-/** The parallel RC at the node where c and R meet. */
-struct Zb : RCParts, Parallel<TerminatedCapacitor, TerminatedResistor>
+/** A parallel RC pair with the share of the delta resistor it carries. */
+struct RCBlock : RCParts, Parallel<TerminatedCapacitor, TerminatedResistor>
 {
-    Zb (double T, double R, double c, double d, const juce::String& nodeName)
-        : RCParts (T, c, R * d / (c + d)), Parallel (&cap, &res, nodeName), factor (d / (c + d))
+    RCBlock (double T, double capacitance, double R, double ownShare, const juce::String& nodeName)
+        : RCParts (T, capacitance, R * ownShare), Parallel (&cap, &res, nodeName), factor (ownShare)
     {
     }
-    Zb (const Zb&) = delete;
-    Zb& operator= (const Zb&) = delete;
+    RCBlock (const RCBlock&) = delete;
+    RCBlock& operator= (const RCBlock&) = delete;
 
     double factor;
 };
 
-/** The parallel RC at the node where d and R meet. */
-struct Zc : RCParts, Parallel<TerminatedCapacitor, TerminatedResistor>
+/** The parallel RC at the node where c and R meet. */
+struct Zb : RCBlock
 {
-    Zc (double T, double R, double c, double d, const juce::String& nodeName)
-        : RCParts (T, d, R * c / (c + d)), Parallel (&cap, &res, nodeName), factor (c / (c + d))
-    {
-    }
-    Zc (const Zc&) = delete;
-    Zc& operator= (const Zc&) = delete;
+    Zb (double T, double R, double c, double d, const juce::String& nodeName) : RCBlock (T, c, R, d / (c + d), nodeName) {}
+};
 
-    double factor;
+/** The parallel RC at the node where d and R meet. */
+struct Zc : RCBlock
+{
+    Zc (double T, double R, double c, double d, const juce::String& nodeName) : RCBlock (T, d, R, c / (c + d), nodeName) {}
 };
 } // namespace ToneStack

@@ -22,6 +22,21 @@ struct WDFTreeThree
         plate->incident (triode->reflected[2]);
     }
 
+    /** Points the frame at its parts, settles the subtrees' DC resistances
+        and, when a document is given, loads the operating point from it. */
+    void attach (triode_cc* root, ResVoltageSource* gridSource, Cathode* cathodeRoot, Plate* plateRoot,
+                 const juce::XmlElement* document)
+    {
+        triode = root;
+        grid = gridSource;
+        cathode = cathodeRoot;
+        plate = plateRoot;
+        cathode->calculateDCRes();
+        plate->calculateDCRes();
+        if (document != nullptr)
+            loadOperatingPoint (*document);
+    }
+
     /** Takes the triode's waves from the root's first child element and the
         subtrees' waves from the children of "subtrees" (any case) by position.
         Without "subtrees" the subtrees stay at rest. */
