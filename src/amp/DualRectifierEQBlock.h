@@ -49,6 +49,7 @@ public:
     void addClosingGain (float gain);
 
     KVAmpFilter& filter (size_t index) { return *filters[index]; }
+    KVAmpGain* getClosingGain() { return closingGain.get(); }
     size_t size() const { return filters.size(); }
 
 private:

@@ -99,6 +99,21 @@ namespace
         }
     }
 
+    TEST (DualRectifierChannel, Channel2RawAddsOneDecibelOverItsFirst4410Samples)
+    {
+        DualRectifierCh2 ch2 (48000.0f);
+        DualRectifierCh3 ch3 (48000.0f);
+        EXPECT_EQ (ch3.getPostEQ (2).getClosingGain(), nullptr);
+        auto* raw = ch2.getPostEQ (2).getClosingGain();
+        ASSERT_NE (raw, nullptr);
+        ch2.setMode (2);
+        std::vector<float> x (4410, 0.0f);
+        ch2.process (4000, x.data());
+        EXPECT_LT (raw->getCurrentValue(), 1.12f);
+        ch2.process (410, x.data() + 4000);
+        EXPECT_NEAR (raw->getCurrentValue(), 1.12201846f, 1e-6f);
+    }
+
     TEST (DualRectifierChannel, GainKnobRevoicesThePreEQAboveOneAndAHalf)
     {
         DualRectifierCh3 ch3 (44100.0f);
