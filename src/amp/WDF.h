@@ -26,5 +26,13 @@ struct ResVoltageSource : WDF
     /** As WDF, and "Vs" sets the source voltage. */
     void set_xml_status (const juce::XmlElement* element) override;
 
+    double reflected() noexcept
+    {
+        b = Vs;
+        return b;
+    }
+    void incident (double wave) noexcept { a = wave; }
+    void calculateDCRes() noexcept {}
+
     double Vs = 0.0;
 };

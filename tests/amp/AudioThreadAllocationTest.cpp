@@ -6,6 +6,7 @@
 #include "amp/AlgebraicClipModel.h"
 #include "amp/CMModel.h"
 #include "amp/KVDI.h"
+#include "amp/KVGuitarAmpDouble.h"
 #include "amp/KVMicCab.h"
 #include "amp/KVOverSamplingProcessor.h"
 #include "amp/MultiBandDist.h"
@@ -112,4 +113,25 @@ TEST (AmpAudioThread, ProcessingSwitchingAndGlidingAllocateNothing)
         mic.process (512, audio.ch());
         ASSERT_EQ (allocations.load(), 0) << "block " << block;
     }
+}
+
+TEST (AmpAudioThread, DoubleHeadAllocatesNothingWhileItPlaysSwitchesAndTurnsKnobs)
+{
+    KVGuitarAmpDouble head;
+    Stereo s;
+    for (int i = 0; i < 4; ++i)
+        head.process (512, s.ch());
+    const Rendering counting;
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block == 5)
+            head.setChannel (1);
+        if (block == 15)
+            head.setMode (1, 2);
+        if (block == 20)
+            head.setKnob (1, KVGuitarAmpDouble::mid, 2.0f);
+        head.process (512, s.ch());
+        head.process (300, s.l.data());
+    }
+    EXPECT_EQ (allocations.load(), 0);
 }

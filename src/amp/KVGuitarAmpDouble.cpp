@@ -1,0 +1,135 @@
+#include "amp/KVGuitarAmpDouble.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+void KVGuitarAmpDouble::MutedChannel::process (int numSamples, float* samples)
+{
+    if (numSamples > 0)
+        std::memset (samples, 0, sizeof (float) * (size_t) numSamples);
+}
+
+void KVGuitarAmpDouble::MutedChannel::process (int numSamples, float* const* channels)
+{
+    process (numSamples, channels[0]);
+    process (numSamples, channels[1]);
+}
+
+KVGuitarAmpDouble::KVGuitarAmpDouble()
+{
+    for (auto& channel : knobs)
+        for (int k = 0; k < numKnobs; ++k)
+            channel[(size_t) k].store (k == gain ? 10.0f : 5.0f);
+    for (auto& m : modes)
+        m.store (0);
+    sampleRate = 44100.0f;
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    build (sampleRate);
+}
+
+KVGuitarAmpDouble::~KVGuitarAmpDouble()
+{
+    children.clear();
+    channelSet.reset();
+}
+
+void KVGuitarAmpDouble::build (float rate)
+{
+    // The old set points at the old channels: drop it from the graph first.
+    children.clear();
+    channelSet.reset();
+    ch3 = std::make_unique<MesaDouble3CH::DualRectifierCh3> (rate);
+    ch2 = std::make_unique<MesaDouble3CH::DualRectifierCh2> (rate);
+    ch1 = std::make_unique<MutedChannel>();
+    channelSet = std::make_unique<SwitchableNodes> (std::vector<AmpProcessor*> { ch1.get(), ch2.get(), ch3.get() });
+    channelSet->setActiveNode (channelIndex.load());
+    addSubProcessor (channelSet.get());
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        for (int k = 0; k < numKnobs; ++k)
+            applyKnob (channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
+        applyMode (channel, modes[(size_t) channel].load());
+        if (auto* node = getChannelNode (channel))
+            node->jumpGainsToTargets();
+    }
+    ++buildCount;
+}
+
+void KVGuitarAmpDouble::setSampleRate (float rate)
+{
+    if (! std::isfinite (rate) || rate <= 0.0f || std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
+        return;
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    sampleRate = rate;
+    build (rate);
+}
+
+MesaDouble3CH::DualRectifierChannel* KVGuitarAmpDouble::getChannelNode (int channel) const
+{
+    if (channel == 1)
+        return ch2.get();
+    if (channel == 2)
+        return ch3.get();
+    return nullptr;
+}
+
+void KVGuitarAmpDouble::applyKnob (int channel, Knob knob, float value)
+{
+    auto* node = getChannelNode (channel);
+    if (node == nullptr)
+        return;
+    switch (knob)
+    {
+        case gain: node->setGain (value); break;
+        case master: node->setMaster (value); break;
+        case bass: node->setBass (value); break;
+        case mid: node->setMid (value); break;
+        case treble: node->setTreble (value); break;
+        case presence: node->setPresence (value); break;
+        case numKnobs: break;
+    }
+}
+
+void KVGuitarAmpDouble::applyMode (int channel, int mode)
+{
+    if (auto* node = getChannelNode (channel))
+        node->setMode (mode);
+}
+
+void KVGuitarAmpDouble::setKnob (int channel, Knob knob, float value)
+{
+    if (channel < 0 || channel > 2 || knob < 0 || knob >= numKnobs || ! std::isfinite (value))
+        return;
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    knobs[(size_t) channel][(size_t) knob].store (value);
+    applyKnob (channel, knob, value);
+}
+
+void KVGuitarAmpDouble::setMode (int channel, int mode)
+{
+    if (channel < 0 || channel > 2)
+        return;
+    const int clamped = juce::jlimit (0, channel == 0 ? 1 : 2, mode);
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    modes[(size_t) channel].store (clamped);
+    applyMode (channel, clamped);
+}
+
+void KVGuitarAmpDouble::setChannel (int index)
+{
+    const int clamped = juce::jlimit (0, 2, index);
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    channelIndex.store (clamped);
+    channelSet->setActiveNode (clamped);
+}
+
+float KVGuitarAmpDouble::getKnob (int channel, Knob knob) const
+{
+    return knobs[(size_t) juce::jlimit (0, 2, channel)][(size_t) juce::jlimit (0, numKnobs - 1, (int) knob)].load();
+}
+
+int KVGuitarAmpDouble::getMode (int channel) const
+{
+    return modes[(size_t) juce::jlimit (0, 2, channel)].load();
+}

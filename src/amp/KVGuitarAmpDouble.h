@@ -1,0 +1,86 @@
+#pragma once
+
+#include "amp/DualRectifierCh2.h"
+#include "amp/DualRectifierCh3.h"
+#include "amp/SwitchableNodes.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+/** The three-channel head whose triode stages are wave-digital-filter trees.
+    It keeps every knob, mode and the channel choice so that it can rebuild its
+    channels for a new sample rate, and switches channels with a crossfade.
+
+    Threads: the setters may be called from any thread but the audio thread
+    (host automation, message thread); setSampleRate and reset belong to the
+    owner while audio is stopped; process runs on the audio thread. Setters
+    and a rebuild exclude each other, so automation never reaches a channel
+    being destroyed. */
+class KVGuitarAmpDouble : public AmpProcessor
+{
+public:
+    enum Knob
+    {
+        gain = 0,
+        master,
+        bass,
+        mid,
+        treble,
+        presence,
+        numKnobs
+    };
+
+    /** Builds the channels at 44100 Hz, channel 3 selected. */
+    KVGuitarAmpDouble();
+    ~KVGuitarAmpDouble() override;
+
+    /** Rebuilds every channel when the rate differs by more than float
+        epsilon, restoring all knobs, modes and the channel choice. A rate
+        that is not a positive number is ignored. */
+    void setSampleRate (float rate) override;
+
+    /** channel 0..2 (channel 1..3); value 0..10. Stored and applied. */
+    void setKnob (int channel, Knob knob, float value);
+    /** Channel 1: 0 Push, 1 Clean; channels 2 and 3: 0 Modern, 1 Vintage, 2 Raw. Clamped. */
+    void setMode (int channel, int mode);
+    /** Clamped to 0..2; crossfades to the channel. */
+    void setChannel (int index);
+
+    float getKnob (int channel, Knob knob) const;
+    int getMode (int channel) const;
+    int getChannel() const { return channelIndex.load(); }
+
+    /** False for a channel whose circuit is not part of this build; choosing
+        it mutes the head. */
+    static bool hasChannel (int channel) { return channel == 1 || channel == 2; }
+
+    /** How many times the channels were built (construction counts once). */
+    int getBuildCount() const { return buildCount; }
+
+    MesaDouble3CH::DualRectifierChannel* getChannelNode (int channel) const;
+
+private:
+    /** Stands in for a channel this build does not have: it clears the block. */
+    struct MutedChannel : AmpProcessor
+    {
+        void process (int numSamples, float* samples) override;
+        void process (int numSamples, float* const* channels) override;
+    };
+
+    void build (float rate);
+    void applyKnob (int channel, Knob knob, float value);
+    void applyMode (int channel, int mode);
+
+    std::unique_ptr<MesaDouble3CH::DualRectifierCh3> ch3;
+    std::unique_ptr<MesaDouble3CH::DualRectifierCh2> ch2;
+    std::unique_ptr<MutedChannel> ch1;
+    std::unique_ptr<SwitchableNodes> channelSet;
+
+    std::array<std::array<std::atomic<float>, numKnobs>, 3> knobs;
+    std::array<std::atomic<int>, 3> modes;
+    std::atomic<int> channelIndex { 2 };
+    int buildCount = 0;
+    mutable std::mutex rebuildLock;
+};
