@@ -202,8 +202,6 @@ void KNGStateAccess::setHostValue (int id, float normalised)
     param->hostParameter->setValue (normalised);
 }
 
-void KNGStateAccess::setUserImpulseResponse (const juce::String& path) { list.userImpulseResponsePath = path; }
-juce::String KNGStateAccess::getUserImpulseResponse() const { return list.userImpulseResponsePath; }
 
 void KNGStateAccess::finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName)
 {

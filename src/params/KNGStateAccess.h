@@ -67,8 +67,6 @@ public:
     void setControl (int row, int parameterId) override;
     float getHostValue (int id) const override;
     void setHostValue (int id, float normalised) override;
-    void setUserImpulseResponse (const juce::String& path) override;
-    juce::String getUserImpulseResponse() const override;
     void finishState (const juce::String& databaseName, const juce::String& tunePath, bool hadDatabaseName) override;
 
     /** The database a state or preset selects: (name, remove the old one). */

@@ -101,8 +101,6 @@ public:
     /** The tab file last loaded, empty when none. Any thread but the audio thread. */
     juce::String getTabPath() const;
 
-    /** The effects rack's user impulse response: a reverb preset names it. */
-    juce::String userImpulseResponsePath;   // message thread, or the thread applying a preset
 
     /** Reads a chord bank file into the 24 slots (their parameters, then the
         slots); false leaves the bank as it was. */
