@@ -480,7 +480,6 @@ void KNGParameterList::applyRiffTabChange (int id, float value)
 // The effects rack and the amplifier rack take their cases when they are
 // built; until then a value is stored and read back only.
 void KNGParameterList::applyEffectsChange (int id, float value) { store (id, value); }
-void KNGParameterList::applyAmpChange (int id, float value) { store (id, value); }
 
 //==============================================================================
 // Playing options (298..326) and the modulation envelope (463..467).
