@@ -403,6 +403,8 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
 
     loadingState = true;
     KVStateDocument::apply (*state, *stateAccess);
+    // The mixer's solos and mutes were only stored while loading.
+    updateAmpChannelStatus();
     loadingState = false;
     return true;
 }

@@ -293,3 +293,16 @@ TEST (AmpDispatch, WhileLoadingOnlyValuesChangeUntilTheLoaderApplies)
     a.list.loadingState = false;
     EXPECT_EQ (a.channelsOn(), (std::vector<bool> { false, true, false, false }));
 }
+
+TEST (AmpDispatch, ALoadedStateSwitchesTheMixerChannels)
+{
+    AmpList a;
+    auto state = a.list.saveState();
+    ASSERT_NE (state, nullptr);
+    for (auto* p : state->getChildWithTagNameIterator ("Parameter"))
+        if (p->getStringAttribute ("Name") == "AMP-Cabinet Mic2 Solo")
+            p->setAttribute ("Value", a.list.convertParameterToString (427, 1.0f));
+    ASSERT_TRUE (a.list.loadState (state.get()));
+    // Stored values only while loading (no solo logic); then applied at once.
+    EXPECT_EQ (a.channelsOn(), (std::vector<bool> { true, true, false, false }));
+}
