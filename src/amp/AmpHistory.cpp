@@ -28,3 +28,9 @@ void AmpHistory::meter (int slot, const float* samples, int n)
             ++counter;
     }
 }
+
+void AmpHistory::setMeterRate (float fs)
+{
+    window = (int) (fs / readingsPerSecond);
+    counters.fill (0);
+}

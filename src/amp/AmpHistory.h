@@ -13,6 +13,9 @@ public:
     AmpHistory();
 
     void meter (int slot, const float* samples, int n);
+    /** Owner's thread: one reading per fs / readingsPerSecond samples; the
+        counters restart. */
+    void setMeterRate (float fs);
     float getReading (int slot) const { return readings[(size_t) slot].load (std::memory_order_relaxed); }
 
     std::atomic<bool> meteringOn { false };

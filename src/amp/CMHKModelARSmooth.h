@@ -17,6 +17,9 @@ public:
     void setSampleRate (float fs) override;
     void reset() override;
 
+    /** The model's own low-pass, for knobs that move its frequency. */
+    KVAmpFilter& getLowpass() { return lowpass; }
+
 private:
     AmpPeakDetector detector;
     bool lowpassEnabled;

@@ -17,6 +17,8 @@ public:
     void reset() override;
 
     const AmpPeakDetector& getDetector() const { return detector; }
+    /** The model's own low-pass, for knobs that move its frequency. */
+    KVAmpFilter& getLowpass() { return lowpass; }
 
 private:
     float shapeSample (float x, double& e, const LimiterTable& t) const;

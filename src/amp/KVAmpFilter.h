@@ -43,6 +43,8 @@ public:
     void addQControl (SingleValueControl* knob, GainHelperV2 curve);
 
     void setInitFreq (float hz);
+    /** A new base gain for the gain bindings to add to (call updateGainFromControls). */
+    void setBaseGain (float dB) { baseGainDb = dB; }
     /** Clamped to 20..20000 Hz. */
     void changeFreq (float hz);
     void changeQ (float q);

@@ -1,22 +1,18 @@
 #include "amp/KVGuitarAmpModule.h"
-#include "engine/KVInstrument.h"
+#include "amp/KVGuitarAmpModels.h"
+#include "params/LocalParameters.h"
 
 KVGuitarAmpModule::KVGuitarAmpModule (KVInstrument* inst, KVParameterList* list)
-    : instrument (inst), parameterList (list)
+    : KVAmpModule (inst), parameterList (list), models (std::make_unique<Models>())
 {
-    instrument->ampRack = this;
+    if (auto* productList = dynamic_cast<KNGParameterList*> (parameterList))
+        productList->ampRack = this;
+    finishSetup (models->heads(), &models->pedalModule);
 }
 
 KVGuitarAmpModule::~KVGuitarAmpModule()
 {
-    if (instrument->ampRack == this)
-        instrument->ampRack = nullptr;
-}
-
-void KVGuitarAmpModule::process (int, float* const*)
-{
-}
-
-void KVGuitarAmpModule::reset()
-{
+    if (auto* productList = dynamic_cast<KNGParameterList*> (parameterList))
+        if (productList->ampRack == this)
+            productList->ampRack = nullptr;
 }

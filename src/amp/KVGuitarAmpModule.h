@@ -1,24 +1,29 @@
 #pragma once
 
-#include "amp/SwitchableAmpProcessor.h"
+#include "amp/KVAmpModule.h"
 
-class KVInstrument;
+#include <memory>
+
 class KVParameterList;
 
-/** The amplifier rack: pedal board, heads, cabinet, DI and room channels.
-    It enters itself in the instrument as its amplifier node. Until the
-    models exist it passes the signal through unchanged. */
-class KVGuitarAmpModule final : public SwitchableAmpProcessor
+/** The product's amplifier rack: the pedal board and the six heads, built up
+    front so that switching never constructs anything on the audio thread. */
+class KVGuitarAmpModule final : public KVAmpModule
 {
 public:
+    /** Enters itself in the instrument and, when the list is the product's
+        parameter list, in that list. */
     KVGuitarAmpModule (KVInstrument* instrument, KVParameterList* list);
     ~KVGuitarAmpModule() override;
 
-    using AmpProcessor::process;
-    void process (int numFrames, float* const* channels) override;
-    void reset() override;
+    void updateDB() override {}
+
+    /** The pedal board and the heads (amp/KVGuitarAmpModels.h), whose knobs
+        the parameter list drives directly. */
+    struct Models;
+    Models& getModels() { return *models; }
 
 private:
-    KVInstrument* instrument;
     KVParameterList* parameterList;
+    std::unique_ptr<Models> models;
 };

@@ -14,7 +14,8 @@ void VolumeControl::setGainStages (KVAmpGainWrap* pre, KVAmpGainWrap* post)
 {
     preGain = pre;
     postGain = post;
-    addSubProcessor (preGain);
+    if (preGain != nullptr)
+        addSubProcessor (preGain);
     addSubProcessor (&distortion);
     if (postGain != nullptr)
         addSubProcessor (postGain);

@@ -12,11 +12,13 @@ public:
 
     void setValue (float v) override;
 
-    /** Stores the gain nodes (post may be null) and adds the children in the
+    /** Stores the gain nodes (either may be null) and adds the children in the
         order pre-gain, distortion, post-gain. Call once, after the bands. */
     void setGainStages (KVAmpGainWrap* pre, KVAmpGainWrap* post);
 
     MultiBandDist distortion;
+    KVAmpGainWrap* getPreGain() const { return preGain; }
+    KVAmpGainWrap* getPostGain() const { return postGain; }
 
 private:
     KVAmpGainWrap* preGain = nullptr;

@@ -494,6 +494,8 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
         fxRack->endEQLoad();
         fxRack->endReverbLoad();
     }
+    // The mixer's solos and mutes were only stored while loading.
+    updateAmpChannelStatus();
     loadingState = false;
     return true;
 }

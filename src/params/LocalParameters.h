@@ -158,6 +158,16 @@ public:
         above 10 (18 with "M-Capo Logic Switch" on). */
     void moveCapoWindow (int wanted);
 
+    /** Switches the amplifier rack's four mixer channels (mic 1, mic 2, room,
+        DI) on or off after their stored solos and mutes; a channel already in
+        that state keeps its running fade. Loaders call it after applying. */
+    void updateAmpChannelStatus();
+
+    /** The pedal the triple and the double head take for their channel and
+        mode in use: board on with a preset pedal, or board off. */
+    void tripleChannelChanged();
+    void doubleChannelChanged();
+
     /** Whether a change of id acts on objects the audio thread renders with. */
     static bool changesEngine (int id);
 
@@ -210,6 +220,8 @@ public:
     bool& capoSetMode = playState.capoSetMode;
     int strumNoteVelocity = 90;
     int ampPageView = 0;
+    // The mixer mutes each channel had before a solo overrode them (mic 1, mic 2, room, DI).
+    std::array<bool, 4> channelMuteMemory { false, true, true, true };
     bool tuneSaved = true;
     juce::String pageName { "main" };
 
@@ -273,6 +285,15 @@ private:
     void applyRiffTabChange (int id, float value);                   // riff and tab pages: 34..59
     void applyEffectsChange (int id, float value);                   // effects rack: 60..204
     void applyAmpChange (int id, float value);                       // amplifier heads, cabinet, pedals
+    void applyCabinetChange (int id, float value);                   // cabinet and mixer: 281..297
+    void applyMixerSwitch (int id);                                  // solos and mutes: 426..435
+    void selectAmpHead (int index);
+    void applyJC120Switch (int id, float value);
+    void applyDoubleHeadChange (int id, float value);               // the double head: 259..280
+    void applyPedalPreset (int type);
+    void applyPreODSwitch (int id, bool on);
+    void applyChampKnob (int id, float value);
+    void applyThreeChannelPedal (int outcome, int switchId, int typeId);
     void applyPlayingChange (int id, float value, float old, bool loading);   // playing options: 298..325, 463..467
     void applyPlayToggle (int id, float value, bool loading);        // patterns and players: 406..412
     void applyEngineSetting (int id, float value);                   // engine settings: 413..425

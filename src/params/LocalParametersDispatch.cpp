@@ -500,15 +500,13 @@ void KNGParameterList::applyRiffTabChange (int id, float value)
 }
 
 // The effects rack applies its own cases on the calling thread (its units
-// hand their changes to the audio thread themselves). The amplifier rack
-// takes its cases when it is built; until then a value is only stored.
+// hand their changes to the audio thread themselves).
 void KNGParameterList::applyEffectsChange (int id, float value)
 {
     store (id, value);
     if (fxRack != nullptr)
         fxRack->setParameter (id, value);
 }
-void KNGParameterList::applyAmpChange (int id, float value) { store (id, value); }
 
 //==============================================================================
 // Playing options (298..326) and the modulation envelope (463..467).

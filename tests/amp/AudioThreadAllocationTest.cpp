@@ -7,6 +7,7 @@
 #include "amp/CMModel.h"
 #include "amp/KVDI.h"
 #include "amp/KVGuitarAmpDouble.h"
+#include "amp/KVGuitarAmpModels.h"
 #include "amp/KVMicCab.h"
 #include "amp/KVOverSamplingProcessor.h"
 #include "amp/MultiBandDist.h"
@@ -134,4 +135,38 @@ TEST (AmpAudioThread, DoubleHeadAllocatesNothingWhileItPlaysSwitchesAndTurnsKnob
         head.process (300, s.l.data());
     }
     EXPECT_EQ (allocations.load(), 0);
+}
+
+TEST (AmpAudioThread, TheRackAllocatesNothingWithAnyHeadPedalOrChannel)
+{
+    KVGuitarAmpModule rack (nullptr, nullptr);
+    auto& m = rack.getModels();
+    rack.setEnabled (true);
+    m.pedalModule.setEnabled (true);
+    m.ampJC120.setChorusEnabled (1);
+    m.ampJC120.setDistortion (5.0f);
+    for (int c = 0; c < KVAmpModule::numChannels; ++c)
+        rack.getChannel (c).setOn (true);
+    Stereo s;
+    for (int head = 0; head < KVAmpModule::numHeads; ++head)
+    {
+        rack.selectHead (head);
+        m.pedalModule.setPedalType (head % KVGuitarPedalModule::numPedals);
+        const Rendering counting;
+        for (int k = 0; k < 40; ++k)
+        {
+            if (k == 10)
+            {
+                m.amp57D.gain.setValue (12.0f);
+                m.ampJCM800.volume.setValue (10.0f);
+                m.ampTwin.setBright (true);
+                m.ampJC120.setChorusSpeed (10.0f);
+                rack.setPan (50.0f);
+                rack.adjustVolume (1.5f);
+                rack.getChannel (KVAmpModule::roomChannel).setOn (false);
+            }
+            rack.process (512, s.ch());
+        }
+        EXPECT_EQ (allocations.load(), 0) << "head " << head;
+    }
 }

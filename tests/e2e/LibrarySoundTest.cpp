@@ -25,6 +25,9 @@ public:
         fixture = std::make_unique<ProcessorFixture>();
         fixture->processor->setNonRealtime (true);
         fixture->prepare (rate, block);
+        // The library's own levels and decays are measured: the amplifier
+        // rack (on by default) would reshape them.
+        fixture->processor->getParameterList().setParameter (205, 0.0f);
     }
 
     /** The voices alone: the amplifier and effects racks off, so what is

@@ -89,6 +89,9 @@ TEST (ProcessorNotes, NotesSoundAtTheirPitchAtEveryHostRate)
     ASSERT_EQ (processor.getLoadingStatus(), "Success");
     processor.setNonRealtime (true);
     processor.getParameterList().doSetParameter (60, 0.0f);   // the effects rack's reverb would smear the pitch
+    // The engine's pitch is measured: the amplifier rack (on by default)
+    // would add its own harmonics to the waveform.
+    processor.getParameterList().setParameter (205, 0.0f);
 
     for (double hostRate : { 32000.0, 44100.0, 48000.0, 64000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "amp/BassBoostCore.h"
+#include "amp/CMHKModel.h"
+#include "amp/CMHKModelARSmooth.h"
+#include "amp/CMModelARSmooth.h"
+#include "amp/KVAmpFilter.h"
+#include "amp/MasterControl.h"
+#include "amp/VolumeControl.h"
+
+#include <vector>
+
+namespace GAMP_JCM800
+{
+/** Pre-EQ: a deep low cut and a lifted upper middle, closing above 3.5 kHz. */
+class FundalmentalEQ : public AmpProcessor
+{
+public:
+    FundalmentalEQ();
+    KVAmpFilter f1, f2, f3, f4;
+};
+
+class BassControl : public SingleValueControl { public: BassControl() : SingleValueControl (5.0f) {} };
+class TrebleControl : public SingleValueControl { public: TrebleControl() : SingleValueControl (5.0f) {} };
+class PresenceControl : public SingleValueControl { public: PresenceControl() : SingleValueControl (5.0f) {} };
+
+class MiddleControl : public SingleValueControl
+{
+public:
+    MiddleControl();
+    KVAmpFilter filter;
+};
+
+/** Preamp gain: gain A, four saturating bands, gain B. */
+class VolumeControlJCM800 : public VolumeControl
+{
+public:
+    VolumeControlJCM800();
+    KVAmpGainWrap gainA, gainB;
+    KVAmpCompressorWrap band1, band2, band3, band4;
+};
+
+/** The parallel low-end branch fed from the dry input. */
+class BassBoost : public AmpProcessor
+{
+public:
+    BassBoost();
+    BassBoostCore core { -31.0f };
+    KVAmpFilter highPass, lowPass;
+};
+} // namespace GAMP_JCM800
+
+/** The "Lead 800" head: pre-EQ, middle, a four-band gain stage at four times
+    the rate, a bass-boost branch from the dry input, master. Knobs 0..10. */
+class KVGuitarAmpJCM800 : public AmpProcessor
+{
+public:
+    KVGuitarAmpJCM800();
+
+    void process (int numSamples, float* samples) override;
+    void process (int numSamples, float* const* channels) override;
+
+    GAMP_JCM800::FundalmentalEQ preEQ;
+    GAMP_JCM800::BassControl bass;
+    GAMP_JCM800::MiddleControl middle;
+    GAMP_JCM800::TrebleControl treble;
+    GAMP_JCM800::PresenceControl presence;
+    GAMP_JCM800::VolumeControlJCM800 volume;
+    GAMP_JCM800::BassBoost bassBoost;
+    MasterControl master;
+    KVOverSamplingProcessor oversampling { &volume };
+
+private:
+    void processFrame (int n, float* const* channels);
+    void processFrame (int n, float* samples);
+
+    std::vector<float> dryLeft, dryRight;
+};

@@ -1,0 +1,159 @@
+// The amplifier rack as a user hears it through the real bundle: switching
+// the rack or the head changes the spectrum, and the default rig leaves
+// headroom.
+
+#include "GeneratedLibraryInstall.h"
+#include "HostRunner.h"
+#include "params/LocalParameters.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+
+namespace
+{
+juce::File writeChordFile (int velocity)
+{
+    juce::MidiMessageSequence track;
+    for (int note : { 40, 47, 52 })
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
+        track.addEvent (juce::MidiMessage::noteOff (1, note), 1.5 * 960.0 * 2.0);   // 120 bpm
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+    const auto path = TestFolders::getRoot().getChildFile ("chord-" + juce::String (velocity) + ".mid");
+    juce::MemoryOutputStream data;
+    file.writeTo (data);
+    path.replaceWithData (data.getData(), data.getDataSize());
+    return path;
+}
+
+/** Renders the chord with parameter assignments; empty on failure. */
+juce::AudioBuffer<float> render (const juce::StringArray& params, int velocity = 100, const juce::File& state = {})
+{
+    const auto wavFile = TestFolders::getRoot().getChildFile ("amp.wav");
+    juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                             "--midi", writeChordFile (velocity).getFullPathName(), "--seconds", "2.0",
+                             "--rate", "48000" };
+    for (const auto& p : params)
+        args.addArray ({ "--param", p });
+    if (state != juce::File())
+        args.addArray ({ "--load-state", state.getFullPathName() });
+    const auto result = HostRunner::run (args);
+    juce::AudioBuffer<float> audio;
+    if (result.exitCode != 0)
+    {
+        ADD_FAILURE() << result.output;
+        return audio;
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (wavFile.createInputStream().release(), true));
+    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+/** A state file of the bundle with another amplifier head chosen (the head
+    is no host parameter, so it travels in a state as a user's preset would). */
+juce::File writeStateWithHead (int head)
+{
+    const auto base = TestFolders::getRoot().getChildFile ("base-state.bin");
+    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out",
+                                           TestFolders::getRoot().getChildFile ("base.wav").getFullPathName(),
+                                           "--seconds", "0.1", "--save-state", base.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    juce::MemoryBlock data;
+    base.loadFileAsData (data);
+    auto outer = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+    {
+        ADD_FAILURE() << "no component state";
+        return base;
+    }
+    juce::MemoryBlock inner;
+    inner.fromBase64Encoding (component->getAllSubText().trim());
+    auto state = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+    EXPECT_NE (state, nullptr);
+    if (state == nullptr)
+        return base;
+    KNGParameterList names (nullptr, nullptr, nullptr);
+    for (auto* p : state->getChildWithTagNameIterator ("Parameter"))
+        if (p->getStringAttribute ("Name") == "AMP-Type-Index")
+            p->setAttribute ("Value", names.convertParameterToString (206, (float) head));
+    inner.reset();
+    juce::AudioProcessor::copyXmlToBinary (*state, inner);
+    component->deleteAllTextElements();
+    component->addTextElement (inner.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (*outer, out);
+    const auto file = TestFolders::getRoot().getChildFile ("head-" + juce::String (head) + ".bin");
+    file.replaceWithData (out.getData(), out.getSize());
+    return file;
+}
+
+/** Share of the energy in each octave from 62.5 Hz up, over 0.5 .. 1.2 s. */
+std::vector<double> octaveShares (const juce::AudioBuffer<float>& audio)
+{
+    constexpr int order = 15, size = 1 << order;
+    std::vector<float> data (2 * size, 0.0f);
+    const int start = 24000;
+    for (int i = 0; i < size && start + i < audio.getNumSamples(); ++i)
+        data[(size_t) i] = audio.getSample (0, start + i) * (float) (0.5 - 0.5 * std::cos (2.0 * M_PI * i / size));
+    juce::dsp::FFT fft (order);
+    fft.performFrequencyOnlyForwardTransform (data.data());
+    std::vector<double> shares;
+    double total = 0.0;
+    for (double low = 62.5; low < 16000.0; low *= 2.0)
+    {
+        double e = 0.0;
+        for (int bin = (int) (low * size / 48000.0); bin < (int) (2.0 * low * size / 48000.0); ++bin)
+            e += (double) data[(size_t) bin] * data[(size_t) bin];
+        shares.push_back (e);
+        total += e;
+    }
+    for (auto& s : shares)
+        s /= total;
+    return shares;
+}
+
+double distance (const std::vector<double>& a, const std::vector<double>& b)
+{
+    double d = 0.0;
+    for (size_t k = 0; k < a.size(); ++k)
+        d += std::abs (a[k] - b[k]);
+    return d;
+}
+} // namespace
+
+TEST (AmpSound, RackAndHeadShapeTheSpectrum)
+{
+    installGeneratedLibrary();
+    const auto off = render ({ "205=0" });
+    const auto tweed = render ({});
+    const auto lead = render ({ "235=1" }, 100, writeStateWithHead (3));   // host values run 0..1
+    ASSERT_GT (off.getMagnitude (0, 0, off.getNumSamples()), 0.01f);
+    ASSERT_GT (tweed.getMagnitude (0, 0, tweed.getNumSamples()), 0.01f);
+    ASSERT_GT (lead.getMagnitude (0, 0, lead.getNumSamples()), 0.01f);
+    const auto dry = octaveShares (off), first = octaveShares (tweed), fourth = octaveShares (lead);
+    // The clean default head colours gently (about 0.06 here); a bypassed
+    // rack would give 0.
+    EXPECT_GT (distance (dry, first), 0.02) << "the rack changes the sound";
+    EXPECT_GT (distance (first, fourth), 0.1) << "two heads sound different";
+}
+
+TEST (AmpSound, TheDefaultRigLeavesHeadroom)
+{
+    installGeneratedLibrary();
+    const auto loud = render ({}, 127);
+    ASSERT_GT (loud.getNumSamples(), 0);
+    EXPECT_GT (loud.getMagnitude (0, loud.getNumSamples()), 0.05f);
+    EXPECT_LT (loud.getMagnitude (0, loud.getNumSamples()), 0.98f);
+}
