@@ -9,8 +9,13 @@ kgrt_configure
 kgrt_build
 echo "Build finished in $(( $(date +%s) - start )) s"
 
-# The tab readers under a fuzzer, for a bounded time, on the real files.
+# Every file reader under a fuzzer, for a bounded time, on the product's own files.
 "$KGRT_ROOT/scripts/fuzz.sh"
 
 cd "$KGRT_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# The tests whose threads meet, under ThreadSanitizer. The whole suite under
+# AddressSanitizer (scripts/asan.sh) does not fit beside these on the CI
+# machine: it is run locally before a release.
+"$KGRT_ROOT/scripts/tsan.sh"
