@@ -26,7 +26,21 @@ std::unique_ptr<juce::XmlElement> KVUserFileXml::readFromFile (const juce::File&
 {
     if (! file.existsAsFile() || file.getSize() > maxFileSize)
         return nullptr;
-    return juce::XmlDocument::parse (file);
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return nullptr;
+    return parseBytes (bytes.getData(), bytes.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> KVUserFileXml::parseBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > (size_t) maxFileSize * 4)
+        return nullptr;
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const bool utf16 = size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size))
+        return nullptr;
+    return juce::parseXML (juce::String::createStringFromData (data, (int) size));
 }
 
 int KVUserFileXml::parseInt (const juce::String& text)

@@ -98,8 +98,11 @@ void runEffects (Bytes data, size_t size)
         return;
     const auto kind = effectKinds[data[0] % std::size (effectKinds)];
     const auto file = FuzzRig::get().writeScratch ("Fuzz.preset", data + 1, size - 1);
+    auto* manager = params().getPresetManager (kind);
+    if (manager == nullptr)
+        return;   // a kind the instance keeps no library of
     const auto before = stateText();
-    if (! params().getPresetManager (kind)->loadPreset (file.getFullPathName()) && stateText() != before)
+    if (! manager->loadPreset (file.getFullPathName()) && stateText() != before)
         failUnchanged ("effect or amplifier preset");
 }
 
