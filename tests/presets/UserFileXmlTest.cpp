@@ -57,3 +57,18 @@ TEST (UserFileXml, DatabaseConfigurationCutOffInsideACharacterIsABadDocument)
     EXPECT_EQ (KVDBConfigReader::read (file.getFullPathName(), document), KVDBConfigReader::Status::badDocument);
     EXPECT_EQ (document, nullptr);
 }
+
+// A processing instruction among an element's children, before text, sends
+// the framework's parser round for ever.
+TEST (UserFileXml, InstructionsAfterTheDeclarationAreRefused)
+{
+    const std::string cases[] = {
+        "<?xml version=\"1.0\"?>\r\n<Chords><?xml version=\"1.0\"?>x</Chords>",
+        "<Infos><SampleInfo><?x?>text</SampleInfo></Infos>",
+        "<?xml version=\"1.0\"",
+    };
+    for (const auto& bytes : cases)
+        EXPECT_EQ (KVUserFileXml::parseBytes (bytes.data(), bytes.size()), nullptr) << bytes;
+    const std::string declared = "\r\n <?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Chords Key=\"G\"/>";
+    ASSERT_NE (KVUserFileXml::parseBytes (declared.data(), declared.size()), nullptr);
+}
