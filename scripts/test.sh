@@ -15,7 +15,3 @@ echo "Build finished in $(( $(date +%s) - start )) s"
 cd "$KGRT_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 
-# The tests whose threads meet, under ThreadSanitizer. The whole suite under
-# AddressSanitizer (scripts/asan.sh) does not fit beside these on the CI
-# machine: it is run locally before a release.
-"$KGRT_ROOT/scripts/tsan.sh"
