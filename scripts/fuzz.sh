@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target of the tab readers with clang and runs it for a
-# bounded time on a copy of the real Guitar Pro files. Any crash, sanitizer
-# report, time-out or memory blow-up fails the script; the input that caused
-# it is left in the fuzz build folder's "artifacts".
+# Builds the libFuzzer targets with clang and runs each for a bounded time:
+# the tab readers on a copy of the real Guitar Pro files, then every other
+# reader of outside input (instance state, presets, chord banks, strum
+# patterns, riffs, MIDI files, the sample database's configuration, packed
+# sample files, tuning files) on the product's own files. Any crash,
+# sanitizer report, time-out or memory blow-up fails the script; the input
+# that caused it is left in the fuzz build folders' "artifacts".
 #
-#   scripts/fuzz.sh               # 60 s
-#   FUZZ_SECONDS=600 scripts/fuzz.sh
+#   scripts/fuzz.sh                                  # 60 s tabs, 15 s per reader
+#   FUZZ_SECONDS=600 FUZZ_READER_SECONDS=300 scripts/fuzz.sh
+#   FUZZ_READERS="riff midi" scripts/fuzz.sh         # only these readers
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 FUZZ_BUILD="${FUZZ_BUILD:-$KGRT_BUILD/fuzz}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+FUZZ_READER_SECONDS="${FUZZ_READER_SECONDS:-15}"
+FUZZ_READERS="${FUZZ_READERS:-state document effects chords pattern riff midi dbconfig packed tuning}"
 TESTDATA="${KGRT_TESTDATA:-$KGRT_ROOT/../shared/testdata}/guitarpro"
 
-kgrt_packages=(cmake clang-14 libclang-rt-14-dev juce-modules-source juce-tools)
+kgrt_packages+=(clang-14 libclang-rt-14-dev)
 kgrt_install_packages
 
 start=$(date +%s)
@@ -42,3 +48,30 @@ fi
     -print_final_stats=1 \
     -artifact_prefix="$artifacts/" \
     "$corpus"
+
+# The other readers: one executable in the address-sanitizer build, one reader a run.
+start=$(date +%s)
+kgrt_configure_asan
+cmake --build "$KGRT_ASAN_BUILD" --parallel "$(nproc)" --target kgrt-fuzz-readers
+echo "Reader fuzz target built in $(( $(date +%s) - start )) s"
+readers_fuzz="$KGRT_ASAN_BUILD/tools/fuzz-readers/kgrt-fuzz-readers"
+for reader in $FUZZ_READERS; do
+    corpus="$KGRT_ASAN_BUILD/fuzz/$reader/corpus"
+    artifacts="$KGRT_ASAN_BUILD/fuzz/$reader/artifacts"
+    rm -rf "$corpus"
+    mkdir -p "$corpus" "$artifacts"
+    KGRT_FUZZ_READER="$reader" KGRT_FUZZ_SEEDS="$corpus" "$readers_fuzz"
+    if [ -z "$(ls -A "$corpus")" ]; then
+        echo "No seeds for the $reader reader" >&2
+        exit 1
+    fi
+    echo "== $reader"
+    KGRT_FUZZ_READER="$reader" "$readers_fuzz" \
+        -max_total_time="$FUZZ_READER_SECONDS" \
+        -rss_limit_mb=2048 \
+        -malloc_limit_mb=1024 \
+        -timeout=10 \
+        -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" \
+        "$corpus"
+done

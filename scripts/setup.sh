@@ -59,3 +59,30 @@ kgrt_start_display() {
     trap 'kill "$KGRT_TWM_PID" "$KGRT_XVFB_PID" 2>/dev/null || true' EXIT
     sleep 0.5
 }
+
+# The sanitizer builds: separate folders, each compiled once with its
+# sanitizer throughout (JUCE's modules included) and RelWithDebInfo for
+# readable reports. The address build also instruments for libFuzzer, so the
+# reader fuzz targets and the whole test suite share one build.
+KGRT_ASAN_BUILD="${KGRT_ASAN_BUILD:-$KGRT_ROOT/build-asan}"
+KGRT_TSAN_BUILD="${KGRT_TSAN_BUILD:-$KGRT_ROOT/build-tsan}"
+
+kgrt_configure_asan() {
+    local flags="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize=vptr"
+    local link="-fsanitize=address,undefined"
+    CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT" -B "$KGRT_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKGRT_BUILD_BENCH=OFF -DKGRT_FUZZ=ON \
+        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+        "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" >/dev/null
+}
+
+kgrt_configure_tsan() {
+    local flags="-fsanitize=thread -fno-omit-frame-pointer"
+    cmake -S "$KGRT_ROOT" -B "$KGRT_TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKGRT_BUILD_BENCH=OFF \
+        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" >/dev/null
+}
+
+# Sanitizer reports stop the run with a stack; leaks are reported at exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"

@@ -9,9 +9,10 @@ kgrt_configure
 kgrt_build
 echo "Build finished in $(( $(date +%s) - start )) s"
 
-# The tab readers under a fuzzer, for a bounded time, on the real files.
+# Every file reader under a fuzzer, for a bounded time, on the product's own files.
 "$KGRT_ROOT/scripts/fuzz.sh"
 
 kgrt_start_display
 cd "$KGRT_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+

@@ -1,4 +1,5 @@
 #include "engine/KVDBConfigReader.h"
+#include "presets/KVUserFileXml.h"
 
 namespace
 {
@@ -62,9 +63,7 @@ KVDBConfigReader::Status KVDBConfigReader::read (const juce::String& path, std::
     if (! decode (text, decoded) || decoded.getSize() == 0)
         return Status::badDocument;
 
-    const auto xmlText = juce::String::fromUTF8 (static_cast<const char*> (decoded.getData()),
-                                                 static_cast<int> (decoded.getSize()));
-    auto parsed = juce::parseXML (xmlText);
+    auto parsed = KVUserFileXml::parseBytes (decoded.getData(), decoded.getSize());
     if (parsed == nullptr || ! parsed->getTagName().equalsIgnoreCase ("DBConfigs"))
         return Status::badDocument;
 

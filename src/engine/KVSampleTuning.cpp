@@ -1,5 +1,6 @@
 #include "engine/KVSampleTuning.h"
 #include "engine/KVSample.h"
+#include "presets/KVUserFileXml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -82,7 +83,7 @@ bool KVSampleTuning::read (const std::string& path, std::vector<Entry>& entries)
     if (! file.existsAsFile())
         return false;
 
-    auto root = juce::parseXML (file);
+    auto root = KVUserFileXml::readFromFile (file);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Infos"))
         return false;
 

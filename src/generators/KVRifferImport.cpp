@@ -78,6 +78,11 @@ bool KVRiffer::convertMidiToRiff (const juce::String& path, int startMeasure, bo
     const double t0 = track.getNumEvents() > 0 ? track.getEventTime (0) : 0.0;
     startMeasure = juce::jlimit (0, 63, startMeasure);
     const int maxImportSteps = 64 * S;
+    // A file's delta times add up in double and can pass the range of int; a
+    // time past the last importable step (even in pattern mode, which halves
+    // steps) acts like any other such time, so it is held there.
+    const double lastTick = 2.0 * (maxImportSteps + 1) * u;
+    auto ticksAfterStart = [t0, lastTick] (double time) { return (int) juce::jlimit (0.0, lastTick, time - t0); };
 
     // The lowest note of the first channel played within the guitar's range.
     int L = 86;
@@ -114,7 +119,7 @@ bool KVRiffer::convertMidiToRiff (const juce::String& path, int startMeasure, bo
     {
         const auto* e = track.getEventPointer (index);
         const auto& m = e->message;
-        const int t = (int) (m.getTimeStamp() - t0);
+        const int t = ticksAfterStart (m.getTimeStamp());
 
         if ((m.isNoteOn (true) || m.isNoteOff()) && editedRiff->measures < 64
             && t >= editedRiff->measures * S * u * (toStrumLane ? 2 : 1))
@@ -129,7 +134,7 @@ bool KVRiffer::convertMidiToRiff (const juce::String& path, int startMeasure, bo
         const int v = m.getVelocity();
         const int n = m.getNoteNumber();
         int b = t / u + S * startMeasure + (t % u > u / 2 ? 1 : 0);
-        const int tOff = (int) ((e->noteOffObject != nullptr ? e->noteOffObject->message.getTimeStamp() : 0.0) - t0);
+        const int tOff = e->noteOffObject != nullptr ? ticksAfterStart (e->noteOffObject->message.getTimeStamp()) : ticksAfterStart (0.0);
         int last = tOff / u + S * startMeasure - (tOff % u <= u / 2 ? 1 : 0);
         last = juce::jmax (last, b);
         if (patternMode)

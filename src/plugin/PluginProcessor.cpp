@@ -1,4 +1,5 @@
 #include "plugin/PluginProcessor.h"
+#include "presets/KVUserFileXml.h"
 #include "engine/KVDSHelper.h"
 #include "engine/KVSamplePool.h"
 #include "generators/KVUtility.h"
@@ -438,6 +439,22 @@ juce::AudioProcessorEditor* Kgrt3AudioProcessor::createEditor()
     return new Kgrt3AudioProcessorEditor (*this);
 }
 
+namespace
+{
+std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes)
+{
+    // The framework's blob (copyXmlToBinary): a magic number, the text's
+    // length, the text. Read here rather than by getXmlFromBinary, whose
+    // parser steps past the end of a cut-off UTF-8 character.
+    constexpr juce::uint32 magic = 0x21324356;
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+    const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto available = (juce::uint32) sizeInBytes - 8;
+    return KVUserFileXml::parseBytes (juce::addBytesToPointer (data, 8), juce::jmin (length, available));
+}
+} // namespace
+
 void Kgrt3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto state = parameterList.saveState())
@@ -449,7 +466,7 @@ void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     waitForLoadingThread();
     if (data == nullptr || sizeInBytes <= 0)
         return;
-    if (auto state = getXmlFromBinary (data, sizeInBytes))
+    if (auto state = readStateBlob (data, sizeInBytes))
         parameterList.loadState (state.get());
 }
 
@@ -483,7 +500,7 @@ bool Kgrt3AudioProcessor::loadStateFromFile (const juce::String& path)
     const juce::File file (path);
     if (! file.existsAsFile())
         return false;
-    auto state = juce::XmlDocument::parse (file);
+    auto state = KVUserFileXml::readFromFile (file);
     if (state == nullptr || ! parameterList.loadState (state.get()))
         return false;
     parameterList.getPresetManager (instrumentPreset)->usePreset (path, true);

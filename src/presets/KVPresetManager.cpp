@@ -530,7 +530,7 @@ bool KVPresetManager::loadGlobalPreset (const juce::String& path)
     if (presetLoader != nullptr)
         return presetLoader (path, instrumentPreset);
 
-    auto document = juce::XmlDocument::parse (file);
+    auto document = KVUserFileXml::readFromFile (file);
     if (document == nullptr || paramList == nullptr)
         return false;
     // The state loader's answer counts: a document it refuses is not reported as loaded.

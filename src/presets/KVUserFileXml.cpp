@@ -1,6 +1,7 @@
 #include "presets/KVUserFileXml.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 juce::XmlElement::TextFormat KVUserFileXml::getWriteFormat()
@@ -26,7 +27,37 @@ std::unique_ptr<juce::XmlElement> KVUserFileXml::readFromFile (const juce::File&
 {
     if (! file.existsAsFile() || file.getSize() > maxFileSize)
         return nullptr;
-    return juce::XmlDocument::parse (file);
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return nullptr;
+    return parseBytes (bytes.getData(), bytes.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> KVUserFileXml::parseBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > (size_t) maxFileSize * 4)
+        return nullptr;
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const bool utf16 = size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+    if (! utf16)
+    {
+        // The text ends at a zero byte, as the parser would read it; what
+        // follows could hold anything the check below has not seen.
+        const auto* zero = std::memchr (data, 0, size);
+        if (zero != nullptr)
+            size = (size_t) (static_cast<const uint8_t*> (zero) - bytes);
+        if (size == 0 || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size))
+            return nullptr;
+    }
+    const auto text = juce::String::createStringFromData (data, (int) size);
+    // The framework's parser loops for ever on a processing instruction that
+    // stands among an element's children before text; no file of ours holds
+    // one after the declaration.
+    const auto body = text.trimStart();
+    const int declarationEnd = body.startsWith ("<?") ? body.indexOf ("?>") : -1;
+    if (body.indexOf (juce::jmax (0, declarationEnd), "<?") >= 0)
+        return nullptr;
+    return juce::parseXML (text);
 }
 
 int KVUserFileXml::parseInt (const juce::String& text)

@@ -23,6 +23,10 @@ public:
     /** Parses a whole document; null for a missing, unreadable, oversized or non-XML file. */
     static std::unique_ptr<juce::XmlElement> readFromFile (const juce::File& file);
 
+    /** Parses a document from bytes; null unless they are well-formed UTF-8
+        (the framework's parser steps past the end of a cut-off character). */
+    static std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t size);
+
     /** The integer of an attribute read like atoi: leading blanks, an optional
         sign, the digits up to the first other character; 0 without digits.
         The fallback when the attribute is absent. Never overflows. */

@@ -348,6 +348,30 @@ TEST (RiffImport, HostileFileStaysBounded)
     EXPECT_LE (total, 6u * 64u * 16u);
 }
 
+TEST (RiffImport, TimesPastTheRangeOfIntAreSkipped)
+{
+    // Written byte by byte: the framework's writer cannot hold such times.
+    // Ten deltas of the largest a file can state add up past 2^31 ticks.
+    std::vector<uint8_t> track { 0x00, 0x90, 52, 90 };
+    for (int i = 0; i < 10; ++i)
+        track.insert (track.end(), { 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 90 });
+    track.insert (track.end(), { 0x00, 0x80, 52, 0, 0x00, 0xFF, 0x2F, 0x00 });
+    std::vector<uint8_t> bytes { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                                 (uint8_t) track.size() };
+    bytes.insert (bytes.end(), track.begin(), track.end());
+    const auto file = TestFolders::getRoot().getChildFile ("far.mid");
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+    MidiRig r;
+    ASSERT_TRUE (r.riffer.convertMidiToRiff (file.getFullPathName(), 0, false, 0, false));
+    std::vector<KVRiffNote> notes;
+    for (int s = 0; s < 6; ++s)
+        notes.insert (notes.end(), r.riff.lanes[(size_t) s].begin(), r.riff.lanes[(size_t) s].end());
+    ASSERT_EQ (notes.size(), 1u) << "only the note at the start is within a riff's 64 measures";
+    EXPECT_EQ (notes[0].begin, 0);
+    EXPECT_EQ (notes[0].end, 64 * 16 - 1) << "its far note-off holds it to the riff's last step";
+}
+
 TEST (RiffExport, DampingNoteOnlyWhenTheChordChangesOrIsMuted)
 {
     for (bool mutedSecond : { false, true })

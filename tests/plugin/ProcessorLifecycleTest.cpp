@@ -117,10 +117,19 @@ TEST (ProcessorLifecycle, StateRoundTripAndBadBlobsLeaveTheInstanceAlone)
     for (size_t i = 0; i < randomBytes.getSize(); ++i)
         randomBytes[i] = (char) random.nextInt (256);
 
+    // A document that stops inside a UTF-8 character (the framework's parser
+    // would read past its end).
+    const std::string cutText = "<KTG_STATE Name=\"x\"><Parameter Name=\"\xF0";
+    juce::MemoryBlock cut (8);
+    cut.copyFrom (state.getData(), 0, 4);
+    const auto cutLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32) cutText.size());
+    cut.copyFrom (&cutLength, 4, 4);
+    cut.append (cutText.data(), cutText.size());
+
     const std::vector<std::pair<const void*, int>> blobs = {
         { state.getData(), 8 }, { state.getData(), (int) state.getSize() / 2 },
         { foreign.getData(), (int) foreign.getSize() }, { nullptr, 0 }, { "", 0 },
-        { randomBytes.getData(), (int) randomBytes.getSize() }
+        { randomBytes.getData(), (int) randomBytes.getSize() }, { cut.getData(), (int) cut.getSize() }
     };
     for (const auto& blob : blobs)
     {
