@@ -210,12 +210,16 @@ TEST (ProcessorAudioPath, ParameterChangesFromAnotherThreadWhileProcessing)
     ProcessorFixture fixture;
     fixture.prepare (48000);
     auto& list = fixture.processor->getParameterList();
+    // Left out: switches that change other parameters, so that the last value
+    // given is not the last value they hold (the players stop each other; the
+    // amplifier mixer's solos and mutes switch each other).
+    auto independent = [] (int i) { return (i < 406 || i > 412) && (i < 426 || i > 435); };
     std::atomic<bool> done { false };
     std::thread setter ([&]
     {
         for (int round = 0; round < rounds; ++round)
             for (int i = 0; i < 468; ++i)
-                if (i < 406 || i > 412)   // the players: they change other parameters when they stop
+                if (independent (i))
                     fixture.processor->setParameterFromAudio (i, valueFor (*list.getParam (i), round));
         done = true;
     });
@@ -229,7 +233,7 @@ TEST (ProcessorAudioPath, ParameterChangesFromAnotherThreadWhileProcessing)
     // The same values given to an instance that does not run yet apply at once: the reference.
     ProcessorFixture reference;
     for (int i = 0; i < 468; ++i)
-        if (i < 406 || i > 412)
+        if (independent (i))
             reference.processor->setParameterFromAudio (i, valueFor (*list.getParam (i), rounds - 1));
 
     for (int i = 0; i < 468; ++i)
