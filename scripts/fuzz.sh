@@ -50,6 +50,13 @@ fi
     "$corpus"
 
 # The other readers: one executable in the address-sanitizer build, one reader a run.
+# That build compiles the whole product library again; on a machine of fewer than
+# four cores it would not fit beside the normal build in CI's time, so it runs
+# there only when asked for (FUZZ_READERS_ALWAYS=1).
+if [ "$(nproc)" -lt 4 ] && [ -z "${FUZZ_READERS_ALWAYS:-}" ]; then
+    echo "Reader fuzzers skipped on $(nproc) cores (FUZZ_READERS_ALWAYS=1 runs them)"
+    exit 0
+fi
 start=$(date +%s)
 kgrt_configure_asan
 cmake --build "$KGRT_ASAN_BUILD" --parallel "$(nproc)" --target kgrt-fuzz-readers
