@@ -4,6 +4,8 @@
 
 #include "fx/KVFxModuleV1.h"
 
+#include "support/CountingAllocator.h"
+
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -13,24 +15,6 @@
 
 namespace
 {
-thread_local bool countingThisThread = false;
-std::atomic<long> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingThisThread)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct CountAllocations
-{
-    CountAllocations() { allocations = 0; countingThisThread = true; }
-    ~CountAllocations() { countingThisThread = false; }
-};
-
 void run (KVFxModuleV1& rack, juce::AudioBuffer<float>& buffer)
 {
     for (int c = 0; c < 2; ++c)
@@ -41,21 +25,6 @@ void run (KVFxModuleV1& rack, juce::AudioBuffer<float>& buffer)
     rack.processBlock (context);
 }
 } // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (RackAudioThread, AllFourUnitsAndTempoChangesAllocateNothing)
 {
