@@ -184,6 +184,76 @@ TEST (Skins, VelocityLayerHandlesSitAtTheirValuesAndStayInOrder)
 
 namespace
 {
+/** A pointer that picks handle i up a few pixels inside it and drags one
+    pixel at a time to x, as a hand would. */
+void dragHandle (KVMultipleSlidersV1& sliders, size_t i, int toX)
+{
+    const int from = sliders.handleX (i) + 5;
+    sliders.hoverAt (from);
+    ASSERT_EQ (sliders.getHoveredIndex(), (int) i);
+    const int step = toX < from ? -1 : 1;
+    for (int x = from + step; x != toX + step; x += step)
+        sliders.dragTo (x);
+}
+} // namespace
+
+TEST (Skins, VelocityLayerDragsFollowThePointerAndRefuseToCrossANeighbour)
+{
+    struct Case
+    {
+        const char* what;
+        size_t handle;
+        int toX;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        { "second handle past the first stops one below it", 1, 0, { 95, 94, 47, 31 } },
+        { "first handle to the far left stops at 125", 0, 0, { 125, 63, 47, 31 } },
+        { "last handle to the far right stops at 1", 3, 300, { 95, 63, 47, 1 } },
+        { "third handle right onto the last stops one above it", 2, 300, { 95, 63, 32, 31 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<int> values { 95, 63, 47, 31 };
+        KVMultipleSlidersV1 sliders (values, { kittest::strip (15, 30, 2) });
+        sliders.setSize (300, 50);
+        dragHandle (sliders, c.handle, c.toX);
+        EXPECT_EQ (values, c.expected);
+    }
+}
+
+TEST (Skins, VelocityLayerPointerRulesPickMoveAndIgnoreAsTheHandleDemands)
+{
+    std::vector<int> values { 95, 63, 47, 31 };
+    KVMultipleSlidersV1 sliders (values, { kittest::strip (15, 30, 2) });
+    sliders.setSize (300, 50);
+
+    // Both edges of a handle pick it; the first in order wins where two touch.
+    sliders.hoverAt (71 + 15);
+    EXPECT_EQ (sliders.getHoveredIndex(), 0);
+    sliders.hoverAt (30);
+    EXPECT_EQ (sliders.getHoveredIndex(), -1);
+    sliders.dragTo (20);
+    EXPECT_EQ (values, (std::vector<int> { 95, 63, 47, 31 })) << "no handle under the last hover: nothing moves";
+
+    // Picked at 148 (5 px into handle 1): the left edge follows the pointer.
+    sliders.hoverAt (148);
+    sliders.dragTo (148);
+    EXPECT_EQ (values[1], 63) << "a drag to where the handle was taken is ignored";
+    sliders.dragTo (100);
+    EXPECT_EQ (values[1], 127 - (100 - 5) * 126 / 285);
+    sliders.dragTo (-1);
+    sliders.dragTo (301);
+    EXPECT_EQ (values[1], 127 - (100 - 5) * 126 / 285) << "outside the widget: ignored";
+
+    // A jump past a neighbour is refused whole, not clamped.
+    sliders.dragTo (10);
+    EXPECT_EQ (values[1], 127 - (100 - 5) * 126 / 285);
+}
+
+namespace
+{
 /** The darkest brightness a widget leaves on a white ground (1 = only white). */
 float darkestOnWhite (juce::Component& widget, juce::LookAndFeel& skin)
 {

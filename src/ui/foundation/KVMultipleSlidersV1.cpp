@@ -7,7 +7,6 @@ KVMultipleSlidersV1::KVMultipleSlidersV1 (std::vector<int>& v, const std::vector
 {
     if (! handles.empty() && handles.front().isValid())
         thumbWidth = handles.front().getWidth();
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 int KVMultipleSlidersV1::handleX (size_t i) const
@@ -49,9 +48,37 @@ void KVMultipleSlidersV1::moveHandle (size_t i, int value)
 int KVMultipleSlidersV1::handleAt (int x) const
 {
     for (size_t i = 0; i < values.size(); ++i)
-        if (x >= handleX (i) && x < handleX (i) + thumbWidth)
+        if (x >= handleX (i) && x <= handleX (i) + thumbWidth)
             return (int) i;
     return -1;
+}
+
+bool KVMultipleSlidersV1::accepts (size_t i, int t, int d) const
+{
+    const size_t n = values.size();
+    if (i == 0)
+        return (n == 1 || d > values[1]) && t >= 2 && t <= 126;
+    if (i == n - 1)
+        return t <= 126 && d < values[i - 1];
+    return d > values[i + 1] && d < values[i - 1];
+}
+
+void KVMultipleSlidersV1::dragTo (int x)
+{
+    if (hoveredIndex < 0 || (size_t) hoveredIndex >= values.size() || span() <= 0)
+        return;
+    if (x < 0 || x > getWidth() || x == hoverX)
+        return;
+    // Whole-number arithmetic, truncated toward zero: the handle's left edge
+    // (pointer minus where it was picked up) mapped onto 126 steps.
+    const int t = (x - grabOffset) * 126 / span();
+    const int d = 127 - t;
+    const auto i = (size_t) hoveredIndex;
+    if (! accepts (i, t, d) || values[i] == d)
+        return;
+    values[i] = d;
+    repaint();
+    sendChangeMessage();
 }
 
 void KVMultipleSlidersV1::paint (juce::Graphics& g)
@@ -67,7 +94,7 @@ void KVMultipleSlidersV1::paint (juce::Graphics& g)
         if (i < handles.size())
         {
             const auto& strip = handles[i];
-            const int frame = ((int) i == grabbedIndex || (int) i == hoveredIndex) ? 1 : 0;
+            const int frame = (int) i == hoveredIndex ? 1 : 0;
             juce::Graphics::ScopedSaveState state (g);
             g.setOrigin (x, getHeight() - strip.getHeight() / 2);
             KVImageControl::drawFrame (g, strip, frame, strip.getHeight() / 2);
@@ -77,42 +104,47 @@ void KVMultipleSlidersV1::paint (juce::Graphics& g)
     }
 }
 
-void KVMultipleSlidersV1::mouseMove (const juce::MouseEvent& e)
+void KVMultipleSlidersV1::hoverAt (int x)
 {
-    const int index = handleAt (e.x);
-    if (index != hoveredIndex)
+    const int index = handleAt (x);
+    setMouseCursor (index >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    if (index >= 0)
     {
         hoveredIndex = index;
+        hoverX = x;
+        grabOffset = x - handleX ((size_t) index);
+        repaint();
+        return;
+    }
+    if (hoveredIndex != -1)
+        repaint();
+    hoveredIndex = -1;
+}
+
+void KVMultipleSlidersV1::mouseMove (const juce::MouseEvent& e)
+{
+    hoverAt (e.x);
+}
+
+void KVMultipleSlidersV1::mouseExit (const juce::MouseEvent& e)
+{
+    // A drag keeps its handle until the button is let go, even off the widget.
+    if (! e.mods.isAnyMouseButtonDown())
+    {
+        hoveredIndex = -1;
         repaint();
     }
 }
 
-void KVMultipleSlidersV1::mouseExit (const juce::MouseEvent&)
-{
-    hoveredIndex = -1;
-    repaint();
-}
-
 void KVMultipleSlidersV1::mouseDown (const juce::MouseEvent& e)
 {
+    // Only Ctrl-click does anything: a plain press neither picks nor moves a
+    // handle, the hover before it has already picked one.
     if (e.mods.isCtrlDown())
-    {
         resetToDefaults();
-        return;
-    }
-    grabbedIndex = handleAt (e.x);
 }
 
 void KVMultipleSlidersV1::mouseDrag (const juce::MouseEvent& e)
 {
-    if (grabbedIndex < 0 || span() <= 0)
-        return;
-    const double x = e.x - thumbWidth / 2.0;
-    moveHandle ((size_t) grabbedIndex, juce::roundToInt ((span() - x) * 127.0 / span()));
-}
-
-void KVMultipleSlidersV1::mouseUp (const juce::MouseEvent&)
-{
-    grabbedIndex = -1;
-    repaint();
+    dragTo (e.x);
 }

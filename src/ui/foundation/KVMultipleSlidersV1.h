@@ -26,21 +26,29 @@ public:
     void resetToDefaults();
     /** Moves handle i as far towards value as its neighbours allow. */
     void moveHandle (size_t i, int value);
+    /** The pointer at x over the widget: picks the first handle under it
+        (both edges included) and remembers where it was taken. */
+    void hoverAt (int x);
+    /** A drag to x moves the handle the last hover picked, when the new value
+        keeps the list strictly descending within 1..125. */
+    void dragTo (int x);
+    int getHoveredIndex() const { return hoveredIndex; }
 
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
 private:
     int span() const { return getWidth() - thumbWidth; }
     int handleAt (int x) const;
+    bool accepts (size_t i, int t, int d) const;
 
     std::vector<int>& values;
     std::vector<juce::Image> handles;
     int thumbWidth = 15;
     int hoveredIndex = -1;
-    int grabbedIndex = -1;
+    int hoverX = 0;
+    int grabOffset = 0;
 };
