@@ -7,6 +7,7 @@
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVFirstStart.h"
 #include "presets/KVProperty.h"
+#include "ui/foundation/KVAlertWindow.h"
 #include "ui/pages/PluginEditor.h"
 
 #include <cmath>
@@ -507,19 +508,29 @@ bool Kgrt3AudioProcessor::loadStateFromFile (const juce::String& path)
     return true;
 }
 
+namespace
+{
+/** A notice in the editor's own white alert box, never blocking the caller:
+    the box is made on the message thread whichever thread asks. */
+void showNotice (const juce::String& message)
+{
+    juce::MessageManager::callAsync ([message] {
+        KVAlertWindow::showAsync ("Korvane", message, false, nullptr, {});
+    });
+}
+} // namespace
+
 void Kgrt3AudioProcessor::setInstDir (const juce::String& folder)
 {
     if (KVUtility::instanceCount != 1 || KVDSHelper::getNumInstruments() != 1)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Korvane",
-            "It seems there are more than 1 instance of " + appName()
-                + " running. Instrument path setting requires only 1 instance running.");
+        showNotice ("It seems there are more than 1 instance of " + appName()
+                    + " running. Instrument path setting requires only 1 instance running.");
         return;
     }
     if (KVProperty::readKey ("inst", appName(), "InstDir").toString() == folder)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Korvane",
-                                                "This is the same path as existed.");
+        showNotice ("This is the same path as existed.");
         return;
     }
 
