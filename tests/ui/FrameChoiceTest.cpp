@@ -240,6 +240,32 @@ TEST (FrameChoice, TheSpinnerTurnsOnePetalAStepAndKeepsItsPlace)
     EXPECT_GT (differing, 10) << "the grey trail moves on";
 }
 
+TEST (FrameChoice, TheSpinnersLitPetalTurnsClockwiseFromTheBottom)
+{
+    // A quarter turn on (index 3) lights the petal on the left; three
+    // quarters (index 9) the one on the right. White petals over black: the lit
+    // one is the grey one.
+    KVSpinner spinner;
+    spinner.setSize (50, 50);
+    const auto brightnessAt = [&spinner] (int index, int x, int y) {
+        while (spinner.getCurrentIndex() != index)
+            spinner.step();
+        juce::Image image (juce::Image::ARGB, 50, 50, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        spinner.paintEntireComponent (g, true);
+        return image.getPixelAt (x, y).getBrightness();
+    };
+    const float unlitLeft = brightnessAt (9, 7, 25);
+    const float litLeft = brightnessAt (3, 7, 25);
+    const float unlitRight = brightnessAt (3, 43, 25);
+    const float litRight = brightnessAt (9, 43, 25);
+    EXPECT_GT (unlitLeft, 0.75f) << "a white petal stands there";
+    EXPECT_LT (litLeft, unlitLeft - 0.1f);
+    EXPECT_GT (unlitRight, 0.75f);
+    EXPECT_LT (litRight, unlitRight - 0.1f);
+}
+
 TEST (FrameChoice, SelfPaintedPointsSplitTheirPictureIntoNormalAndHighlightedHalves)
 {
     juce::MemoryOutputStream png;

@@ -29,23 +29,27 @@ juce::Colour KVSpinner::colourFor (int colourId, juce::Colour fallback) const
 
 void KVSpinner::paint (juce::Graphics& g)
 {
+    // The upright petal stands at the bottom; its pivot lies about half the
+    // height up, so each rotated copy points outward from the centre.
     const float w = (float) getWidth(), h = (float) getHeight();
     const float pw = w / 11.0f, ph = h / 3.8f;
-    const float petalX = w / 2.0f - pw / 2.0f, petalY = h / 2.0f - h / 2.0f;
-    const juce::Point<float> pivot (petalX + pw / 2.0f, petalY + ph * 1.9f);
+    const float petalX = w * 0.5f - pw * 0.5f, petalY = h - ph;
+    const juce::Point<float> pivot (petalX + pw * 0.5f, petalY - ph / 1.1f);
     const auto petalColour = colourFor (petalColourId, juce::Colour (0xd4ffffff));
     const auto trailColour = colourFor (trailColourId, juce::Colour (0xcc808080));
-    for (int i = 0; i < 12; ++i)
+    // Twelve places, the fractions of a turn summed in single precision as the
+    // ring was always laid out (the thirteenth, a whole turn, is not drawn).
+    float angle = 0.0f;
+    for (int i = 0; i < 12; ++i, angle += 0.0833f)
     {
-        const float angle = (float) i * 0.0833f * juce::MathConstants<float>::twoPi;
         juce::Path petal;
         petal.addRoundedRectangle (petalX, petalY, pw, ph, h / 40.0f);
-        petal.applyTransform (juce::AffineTransform::rotation (angle, pivot.x, pivot.y));
+        petal.applyTransform (juce::AffineTransform::rotation (angle * juce::MathConstants<float>::twoPi, pivot.x, pivot.y));
         g.setColour (petalColour);
         g.fillPath (petal);
-        // The grey trail: the petal just passed is darkest and each earlier one
+        // The grey trail: the petal just lit is darkest and each earlier one
         // has faded by another 75 ms of its 500 ms.
-        const int behind = (currentIndex - 1 - i + 24) % 12;
+        const int behind = (currentIndex - i + 24) % 12;
         if (currentIndex > 0 && behind * 75 < 500)
         {
             g.setColour (trailColour.withMultipliedAlpha (1.0f - (float) (behind * 75) / 500.0f));
