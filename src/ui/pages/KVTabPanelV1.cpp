@@ -78,8 +78,8 @@ KVTabPanelV1::KVTabPanelV1 (juce::Image image, KVTabPlayer& player, KVPluginExtA
     velocityHumanise = readOut (idVelocityHumanise, "Tab Vel Hum", {});
     trackBox = std::make_unique<FXComboBox> (this, picture ("comboStrip"), parameterList, idTrack);
     addAndMakeVisible (*trackBox);
-    exportButton = std::make_unique<KVExportClickButton> (&tabPlayer, picture ("tabExport"),
-                                                          "Drag to Host\n*Move mouse over the button on the right for tips.");
+    // The button's own text would be drawn over its icon: the words are its tooltip.
+    exportButton = std::make_unique<KVExportClickButton> (&tabPlayer, picture ("tabExport"), juce::String());
     exportButton->hoverImage = picture ("hoverFrame26");
     exportButton->setTooltip ("Drag to Host\n*Move mouse over the button on the right for tips.");
     addAndMakeVisible (*exportButton);

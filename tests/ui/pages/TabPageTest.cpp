@@ -364,9 +364,18 @@ TEST (TabPage, ThePageShowsARealSongsScore)
     {
         const auto name = juce::SystemStats::getEnvironmentVariable ("KGRT_SNAPSHOT_TAB", "Effects.gp5");
         ASSERT_TRUE (t.page->loadChosenFile (testTab (name.toRawUTF8())));
-        juce::FileOutputStream out (juce::File (dir).getChildFile ("tab-page.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (kittest::paint (*t.page), out);
+        auto write = [&dir] (const juce::Image& image, const juce::String& name)
+        {
+            juce::FileOutputStream out (juce::File (dir).getChildFile (name));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        };
+        const auto page = kittest::paint (*t.page);
+        write (page, "tab-page.png");
+        // The score's two halves at twice the size, for a close look.
+        for (int half = 0; half < 2; ++half)
+            write (page.getClippedImage ({ 97 + 525 * half, 63, 525, 171 }).rescaled (1050, 342, juce::Graphics::lowResamplingQuality),
+                   "tab-score-" + juce::String (half + 1) + ".png");
     }
 }
