@@ -379,3 +379,26 @@ TEST (TabPage, ThePageShowsARealSongsScore)
                    "tab-score-" + juce::String (half + 1) + ".png");
     }
 }
+
+TEST (TabPage, WhileThePlayerRunsOnlyPlayNavigationAndToRiffStayUsable)
+{
+    TabPage t (true);
+    t.setSong (tabsongs::song (2));
+    double quartersPerFrame = 1.0 / 22050.0;
+    t.player().turnOn (1.0, 1.0, &quartersPerFrame, 0.0, true, false, true);
+    t.page->changeListenerCallback (&t.page->getPlayButton());   // the play parameter changed
+    EXPECT_FALSE (t.page->getLoadButton().isEnabled());
+    EXPECT_FALSE (t.page->getReloadButton().isEnabled());
+    EXPECT_FALSE (t.page->getToPatternButton().isEnabled());
+    EXPECT_FALSE (t.page->getTrackBox().isEnabled());
+    EXPECT_TRUE (t.page->getToRiffButton().isEnabled());
+    EXPECT_TRUE (t.page->getPlayButton().isEnabled());
+    EXPECT_TRUE (t.page->getNavigationButton (3).isEnabled());
+    EXPECT_FALSE (t.page->getViewer().isInterestedInFileDrag ({ "/a/song.gp5" })) << "no drops while playing";
+
+    t.player().turnOff();
+    t.page->changeListenerCallback (&t.page->getPlayButton());
+    EXPECT_TRUE (t.page->getLoadButton().isEnabled());
+    EXPECT_TRUE (t.page->getToPatternButton().isEnabled());
+    EXPECT_TRUE (t.page->getTrackBox().isEnabled());
+}
