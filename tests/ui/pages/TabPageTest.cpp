@@ -402,3 +402,41 @@ TEST (TabPage, WhileThePlayerRunsOnlyPlayNavigationAndToRiffStayUsable)
     EXPECT_TRUE (t.page->getToPatternButton().isEnabled());
     EXPECT_TRUE (t.page->getTrackBox().isEnabled());
 }
+
+TEST (TabPage, OnScreenAClickOnABeatOfTheScrolledScoreAsksForThatBeat)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    TabPage t;
+    std::vector<KVTabMeasure> measures;
+    for (int i = 0; i < 40; ++i)
+        measures.push_back (tabsongs::measure ({ tabsongs::beat (4), tabsongs::beat (4), tabsongs::beat (4), tabsongs::beat (4) }));
+    auto song = std::make_unique<KVTabSong>();
+    song->tracks.push_back (tabsongs::track (measures));
+    t.setSong (std::move (song));
+    ASSERT_TRUE (t.player().jumpToBeat (30, 0));
+    t.page->getViewer().trackSelected();
+    auto& viewport = t.page->getViewer().getViewport();
+    ASSERT_GT (viewport.getViewPositionX(), 0) << "the view scrolled to the cursor";
+
+    t.page->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    t.page->setVisible (true);
+    kittest::runMessages (100);
+    auto* peer = t.page->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto& target = t.player().song->tracks[0].measures[31].beats[2];
+    const auto inPage = t.page->getLocalPoint (&t.page->getViewer().getScore(), juce::Point<int> (target.x + 3, 60)).toFloat();
+    const auto now = juce::Time::getMillisecondCounter();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPage, juce::ModifierKeys::leftButtonModifier,
+                            juce::MouseInputSource::defaultPressure, 0.0f, (juce::int64) now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPage, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, (juce::int64) now + 20);
+    kittest::runMessages (50);
+    const auto messages = t.controller.takeMessages();
+    t.page->removeFromDesktop();
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].type, KVCtrlMsg::TabJump);
+    EXPECT_EQ (messages[0].ext.measureIndex, 31);
+    EXPECT_EQ (messages[0].ext.beatIndex, 2);
+}
