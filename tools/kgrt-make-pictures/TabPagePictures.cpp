@@ -38,9 +38,9 @@ void page (juce::Graphics& g, Rectangle<float> r)
 void field (juce::Graphics& g, Rectangle<float> r)
 {
     auto body = r.reduced (1.0f);
-    g.setColour (Colour (0xff0f1113));
+    g.setColour (Colour (0xff08090a));
     g.fillRoundedRectangle (body, 3.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.setColour (juce::Colours::white.withAlpha (0.22f));
     g.drawRoundedRectangle (body, 3.0f, 1.0f);
 }
 
@@ -130,7 +130,12 @@ void icon (juce::Graphics& g, const juce::String& name, Rectangle<float> r, bool
         g.fillPath (triangle (right ? x + 12 : x + 14, y + 8, 5, 10, right));
     }
     else if (name == "prevMeasure" || name == "nextMeasure")
-        g.fillPath (triangle (x + 9, y + 8, 7, 10, name == "nextMeasure"));
+    {
+        // Two small steps, told apart from play by their pair and from first and last by the missing bar.
+        const bool right = name == "nextMeasure";
+        g.fillPath (triangle (x + 8, y + 9, 5, 8, right));
+        g.fillPath (triangle (x + 13, y + 9, 5, 8, right));
+    }
     else if (name == "prevMarker" || name == "nextMarker")
     {
         const bool right = name == "nextMarker";

@@ -377,6 +377,10 @@ TEST (TabPage, ThePageShowsARealSongsScore)
         for (int half = 0; half < 2; ++half)
             write (page.getClippedImage ({ 97 + 525 * half, 63, 525, 171 }).rescaled (1050, 342, juce::Graphics::lowResamplingQuality),
                    "tab-score-" + juce::String (half + 1) + ".png");
+        write (page.getClippedImage ({ 70, 248, 620, 40 }).rescaled (1240, 80, juce::Graphics::lowResamplingQuality),
+               "tab-controls-1.png");
+        write (page.getClippedImage ({ 620, 248, 620, 40 }).rescaled (1240, 80, juce::Graphics::lowResamplingQuality),
+               "tab-controls-2.png");
     }
 }
 
