@@ -1,5 +1,7 @@
 #include "PicturePainter.h"
 
+#include "TabPagePictures.h"
+
 namespace
 {
 using juce::Colour;
@@ -456,5 +458,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (p == "bar") bar (g, frame, spec.frames, r);
     else if (p == "string") string (g, frame, r);
     else if (p == "eqType") eqType (g, frame, r);
+    else if (TabPagePictures::draw (g, spec, frame, r)) {}
     else jassertfalse;
 }
