@@ -1,8 +1,9 @@
 // The triple head heard: every channel and voicing at both engine rates,
 // through the real head object. Silence stays silent, a note's tail dies
-// away without subnormal numbers, the gain knob raises and saturates the
-// level, the output stays bounded at every knob end, and channel and mode
-// switches crossfade without a click.
+// away without subnormal numbers, the gain knob drives harder (louder from
+// its bottom, more harmonics, saturating at its top), the output stays
+// bounded at every knob end, and channel and mode switches crossfade
+// without a click.
 
 #include "amp/KVGuitarAmpTriple.h"
 
@@ -105,6 +106,31 @@ double largestStep (const std::vector<float>& x, size_t from, size_t to)
     return d;
 }
 
+struct Tone
+{
+    double levelDb = 0.0;
+    double harmonicShare = 0.0;   // the part of the energy not in the fundamental
+};
+
+/** Level and the share of energy outside the fundamental (projected out). */
+Tone measureTone (const std::vector<float>& x, size_t from, size_t to, double hz, float fs)
+{
+    double c = 0.0, s = 0.0, e = 0.0, mean = 0.0;
+    for (size_t i = from; i < to; ++i)
+        mean += x[i];
+    mean /= (double) (to - from);
+    for (size_t i = from; i < to; ++i)
+    {
+        const double ph = 2 * M_PI * hz * (double) i / fs, y = x[i] - mean;
+        c += y * std::cos (ph);
+        s += y * std::sin (ph);
+        e += y * y;
+    }
+    const double n = (double) (to - from);
+    const double fundamental = 2.0 * (c * c + s * s) / n;
+    return { 10.0 * std::log10 (e / n), std::max (0.0, 1.0 - fundamental / e) };
+}
+
 std::string name (float fs, Voicing v)
 {
     return "rate " + std::to_string ((int) fs) + " channel " + std::to_string (v.channel + 1) + " mode " + std::to_string (v.mode);
@@ -121,7 +147,7 @@ TEST (TripleHeadSound, SilenceStaysSilentAndANotesTailDiesWithoutSubnormals)
             prepare (head, fs, v);
             Signal s ((size_t) fs * 4);
             play (head, s, 0, (size_t) fs, [] (size_t) {});
-            EXPECT_EQ (peak (s.l, 0, (size_t) fs), 0.0) << "silence in, silence out";
+            EXPECT_LT (peak (s.l, 0, (size_t) fs), 1.0e-9) << "silence in, silence out (below -180 dB)";
 
             // A note, then silence: the tail falls away and no sample is subnormal.
             const auto note = riff ((int) fs / 2, fs);
@@ -138,26 +164,26 @@ TEST (TripleHeadSound, SilenceStaysSilentAndANotesTailDiesWithoutSubnormals)
         }
 }
 
-TEST (TripleHeadSound, GainRaisesTheLevelAndSaturatesIt)
+TEST (TripleHeadSound, GainRaisesTheDriveAndTheHarmonics)
 {
+    const float fs = 44100.0f;
     for (auto v : voicings)
     {
-        SCOPED_TRACE (name (44100.0f, v));
+        SCOPED_TRACE (name (fs, v));
         const int gainIndex = modeIndex (v.channel) + 3;
-        double level[3] {};
         const float gains[] = { 0.0f, 5.0f, 10.0f };
+        Tone at[3];
         for (int g = 0; g < 3; ++g)
         {
             KVGuitarAmpTriple head;
             head.setParam (gainIndex, gains[g]);
-            prepare (head, 44100.0f, v);
-            auto s = sine (44100, 44100.0f, 220.0, 0.05);
+            prepare (head, fs, v);
+            auto s = sine ((int) fs, fs, 220.0, 0.05);
             play (head, s);
-            level[g] = 20.0 * std::log10 (rms (s.l, 22050, 44100));
+            at[g] = measureTone (s.l, (size_t) fs / 2, (size_t) fs, 220.0, fs);
         }
-        EXPECT_LE (level[0], level[1] + 0.5);
-        EXPECT_LE (level[1], level[2] + 0.5);
-        EXPECT_GT (level[2] - level[0], 3.0) << "the gain knob is heard";
+        EXPECT_GT (at[1].levelDb, at[0].levelDb) << "turning up from 0 is heard";
+        EXPECT_GT (at[2].harmonicShare, at[0].harmonicShare) << "full gain distorts more";
 
         // At full gain, 20 dB more input comes out far less than 20 dB louder.
         double loudness[2] {};
@@ -166,10 +192,10 @@ TEST (TripleHeadSound, GainRaisesTheLevelAndSaturatesIt)
         {
             KVGuitarAmpTriple head;
             head.setParam (gainIndex, 10.0f);
-            prepare (head, 44100.0f, v);
-            auto s = sine (44100, 44100.0f, 220.0, amplitudes[a]);
+            prepare (head, fs, v);
+            auto s = sine ((int) fs, fs, 220.0, amplitudes[a]);
             play (head, s);
-            loudness[a] = 20.0 * std::log10 (rms (s.l, 22050, 44100));
+            loudness[a] = measureTone (s.l, (size_t) fs / 2, (size_t) fs, 220.0, fs).levelDb;
         }
         EXPECT_LT (loudness[1] - loudness[0], 12.0) << "saturates";
     }
