@@ -201,6 +201,20 @@ TEST (TripleHead, ChannelValuesAreTruncatedAndHeldToTheChannels)
         EXPECT_EQ (head.getChannel(), expected) << value;
         EXPECT_EQ (head.getChannels().getActiveIndex(), expected) << value;
     }
+
+    // The channel it already plays, asked for again, starts no crossfade.
+    std::vector<float> l (512), r (512);
+    float* const io[2] = { l.data(), r.data() };
+    head.setParam (P::channel, 0.0f);
+    for (int block = 0; block < 30; ++block)
+        head.process (512, io);
+    ASSERT_FALSE (head.getChannels().isSwitching());
+    head.setParam (P::channel, 0.9f);
+    head.process (512, io);
+    EXPECT_FALSE (head.getChannels().isSwitching());
+    head.setParam (P::channel, 1.0f);
+    head.process (512, io);
+    EXPECT_TRUE (head.getChannels().isSwitching());
 }
 
 TEST (TripleHead, ModeValuesOutsideAChannelsModesAreHeldToThemAndNeverThrow)
