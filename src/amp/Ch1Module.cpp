@@ -13,7 +13,7 @@ constexpr std::array<float, 5> edges { 20.0f, 120.0f, 500.0f, 3000.0f, 20000.0f 
 
 GainHelperV2 onGain (float y0, float y1, float y2) { return { 0.0f, 2.5f, 10.0f, y0, y1, y2 }; }
 
-ChainSpec pushedVoicing()
+ChainSetup pushedVoicing()
 {
     using K = Knob;
     using T = Target;
@@ -52,7 +52,7 @@ ChainSpec pushedVoicing()
     };
 }
 
-ChainSpec cleanVoicing()
+ChainSetup cleanVoicing()
 {
     using K = Knob;
     using T = Target;

@@ -13,19 +13,19 @@ GainHelperV2 inputCurve (float top) { return { 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, to
 
 struct Voice
 {
-    std::array<BandSpec, 4> bands;
+    std::array<BandSetup, 4> bands;
     float inputTop, trimDb;
-    FilterSpec postMid, postShelf;
+    FilterSetup postMid, postShelf;
     bool bassBoost;
     float middleBand0, middleBand2;             // band 2 output at middle 0 and 10
     float presence3[3], presence4[3];
 };
 
-ChainSpec voicing (const Voice& v)
+ChainSetup voicing (const Voice& v)
 {
     using K = Knob;
     using T = Target;
-    ChainSpec s {
+    ChainSetup s {
         { { KVAmpFilter::lowShelf, 100.0f, 0.7f, -18.0f },
           { KVAmpFilter::peak, 140.0f, 0.75f, 7.0f },
           { KVAmpFilter::peak, 380.0f, 0.75f, -2.0f },
@@ -63,7 +63,7 @@ ChainSpec voicing (const Voice& v)
     return s;
 }
 
-std::vector<ChainSpec> voicings()
+std::vector<ChainSetup> voicings()
 {
     const Voice mod {
         { { hardKneeBand (0.01f, 0.1f, 1000.0f, -3.0f, 0.0f), hardKneeBand (0.01f, 0.1f, 3000.0f, 0.0f, 0.0f),

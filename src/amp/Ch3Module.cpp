@@ -14,18 +14,18 @@ GainHelperV2 tone (const Curve& c) { return toneCurve (c[0], c[1], c[2]); }
 
 struct Voice
 {
-    std::vector<FilterSpec> preEQ;
-    std::array<BandSpec, 4> bands;
+    std::vector<FilterSetup> preEQ;
+    std::array<BandSetup, 4> bands;
     GainHelperV2 input;
     float trimDb;
-    std::vector<FilterSpec> postEQ;
+    std::vector<FilterSetup> postEQ;
     bool bassBoost;
     bool gainMovesMid;
     float highPeakHzAtGain10, highPeakDbAtGain10;
     Curve bassShelf, bassLow, middleLowPeak, middleMidPeak, middleBand, trebleHighPeak, trebleBand;
 };
 
-std::vector<FilterSpec> preEQ (float shelfQ, float shelfDb, float lowHz, float lowDb, float midHz, float midDb,
+std::vector<FilterSetup> preEQ (float shelfQ, float shelfDb, float lowHz, float lowDb, float midHz, float midDb,
                                float highDb, float lowPassHz)
 {
     return { { KVAmpFilter::lowShelf, 100.0f, shelfQ, shelfDb },
@@ -35,12 +35,12 @@ std::vector<FilterSpec> preEQ (float shelfQ, float shelfDb, float lowHz, float l
              { KVAmpFilter::lowPass, lowPassHz } };
 }
 
-ChainSpec voicing (const Voice& v)
+ChainSetup voicing (const Voice& v)
 {
     using K = Knob;
     using T = Target;
     const auto& f = v.preEQ;
-    ChainSpec s { f, {}, edges, v.bands, v.input, flatCurve (v.trimDb), 10.0f, v.postEQ, v.bassBoost, {} };
+    ChainSetup s { f, {}, edges, v.bands, v.input, flatCurve (v.trimDb), 10.0f, v.postEQ, v.bassBoost, {} };
     auto& b = s.bindings;
     if (v.gainMovesMid)
         b.push_back ({ K::gain, T::filterGain, midPeak, preEQGainCurve (f[midPeak].gainDb, f[midPeak].gainDb, -4.0f) });
@@ -62,9 +62,9 @@ ChainSpec voicing (const Voice& v)
     return s;
 }
 
-std::vector<ChainSpec> voicings()
+std::vector<ChainSetup> voicings()
 {
-    const BandSpec upperBand = softKneeBand (0.02f, 0.2f, 9000.0f, 0.0f, 0.0f);
+    const BandSetup upperBand = softKneeBand (0.02f, 0.2f, 9000.0f, 0.0f, 0.0f);
     const Voice mod {
         preEQ (0.8f, -26.0f, 120.0f, 8.5f, 500.0f, -2.5f, 6.0f, 2000.0f),
         { { { Shaper::hardClip, -18.0f, 0.0f, 0.0f, false, 0.0f, -9.0f, -6.0f },

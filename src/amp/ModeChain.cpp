@@ -7,9 +7,9 @@
 
 namespace GAMP_MESATRIPLE
 {
-Equaliser::Equaliser (const std::vector<FilterSpec>& specs, const std::vector<int>& order)
+Equaliser::Equaliser (const std::vector<FilterSetup>& setups, const std::vector<int>& order)
 {
-    for (const auto& s : specs)
+    for (const auto& s : setups)
     {
         auto f = std::make_unique<KVAmpFilter>();
         if (s.kind == KVAmpFilter::lowPass)
@@ -26,32 +26,32 @@ Equaliser::Equaliser (const std::vector<FilterSpec>& specs, const std::vector<in
             addSubProcessor (filters[(size_t) i].get());
 }
 
-ModeChain::ModeChain (const ChainSpec& spec)
-    : gain (spec.initialGain),
-      preEQ (spec.preEQ, spec.preEQOrder),
-      inputGain (&gain, spec.inputGain),
-      outputTrim (&gain, spec.outputTrim),
-      postEQ (spec.postEQ, {}),
+ModeChain::ModeChain (const ChainSetup& setup)
+    : gain (setup.initialGain),
+      preEQ (setup.preEQ, setup.preEQOrder),
+      inputGain (&gain, setup.inputGain),
+      outputTrim (&gain, setup.outputTrim),
+      postEQ (setup.postEQ, {}),
       inputCopyL (512),
       inputCopyR (512)
 {
-    for (size_t b = 0; b < spec.bands.size(); ++b)
-        addBand (spec.bands[b], spec.bandEdges[b], spec.bandEdges[b + 1]);
+    for (size_t b = 0; b < setup.bands.size(); ++b)
+        addBand (setup.bands[b], setup.bandEdges[b], setup.bandEdges[b + 1]);
     gain.setGainStages (&inputGain, &outputTrim);
 
     addSubProcessor (&preEQ);
     addSubProcessor (&overSampler);
     addSubProcessor (&postEQ);
-    if (spec.bassBoost)
+    if (setup.bassBoost)
     {
         bassBoost = std::make_unique<BassBoost>();
         addSubProcessor (bassBoost.get());
     }
-    for (const auto& b : spec.bindings)
+    for (const auto& b : setup.bindings)
         bind (b);
 }
 
-void ModeChain::addBand (const BandSpec& s, float lowHz, float highHz)
+void ModeChain::addBand (const BandSetup& s, float lowHz, float highHz)
 {
     std::unique_ptr<KVAmpCompressorBasic> model;
     KVAmpFilter* lowpass = nullptr;
@@ -95,7 +95,7 @@ SingleValueControl& ModeChain::knob (Knob k)
     return presence;
 }
 
-void ModeChain::bind (const BindingSpec& b)
+void ModeChain::bind (const BindingSetup& b)
 {
     auto* k = &knob (b.knob);
     switch (b.target)

@@ -23,7 +23,7 @@ public:
 class Equaliser : public AmpProcessor
 {
 public:
-    Equaliser (const std::vector<FilterSpec>& specs, const std::vector<int>& order);
+    Equaliser (const std::vector<FilterSetup>& setups, const std::vector<int>& order);
     KVAmpFilter& filter (int i) { return *filters[(size_t) i]; }
     int getNumFilters() const { return (int) filters.size(); }
 
@@ -39,7 +39,7 @@ private:
 class ModeChain : public AmpProcessor
 {
 public:
-    explicit ModeChain (const ChainSpec& spec);
+    explicit ModeChain (const ChainSetup& setup);
 
     /** Any length: runs in frames of at most 512 samples. */
     void process (int numSamples, float* samples) override;
@@ -61,8 +61,8 @@ public:
     VolumeControl gain;
 
 private:
-    void addBand (const BandSpec& spec, float lowHz, float highHz);
-    void bind (const BindingSpec& binding);
+    void addBand (const BandSetup& setup, float lowHz, float highHz);
+    void bind (const BindingSetup& binding);
     void processFrame (int n, float* const* channels, int numChannels);
 
     Equaliser preEQ;

@@ -6,7 +6,7 @@ namespace GAMP_MESATRIPLE
 {
 namespace
 {
-std::vector<std::unique_ptr<ModeChain>> build (const std::vector<ChainSpec>& voicings)
+std::vector<std::unique_ptr<ModeChain>> build (const std::vector<ChainSetup>& voicings)
 {
     std::vector<std::unique_ptr<ModeChain>> list;
     for (const auto& v : voicings)
@@ -30,7 +30,7 @@ std::vector<AmpProcessor*> TripleChannel::pointers (const std::vector<std::uniqu
     return out;
 }
 
-TripleChannel::TripleChannel (const std::vector<ChainSpec>& voicings, int startMode)
+TripleChannel::TripleChannel (const std::vector<ChainSetup>& voicings, int startMode)
     : master ({ 0.0f, 5.0f, 10.0f, -18.0f, 0.0f, 9.0f }, 5.0f),
       mode (startMode),
       chains (build (voicings)),

@@ -19,7 +19,7 @@ class TripleChannel : public AmpProcessor
 {
 public:
     /** Voicings in mode order; the channel starts in startMode. */
-    TripleChannel (const std::vector<ChainSpec>& voicings, int startMode);
+    TripleChannel (const std::vector<ChainSetup>& voicings, int startMode);
 
     /** A mode value carried in a float: truncated, then held to the channel's
         modes (a value that is not a number counts as 0). The same mode again

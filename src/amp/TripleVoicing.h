@@ -13,7 +13,7 @@ enum class Knob { gain, bass, middle, treble, presence };
 
 /** A filter of an equaliser: a cookbook shelf or peak, or (kind lowPass) a
     Butterworth low-pass of the given order. Everything is built at 44.1 kHz. */
-struct FilterSpec
+struct FilterSetup
 {
     int kind;
     float frequency, q = 1.0f, gainDb = 0.0f;
@@ -28,7 +28,7 @@ enum class Shaper
 };
 
 /** One band's saturator and its fixed input and output levels in dB. */
-struct BandSpec
+struct BandSetup
 {
     Shaper shaper;
     float thresholdDb, attack = 0.0f, release = 0.0f;
@@ -49,7 +49,7 @@ enum class Target
 };
 
 /** A knob moving one quantity along a three-point curve, relative to its middle. */
-struct BindingSpec
+struct BindingSetup
 {
     Knob knob;
     Target target;
@@ -68,26 +68,26 @@ inline GainHelperV2 boostGainCurve() { return { 0.0f, 10.0f, 10.0f, -36.0f, -18.
 inline GainHelperV2 preEQGainCurve (float y0, float y1, float y2) { return { 0.0f, 1.5f, 10.0f, y0, y1, y2 }; }
 
 /** Envelope-following bands at -18 dB with their own low-pass. */
-inline BandSpec hardKneeBand (float attack, float release, float lowpassHz, float inDb, float outDb)
+inline BandSetup hardKneeBand (float attack, float release, float lowpassHz, float inDb, float outDb)
 {
     return { Shaper::hardClipEnvelope, -18.0f, attack, release, true, lowpassHz, inDb, outDb };
 }
-inline BandSpec softKneeBand (float attack, float release, float lowpassHz, float inDb, float outDb)
+inline BandSetup softKneeBand (float attack, float release, float lowpassHz, float inDb, float outDb)
 {
     return { Shaper::softKneeEnvelope, -18.0f, attack, release, true, lowpassHz, inDb, outDb };
 }
 
-struct ChainSpec
+struct ChainSetup
 {
-    std::vector<FilterSpec> preEQ;
+    std::vector<FilterSetup> preEQ;
     /** The order the pre-EQ filters run in; empty runs them as listed. */
     std::vector<int> preEQOrder;
     std::array<float, 5> bandEdges;
-    std::array<BandSpec, 4> bands;
+    std::array<BandSetup, 4> bands;
     GainHelperV2 inputGain, outputTrim;   // on the gain knob
     float initialGain;
-    std::vector<FilterSpec> postEQ;
+    std::vector<FilterSetup> postEQ;
     bool bassBoost;
-    std::vector<BindingSpec> bindings;
+    std::vector<BindingSetup> bindings;
 };
 } // namespace GAMP_MESATRIPLE
