@@ -35,7 +35,11 @@ private:
     gain, four saturating bands, output trim) at four times the rate, then
     post-EQ; with a bass boost, a saturated copy of the chain's input lows is
     added at the end. Five knobs move it; the head sets them on every voicing
-    of a channel so that a mode change finds them in place. */
+    of a channel so that a mode change finds them in place.
+
+    Threads: knobs are set on the parameter side and reach the audio thread
+    through the gains' and filters' own hand-over; process runs on the audio
+    thread. */
 class ModeChain : public AmpProcessor
 {
 public:

@@ -226,6 +226,33 @@ TEST (TripleHeadSound, EveryKnobEndStaysFiniteAndBounded)
             }
 }
 
+TEST (TripleHeadSound, TheBlockPatternDoesNotChangeTheSound)
+{
+    const float fs = 48000.0f;
+    for (auto v : voicings)
+    {
+        SCOPED_TRACE (name (fs, v));
+        KVGuitarAmpTriple even, odd;
+        prepare (even, fs, v);
+        prepare (odd, fs, v);
+        auto a = riff ((int) fs, fs), b = a;
+        play (even, a);
+        std::mt19937 rng (3);
+        std::uniform_int_distribution<int> size (1, 700);
+        for (size_t at = 0; at < b.size();)
+        {
+            const int n = (int) std::min<size_t> ((size_t) size (rng), b.size() - at);
+            float* const io[2] = { b.l.data() + at, b.r.data() + at };
+            odd.process (n, io);
+            at += (size_t) n;
+        }
+        double worst = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            worst = std::max (worst, (double) std::abs (a.l[i] - b.l[i]));
+        EXPECT_LT (worst, 1.0e-4 * peak (a.l, 0, a.size()));
+    }
+}
+
 TEST (TripleHeadSound, ChannelAndModeSwitchesCrossfadeWithoutClicks)
 {
     struct Switch
