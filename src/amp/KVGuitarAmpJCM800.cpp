@@ -43,13 +43,10 @@ VolumeControlJCM800::VolumeControlJCM800()
     setGainStages (&gainA, &gainB);
 }
 
-BassBoost::BassBoost()
+PostEQ::PostEQ()
 {
-    highPass.createHPF (44100.0f, 60.0f, 1.0f, 4);
-    lowPass.createLPF (44100.0f, 270.0f, 1.0f, 6);
-    addSubProcessor (&core);
-    addSubProcessor (&highPass);
-    addSubProcessor (&lowPass);
+    filter.setupRBJ (KVAmpFilter::peak, 44100.0f, 1500.0f, 1.0f, 3.0f);
+    addSubProcessor (&filter);
 }
 } // namespace GAMP_JCM800
 
@@ -77,6 +74,7 @@ KVGuitarAmpJCM800::KVGuitarAmpJCM800()
     addSubProcessor (&preEQ);
     addSubProcessor (&middle);
     addSubProcessor (&oversampling);
+    addSubProcessor (&postEQ);
     addSubProcessor (&master);
     addSubProcessor (&bassBoost);
 }
@@ -104,6 +102,7 @@ void KVGuitarAmpJCM800::processFrame (int n, float* const* channels)
     preEQ.process (n, channels);
     middle.filter.process (n, channels);
     oversampling.process (n, channels);
+    postEQ.process (n, channels);
     float* const dry[2] = { dryLeft.data(), dryRight.data() };
     bassBoost.process (n, dry);
     juce::FloatVectorOperations::add (channels[0], dryLeft.data(), n);
@@ -117,6 +116,7 @@ void KVGuitarAmpJCM800::processFrame (int n, float* samples)
     preEQ.process (n, samples);
     middle.filter.process (n, samples);
     oversampling.process (n, samples);
+    postEQ.process (n, samples);
     bassBoost.process (n, dryLeft.data());
     juce::FloatVectorOperations::add (samples, dryLeft.data(), n);
     master.getGainNode().getGain().process (n, samples);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "amp/BassBoostCore.h"
+#include "amp/BassBoostBranch.h"
 #include "amp/CMHKModel.h"
 #include "amp/CMHKModelARSmooth.h"
 #include "amp/CMModelARSmooth.h"
 #include "amp/KVAmpFilter.h"
 #include "amp/MasterControl.h"
+#include "amp/SwitchableAmpProcessor.h"
 #include "amp/VolumeControl.h"
 
 #include <vector>
@@ -41,12 +42,18 @@ public:
 };
 
 /** The parallel low-end branch fed from the dry input. */
-class BassBoost : public AmpProcessor
+class BassBoost : public BassBoostBranch
 {
 public:
-    BassBoost();
-    BassBoostCore core { -31.0f };
-    KVAmpFilter highPass, lowPass;
+    BassBoost() : BassBoostBranch (-31.0f, 60.0f, 4, 270.0f, 6) {}
+};
+/** A lift of the upper middle after the gain stage; it starts switched off
+    and fades in and out when switched. */
+class PostEQ : public SwitchableAmpProcessor
+{
+public:
+    PostEQ();
+    KVAmpFilter filter;
 };
 } // namespace GAMP_JCM800
 
@@ -69,6 +76,7 @@ public:
     GAMP_JCM800::BassBoost bassBoost;
     MasterControl master;
     KVOverSamplingProcessor oversampling { &volume };
+    GAMP_JCM800::PostEQ postEQ;
 
 private:
     void processFrame (int n, float* const* channels);

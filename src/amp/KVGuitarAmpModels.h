@@ -4,6 +4,7 @@
 #include "amp/KVGuitarAmpDouble.h"
 #include "amp/KVGuitarAmpJC120.h"
 #include "amp/KVGuitarAmpJCM800.h"
+#include "amp/KVGuitarAmpTriple.h"
 #include "amp/KVGuitarAmpTwinReverb.h"
 #include "amp/KVGuitarPedalModule.h"
 #include "amp/KVGuitarAmpModule.h"
@@ -16,7 +17,7 @@ struct KVGuitarAmpModule::Models
     KVGuitarAmpTwinReverb ampTwin;
     KVGuitarAmpJC120 ampJC120;
     KVGuitarAmpJCM800 ampJCM800;
-    AmpProcessor ampTriple;
+    KVGuitarAmpTriple ampTriple;
     KVGuitarAmpDouble ampDouble;
 
     std::vector<AmpProcessor*> heads() { return { &amp57D, &ampTwin, &ampJC120, &ampJCM800, &ampTriple, &ampDouble }; }

@@ -289,6 +289,7 @@ private:
     void applyMixerSwitch (int id);                                  // solos and mutes: 426..435
     void selectAmpHead (int index);
     void applyJC120Switch (int id, float value);
+    void applyTripleHeadChange (int id, float value);               // the triple head: 237..258
     void applyDoubleHeadChange (int id, float value);               // the double head: 259..280
     void applyPedalPreset (int type);
     void applyPreODSwitch (int id, bool on);

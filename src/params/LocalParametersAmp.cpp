@@ -67,12 +67,17 @@ void KNGParameterList::applyAmpChange (int id, float value)
         applyPedalPreset ((int) v);
     }
     else if (id == 210 || id == 219 || id == 236)
+    {
         applyPreODSwitch (id, v > 0.5f);
+        if (id == 236)   // the JCM800's post-EQ follows its switch whichever head plays
+            ampRack->getModels().ampJCM800.postEQ.setEnabled (v > 0.5f);
+    }
     else if (id == 216 || id == 217)
         applyChampKnob (id, v);
-    else if (id == 237 || (id >= 256 && id <= 258))
+    else if (id >= 237 && id <= 258)
     {
-        if ((int) getParameter (idAmpType) == 4)
+        applyTripleHeadChange (id, v);
+        if ((id == 237 || id >= 256) && (int) getParameter (idAmpType) == 4)
             tripleChannelChanged();
     }
     else if (id == 259 || (id >= 278 && id <= 280))
@@ -103,6 +108,23 @@ void KNGParameterList::applyAmpChange (int id, float value)
         applyCabinetChange (id, v);
     else if (id >= idFirstSolo && id <= idAllMute)
         applyMixerSwitch (id);
+}
+
+// The triple head's ids: the channel (237), then per channel from channel 3
+// down presence, master and gain (238..246), bass, mid and treble (247..255),
+// then the modes (256..258).
+void KNGParameterList::applyTripleHeadChange (int id, float v)
+{
+    using P = KVGuitarAmpTriple::ParamIndex;
+    static constexpr P index[] = {
+        P::channel,
+        P::ch3Presence, P::ch3Master, P::ch3Gain, P::ch2Presence, P::ch2Master, P::ch2Gain,
+        P::ch1Presence, P::ch1Master, P::ch1Gain,
+        P::ch3Bass, P::ch3Middle, P::ch3Treble, P::ch2Bass, P::ch2Middle, P::ch2Treble,
+        P::ch1Bass, P::ch1Middle, P::ch1Treble,
+        P::ch3Mode, P::ch2Mode, P::ch1Mode
+    };
+    ampRack->getModels().ampTriple.setParam (index[id - 237], v);
 }
 
 // The double head's ids run per channel from channel 3 down: presence, master

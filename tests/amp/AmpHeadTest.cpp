@@ -1,6 +1,7 @@
 // The amplifier heads' knob tables: what each knob moves at its ends and at
 // its middle, read from the nodes the knobs drive, and the bass-boost core.
 
+#include "amp/AmpTestSupport.h"
 #include "amp/GainHelperV2.h"
 #include "amp/KVGuitarAmp57D.h"
 #include "amp/KVGuitarAmpJC120.h"
@@ -113,6 +114,25 @@ TEST (HeadJCM800, VolumeAndPresenceEndsMoveTheirTargets)
     head.presence.setValue (10.0f);
     EXPECT_NEAR (band3.getLowpass().getFrequency(), 20000.0f, 1.0f);
     EXPECT_NEAR (band4.getLowpass().getFrequency(), 20000.0f, 1.0f);
+}
+
+TEST (HeadJCM800, PostEQPassesUntilSwitchedOnThenLiftsTheUpperMiddle)
+{
+    KVGuitarAmpJCM800 head;
+    auto& stage = head.postEQ;
+    EXPECT_FALSE (stage.isEnabled());
+    std::vector<float> l (1000), r (1000);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i] = r[i] = std::sin (0.2f * (float) i);
+    const auto original = l;
+    float* const io[2] = { l.data(), r.data() };
+    stage.process (1000, io);
+    EXPECT_EQ (l, original) << "off, it leaves the signal untouched";
+
+    stage.setEnabled (true);
+    const auto run = [&] (int n, float* const* x) { stage.process (n, x); };
+    EXPECT_NEAR (amptest::measureGainDb (run, 44100.0, 1500.0), 3.0, 0.05);
+    EXPECT_NEAR (amptest::measureGainDb (run, 44100.0, 100.0), 0.0, 0.1);
 }
 
 TEST (BassBoostCore, DelaysHalfAMillisecondAtEachRate)

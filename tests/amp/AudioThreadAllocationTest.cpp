@@ -1,12 +1,13 @@
 // The amplifier's building blocks allocate nothing while they process, also
 // while they switch, fade, glide, change delay length or take over a new
 // limiter table: every operator new of this executable is counted while the
-// test says it is rendering.
+// test counts.
 
 #include "amp/AlgebraicClipModel.h"
 #include "amp/CMModel.h"
 #include "amp/KVDI.h"
 #include "amp/KVGuitarAmpDouble.h"
+#include "amp/KVGuitarAmpTriple.h"
 #include "amp/KVGuitarAmpModels.h"
 #include "amp/KVMicCab.h"
 #include "amp/KVOverSamplingProcessor.h"
@@ -16,38 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/CountingAllocator.h"
 
 namespace
 {
-thread_local bool rendering = false;
-std::atomic<long> allocations { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    if (rendering)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-namespace
-{
-struct Rendering
-{
-    Rendering() { allocations = 0; rendering = true; }
-    ~Rendering() { rendering = false; }
-};
-
 struct Stereo
 {
     std::vector<float> l = std::vector<float> (512, 0.1f), r = std::vector<float> (512, -0.1f);
@@ -59,7 +32,7 @@ struct Stereo
 TEST (AmpAudioThread, ProcessingSwitchingAndGlidingAllocateNothing)
 {
     {
-        const Rendering counting;
+        const CountAllocations counting;
         std::vector<float> probe (10);
         EXPECT_EQ (allocations.load(), 1) << "the counter sees allocations";
     }
@@ -103,7 +76,7 @@ TEST (AmpAudioThread, ProcessingSwitchingAndGlidingAllocateNothing)
             mic.getCabinet().setMicType (block % 8);
             mic.updateLevel();
         }
-        const Rendering counting;
+        const CountAllocations counting;
         chain.process (512, audio.ch());
         oversampler.process (512, audio.ch());
         limiter.process (512, audio.ch());
@@ -122,7 +95,7 @@ TEST (AmpAudioThread, DoubleHeadAllocatesNothingWhileItPlaysSwitchesAndTurnsKnob
     Stereo s;
     for (int i = 0; i < 4; ++i)
         head.process (512, s.ch());
-    const Rendering counting;
+    const CountAllocations counting;
     for (int block = 0; block < 40; ++block)
     {
         if (block == 5)
@@ -131,6 +104,36 @@ TEST (AmpAudioThread, DoubleHeadAllocatesNothingWhileItPlaysSwitchesAndTurnsKnob
             head.setMode (1, 2);
         if (block == 20)
             head.setKnob (1, KVGuitarAmpDouble::mid, 2.0f);
+        head.process (512, s.ch());
+        head.process (300, s.l.data());
+    }
+    EXPECT_EQ (allocations.load(), 0);
+}
+
+TEST (AmpAudioThread, TripleHeadAllocatesNothingWhileItPlaysSwitchesAndTurnsKnobs)
+{
+    using P = KVGuitarAmpTriple::ParamIndex;
+    KVGuitarAmpTriple head;
+    Stereo s;
+    for (int i = 0; i < 4; ++i)
+        head.process (512, s.ch());
+    const CountAllocations counting;
+    for (int block = 0; block < 60; ++block)
+    {
+        if (block == 5)
+            head.setParam (P::channel, 0.0f);
+        if (block == 15)
+            head.setParam (P::ch1Mode, 0.0f);
+        if (block == 25)
+            head.setParam (P::ch3Mode, 7.0f);
+        if (block == 30)
+            head.setParam (P::channel, 2.0f);
+        if (block == 35)
+        {
+            head.setParam (P::ch3Gain, 3.0f);
+            head.setParam (P::ch3Presence, 9.0f);
+            head.setParam (P::ch1Middle, 1.0f);
+        }
         head.process (512, s.ch());
         head.process (300, s.l.data());
     }
@@ -152,13 +155,15 @@ TEST (AmpAudioThread, TheRackAllocatesNothingWithAnyHeadPedalOrChannel)
     {
         rack.selectHead (head);
         m.pedalModule.setPedalType (head % KVGuitarPedalModule::numPedals);
-        const Rendering counting;
+        const CountAllocations counting;
         for (int k = 0; k < 40; ++k)
         {
             if (k == 10)
             {
                 m.amp57D.gain.setValue (12.0f);
                 m.ampJCM800.volume.setValue (10.0f);
+                m.ampJCM800.postEQ.setEnabled (true);
+                m.ampTriple.setParam (KVGuitarAmpTriple::channel, 1.0f);
                 m.ampTwin.setBright (true);
                 m.ampJC120.setChorusSpeed (10.0f);
                 rack.setPan (50.0f);

@@ -147,6 +147,15 @@ TEST (AmpSound, RackAndHeadShapeTheSpectrum)
     // rack would give 0.
     EXPECT_GT (distance (dry, first), 0.02) << "the rack changes the sound";
     EXPECT_GT (distance (first, fourth), 0.1) << "two heads sound different";
+
+    // The triple head plays its third channel, driven hard: its own sound, with headroom.
+    const auto treble = render ({}, 100, writeStateWithHead (4));
+    ASSERT_GT (treble.getNumSamples(), 0);
+    EXPECT_GT (treble.getMagnitude (0, 0, treble.getNumSamples()), 0.01f);
+    EXPECT_LT (treble.getMagnitude (0, treble.getNumSamples()), 0.98f);
+    const auto fifth = octaveShares (treble);
+    EXPECT_GT (distance (first, fifth), 0.1) << "the triple head sounds unlike the default one";
+    EXPECT_GT (distance (dry, fifth), 0.1) << "the triple head is heard";
 }
 
 TEST (AmpSound, TheDefaultRigLeavesHeadroom)

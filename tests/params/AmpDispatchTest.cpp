@@ -86,6 +86,64 @@ TEST (AmpDispatch, HeadKnobsReachTheirControls)
     }
 }
 
+TEST (AmpDispatch, TripleHeadParametersReachTheirChannels)
+{
+    using GAMP_MESATRIPLE::Knob;
+    AmpList a;
+    auto& head = a.rack.getModels().ampTriple;
+    // Knob ids run per channel from channel 3 down.
+    const struct { int id, channel; Knob knob; } knobs[] = {
+        { 238, 2, Knob::presence }, { 240, 2, Knob::gain }, { 247, 2, Knob::bass }, { 248, 2, Knob::middle }, { 249, 2, Knob::treble },
+        { 241, 1, Knob::presence }, { 243, 1, Knob::gain }, { 250, 1, Knob::bass }, { 251, 1, Knob::middle }, { 252, 1, Knob::treble },
+        { 244, 0, Knob::presence }, { 246, 0, Knob::gain }, { 253, 0, Knob::bass }, { 254, 0, Knob::middle }, { 255, 0, Knob::treble },
+    };
+    for (const auto& k : knobs)
+    {
+        a.set (k.id, 8.5f);
+        auto& ch = head.getChannelNode (k.channel);
+        for (int m = 0; m < ch.getNumModes(); ++m)
+            EXPECT_FLOAT_EQ (ch.chain (m).knob (k.knob).getValue(), 8.5f) << k.id << " mode " << m;
+    }
+    const std::pair<int, int> masters[] = { { 239, 2 }, { 242, 1 }, { 245, 0 } };
+    for (auto [id, channel] : masters)
+    {
+        a.set (id, 10.0f);
+        EXPECT_FLOAT_EQ (head.getChannelNode (channel).master.getValue(), 10.0f) << id;
+    }
+
+    const struct { int id; float value; int channel, mode; } modes[] = {
+        { 258, 0.0f, 0, 0 }, { 257, 1.0f, 1, 1 }, { 256, 0.0f, 2, 0 }, { 256, 2.0f, 2, 2 },
+    };
+    for (const auto& m : modes)
+    {
+        a.set (m.id, m.value);
+        EXPECT_EQ (head.getChannelNode (m.channel).getMode(), m.mode) << m.id;
+        EXPECT_EQ (head.getChannelNode (m.channel).getNodes().getActiveIndex(), m.mode) << m.id;
+    }
+    // Out-of-range values (a state file may carry any number) are held to the channel's modes.
+    EXPECT_NO_THROW (head.setParam (KVGuitarAmpTriple::ch1Mode, 5.0f));
+    EXPECT_EQ (head.getChannelNode (0).getMode(), 1);
+
+    a.set (237, 0.0f);
+    EXPECT_EQ (head.getChannel(), 0);
+    a.set (237, 7.0f);
+    EXPECT_EQ (head.getChannel(), 2);
+}
+
+TEST (AmpDispatch, TheJCM800PostEQFollowsItsSwitchWhicheverHeadPlays)
+{
+    AmpList a;
+    auto& m = a.rack.getModels();
+    a.set (206, 4.0f);
+    const bool pedal = m.pedalModule.isEnabled();
+    EXPECT_FALSE (m.ampJCM800.postEQ.isEnabled());
+    a.set (236, pedal ? -1.0f : 1.0f);
+    EXPECT_EQ (m.ampJCM800.postEQ.isEnabled(), ! pedal);
+    EXPECT_EQ (m.pedalModule.isEnabled(), pedal) << "the pedal follows the switch only under the JCM800";
+    a.set (236, pedal ? 1.0f : -1.0f);
+    EXPECT_EQ (m.ampJCM800.postEQ.isEnabled(), pedal);
+}
+
 TEST (AmpDispatch, HeadSwitchesReachTheirHeads)
 {
     AmpList a;
