@@ -1,20 +1,25 @@
 #include "amp/KVGuitarAmpDouble.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-void KVGuitarAmpDouble::MutedChannel::process (int numSamples, float* samples)
+namespace
 {
-    if (numSamples > 0)
-        std::memset (samples, 0, sizeof (float) * (size_t) numSamples);
-}
-
-void KVGuitarAmpDouble::MutedChannel::process (int numSamples, float* const* channels)
-{
-    process (numSamples, channels[0]);
-    process (numSamples, channels[1]);
-}
+    template <typename Channel>
+    void setChannelKnob (Channel& node, KVGuitarAmpDouble::Knob knob, float value)
+    {
+        switch (knob)
+        {
+            case KVGuitarAmpDouble::gain: node.setGain (value); break;
+            case KVGuitarAmpDouble::master: node.setMaster (value); break;
+            case KVGuitarAmpDouble::bass: node.setBass (value); break;
+            case KVGuitarAmpDouble::mid: node.setMid (value); break;
+            case KVGuitarAmpDouble::treble: node.setTreble (value); break;
+            case KVGuitarAmpDouble::presence: node.setPresence (value); break;
+            case KVGuitarAmpDouble::numKnobs: break;
+        }
+    }
+} // namespace
 
 KVGuitarAmpDouble::KVGuitarAmpDouble()
 {
@@ -41,7 +46,7 @@ void KVGuitarAmpDouble::build (float rate)
     channelSet.reset();
     ch3 = std::make_unique<MesaDouble3CH::DualRectifierCh3> (rate);
     ch2 = std::make_unique<MesaDouble3CH::DualRectifierCh2> (rate);
-    ch1 = std::make_unique<MutedChannel>();
+    ch1 = std::make_unique<MesaDouble3CH::DualRectifierCh1> (rate);
     channelSet = std::make_unique<SwitchableNodes> (std::vector<AmpProcessor*> { ch1.get(), ch2.get(), ch3.get() });
     channelSet->setActiveNode (channelIndex.load());
     addSubProcessor (channelSet.get());
@@ -53,6 +58,7 @@ void KVGuitarAmpDouble::build (float rate)
         if (auto* node = getChannelNode (channel))
             node->jumpGainsToTargets();
     }
+    ch1->jumpGainsToTargets();
     ++buildCount;
 }
 
@@ -76,24 +82,17 @@ MesaDouble3CH::DualRectifierChannel* KVGuitarAmpDouble::getChannelNode (int chan
 
 void KVGuitarAmpDouble::applyKnob (int channel, Knob knob, float value)
 {
-    auto* node = getChannelNode (channel);
-    if (node == nullptr)
-        return;
-    switch (knob)
-    {
-        case gain: node->setGain (value); break;
-        case master: node->setMaster (value); break;
-        case bass: node->setBass (value); break;
-        case mid: node->setMid (value); break;
-        case treble: node->setTreble (value); break;
-        case presence: node->setPresence (value); break;
-        case numKnobs: break;
-    }
+    if (channel == 0)
+        setChannelKnob (*ch1, knob, value);
+    else if (auto* node = getChannelNode (channel))
+        setChannelKnob (*node, knob, value);
 }
 
 void KVGuitarAmpDouble::applyMode (int channel, int mode)
 {
-    if (auto* node = getChannelNode (channel))
+    if (channel == 0)
+        ch1->setMode (mode);
+    else if (auto* node = getChannelNode (channel))
         node->setMode (mode);
 }
 
