@@ -35,13 +35,16 @@ KVGuitarAmpDouble::KVGuitarAmpDouble()
 
 KVGuitarAmpDouble::~KVGuitarAmpDouble()
 {
+    tables.reset();
     children.clear();
     channelSet.reset();
 }
 
 void KVGuitarAmpDouble::build (float rate)
 {
-    // The old set points at the old channels: drop it from the graph first.
+    // The table workers and the old set point at the old channels: stop and
+    // drop them first.
+    tables.reset();
     children.clear();
     channelSet.reset();
     ch3 = std::make_unique<MesaDouble3CH::DualRectifierCh3> (rate);
@@ -59,7 +62,41 @@ void KVGuitarAmpDouble::build (float rate)
             node->jumpGainsToTargets();
     }
     ch1->jumpGainsToTargets();
+    startTables();
     ++buildCount;
+}
+
+void KVGuitarAmpDouble::startTables()
+{
+    using namespace MesaDouble3CH;
+    // One table per stage kind, made for the stage at 44100 Hz whatever the
+    // current rate, so that a table file is the same whoever writes it.
+    const auto circuitAt44k = [] (auto&& stage) { return stage.circuit; };
+    const auto& specs = TriodeTableCache::standardTables();
+    const auto* model = &params_triodek_model::array_params_triodek_struct[1];
+    std::vector<TriodeTableCache::Job> jobs {
+        { specs[0], model, circuitAt44k (Ch1V1aCln (44100.0f, false)), {} },
+        { specs[1], model, circuitAt44k (Ch1V1aPsh (44100.0f, false)), {} },
+        { specs[2], model, circuitAt44k (Ch1V2aCln (44100.0f, false)), {} },
+        { specs[3], model, circuitAt44k (Ch1V2aPsh (44100.0f, false)), {} },
+        { specs[4], model, circuitAt44k (Ch3V1a (44100.0f, false, false)), {} },
+        { specs[5], model, circuitAt44k (Ch3V2a (44100.0f, false)), {} },
+    };
+    for (int k = 0; k < 2; ++k)
+    {
+        jobs[0].users.push_back (&ch1->cleanChain.v1a[k].solver);
+        jobs[1].users.push_back (&ch1->pushedChain.v1a[k].solver);
+        jobs[2].users.push_back (&ch1->cleanChain.v2a[k].solver);
+        jobs[3].users.push_back (&ch1->pushedChain.v2a[k].solver);
+        for (DualRectifierChannel* channel : { static_cast<DualRectifierChannel*> (ch2.get()),
+                                               static_cast<DualRectifierChannel*> (ch3.get()) })
+        {
+            jobs[4].users.push_back (&channel->getCore().getFirstStage (k).solver);
+            jobs[5].users.push_back (&channel->getCore().getSecondStage (k).solver);
+        }
+    }
+    tables = std::make_unique<TriodeTableCache>();
+    tables->start (std::move (jobs));
 }
 
 void KVGuitarAmpDouble::setSampleRate (float rate)

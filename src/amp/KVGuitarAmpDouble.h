@@ -4,6 +4,7 @@
 #include "amp/DualRectifierCh2.h"
 #include "amp/DualRectifierCh3.h"
 #include "amp/SwitchableNodes.h"
+#include "amp/TriodeTableCache.h"
 
 #include <array>
 #include <atomic>
@@ -60,9 +61,13 @@ public:
     MesaDouble3CH::DualRectifierChannel* getChannelNode (int channel) const;
     MesaDouble3CH::DualRectifierCh1* getChannel1() const { return ch1.get(); }
     SwitchableNodes& getChannelSet() { return *channelSet; }
+    /** The triode tables of the current channels, being loaded (or computed)
+        in the background. */
+    const TriodeTableCache& getTables() const { return *tables; }
 
 private:
     void build (float rate);
+    void startTables();
     void applyKnob (int channel, Knob knob, float value);
     void applyMode (int channel, int mode);
 
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<MesaDouble3CH::DualRectifierCh2> ch2;
     std::unique_ptr<MesaDouble3CH::DualRectifierCh1> ch1;
     std::unique_ptr<SwitchableNodes> channelSet;
+    std::unique_ptr<TriodeTableCache> tables;   // its workers hand tables to the channels' solvers
 
     std::array<std::array<std::atomic<float>, numKnobs>, 3> knobs;
     std::array<std::atomic<int>, 3> modes;

@@ -204,3 +204,64 @@ namespace
         EXPECT_EQ (head.getChannelNode (1)->getPostEQ (0).size(), 8u);
     }
 } // namespace
+
+namespace
+{
+    // A table already in the cache folder reaches the stages of its kind (and
+    // only those) and plays like the direct solution; missing tables are not
+    // computed in tests, so the other stages keep solving directly.
+    TEST (KVGuitarAmpDouble, TriodeTablesInTheCacheFolderReachTheirStages)
+    {
+        const auto folder = TriodeTableCache::prepareFolder();
+        const auto& spec = TriodeTableCache::standardTables()[0];
+        const auto file = folder.getChildFile (spec.fileName);
+        file.deleteFile();
+
+        KVGuitarAmpDouble direct;
+        ASSERT_TRUE (direct.getTables().waitForAll (10000));
+        EXPECT_EQ (direct.getTables().getStatus (0), "missing");
+
+        {
+            MesaDouble3CH::Ch1V1aCln stage (44100.0f, false);
+            ASSERT_TRUE (stage.solver.export_table (file.getFullPathName(), spec.regions));
+        }
+        KVGuitarAmpDouble tabled;
+        ASSERT_TRUE (tabled.getTables().waitForAll (10000));
+        EXPECT_EQ (tabled.getTables().getStatus (0), "cached");
+        for (int job = 1; job < 6; ++job)
+            EXPECT_EQ (tabled.getTables().getStatus (job), "missing") << job;
+
+        std::vector<float> a, b;
+        for (auto* head : { &direct, &tabled })
+        {
+            head->setChannel (0);
+            head->setMode (0, 1);
+            auto& out = head == &direct ? a : b;
+            for (int block = 0; block < 20; ++block)
+            {
+                std::vector<float> l (512), r (512);
+                for (int i = 0; i < 512; ++i)
+                    l[(size_t) i] = r[(size_t) i] = 0.2f * (float) std::sin (0.03 * (block * 512 + i));
+                float* const ch[2] = { l.data(), r.data() };
+                head->process (512, ch);
+                out.insert (out.end(), l.begin(), l.end());
+            }
+        }
+        auto* ch1 = tabled.getChannel1();
+        // Until a table arrives a solver points at its stage's own empty one.
+        for (auto& stage : ch1->cleanChain.v1a)
+            EXPECT_NE (stage.solver.getTable(), &stage.table);
+        EXPECT_EQ (ch1->cleanChain.v2a[0].solver.getTable(), &ch1->cleanChain.v2a[0].table);
+        const auto& untabled = direct.getChannel1()->cleanChain.v1a[0];
+        EXPECT_EQ (untabled.solver.getTable(), &untabled.table);
+        double difference = 0.0, level = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            difference += (double) (a[i] - b[i]) * (a[i] - b[i]);
+            level += (double) a[i] * a[i];
+        }
+        EXPECT_GT (level, 0.0);
+        EXPECT_LT (amptest::toDb (std::sqrt (difference / level)), -40.0);
+        file.deleteFile();
+    }
+} // namespace
