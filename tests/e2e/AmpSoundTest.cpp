@@ -13,7 +13,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
-#include <iostream>
 
 namespace
 {
@@ -223,9 +222,6 @@ TEST (AmpSound, TheDoubleHeadsChannelOnePlaysARiffInBothModes)
     ASSERT_GT (clean.getNumSamples(), 0);
     ASSERT_GT (third.getNumSamples(), 0);
     const Measure p (push), c (clean), t (third);
-    std::cout << "push peak " << p.peak << " rms " << p.rms << " top " << p.top << "\n"
-              << "clean peak " << c.peak << " rms " << c.rms << " top " << c.top << "\n"
-              << "channel 3 peak " << t.peak << " rms " << t.rms << " top " << t.top << std::endl;
     for (const auto* m : { &p, &c })
     {
         EXPECT_TRUE (m->finite);
