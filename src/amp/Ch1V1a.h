@@ -29,12 +29,7 @@ public:
     Ch1V1a& operator= (const Ch1V1a&) = delete;
 
     /** Audio thread: in place; count <= 0 leaves the block unchanged. */
-    void process (int numSamples, float* samples) noexcept
-    {
-        solver.takeOverTable();
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = (float) tick ((double) samples[i]);
-    }
+    void process (int numSamples, float* samples) noexcept { processTriodeStage (*this, numSamples, samples); }
 
     /** One sample for a grid voltage; returns the stage's output. */
     double tick (double gridVoltage) noexcept

@@ -64,12 +64,7 @@ public:
     Ch1V2aStage& operator= (const Ch1V2aStage&) = delete;
 
     /** Audio thread: in place; count <= 0 leaves the block unchanged. */
-    void process (int numSamples, float* samples) noexcept
-    {
-        solver.takeOverTable();
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = (float) tick ((double) samples[i]);
-    }
+    void process (int numSamples, float* samples) noexcept { processTriodeStage (*this, numSamples, samples); }
 
     double tick (double gridVoltage) noexcept
     {

@@ -76,23 +76,18 @@ void DualRectifierCh1::setMode (int newMode)
     brightSwitch.setEnabled (! isClean);
 }
 
-void DualRectifierCh1::process (int numSamples, float* samples)
+template <typename Buffer>
+void DualRectifierCh1::run (int numSamples, Buffer buffer)
 {
     if (cleanFlag.load (std::memory_order_relaxed))
-        cleanChain.process (numSamples, samples);
+        cleanChain.process (numSamples, buffer);
     else
-        pushedChain.process (numSamples, samples);
-    toneSection.process (numSamples, samples);
-    master.process (numSamples, samples);
+        pushedChain.process (numSamples, buffer);
+    toneSection.process (numSamples, buffer);
+    master.process (numSamples, buffer);
 }
 
-void DualRectifierCh1::process (int numSamples, float* const* channels)
-{
-    if (cleanFlag.load (std::memory_order_relaxed))
-        cleanChain.process (numSamples, channels);
-    else
-        pushedChain.process (numSamples, channels);
-    toneSection.process (numSamples, channels);
-    master.process (numSamples, channels);
-}
+void DualRectifierCh1::process (int numSamples, float* samples) { run (numSamples, samples); }
+
+void DualRectifierCh1::process (int numSamples, float* const* channels) { run (numSamples, channels); }
 } // namespace MesaDouble3CH

@@ -63,6 +63,9 @@ public:
 
 private:
     void settle();
+    /** The mode's chain, the tone section, the master: one block, mono or stereo. */
+    template <typename Buffer>
+    void run (int numSamples, Buffer buffer);
 
     // The knobs come first: the chains and filters bind to them.
     SingleValueControl gain { 5.0f };
