@@ -16,6 +16,18 @@
 
 namespace
 {
+juce::File writeMidiFile (const juce::MidiMessageSequence& track, const juce::String& name)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+    const auto path = TestFolders::getRoot().getChildFile (name);
+    juce::MemoryOutputStream data;
+    file.writeTo (data);
+    path.replaceWithData (data.getData(), data.getDataSize());
+    return path;
+}
+
 juce::File writeChordFile (int velocity)
 {
     juce::MidiMessageSequence track;
@@ -25,17 +37,10 @@ juce::File writeChordFile (int velocity)
         track.addEvent (juce::MidiMessage::noteOff (1, note), 1.5 * 960.0 * 2.0);   // 120 bpm
     }
     track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (track);
-    const auto path = TestFolders::getRoot().getChildFile ("chord-" + juce::String (velocity) + ".mid");
-    juce::MemoryOutputStream data;
-    file.writeTo (data);
-    path.replaceWithData (data.getData(), data.getDataSize());
-    return path;
+    return writeMidiFile (track, "chord-" + juce::String (velocity) + ".mid");
 }
 
-/** A palm-muted power-chord riff at 120 bpm: E5, E5, G5, A5 in eighths, twice. */
+/** A power-chord riff at 120 bpm: E5, E5, G5, A5 in short eighths, twice. */
 juce::File writeRiffFile()
 {
     juce::MidiMessageSequence track;
@@ -47,14 +52,7 @@ juce::File writeRiffFile()
             track.addEvent (juce::MidiMessage::noteOff (1, roots[k] + interval), k * 480.0 + 400.0);
         }
     track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (track);
-    const auto path = TestFolders::getRoot().getChildFile ("riff.mid");
-    juce::MemoryOutputStream data;
-    file.writeTo (data);
-    path.replaceWithData (data.getData(), data.getDataSize());
-    return path;
+    return writeMidiFile (track, "riff.mid");
 }
 
 /** Renders the chord (or the given MIDI file) with parameter assignments;
