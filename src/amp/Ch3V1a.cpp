@@ -47,6 +47,7 @@ float Ch3V1a::shape (double v) noexcept
 
 void Ch3V1a::process (int numSamples, float* samples) noexcept
 {
+    solver.takeOverTable();
     for (int i = 0; i < numSamples; ++i)
         samples[i] = shape (tick ((double) samples[i]));
 }

@@ -55,6 +55,7 @@ float Ch3V2a::shape (float J) noexcept
 
 void Ch3V2a::process (int numSamples, float* samples) noexcept
 {
+    solver.takeOverTable();
     for (int i = 0; i < numSamples; ++i)
     {
         const float v = (float) tick ((double) samples[i]);

@@ -37,6 +37,8 @@ public:
     static GainHelperV2 defaultGainCurve() { return GainHelperV2 (0.0f, 0.0f, 10.0f, -60.0f, -60.0f, 0.0f); }
 
     KVAmpGainWrap& getGainNode() { return gain; }
+    Ch3V1a& getFirstStage (int audioChannel) { return v1a[audioChannel]; }
+    Ch3V2a& getSecondStage (int audioChannel) { return v2a[audioChannel]; }
 
 private:
     static void thirdStage (int numSamples, float* samples) noexcept;

@@ -53,6 +53,7 @@ public:
     void jumpGainsToTargets();
 
     SingleValueControl& getGainKnob() { return gain; }
+    DualRectifierCh2Ch3Common& getCore() { return common; }
     MasterControl& getMasterKnob() { return master; }
     DualRectifierEQBlock* getPreEQ (int m) { return m == modern ? preModern.get() : m == vintage ? preVintage.get() : nullptr; }
     DualRectifierEQBlock& getPostEQ (int m) { return m == modern ? *postModern : m == vintage ? *postVintage : *postRaw; }

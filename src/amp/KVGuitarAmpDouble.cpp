@@ -1,20 +1,25 @@
 #include "amp/KVGuitarAmpDouble.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-void KVGuitarAmpDouble::MutedChannel::process (int numSamples, float* samples)
+namespace
 {
-    if (numSamples > 0)
-        std::memset (samples, 0, sizeof (float) * (size_t) numSamples);
-}
-
-void KVGuitarAmpDouble::MutedChannel::process (int numSamples, float* const* channels)
-{
-    process (numSamples, channels[0]);
-    process (numSamples, channels[1]);
-}
+    template <typename Channel>
+    void setChannelKnob (Channel& node, KVGuitarAmpDouble::Knob knob, float value)
+    {
+        switch (knob)
+        {
+            case KVGuitarAmpDouble::gain: node.setGain (value); break;
+            case KVGuitarAmpDouble::master: node.setMaster (value); break;
+            case KVGuitarAmpDouble::bass: node.setBass (value); break;
+            case KVGuitarAmpDouble::mid: node.setMid (value); break;
+            case KVGuitarAmpDouble::treble: node.setTreble (value); break;
+            case KVGuitarAmpDouble::presence: node.setPresence (value); break;
+            case KVGuitarAmpDouble::numKnobs: break;
+        }
+    }
+} // namespace
 
 KVGuitarAmpDouble::KVGuitarAmpDouble()
 {
@@ -30,18 +35,21 @@ KVGuitarAmpDouble::KVGuitarAmpDouble()
 
 KVGuitarAmpDouble::~KVGuitarAmpDouble()
 {
+    tables.reset();
     children.clear();
     channelSet.reset();
 }
 
 void KVGuitarAmpDouble::build (float rate)
 {
-    // The old set points at the old channels: drop it from the graph first.
+    // The table workers and the old set point at the old channels: stop and
+    // drop them first.
+    tables.reset();
     children.clear();
     channelSet.reset();
     ch3 = std::make_unique<MesaDouble3CH::DualRectifierCh3> (rate);
     ch2 = std::make_unique<MesaDouble3CH::DualRectifierCh2> (rate);
-    ch1 = std::make_unique<MutedChannel>();
+    ch1 = std::make_unique<MesaDouble3CH::DualRectifierCh1> (rate);
     channelSet = std::make_unique<SwitchableNodes> (std::vector<AmpProcessor*> { ch1.get(), ch2.get(), ch3.get() });
     channelSet->setActiveNode (channelIndex.load());
     addSubProcessor (channelSet.get());
@@ -53,7 +61,42 @@ void KVGuitarAmpDouble::build (float rate)
         if (auto* node = getChannelNode (channel))
             node->jumpGainsToTargets();
     }
+    ch1->jumpGainsToTargets();
+    startTables();
     ++buildCount;
+}
+
+void KVGuitarAmpDouble::startTables()
+{
+    using namespace MesaDouble3CH;
+    // One table per stage kind, made for the stage at 44100 Hz whatever the
+    // current rate, so that a table file is the same whoever writes it.
+    const auto circuitAt44k = [] (auto&& stage) { return stage.circuit; };
+    const auto& specs = TriodeTableCache::standardTables();
+    const auto* model = &params_triodek_model::array_params_triodek_struct[1];
+    std::vector<TriodeTableCache::Job> jobs {
+        { specs[0], model, circuitAt44k (Ch1V1aCln (44100.0f, false)), {} },
+        { specs[1], model, circuitAt44k (Ch1V1aPsh (44100.0f, false)), {} },
+        { specs[2], model, circuitAt44k (Ch1V2aCln (44100.0f, false)), {} },
+        { specs[3], model, circuitAt44k (Ch1V2aPsh (44100.0f, false)), {} },
+        { specs[4], model, circuitAt44k (Ch3V1a (44100.0f, false, false)), {} },
+        { specs[5], model, circuitAt44k (Ch3V2a (44100.0f, false)), {} },
+    };
+    for (int k = 0; k < 2; ++k)
+    {
+        jobs[0].users.push_back (&ch1->cleanChain.v1a[k].solver);
+        jobs[1].users.push_back (&ch1->pushedChain.v1a[k].solver);
+        jobs[2].users.push_back (&ch1->cleanChain.v2a[k].solver);
+        jobs[3].users.push_back (&ch1->pushedChain.v2a[k].solver);
+        for (DualRectifierChannel* channel : { static_cast<DualRectifierChannel*> (ch2.get()),
+                                               static_cast<DualRectifierChannel*> (ch3.get()) })
+        {
+            jobs[4].users.push_back (&channel->getCore().getFirstStage (k).solver);
+            jobs[5].users.push_back (&channel->getCore().getSecondStage (k).solver);
+        }
+    }
+    tables = std::make_unique<TriodeTableCache>();
+    tables->start (std::move (jobs));
 }
 
 void KVGuitarAmpDouble::setSampleRate (float rate)
@@ -76,24 +119,17 @@ MesaDouble3CH::DualRectifierChannel* KVGuitarAmpDouble::getChannelNode (int chan
 
 void KVGuitarAmpDouble::applyKnob (int channel, Knob knob, float value)
 {
-    auto* node = getChannelNode (channel);
-    if (node == nullptr)
-        return;
-    switch (knob)
-    {
-        case gain: node->setGain (value); break;
-        case master: node->setMaster (value); break;
-        case bass: node->setBass (value); break;
-        case mid: node->setMid (value); break;
-        case treble: node->setTreble (value); break;
-        case presence: node->setPresence (value); break;
-        case numKnobs: break;
-    }
+    if (channel == 0)
+        setChannelKnob (*ch1, knob, value);
+    else if (auto* node = getChannelNode (channel))
+        setChannelKnob (*node, knob, value);
 }
 
 void KVGuitarAmpDouble::applyMode (int channel, int mode)
 {
-    if (auto* node = getChannelNode (channel))
+    if (channel == 0)
+        ch1->setMode (mode);
+    else if (auto* node = getChannelNode (channel))
         node->setMode (mode);
 }
 

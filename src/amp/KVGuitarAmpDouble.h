@@ -1,8 +1,10 @@
 #pragma once
 
+#include "amp/DualRectifierCh1.h"
 #include "amp/DualRectifierCh2.h"
 #include "amp/DualRectifierCh3.h"
 #include "amp/SwitchableNodes.h"
+#include "amp/TriodeTableCache.h"
 
 #include <array>
 #include <atomic>
@@ -52,31 +54,28 @@ public:
     int getMode (int channel) const;
     int getChannel() const { return channelIndex.load(); }
 
-    /** False for a channel whose circuit is not part of this build; choosing
-        it mutes the head. */
-    static bool hasChannel (int channel) { return channel == 1 || channel == 2; }
-
     /** How many times the channels were built (construction counts once). */
     int getBuildCount() const { return buildCount; }
 
+    /** Channels 2 and 3 (index 1, 2); nullptr for channel 1. */
     MesaDouble3CH::DualRectifierChannel* getChannelNode (int channel) const;
+    MesaDouble3CH::DualRectifierCh1* getChannel1() const { return ch1.get(); }
+    SwitchableNodes& getChannelSet() { return *channelSet; }
+    /** The triode tables of the current channels, being loaded (or computed)
+        in the background. */
+    const TriodeTableCache& getTables() const { return *tables; }
 
 private:
-    /** Stands in for a channel this build does not have: it clears the block. */
-    struct MutedChannel : AmpProcessor
-    {
-        void process (int numSamples, float* samples) override;
-        void process (int numSamples, float* const* channels) override;
-    };
-
     void build (float rate);
+    void startTables();
     void applyKnob (int channel, Knob knob, float value);
     void applyMode (int channel, int mode);
 
     std::unique_ptr<MesaDouble3CH::DualRectifierCh3> ch3;
     std::unique_ptr<MesaDouble3CH::DualRectifierCh2> ch2;
-    std::unique_ptr<MutedChannel> ch1;
+    std::unique_ptr<MesaDouble3CH::DualRectifierCh1> ch1;
     std::unique_ptr<SwitchableNodes> channelSet;
+    std::unique_ptr<TriodeTableCache> tables;   // its workers hand tables to the channels' solvers
 
     std::array<std::array<std::atomic<float>, numKnobs>, 3> knobs;
     std::array<std::atomic<int>, 3> modes;

@@ -1,7 +1,6 @@
 #include "amp/TriodeTableCache.h"
 #include "amp/TriodeTableFile.h"
 #include "amp/interpolator3d_node.h"
-#include "shared/KVSystemFolders.h"
 
 const std::vector<TriodeTableSpec>& TriodeTableCache::standardTables()
 {
@@ -28,7 +27,7 @@ juce::File TriodeTableCache::prepareFolder()
     return dir;
 }
 
-TriodeTableCache::TriodeTableCache (juce::File f) : folder (std::move (f)) {}
+TriodeTableCache::TriodeTableCache (juce::File f, bool computeMissing) : folder (std::move (f)), compute (computeMissing) {}
 
 TriodeTableCache::~TriodeTableCache()
 {
@@ -77,6 +76,12 @@ void TriodeTableCache::run (size_t index)
     const auto file = folder.getChildFile (job.table.fileName);
     const auto problem = TriodeTableFile::check (file, job.table.regions);
     status = "cached";
+    if (problem.isNotEmpty() && ! compute)
+    {
+        status = "missing";
+        finish();
+        return;
+    }
     if (problem.isNotEmpty())
     {
         // Missing, torn, foreign or damaged: compute it again with a solver of our own.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "amp/triodecc_ip_solver.h"
+#include "shared/KVSystemFolders.h"
 
 #include <juce_core/juce_core.h>
 
@@ -37,7 +38,9 @@ public:
     /** The cache folder; created when missing (a file in its place is removed). */
     static juce::File prepareFolder();
 
-    explicit TriodeTableCache (juce::File folder = prepareFolder());
+    /** Without `compute`, a missing or unusable table is left out and its
+        stages keep solving directly. */
+    explicit TriodeTableCache (juce::File folder = prepareFolder(), bool compute = KVSystemFolders::mayComputeTables());
     /** Cancels unfinished work and waits for the workers. */
     ~TriodeTableCache();
 
@@ -46,7 +49,8 @@ public:
     /** Waits (bounded) until every job has finished; true when all did. */
     bool waitForAll (int timeoutMs) const;
     int numFinished() const { return finished.load(); }
-    /** "pending" until the job has finished; then "cached", "computed" or a
+    /** "pending" until the job has finished; then "cached", "computed",
+        "missing" (not computed) or a
         reason the table is unavailable. Any thread. */
     juce::String getStatus (int job) const;
 
@@ -54,6 +58,7 @@ private:
     void run (size_t index);
 
     juce::File folder;
+    bool compute;
     std::vector<Job> jobs;
     std::vector<juce::String> statuses;                       // written by each job's worker
     std::vector<std::unique_ptr<std::atomic<bool>>> done;     // then published here

@@ -71,3 +71,13 @@ struct WDFTreeThree
     Cathode* cathode = nullptr;
     Plate* plate = nullptr;
 };
+
+/** Runs a triode stage over a block in place, sample by sample through its
+    `tick`; first the stage takes over a table handed to its solver. */
+template <typename Stage>
+void processTriodeStage (Stage& stage, int numSamples, float* samples) noexcept
+{
+    stage.solver.takeOverTable();
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = (float) stage.tick ((double) samples[i]);
+}

@@ -34,3 +34,8 @@ juce::String KVSystemFolders::getCacheFolder()
         cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.cache";
     return withoutTrailingSeparator (cache) + "/Korvane/Table";
 }
+
+bool KVSystemFolders::mayComputeTables()
+{
+    return fromEnvironment ("KORVANE_COMPUTE_TABLES") != "0";
+}

@@ -17,6 +17,10 @@ class KVSystemFolders
 public:
     static juce::String getMakerFolder();
     static juce::String getCacheFolder();
+    /** Whether missing lookup tables may be computed: false when
+        $KORVANE_COMPUTE_TABLES is "0" (tests, which cannot wait for them),
+        so that only tables already in the cache folder are used. */
+    static bool mayComputeTables();
 
 private:
     static juce::String fromEnvironment (const char* name);

@@ -96,7 +96,7 @@ TEST (AmpAudioThread, DoubleHeadAllocatesNothingWhileItPlaysSwitchesAndTurnsKnob
     for (int i = 0; i < 4; ++i)
         head.process (512, s.ch());
     const CountAllocations counting;
-    for (int block = 0; block < 40; ++block)
+    for (int block = 0; block < 70; ++block)
     {
         if (block == 5)
             head.setChannel (1);
@@ -104,6 +104,16 @@ TEST (AmpAudioThread, DoubleHeadAllocatesNothingWhileItPlaysSwitchesAndTurnsKnob
             head.setMode (1, 2);
         if (block == 20)
             head.setKnob (1, KVGuitarAmpDouble::mid, 2.0f);
+        if (block == 30)
+            head.setChannel (0);
+        if (block == 45)
+            head.setMode (0, 1);
+        if (block == 55)
+        {
+            head.setMode (0, 0);
+            head.setKnob (0, KVGuitarAmpDouble::treble, 9.0f);
+            head.setKnob (0, KVGuitarAmpDouble::gain, 3.0f);
+        }
         head.process (512, s.ch());
         head.process (300, s.l.data());
     }

@@ -199,7 +199,7 @@ TEST (TriodeTables, CacheRebuildsUnusableFilesAndHandsTablesToTheStages)
     interpolator3d_node none;
     Stage a, b;
     {
-        TriodeTableCache cache (temp.dir);
+        TriodeTableCache cache (temp.dir, true);
         cache.start ({ { spec, model(), { 1.0, 105.0, 10000.0 }, { &a.solver, &b.solver } } });
         ASSERT_TRUE (cache.waitForAll (60000));
         EXPECT_EQ (cache.getStatus (0), "computed");
@@ -223,7 +223,7 @@ TEST (TriodeTables, CacheRebuildsUnusableFilesAndHandsTablesToTheStages)
     // A valid file is used as it is.
     Stage c;
     {
-        TriodeTableCache cache (temp.dir);
+        TriodeTableCache cache (temp.dir, true);
         cache.start ({ { spec, model(), { 1.0, 105.0, 10000.0 }, { &c.solver } } });
         ASSERT_TRUE (cache.waitForAll (60000));
         EXPECT_EQ (cache.getStatus (0), "cached");

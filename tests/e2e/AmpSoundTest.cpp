@@ -16,6 +16,18 @@
 
 namespace
 {
+juce::File writeMidiFile (const juce::MidiMessageSequence& track, const juce::String& name)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+    const auto path = TestFolders::getRoot().getChildFile (name);
+    juce::MemoryOutputStream data;
+    file.writeTo (data);
+    path.replaceWithData (data.getData(), data.getDataSize());
+    return path;
+}
+
 juce::File writeChordFile (int velocity)
 {
     juce::MidiMessageSequence track;
@@ -25,22 +37,33 @@ juce::File writeChordFile (int velocity)
         track.addEvent (juce::MidiMessage::noteOff (1, note), 1.5 * 960.0 * 2.0);   // 120 bpm
     }
     track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (track);
-    const auto path = TestFolders::getRoot().getChildFile ("chord-" + juce::String (velocity) + ".mid");
-    juce::MemoryOutputStream data;
-    file.writeTo (data);
-    path.replaceWithData (data.getData(), data.getDataSize());
-    return path;
+    return writeMidiFile (track, "chord-" + juce::String (velocity) + ".mid");
 }
 
-/** Renders the chord with parameter assignments; empty on failure. */
-juce::AudioBuffer<float> render (const juce::StringArray& params, int velocity = 100, const juce::File& state = {})
+/** A power-chord riff at 120 bpm: E5, E5, G5, A5 in short eighths, twice. */
+juce::File writeRiffFile()
 {
-    const auto wavFile = TestFolders::getRoot().getChildFile ("amp.wav");
+    juce::MidiMessageSequence track;
+    const int roots[] = { 40, 40, 43, 45, 40, 40, 43, 45 };
+    for (int k = 0; k < 8; ++k)
+        for (int interval : { 0, 7, 12 })
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, roots[k] + interval, (juce::uint8) 110), k * 480.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, roots[k] + interval), k * 480.0 + 400.0);
+        }
+    track.updateMatchedPairs();
+    return writeMidiFile (track, "riff.mid");
+}
+
+/** Renders the chord (or the given MIDI file) with parameter assignments;
+    empty on failure. */
+juce::AudioBuffer<float> render (const juce::StringArray& params, int velocity = 100, const juce::File& state = {},
+                                 const juce::File& midi = {}, const juce::String& wavName = "amp.wav")
+{
+    const auto wavFile = TestFolders::getRoot().getChildFile (wavName);
+    const auto midiFile = midi != juce::File() ? midi : writeChordFile (velocity);
     juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
-                             "--midi", writeChordFile (velocity).getFullPathName(), "--seconds", "2.0",
+                             "--midi", midiFile.getFullPathName(), "--seconds", "2.0",
                              "--rate", "48000" };
     for (const auto& p : params)
         args.addArray ({ "--param", p });
@@ -165,4 +188,53 @@ TEST (AmpSound, TheDefaultRigLeavesHeadroom)
     ASSERT_GT (loud.getNumSamples(), 0);
     EXPECT_GT (loud.getMagnitude (0, loud.getNumSamples()), 0.05f);
     EXPECT_LT (loud.getMagnitude (0, loud.getNumSamples()), 0.98f);
+}
+
+/** Peak, RMS and the share of energy above 2 kHz of the left channel; no sample may be NaN. */
+struct Measure
+{
+    explicit Measure (const juce::AudioBuffer<float>& audio)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const float s = audio.getSample (0, i);
+            finite = finite && std::isfinite (s);
+            peak = std::max (peak, std::abs (s));
+            sum += (double) s * s;
+        }
+        rms = std::sqrt (sum / std::max (1, audio.getNumSamples()));
+        const auto shares = octaveShares (audio);
+        for (size_t k = 5; k < shares.size(); ++k)   // the octaves from 2 kHz up
+            top += shares[k];
+    }
+    bool finite = true;
+    float peak = 0.0f;
+    double rms = 0.0, top = 0.0;
+};
+
+// The double head's channel 1, chosen by its host parameter, plays a riff in
+// both its modes: audible, finite and inside full scale; Push is brighter and
+// denser than Clean, and both differ from channel 3.
+TEST (AmpSound, TheDoubleHeadsChannelOnePlaysARiffInBothModes)
+{
+    installGeneratedLibrary();
+    const auto state = writeStateWithHead (5);
+    const auto riff = writeRiffFile();
+    // Host values run 0..1: channel 0 of 0..2 is 0; the channel-1 mode is 0 Push, 1 Clean.
+    const auto push = render ({ "259=0", "280=0" }, 100, state, riff, "double-ch1-push.wav");
+    const auto clean = render ({ "259=0", "280=1" }, 100, state, riff, "double-ch1-clean.wav");
+    const auto third = render ({}, 100, state, riff, "double-ch3.wav");
+    ASSERT_GT (push.getNumSamples(), 0);
+    ASSERT_GT (clean.getNumSamples(), 0);
+    ASSERT_GT (third.getNumSamples(), 0);
+    const Measure p (push), c (clean), t (third);
+    for (const auto* m : { &p, &c })
+    {
+        EXPECT_TRUE (m->finite);
+        EXPECT_GT (m->rms, 0.01);
+        EXPECT_LT (m->peak, 0.99f);
+    }
+    EXPECT_GT (distance (octaveShares (push), octaveShares (clean)), 0.05) << "the modes sound different";
+    EXPECT_GT (distance (octaveShares (push), octaveShares (third)), 0.05) << "channels 1 and 3 sound different";
 }

@@ -19,6 +19,9 @@ void TestFolders::redirectToTemporaryRoot()
     root().createDirectory();
     setenv ("KORVANE_HOME", getMakerFolder().getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CACHE_HOME", root().getChildFile ("cache").getFullPathName().toRawUTF8(), 1);
+    // A head's full triode tables take minutes to compute; tests that need a
+    // table write it themselves.
+    setenv ("KORVANE_COMPUTE_TABLES", "0", 1);
     setenv ("XDG_DATA_HOME", root().getChildFile ("data").getFullPathName().toRawUTF8(), 1);
 }
 

@@ -6,6 +6,8 @@
 // Usage: kgrt-make-amp-states <output folder>
 
 #include "amp/AmpStateDocuments.h"
+#include "amp/Ch1V1a.h"
+#include "amp/Ch1V2aStage.h"
 #include "amp/Ch3V1a.h"
 #include "amp/Ch3V2a.h"
 
@@ -26,8 +28,9 @@ namespace
         return root.toString (format);
     }
 
+    // Channel 1's documents end their lines with CR LF, the others with LF.
     template <typename Stage, typename Make>
-    bool writeStage (const juce::File& folder, const juce::String& stageName, Make make)
+    bool writeStage (const juce::File& folder, const juce::String& stageName, Make make, const char* newLine = "\n")
     {
         for (int k = 0; k < 4; ++k)
         {
@@ -39,7 +42,7 @@ namespace
                 stage.tick (0.0);
             const auto key = AmpStateDocuments::rateKey (rate);
             const auto file = folder.getChildFile ("ampstate_" + stageName + "_" + key + ".xml");
-            if (! file.replaceWithText (documentText (*stage.createStateDocument()), false, false, "\n"))
+            if (! file.replaceWithText (documentText (*stage.createStateDocument()), false, false, newLine))
             {
                 std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
                 return false;
@@ -63,8 +66,13 @@ int main (int argc, char** argv)
         return 1;
     }
     using namespace MesaDouble3CH;
+    const char* crlf = "\r\n";
     const bool written =
-        writeStage<Ch3V1a> (folder, "Ch3V1a", [] (float rate) { return std::make_unique<Ch3V1a> (rate, false, false); })
+        writeStage<Ch1V1aCln> (folder, "Ch1V1aCln", [] (float rate) { return std::make_unique<Ch1V1aCln> (rate, false); }, crlf)
+        && writeStage<Ch1V1aPsh> (folder, "Ch1V1aPsh", [] (float rate) { return std::make_unique<Ch1V1aPsh> (rate, false); }, crlf)
+        && writeStage<Ch1V2aCln> (folder, "Ch1V2aCln", [] (float rate) { return std::make_unique<Ch1V2aCln> (rate, false); }, crlf)
+        && writeStage<Ch1V2aPsh> (folder, "Ch1V2aPsh", [] (float rate) { return std::make_unique<Ch1V2aPsh> (rate, false); }, crlf)
+        && writeStage<Ch3V1a> (folder, "Ch3V1a", [] (float rate) { return std::make_unique<Ch3V1a> (rate, false, false); })
         && writeStage<Ch3V2a> (folder, "Ch3V2a", [] (float rate) { return std::make_unique<Ch3V2a> (rate, false); });
     if (! written)
         return 1;
