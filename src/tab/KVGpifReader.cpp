@@ -189,6 +189,7 @@ void KVGpifReader::readScore (const juce::XmlElement& score, KVTabSong& song)
 
 void KVGpifReader::readMasterTrack (const juce::XmlElement& masterTrack, KVTabSong& song)
 {
+    song.pickup = child (&masterTrack, "Anacrusis") != nullptr;
     auto* automations = child (&masterTrack, "Automations");
     if (automations == nullptr)
         return;
