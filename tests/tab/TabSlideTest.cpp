@@ -146,15 +146,7 @@ TEST (TabSlides, SlidesOutAndInKeepTheirPlaceInTheBeatAtAnyTempo)
     // the song lasts one of the host's at 120 bpm, half of one where the song
     // doubles its tempo, and two where the player runs at half the host's
     // tempo (its tempo relation off).
-    struct Case
-    {
-        const char* name;
-        int tempoChange;
-        double playerStep;
-        double songQuarter;   // in the host's quarters
-    };
-    for (auto& c : { Case { "as written", 0, 1.0, 1.0 }, Case { "twice the tempo", 240, 1.0, 0.5 },
-                     Case { "the host twice as fast", 0, 2.0, 2.0 } })
+    for (auto& c : tempoCases())
     {
         SCOPED_TRACE (c.name);
         TabPlayerFixture f;
@@ -174,11 +166,7 @@ TEST (TabSlides, SlidesOutAndInKeepTheirPlaceInTheBeatAtAnyTempo)
         slide (1, 3, 7);
         slide (2, 5, 7);
         ASSERT_TRUE (f.player.setSong (std::move (song)));
-        {
-            const juce::ScopedLock lock (f.instrument.clockLock);
-            f.player.turnOn (c.playerStep, 1.0, &f.quartersPerFrame, 0.0, true, false, true);
-            f.instrument.addClock (&f.player);
-        }
+        f.start (c.playerStep);
         const double q = c.songQuarter * framesPerQuarter;
         f.run ((int) (3.5 * q));
 

@@ -460,3 +460,44 @@ TEST (TabSongForm, StrummedStringsKeepTheirAccentsAndSampleGroups)
     EXPECT_EQ (played[23].group, 3);
     EXPECT_NE (played[21].group, 1);
 }
+
+TEST (TabSongForm, EffectsInsideABeatFollowTheSongsTempo)
+{
+    // A quarter picked in sixteenths strikes every sixteenth of the song:
+    // a quarter of the host's at the song's own tempo, half of that where the
+    // song doubles its tempo, twice that with the player at half the host's
+    // tempo (its tempo relation off). A staccato quarter ends a sixty-fourth
+    // after it starts.
+    for (auto& c : tempoCases())
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        auto song = makeSong ({ { 4, 4, 4 } });
+        auto& beats = song->tracks[0].measures[0].beats;
+        if (c.tempoChange > 0)
+            beats[0].mixTableChange.tempo = c.tempoChange;
+        auto& tremolo = beats[0].voices[0].notes[0];
+        tremolo.value = 5;
+        tremolo.effect.tremoloPicking = true;
+        tremolo.effect.tremoloPickingDuration.value = 16;
+        beats[1].voices[0].notes[0].effect.staccato = true;
+        beats[1].voices[0].notes[0].value = 7;
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        f.start (c.playerStep);
+        const double q = c.songQuarter * framesPerQuarter;
+        f.run ((int) (1.9 * q));
+        std::vector<double> strikes;
+        int staccatoOff = -1;
+        for (auto& s : f.control.sent)
+        {
+            if (s.type == KVCtrlMsg::NoteOn && s.fret == 5)
+                strikes.push_back (s.frame / q);
+            if (s.type == KVCtrlMsg::NoteOff && s.fret == 7)
+                staccatoOff = s.frame;
+        }
+        ASSERT_EQ (strikes.size(), 4u);
+        for (size_t k = 0; k < strikes.size(); ++k)
+            EXPECT_NEAR (strikes[k], 0.25 * (double) k, 1.0 / q) << k;
+        EXPECT_NEAR (staccatoOff, 1.0625 * q, 1.0);
+    }
+}
