@@ -173,13 +173,11 @@ inline std::vector<uint8_t> makeGpx (const std::vector<std::vector<GpxBeat>>& me
         std::string beatIds;
         for (auto& beat : measures[m])
         {
-            const auto b = std::to_string (beatId++);
-            beatIds += (beatIds.empty() ? "" : " ") + b;
+            const auto b = WelcomeTab::nextId (beatId, beatIds);
             std::string noteIds;
             for (auto& n : beat.notes)
             {
-                const auto nid = std::to_string (noteId++);
-                noteIds += (noteIds.empty() ? "" : " ") + nid;
+                const auto nid = WelcomeTab::nextId (noteId, noteIds);
                 notes += "<Note id=\"" + nid + "\"><Properties><Property name=\"String\"><String>" + std::to_string (6 - n.string)
                          + "</String></Property><Property name=\"Fret\"><Fret>" + std::to_string (n.fret) + "</Fret></Property>"
                          + n.properties + "</Properties></Note>";
