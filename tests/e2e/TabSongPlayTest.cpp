@@ -156,8 +156,8 @@ TEST (TabSongPlay, SlidesReachTheirNotesOnTheBeat)
     // fret while the first note sounds; its last fret, the written target,
     // sounds just before the target's beat.
     using TabTestFiles::GpxBeat;
-    const std::string shift = "<Property name=\"Slide\"><Flags>2</Flags></Property>";
-    const std::string legato = "<Property name=\"Slide\"><Flags>1</Flags></Property>";
+    const std::string shift = "<Property name=\"Slide\"><Flags>1</Flags></Property>";
+    const std::string legato = "<Property name=\"Slide\"><Flags>2</Flags></Property>";
     const auto file = TabTestFiles::writeTemp (TabTestFiles::makeGpx ({ { { 4, { { 3, 3, shift } } }, { 4, { { 3, 8, "" } } },
                                                                           { 4, { { 3, 3, legato } } }, { 4, { { 3, 8, "" } } } },
                                                                         { { 1, {} } } }),
