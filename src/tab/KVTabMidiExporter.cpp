@@ -23,9 +23,23 @@ struct Exporter
     bool deferred = false;
     bool strokeSeen = false;
     bool firstBeat = true;
+    int pickupEnd = std::numeric_limits<int>::max();   // where the measure after a pickup starts, in song ticks
+    int pickupShift = 0;
     std::array<std::vector<std::pair<KVTabNote, int>>, 6> ringing;   // note and its pitch
 
-    Exporter (const KVTabSong& s, const KVTabTrack& t, const KVTabMidiExporter::Settings& o) : song (s), track (t), settings (o) {}
+    Exporter (const KVTabSong& s, const KVTabTrack& t, const KVTabMidiExporter::Settings& o) : song (s), track (t), settings (o)
+    {
+        // A pickup lasts its written beats: what follows it moves forward by the rest of its measure.
+        if (song.pickup && track.measures.size() > 1)
+        {
+            const auto& first = track.measures[0];
+            pickupEnd = track.measures[1].header.start;
+            pickupShift = juce::jmax (0, first.header.getLength() - juce::jmin (first.writtenLength(), first.header.getLength()));
+        }
+    }
+
+    /** Where a beat is written, in song ticks from the start. */
+    int placeOf (const KVTabBeat& b) const { return b.start - 960 - (b.start >= pickupEnd ? pickupShift : 0); }
 
     uint64_t draw() const { return settings.random ? settings.random() : 0; }
 
@@ -319,7 +333,7 @@ struct Exporter
     void secondVoice (const KVTabBeat& b)
     {
         const auto& voice = b.voices[1];
-        const double written = (double) ((b.start - 960) * 480 / 960);
+        const double written = (double) (placeOf (b) * 480 / 960);
         const double at = juce::jmax (1.0, written);   // room for the controllers sent just before it
         const double end = written + voice.duration.getTicks() / 960.0 * 480.0;
         for (auto& n : voice.notes)
@@ -343,7 +357,7 @@ struct Exporter
     void startOfBeat (const KVTabBeat& b)
     {
         const int g = juce::jmax (0, settings.swing);
-        const int written = (b.start - 960) + (b.tripletFeelRole == 2 ? b.getTicks() / 3 : 0);
+        const int written = placeOf (b) + (b.tripletFeelRole == 2 ? b.getTicks() / 3 : 0);
         writtenStart = (double) (written * 480 / 960);
         humanised = ((double) (int64_t) (draw() % (uint64_t) (2 * g + 1)) - g) * 0.5;
         start = writtenStart + humanised;

@@ -242,13 +242,7 @@ int KVTabPlayer::measureLength (int measure) const
     const bool pickup = measure == 0 && song != nullptr && song->pickup;
     if (length > 0 && ! pickup)
         return length;
-    int end = 0;
-    for (auto& b : m.beats)
-    {
-        const int t = b.start - m.header.start;
-        if (t >= end)   // not a beat that only a second voice starts
-            end = t + b.getTicks();
-    }
+    const int end = m.writtenLength();
     return juce::jmax (1, length > 0 ? juce::jmin (end, length) : end);
 }
 

@@ -231,3 +231,26 @@ TEST (TabMidiExport, TheSecondVoiceIsExportedInItsOwnRhythm)
         EXPECT_EQ (fourth, 1) << pitch;
     }
 }
+
+TEST (TabMidiExport, APickupIsExportedAsAShortFirstMeasure)
+{
+    // A quarter before a measure of four quarters, marked as a pickup: the
+    // export's second measure starts a quarter (480 ticks) in.
+    using TabTestFiles::GpxBeat;
+    const std::vector<std::vector<GpxBeat>> measures { { { 4, { { 1, 7, "" } } } },
+                                                       { { 4, { { 1, 0, "" } } }, { 4, { { 1, 1, "" } } } } };
+    for (bool pickup : { true, false })
+    {
+        SCOPED_TRACE (pickup ? "pickup" : "no pickup");
+        auto song = KVTabFileLoader::readFile (TabTestFiles::writeTemp (TabTestFiles::makeGpx (measures, pickup), "pickup.gpx"), false);
+        ASSERT_NE (song, nullptr);
+        KVTabMidiExporter::Settings settings;
+        settings.channelMode = true;
+        std::vector<int> ons;
+        for (auto* e : KVTabMidiExporter::render (*song, 0, settings))
+            if (e->message.isNoteOn() && e->message.getNoteNumber() >= 60)   // not a key switch
+                ons.push_back ((int) std::lround (e->message.getTimeStamp()));
+        const int second = pickup ? 480 : 1920;
+        EXPECT_EQ (ons, (std::vector<int> { 1, second, second + 480 }));
+    }
+}
