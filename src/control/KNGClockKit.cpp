@@ -30,6 +30,7 @@ namespace
         g.targetNote = s.target;
         g.ascending = s.up;
         g.velocity = s.velocity;
+        g.lastVelocity = s.velocity;   // the slide's last note sounds as loud as the ones before it
         g.paceStep = s.speed;
         g.string = s.string;
     }

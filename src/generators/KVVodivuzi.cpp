@@ -96,6 +96,8 @@ void KVVodivuzi::init (Strum_Type type, bool palmMute, int velocity, bool stroke
     gaps.clear();
     baseVelocity = velocity;
     muted = palmMute;
+    stringVelocity.fill (-1);
+    stringGroup.fill (-1);
 
     KVCtrlMsg noise;
     noise.type = KVCtrlMsg::NoteOn;
@@ -155,12 +157,18 @@ bool KVVodivuzi::onHit()
     KVCtrlMsg msg;
     msg.type = KVCtrlMsg::NoteOn;
     msg.ext = notes[(size_t) currentIndex];
+    const int s = msg.ext.string;
+    const bool ownString = s >= 0 && s < 6;
     if (muted)
         msg.ext.groupId = 67 - msg.ext.string;
+    else if (ownString && stringGroup[(size_t) s] >= 0)
+        msg.ext.groupId = stringGroup[(size_t) s];
     msg.ext.strummed = true;
 
     int v = baseVelocity + KVUtility::drawSpread (velocityHumanize);
     v = v >= 128 ? 127 : (v <= 0 ? 1 : v);
+    if (ownString && stringVelocity[(size_t) s] > 0)
+        v = stringVelocity[(size_t) s];
     msg.ext.velocity = v;
     KVEngineRoad::sendCtrlMsg (instrument, msg);
 

@@ -4,6 +4,7 @@
 #include "generators/KVChordV1.h"
 #include "generators/KVClock.h"
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     std::vector<double> gaps;       // audio thread
     int32_t baseVelocity = 0;
     bool muted = false;
+    /** Per string (0 = the lowest) of the strum that init prepared: a velocity
+        of its own (an accented string) and a sample group of its own (a popped
+        or tapped string); -1 for none. init clears them. Audio thread. */
+    std::array<int32_t, 6> stringVelocity {{ -1, -1, -1, -1, -1, -1 }};
+    std::array<int32_t, 6> stringGroup {{ -1, -1, -1, -1, -1, -1 }};
     std::atomic<KVChordV1*> chord { nullptr };   // not owned; any thread swaps it
 
 protected:

@@ -189,6 +189,7 @@ void KVGpifReader::readScore (const juce::XmlElement& score, KVTabSong& song)
 
 void KVGpifReader::readMasterTrack (const juce::XmlElement& masterTrack, KVTabSong& song)
 {
+    song.pickup = child (&masterTrack, "Anacrusis") != nullptr;
     auto* automations = child (&masterTrack, "Automations");
     if (automations == nullptr)
         return;
@@ -528,7 +529,7 @@ void KVGpifReader::readNoteProperties (const juce::XmlElement& properties, KVTab
             e.slide = true;
             const int f = numberOf (child (p, "Flags"));
             if (f & 63)
-                e.slideType = (f & 32) ? 5 : (f & 16) ? 4 : (f & 8) ? 3 : (f & 4) ? 2 : (f & 2) ? 0 : 1;
+                e.slideType = (f & 32) ? 5 : (f & 16) ? 4 : (f & 8) ? 3 : (f & 4) ? 2 : (f & 1) ? 0 : 1;   // 1 shift, 2 legato
         }
         else if (name.startsWith ("Bend"))
             curve.take (name.substring (4), *p);

@@ -42,6 +42,20 @@ struct KVTabBeam
 
 struct KVTabMeasure
 {
+    /** Where the first voice's written beats end, in ticks from the measure's
+        start (beats that only a second voice starts lie inside them). */
+    int32_t writtenLength() const
+    {
+        int32_t end = 0;
+        for (auto& b : beats)
+        {
+            const int32_t t = b.start - header.start;
+            if (t >= end)
+                end = t + b.getTicks();
+        }
+        return end;
+    }
+
     std::vector<KVTabBeat> beats;
     std::vector<KVTabBeam> beams;
     std::vector<KVTabBeam> tupletGroups;

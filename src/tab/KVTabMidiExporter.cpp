@@ -23,9 +23,23 @@ struct Exporter
     bool deferred = false;
     bool strokeSeen = false;
     bool firstBeat = true;
+    int pickupEnd = std::numeric_limits<int>::max();   // where the measure after a pickup starts, in song ticks
+    int pickupShift = 0;
     std::array<std::vector<std::pair<KVTabNote, int>>, 6> ringing;   // note and its pitch
 
-    Exporter (const KVTabSong& s, const KVTabTrack& t, const KVTabMidiExporter::Settings& o) : song (s), track (t), settings (o) {}
+    Exporter (const KVTabSong& s, const KVTabTrack& t, const KVTabMidiExporter::Settings& o) : song (s), track (t), settings (o)
+    {
+        // A pickup lasts its written beats: what follows it moves forward by the rest of its measure.
+        if (song.pickup && track.measures.size() > 1)
+        {
+            const auto& first = track.measures[0];
+            pickupEnd = track.measures[1].header.start;
+            pickupShift = juce::jmax (0, first.header.getLength() - juce::jmin (first.writtenLength(), first.header.getLength()));
+        }
+    }
+
+    /** Where a beat is written, in song ticks from the start. */
+    int placeOf (const KVTabBeat& b) const { return b.start - 960 - (b.start >= pickupEnd ? pickupShift : 0); }
 
     uint64_t draw() const { return settings.random ? settings.random() : 0; }
 
@@ -269,12 +283,7 @@ struct Exporter
             if (n.tied || n.effect.deadNote || pitch < 0)
                 continue;
 
-            int v = scaledVelocity (n.velocity);
-            if (v > 127) v = 126;
-            if (v < 2) v = 1;
-            if (v == 127) v = 126;
-            if (n.effect.accentuated || n.effect.heavyAccentuated) v = 126;
-            if (b.effect.popping || (n.effect.harmonic && n.effect.harmonicType != 0)) v = 127;
+            const int v = velocityOf (n, b);
 
             auto& list = ringing[(size_t) stringIndex (n.string)];
             if (! list.empty())
@@ -284,20 +293,61 @@ struct Exporter
                 list.clear();
             }
 
-            if (settings.channelMode)
-                noteOn (channelOf (n.string), pitch, v, start + offset);
-            else
-            {
-                const int ks = settings.stringKeySwitchBase - n.string + 1;
-                if (settings.stringKeySwitches)
-                    keySwitch (ks, start - 1 + 2 * k + offset, start + 59 + offset);
-                noteOn (1, pitch, v, start + 2 * k + offset);
-            }
+            stringNoteOn (n.string, pitch, v, start + offset, 2 * k);
 
             if (n.effect.vibrato)
                 modulation (total, 400, 136);
             if (n.effect.bend && ! n.effect.bendPoints.empty())
                 curve (n.effect.bendPoints, total, true);
+        }
+    }
+
+    int velocityOf (const KVTabNote& n, const KVTabBeat& b) const
+    {
+        int v = scaledVelocity (n.velocity);
+        if (v > 127) v = 126;
+        if (v < 2) v = 1;
+        if (v == 127) v = 126;
+        if (n.effect.accentuated || n.effect.heavyAccentuated) v = 126;
+        if (b.effect.popping || (n.effect.harmonic && n.effect.harmonicType != 0)) v = 127;
+        return v;
+    }
+
+    /** A note on its string's channel, or on channel 1 after its string's key
+        switch, `spread` ticks later (the notes of a chord follow each other). */
+    void stringNoteOn (int string, int pitch, int velocity, double at, int spread)
+    {
+        if (settings.channelMode)
+            noteOn (channelOf (string), pitch, velocity, at);
+        else
+        {
+            if (settings.stringKeySwitches)
+                keySwitch (settings.stringKeySwitchBase - string + 1, at - 1 + spread, at + 59);
+            noteOn (1, pitch, velocity, at + spread);
+        }
+    }
+
+    /** The second voice's notes of a beat, at their written place and for
+        their written length; those the first voice plays on the same string
+        and fret are left to it. */
+    void secondVoice (const KVTabBeat& b)
+    {
+        const auto& voice = b.voices[1];
+        const double written = (double) (placeOf (b) * 480 / 960);
+        const double at = juce::jmax (1.0, written);   // room for the controllers sent just before it
+        const double end = written + voice.duration.getTicks() / 960.0 * 480.0;
+        for (auto& n : voice.notes)
+        {
+            const bool doubled = std::any_of (b.voices[0].notes.begin(), b.voices[0].notes.end(), [&n] (const KVTabNote& o) {
+                return o.string == n.string && o.value == n.value;
+            });
+            const int pitch = pitchOf (n, b);
+            if (doubled || n.effect.deadNote || pitch < 0)
+                continue;
+            if (! n.tied)
+                stringNoteOn (n.string, pitch, velocityOf (n, b), at, 0);
+            if (! n.tieOrigin)
+                noteOff (channelOf (n.string), pitch, 80, end - 2);
         }
     }
 
@@ -307,7 +357,7 @@ struct Exporter
     void startOfBeat (const KVTabBeat& b)
     {
         const int g = juce::jmax (0, settings.swing);
-        const int written = (b.start - 960) + (b.tripletFeelRole == 2 ? b.getTicks() / 3 : 0);
+        const int written = placeOf (b) + (b.tripletFeelRole == 2 ? b.getTicks() / 3 : 0);
         writtenStart = (double) (written * 480 / 960);
         humanised = ((double) (int64_t) (draw() % (uint64_t) (2 * g + 1)) - g) * 0.5;
         start = writtenStart + humanised;
@@ -354,6 +404,7 @@ struct Exporter
             for (size_t j = 0; j < beats.size(); ++j)
             {
                 const auto& b = beats[j];
+                secondVoice (b);
                 // A beat that only the second voice starts lies inside the first voice's beats.
                 if (b.start < firstVoiceEnd)
                     continue;

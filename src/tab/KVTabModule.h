@@ -27,6 +27,7 @@ public:
     KVTabNote note;          // the module's own copy
     int beatMeasure = -1;    // the beat during whose playback it was made
     int beatIndex = -1;
+    bool ownRhythm = false;  // a second voice's note: it ends at its own length, not with the first voice's beats
 
 protected:
     KVTabPlayer& player;

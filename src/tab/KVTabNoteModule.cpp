@@ -8,6 +8,19 @@ bool KVTabNoteModule::onHit()
     const int stringIndex = player.getStringCount() - note.string;
     const int fret = player.getCapo() + note.value;
 
+    if (noteOn && asPlainNote)
+    {
+        player.simpleNoteOn (note);
+        return true;
+    }
+    if (noteOn && slideVelocity >= 0)
+    {
+        // The legato-slide key first: the instrument then runs the slide
+        // fret by fret from the sounding note to this one.
+        player.sendMidiNote (0x90, 28, note.velocity);
+        player.sendNote (KVCtrlMsg::NoteOn, stringIndex, fret, slideVelocity);
+        return true;
+    }
     if (noteOn && note.effect.slideType == 2)
     {
         player.sendMidiNote (0x90, 27, player.playedVelocity (note.velocity));

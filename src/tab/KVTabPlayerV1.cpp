@@ -2,6 +2,7 @@
 
 #include "engine/KVControlModule.h"
 #include "engine/KVInstrument.h"
+#include "generators/KVSlideSmoother.h"
 #include "generators/KVVodivuzi.h"
 #include "plugin/KVPluginController.h"
 #include "generators/KVUtility.h"
@@ -23,6 +24,21 @@ namespace
 constexpr int standardOpenNotes[6] = { 64, 59, 55, 50, 45, 40 };   // string 1 first
 
 int stringIndexOf (const KVTabNote& n) { return juce::jlimit (0, 5, 6 - n.string); }
+
+/** How long the instrument takes to slide over `frets` frets (the notes it
+    runs through, the last one included) when asked at `velocity`. */
+double slideMilliseconds (int velocity, int frets)
+{
+    int pace = KVSlideSmoother::paceForVelocity (velocity);
+    double ms = 0.0;
+    for (int k = 1; k < frets; ++k)
+    {
+        if (pace >= 20)
+            pace -= 4;
+        ms += pace;
+    }
+    return ms;
+}
 
 double slideFraction (const KVTabBeat& b)
 {
@@ -165,8 +181,16 @@ KVTabBeat* KVTabPlayer::beatAt (int measure, int beat) const
 
 const KVTabBeat* KVTabPlayer::beatAfter (int measure, int beat) const
 {
-    if (auto* b = beatAt (measure, beat + 1))
-        return b;
+    // The first voice's next beat: beats that only a second voice starts lie
+    // inside the first voice's beats.
+    const auto* b = beatAt (measure, beat);
+    if (b == nullptr)
+        return nullptr;
+    const int end = b->start + b->getTicks();
+    const auto& beats = track->measures[(size_t) measure].beats;
+    for (size_t k = (size_t) beat + 1; k < beats.size(); ++k)
+        if (beats[k].start >= end)
+            return &beats[k];
     return beatAt (measure + 1, 0);
 }
 
@@ -212,15 +236,14 @@ double KVTabPlayer::beatLength (const KVTabBeat& b)
 int KVTabPlayer::measureLength (int measure) const
 {
     // A measure lasts what its time signature says; a damaged signature falls
-    // back to the written beats.
+    // back to the written beats, and so does a pickup (up to its signature).
     const auto& m = track->measures[(size_t) measure];
     const int length = m.header.getLength();
-    if (length > 0)
+    const bool pickup = measure == 0 && song != nullptr && song->pickup;
+    if (length > 0 && ! pickup)
         return length;
-    int end = 0;
-    for (auto& b : m.beats)
-        end = juce::jmax (end, b.start - m.header.start + b.getTicks());
-    return juce::jmax (1, end);
+    const int end = m.writtenLength();
+    return juce::jmax (1, length > 0 ? juce::jmin (end, length) : end);
 }
 
 int KVTabPlayer::tickOf (int measure, const KVTabBeat& b) const
@@ -329,6 +352,7 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
         stringEffects[i].hammer = false;
         letRingNotes[i].clear();
     }
+    slidingTo.fill (-1);
     driver.turnOn (0.0, 1.0, quartersPerFrame, startQuarter, true, false, false);
     if (instrument != nullptr)
         instrument->addClock (&driver);
@@ -406,6 +430,7 @@ void KVTabPlayer::stopSounding()
         stringEffects[i].hammer = false;
         letRingNotes[i].clear();
     }
+    slidingTo.fill (-1);
     for (int id = 300; id <= 305; ++id)
         setParameter (id, 0.0f);
 }
@@ -621,7 +646,12 @@ double KVTabPlayer::advance()
 
 void KVTabPlayer::timeNextHit()
 {
-    const double lead = nextBeat != nullptr ? graceLead (*nextBeat) * form.quarters (measureIndex, 0, 960) : 0.0;
+    double lead = 0.0;
+    if (nextBeat != nullptr)
+    {
+        const int t = tickOf (measureIndex, *nextBeat);
+        lead = graceLead (*nextBeat) * form.quarters (measureIndex, t, t + 960);
+    }
     hitIndex = onsetHit - lead;
     const int g = juce::jmax (0, swing.load());
     const auto r = KVUtility::xorshift();
@@ -639,9 +669,20 @@ void KVTabPlayer::releaseLetRing (int i, int type)
     list.clear();
 }
 
-void KVTabPlayer::addModule (std::unique_ptr<KVTabModule> module, double moduleStep)
+double KVTabPlayer::hostQuarters (double songQuarters) const
 {
-    module->start (juce::jmax (1.0e-6, moduleStep), increment, position, measureIndex, beatIndex);
+    // The song's quarters at the beat being played last as long as the song's
+    // tempo there and the player's tempo relation to the host make them.
+    if (nextBeat == nullptr)
+        return songQuarters * getInterval();
+    const int t = tickOf (measureIndex, *nextBeat);
+    return songQuarters * getInterval() * form.quarters (measureIndex, t, t + 960);
+}
+
+void KVTabPlayer::addModule (std::unique_ptr<KVTabModule> module, double songQuarters)
+{
+    // Effects inside a beat keep their place in the music whatever its tempo.
+    module->start (juce::jmax (1.0e-6, hostQuarters (songQuarters)), increment, position, measureIndex, beatIndex);
     modules.push_back (std::move (module));
 }
 
@@ -649,6 +690,10 @@ void KVTabPlayer::beatOn()
 {
     const auto& b = *nextBeat;
     const KVTabBeat* p = lastBeat;
+    // A slide reaches the note it was written into only when it was started
+    // in the beat just before (not across a jump).
+    slidIn = positionPending ? std::array<int, 6> {{ -1, -1, -1, -1, -1, -1 }} : slidingTo;
+    slidingTo.fill (-1);
 
     if (b.hasTie == 0 && ! positionPending)
     {
@@ -662,6 +707,7 @@ void KVTabPlayer::beatOn()
     {
         restBeat (b, p);
         tiedFret.fill (-1);
+        playSecondVoice (b);
         return;
     }
 
@@ -737,6 +783,8 @@ void KVTabPlayer::beatOn()
             addModule (std::make_unique<KVTabNoteModule> (target, *this, true), at + 0.1);
             addModule (std::make_unique<KVTabNoteModule> (target, *this, false), at + 0.2);
         }
+        if (n.effect.slide && (n.effect.slideType == 0 || n.effect.slideType == 1))
+            slideToNext (b, n);
     }
 
     if (b.effect.strokeDirection != 0)
@@ -746,6 +794,7 @@ void KVTabPlayer::beatOn()
 
     for (auto& n : b.voices[0].notes)
         stringEffects[(size_t) stringIndexOf (n)] = n.effect;
+    playSecondVoice (b);
 
     // A tie carries a note only into the very next beat.
     tiedFret.fill (-1);
@@ -757,6 +806,97 @@ void KVTabPlayer::beatOn()
 bool KVTabPlayer::continuesTie (const KVTabNote& n) const
 {
     return n.tied && tiedFret[(size_t) stringIndexOf (n)] == n.value;
+}
+
+void KVTabPlayer::playSecondVoice (const KVTabBeat& b)
+{
+    // The second voice keeps its own rhythm: the notes it starts while this
+    // beat of the first voice lasts sound at their written ticks and end after
+    // their written lengths, whatever the first voice plays meanwhile.
+    const auto& beats = track->measures[(size_t) measureIndex].beats;
+    const int end = b.start + b.getTicks();
+    bool keyed = ! b.voices[0].notes.empty() && b.hasTie == 0;   // the sustain key of this beat was sent
+    for (size_t k = (size_t) beatIndex; k < beats.size(); ++k)
+    {
+        const auto& v = beats[k];
+        if (k != (size_t) beatIndex && (v.start <= b.start || v.start >= end))
+            continue;
+        const double offset = (v.start - b.start) / 960.0;
+        const double length = v.voices[1].duration.getTicks() / 960.0;
+        for (auto& n : v.voices[1].notes)
+        {
+            const bool doubled = k == (size_t) beatIndex
+                                 && std::any_of (b.voices[0].notes.begin(), b.voices[0].notes.end(), [&n] (const KVTabNote& o) {
+                                        return o.string == n.string && o.value == n.value;
+                                    });
+            if (doubled)
+                continue;   // the first voice plays it
+            if (! n.tied)
+            {
+                if (offset > 0.0)
+                {
+                    auto on = std::make_unique<KVTabNoteModule> (n, *this, true);
+                    on->asPlainNote = true;
+                    on->ownRhythm = true;
+                    addModule (std::move (on), offset);
+                }
+                else
+                {
+                    if (! keyed)
+                    {
+                        sendMidiNote (0x90, 24, 80);
+                        sendMidiNote (0x80, 24, 80);
+                        keyed = true;
+                    }
+                    simpleNoteOn (n);
+                }
+            }
+            if (! n.tieOrigin && ! n.effect.deadNote)
+            {
+                auto off = std::make_unique<KVTabNoteModule> (n, *this, false);
+                off->ownRhythm = true;
+                addModule (std::move (off), offset + length);
+            }
+        }
+    }
+}
+
+void KVTabPlayer::slideToNext (const KVTabBeat& b, const KVTabNote& n)
+{
+    // A shift or legato slide runs while this note sounds and reaches the
+    // next note on the string on that note's beat. The instrument slides
+    // fret by fret at a pace set by the velocity it is asked with: the
+    // slowest pace from the note's own velocity up that fits the second part
+    // of the beat, started so that its last fret falls just before the beat.
+    const auto* next = beatAfter (measureIndex, beatIndex);
+    if (next == nullptr || ! soundsAsWritten (n))
+        return;
+    const KVTabNote* target = nullptr;
+    for (auto& o : next->voices[0].notes)
+        if (o.string == n.string)
+            target = &o;
+    if (target == nullptr || target->tied || ! soundsAsWritten (*target))
+        return;
+    // Within two frets the instrument's own legato slide plays on the beat.
+    const int frets = std::abs (target->value - n.value);
+    if (frets <= 2)
+        return;
+
+    const double quartersPerMs = increment != nullptr && instrument != nullptr ? *increment * instrument->sampleRate / 1000.0 : 0.002;
+    const double msPerQuarter = hostQuarters (1.0) / quartersPerMs;
+    if (! (msPerQuarter > 0.0))
+        return;
+    const double window = (1.0 - slideFraction (b)) * beatLength (b) * msPerQuarter;
+    int velocity = juce::jlimit (31, 127, target->velocity);
+    while (velocity < 127 && slideMilliseconds (velocity, frets) > window)
+        ++velocity;
+    constexpr double earlyMs = 2.0;   // the last fret sounds before the next beat's key switches
+    const double at = juce::jmax (0.0, beatLength (b) - (slideMilliseconds (velocity, frets) + earlyMs) / msPerQuarter);
+
+    auto module = std::make_unique<KVTabNoteModule> (*target, *this, true);
+    module->slideVelocity = velocity;
+    addModule (std::move (module), at);
+    slidingTo[(size_t) stringIndexOf (n)] = target->value;
 }
 
 void KVTabPlayer::restoreArticulation (const KVTabBeat& b)
@@ -852,6 +992,19 @@ void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
     const bool down = b.effect.strokeDirection == 2;   // from the lowest string
     strummer->init (down ? KVVodivuzi::upAscending : KVVodivuzi::downDescending, false, b.effect.popping ? 127 : average,
                     ms < 300, false);
+    // Strummed strings keep what their notes say: accents, popped and tapped strings.
+    for (auto& n : notes)
+    {
+        const auto i = (size_t) stringIndexOf (n);
+        if (frets[i] < 0)
+            continue;
+        if (n.effect.accentuated || n.effect.heavyAccentuated)
+            strummer->stringVelocity[i] = 126;
+        if (b.effect.popping)
+            strummer->stringGroup[i] = n.string + 12;
+        if (b.effect.tapping && n.value > 0)
+            strummer->stringGroup[i] = n.string;
+    }
     strummer->startStrum (ms, quartersPerSecond / 1000.0, increment, position);
     raiseFlag (down ? 2 : 3);
 }
@@ -922,8 +1075,13 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
         }
 
         const auto& previous = stringEffects[(size_t) i];
+        // Reached by a slide of the last beat: a legato slide's note already
+        // sounds; a shift slide's note is struck again, plainly.
+        const bool reached = slidIn[(size_t) i] == n.value;
+        if (reached && previous.slideType == 1)
+            continue;
         const bool hammered = previous.hammer;
-        const bool slid = ! hammered && previous.slide && (previous.slideType == 0 || previous.slideType == 1);
+        const bool slid = ! reached && ! hammered && previous.slide && (previous.slideType == 0 || previous.slideType == 1);
         if (switched && ! hammered && ! slid && ! e.harmonic)
             restoreArticulation (b);
         if (hammered)
@@ -1007,7 +1165,7 @@ void KVTabPlayer::beatOff()
                 auto& m = *modules[k];
                 const bool madeNow = m.beatMeasure == measureIndex && m.beatIndex == beatIndex;
                 const bool concerns = m.note.string == n.string || m.note.effect.vibrato || m.note.effect.bend;
-                if (madeNow || ! concerns)
+                if (madeNow || ! concerns || m.ownRhythm)
                 {
                     ++k;
                     continue;

@@ -144,11 +144,16 @@ private:
     int measureLength (int measure) const;
     double graceLead (const KVTabBeat& b) const;
     void restoreArticulation (const KVTabBeat& b);
+    void slideToNext (const KVTabBeat& b, const KVTabNote& n);
+    void playSecondVoice (const KVTabBeat& b);
     bool continuesTie (const KVTabNote& n) const;
     void releaseLetRing (int stringIndex, int type);
     void setTuners();
     void dropModules();
-    void addModule (std::unique_ptr<KVTabModule> module, double step);
+    /** Starts a module whose first hit falls `songQuarters` quarters of the song after the beat being played. */
+    void addModule (std::unique_ptr<KVTabModule> module, double songQuarters);
+    /** A length in quarters of the song at the beat being played, in the host's quarters. */
+    double hostQuarters (double songQuarters) const;
     KVTabBeat* beatAt (int measure, int beat) const;
     const KVTabBeat* beatAfter (int measure, int beat) const;
     double tiedLength (const KVTabBeat& b) const;
@@ -171,6 +176,8 @@ private:
     std::array<KVTabNoteEffect, 6> stringEffects;
     std::array<std::vector<KVTabNote>, 6> letRingNotes;
     std::array<int, 6> tiedFret {{ -1, -1, -1, -1, -1, -1 }};   // per string: the fret a tie carries into the next beat
+    std::array<int, 6> slidingTo {{ -1, -1, -1, -1, -1, -1 }};  // per string: the fret a slide of the beat played reaches at the next beat
+    std::array<int, 6> slidIn {{ -1, -1, -1, -1, -1, -1 }};     // per string: the fret the beat being played was slid into
     double onsetHit = 0.0;          // where (in clock intervals) the beat last played is written
     std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
     KVTabModuleDriver driver { *this };

@@ -48,6 +48,7 @@ struct KVTabSong
     juce::String pageNumberTemplate = "Page %N%/%P%";
     juce::String tempoName;
     int32_t tempo = 0;
+    bool pickup = false;   // the first measure is a pickup: it lasts its written beats, not its time signature
     bool hideTempo = true;
     int32_t key = 0;
     int32_t octave = 0;

@@ -9,6 +9,7 @@
 #include "support/TestFolders.h"
 #include "tab/KVTabFileLoader.h"
 #include "tab/KVTabSongForm.h"
+#include "../tab/TabTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -68,21 +69,17 @@ std::vector<Note> writtenNotes (const KVTabSong& song, int trackIndex, double se
     }
     return notes;
 }
-}
 
-TEST (TabSongPlay, ARealSongLeavesTheBundleAsWritten)
+/** Plays a song through the bundle as its default tab, started by the
+    tab-play key with the host's transport running, for `seconds`; the
+    note-ons that leave the plug-in's MIDI output. */
+std::vector<Note> playThroughBundle (const juce::File& source, int tempo, double seconds)
 {
     KVFirstStart::install();
     KVProperty::setKey ("info", "KGRT", "midiOut", "true");
-
-    // The song stands in for the default tab the bundle loads at start.
-    const auto source = TestFolders::getTestDataDir().getChildFile ("guitarpro/serenade.gpx");
     const auto defaultTab = juce::File (LocalAppInfo::getInstance().getTabPath()).getChildFile ("Welcome.gpx");
-    ASSERT_TRUE (source.copyFileTo (defaultTab));
-    auto song = KVTabFileLoader::readFile (source, false);
-    ASSERT_NE (song, nullptr);
-    const int trackIndex = KVTabFileLoader::findPlayableTrack (*song);
-    ASSERT_GE (trackIndex, 0);
+    if (! source.copyFileTo (defaultTab))
+        return {};
 
     // The tab-play key (105, high velocity) starts the player with the transport.
     juce::MidiMessageSequence start;
@@ -95,8 +92,34 @@ TEST (TabSongPlay, ARealSongLeavesTheBundleAsWritten)
     {
         startPath.deleteFile();
         juce::FileOutputStream stream (startPath);
-        ASSERT_TRUE (startFile.writeTo (stream));
+        if (! startFile.writeTo (stream))
+            return {};
     }
+
+    const auto out = TestFolders::getRoot().getChildFile ("tab-out.mid");
+    out.deleteFile();
+    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out",
+                                           TestFolders::getRoot().getChildFile ("tab.wav").getFullPathName(),
+                                           "--playing", "--tempo", juce::String (tempo),
+                                           "--seconds", juce::String (seconds), "--block", "16", "--midi", startPath.getFullPathName(),
+                                           "--midi-out", out.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+
+    std::vector<Note> played;
+    for (auto& [pitch, at] : HostRunner::noteOnsIn (out))
+        played.push_back ({ at, pitch });
+    return played;
+}
+}
+
+TEST (TabSongPlay, ARealSongLeavesTheBundleAsWritten)
+{
+    // The song stands in for the default tab the bundle loads at start.
+    const auto source = TestFolders::getTestDataDir().getChildFile ("guitarpro/serenade.gpx");
+    auto song = KVTabFileLoader::readFile (source, false);
+    ASSERT_NE (song, nullptr);
+    const int trackIndex = KVTabFileLoader::findPlayableTrack (*song);
+    ASSERT_GE (trackIndex, 0);
 
     // The whole song, to its last measure (where it slows from 94 to 88 bpm).
     const auto form = KVTabSongForm::of (*song);
@@ -104,18 +127,7 @@ TEST (TabSongPlay, ARealSongLeavesTheBundleAsWritten)
     for (int m : form.order)
         songSeconds += form.quarters (m, 0, song->measureHeaders[(size_t) m].getLength()) * 60.0 / song->tempo;
     const double seconds = songSeconds + 1.0;
-    const auto out = TestFolders::getRoot().getChildFile ("tab-out.mid");
-    out.deleteFile();
-    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out",
-                                           TestFolders::getRoot().getChildFile ("tab.wav").getFullPathName(),
-                                           "--playing", "--tempo", juce::String (song->tempo),
-                                           "--seconds", juce::String (seconds), "--block", "16", "--midi", startPath.getFullPathName(),
-                                           "--midi-out", out.getFullPathName() });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-
-    std::vector<Note> played;
-    for (auto& [pitch, at] : HostRunner::noteOnsIn (out))
-        played.push_back ({ at, pitch });
+    const auto played = playThroughBundle (source, song->tempo, seconds);
     const auto written = writtenNotes (*song, trackIndex, seconds - 0.5);
     ASSERT_GT (written.size(), 400u);
     int missing = 0;
@@ -134,4 +146,42 @@ TEST (TabSongPlay, ARealSongLeavesTheBundleAsWritten)
         }
     }
     EXPECT_EQ (missing, 0) << "of " << written.size();
+}
+
+TEST (TabSongPlay, SlidesReachTheirNotesOnTheBeat)
+{
+    // On the third string at 120 bpm: fret 3 slides into fret 8 (a shift
+    // slide, the target picked again), then fret 3 slides legato into fret 8
+    // (the target not picked again). The instrument runs each slide fret by
+    // fret while the first note sounds; its last fret, the written target,
+    // sounds just before the target's beat.
+    using TabTestFiles::GpxBeat;
+    const std::string shift = "<Property name=\"Slide\"><Flags>1</Flags></Property>";
+    const std::string legato = "<Property name=\"Slide\"><Flags>2</Flags></Property>";
+    const auto file = TabTestFiles::writeTemp (TabTestFiles::makeGpx ({ { { 4, { { 3, 3, shift } } }, { 4, { { 3, 8, "" } } },
+                                                                          { 4, { { 3, 3, legato } } }, { 4, { { 3, 8, "" } } } },
+                                                                        { { 1, {} } } }),
+                                               "slides.gpx");
+    const auto played = playThroughBundle (file, 120, 2.5);
+    auto onsNear = [&played] (int pitch, double from, double to) {
+        std::vector<double> r;
+        for (auto& p : played)
+            if (p.pitch == pitch && p.seconds >= from && p.seconds < to)
+                r.push_back (p.seconds);
+        return r;
+    };
+    // G3 (55) + 3 and + 8.
+    EXPECT_EQ (onsNear (58, -0.01, 0.01).size(), 1u);
+    EXPECT_EQ (onsNear (58, 0.99, 1.01).size(), 1u);
+    for (double beat : { 0.5, 1.5 })
+    {
+        SCOPED_TRACE (beat);
+        // The slide's frets between, in the second half of the beat before.
+        for (int pitch = 59; pitch <= 62; ++pitch)
+            EXPECT_EQ (onsNear (pitch, beat - 0.25, beat).size(), 1u) << pitch;
+        const auto target = onsNear (63, beat - 0.25, beat + 0.1);
+        ASSERT_FALSE (target.empty());
+        EXPECT_NEAR (target.front(), beat, 0.004);
+        EXPECT_EQ (target.size(), beat < 1.0 ? 2u : 1u) << "picked again after a shift slide only";
+    }
 }

@@ -193,3 +193,64 @@ TEST (TabMidiExport, StringKeySwitchesAndHumanisingFollowTheSettings)
         EXPECT_EQ (otherVelocity > 0, on);
     }
 }
+
+TEST (TabMidiExport, TheSecondVoiceIsExportedInItsOwnRhythm)
+{
+    // Voices.gp5 measure 1 on the sixth string (E2, 40): the first voice's
+    // quarters on frets 1 to 4, the second voice's dotted quarters on frets 5
+    // and 6 and a quarter on fret 7. Measure 3 beat 3 is a chord of the
+    // second voice alone; beat 4 the same chord in both voices, once.
+    auto song = TabTestFiles::readAny (TabTestFiles::file ("Voices.gp5"));
+    ASSERT_NE (song, nullptr);
+    KVTabMidiExporter::Settings settings;
+    settings.channelMode = true;
+    const auto sequence = KVTabMidiExporter::render (*song, 0, settings);
+
+    std::multiset<std::pair<int, int>> ons, offs;   // (tick, pitch)
+    for (auto* e : sequence)
+    {
+        const int tick = (int) std::lround (e->message.getTimeStamp());
+        if (e->message.isNoteOn())
+            ons.insert ({ tick, e->message.getNoteNumber() });
+        else if (e->message.isNoteOff() && tick < 1920)
+            offs.insert ({ tick, e->message.getNoteNumber() });
+    }
+    for (auto on : std::vector<std::pair<int, int>> { { 1, 41 }, { 1, 45 }, { 480, 42 }, { 720, 46 }, { 960, 43 },
+                                                      { 1440, 44 }, { 1440, 47 } })
+        EXPECT_EQ (ons.count (on), 1u) << on.first << " " << on.second;
+    EXPECT_EQ (offs.count ({ 718, 45 }), 1u);
+    EXPECT_EQ (offs.count ({ 1438, 46 }), 1u);
+    // Measure 3 (from tick 3840): G, C, F on strings 4 to 6, picked at its
+    // third quarter, strummed once at its fourth.
+    for (int pitch : { 55, 50, 43 })
+    {
+        EXPECT_EQ (ons.count ({ 3840 + 960, pitch }), 1u) << pitch;
+        const auto fourth = std::count_if (ons.begin(), ons.end(), [pitch] (auto& on) {
+            return on.second == pitch && on.first >= 3840 + 1440 && on.first < 3840 + 1920;
+        });
+        EXPECT_EQ (fourth, 1) << pitch;
+    }
+}
+
+TEST (TabMidiExport, APickupIsExportedAsAShortFirstMeasure)
+{
+    // A quarter before a measure of four quarters, marked as a pickup: the
+    // export's second measure starts a quarter (480 ticks) in.
+    using TabTestFiles::GpxBeat;
+    const std::vector<std::vector<GpxBeat>> measures { { { 4, { { 1, 7, "" } } } },
+                                                       { { 4, { { 1, 0, "" } } }, { 4, { { 1, 1, "" } } } } };
+    for (bool pickup : { true, false })
+    {
+        SCOPED_TRACE (pickup ? "pickup" : "no pickup");
+        auto song = KVTabFileLoader::readFile (TabTestFiles::writeTemp (TabTestFiles::makeGpx (measures, pickup), "pickup.gpx"), false);
+        ASSERT_NE (song, nullptr);
+        KVTabMidiExporter::Settings settings;
+        settings.channelMode = true;
+        std::vector<int> ons;
+        for (auto* e : KVTabMidiExporter::render (*song, 0, settings))
+            if (e->message.isNoteOn() && e->message.getNoteNumber() >= 60)   // not a key switch
+                ons.push_back ((int) std::lround (e->message.getTimeStamp()));
+        const int second = pickup ? 480 : 1920;
+        EXPECT_EQ (ons, (std::vector<int> { 1, second, second + 480 }));
+    }
+}

@@ -82,11 +82,12 @@ struct TabPlayerFixture
         player.bind (&strummer, nullptr);
     }
 
-    /** Starts the player at the host's start, 120 bpm at 44100 Hz. */
-    void start()
+    /** Starts the player at the host's start, 120 bpm at 44100 Hz; `step`
+        host quarters to a quarter of the song at its own tempo. */
+    void start (double step = 1.0)
     {
         const juce::ScopedLock lock (instrument.clockLock);
-        player.turnOn (1.0, 1.0, &quartersPerFrame, 0.0, true, false, true);
+        player.turnOn (step, 1.0, &quartersPerFrame, 0.0, true, false, true);
         instrument.addClock (&player);
         playerLeft = false;
     }
@@ -129,6 +130,22 @@ struct TabPlayerFixture
     KVVodivuzi strummer;
     KVTabPlayer player;
 };
+
+/** How long a quarter of a song lasts on the host: at the song's own tempo,
+    where the song's first beat doubles it, and with the player at half the
+    host's tempo (its tempo relation off). */
+struct TempoCase
+{
+    const char* name;
+    int tempoChange;      // the first beat's new tempo, 0 for none
+    double playerStep;
+    double songQuarter;   // in the host's quarters
+};
+
+inline std::vector<TempoCase> tempoCases()
+{
+    return { { "as written", 0, 1.0, 1.0 }, { "twice the tempo", 240, 1.0, 0.5 }, { "the host twice as fast", 0, 2.0, 2.0 } };
+}
 
 /** A song of one six-string track; measure m holds the given beats (note values),
     each with one note on string 1 at fret = the measure index. */

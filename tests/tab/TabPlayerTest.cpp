@@ -470,19 +470,43 @@ TEST (TabPlayer, AStopThroughTheRunningListStillReleasesTheNotes)
     EXPECT_EQ (f.api.values[17], 0.0f);
 }
 
-TEST (TabPlayer, SecondVoiceOnlyBeatsDoNotDelayTheFirstVoice)
+TEST (TabPlayer, TheSecondVoicePlaysInItsOwnRhythm)
 {
-    // Voices.gp5 measure 1 holds four first-voice quarters and one beat that
-    // only the second voice starts, appended after them.
+    // Voices.gp5 measure 1: first-voice quarters on frets 1 to 4 and, on the
+    // same string, second-voice dotted quarters on frets 5 and 6 and a quarter
+    // on fret 7 (the second only the second voice starts: a beat appended
+    // after the first voice's). Measure 2 holds a whole note on fret 8; in
+    // measure 3 the second voice alone strikes a chord on beat 3.
     TabPlayerFixture f;
     ASSERT_TRUE (f.player.load (TabTestFiles::file ("Voices.gp5").getFullPathName()));
     ASSERT_EQ (f.player.getNumBeats (0), 5);
     f.start();
-    f.run (22050 * 5 + 10);
-    const auto on = f.control.notesOn();
-    ASSERT_GE (on.size(), 5u);
-    EXPECT_NEAR (on[4].frame, 4 * 22050, 2);   // measure 2 starts right after the fourth quarter
-    EXPECT_EQ (f.player.lastMeasure, 1);
+    f.run (22050 * 11 - 100);
+
+    std::vector<std::tuple<int, int, int>> ons, offs;   // sixteenth, string index, fret
+    for (auto& s : f.control.sent)
+    {
+        const int at = (int) std::lround (s.frame / 22050.0 * 4.0);
+        if (s.type == KVCtrlMsg::NoteOn && s.frame < 22050 * 8)
+            ons.emplace_back (at, s.string, s.fret);
+        else if (s.type == KVCtrlMsg::NoteOff && s.frame < 22050 * 4 - 100 && s.fret >= 5)
+            offs.emplace_back (at, s.string, s.fret);
+    }
+    std::sort (ons.begin(), ons.end());
+    const std::vector<std::tuple<int, int, int>> expected { { 0, 0, 1 }, { 0, 0, 5 }, { 4, 0, 2 }, { 6, 0, 6 },
+                                                            { 8, 0, 3 }, { 12, 0, 4 }, { 12, 0, 7 }, { 16, 0, 8 } };
+    EXPECT_EQ (ons, expected);
+    // Each second-voice note ends after its own length.
+    EXPECT_EQ (offs, (std::vector<std::tuple<int, int, int>> { { 6, 0, 5 }, { 12, 0, 6 } }));
+    EXPECT_EQ (f.player.lastMeasure, 2);
+
+    // Measure 3 beat 3: the chord only the second voice plays, picked on the beat.
+    std::vector<int> chord;
+    for (auto& s : f.control.notesOn())
+        if (std::abs (s.frame - 22050 * 10) <= 2)
+            chord.push_back (s.string * 100 + s.fret);
+    std::sort (chord.begin(), chord.end());
+    EXPECT_EQ (chord, (std::vector<int> { 3, 105, 205 }));
 }
 
 TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)

@@ -448,3 +448,28 @@ TEST (TabReader, TheSecondVoicesStrokeLeavesTheFirstVoicesAlone)
     EXPECT_EQ (beats[3].voices[0].notes.size(), 3u);
     EXPECT_EQ (beats[3].voices[1].notes.size(), 3u);
 }
+
+TEST (TabReader, SlidesReadAlikeInEveryFormat)
+{
+    // The same two bars of slides in all three files: a legato slide and a
+    // shift slide, then slides in from below and from above and out
+    // downwards and upwards, on the beats given.
+    struct Slide
+    {
+        int measure, beat, type;
+    };
+    const std::vector<Slide> slides { { 0, 0, 1 }, { 0, 2, 0 }, { 1, 0, 4 }, { 1, 1, 5 }, { 1, 2, 2 }, { 1, 3, 3 } };
+    for (auto* name : { "Slides.gp4", "Slides.gp5", "slides.gpx" })
+    {
+        SCOPED_TRACE (name);
+        auto song = readAny (file (name));
+        ASSERT_NE (song, nullptr);
+        for (auto& s : slides)
+        {
+            const auto& beat = song->tracks[0].measures[(size_t) s.measure].beats[(size_t) s.beat];
+            ASSERT_FALSE (beat.voices[0].notes.empty());
+            for (auto& n : beat.voices[0].notes)
+                EXPECT_EQ (n.effect.slideType, s.type) << "measure " << s.measure << " beat " << s.beat;
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "TabTestFiles.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 // Songs play as written: the measures' order, their lengths, tempo and the
 // notes' own timing, read back from what the player sends, in quarters.
@@ -387,4 +388,116 @@ TEST (TabSongForm, AJumpWhilePlayingGoesOnFromWhereTheHostIs)
     for (auto& s : f.control.sent)
         released = released || s.type == KVCtrlMsg::ReleaseAllShort;
     EXPECT_TRUE (released);
+}
+
+TEST (TabSongForm, APickupMarkedInTheFilePlaysAsAShortFirstMeasure)
+{
+    // A quarter before a measure of four quarters: marked as a pickup, the
+    // first measure lasts its quarter; unmarked, its whole 4/4.
+    using TabTestFiles::GpxBeat;
+    const std::vector<std::vector<GpxBeat>> measures { { { 4, { { 1, 7, "" } } } },
+                                                       { { 4, { { 1, 0, "" } } }, { 4, { { 1, 1, "" } } },
+                                                         { 4, { { 1, 2, "" } } }, { 4, { { 1, 3, "" } } } } };
+    for (bool pickup : { true, false })
+    {
+        SCOPED_TRACE (pickup ? "pickup" : "no pickup");
+        const auto file = TabTestFiles::writeTemp (TabTestFiles::makeGpx (measures, pickup), "pickup.gpx");
+        TabPlayerFixture f;
+        ASSERT_TRUE (f.player.load (file.getFullPathName()));
+        f.start();
+        const int frames = f.run (22050 * 10);
+        std::vector<double> got;
+        for (auto& o : onsets (f.control))
+            got.push_back (o.quarter);
+        const double first = pickup ? 1.0 : 4.0;
+        const std::vector<double> expected { 0, first, first + 1, first + 2, first + 3 };
+        ASSERT_EQ (got.size(), expected.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR (got[k], expected[k], 1e-3) << k;
+        EXPECT_NEAR (frames / framesPerQuarter, first + 4.0, 1e-3);
+    }
+}
+
+TEST (TabSongForm, StrummedStringsKeepTheirAccentsAndSampleGroups)
+{
+    // Two down strokes over strings 3 to 1 with an accent on string 2; the
+    // second beat popped, with string 1 open (a tapped beat taps only the
+    // fretted strings).
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4 } });
+    auto& beats = song->tracks[0].measures[0].beats;
+    for (size_t k = 0; k < 2; ++k)
+    {
+        beats[k].voices[0].notes = { note (3, 2), note (2, 3), note (1, 0) };
+        beats[k].voices[0].notes[1].effect.accentuated = true;
+        beats[k].effect.strokeDirection = 2;
+        beats[k].effect.strokeValue = 16;
+    }
+    beats[1].effect.popping = true;
+    beats[2].effect.tapping = true;
+    beats[2].voices[0].notes = { note (3, 2), note (1, 0) };
+    beats[2].effect.strokeDirection = 1;
+    beats[2].effect.strokeValue = 16;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 3 - 100);
+
+    struct Played
+    {
+        int velocity, group;
+    };
+    std::map<int, Played> played;   // 10 x beat + string number
+    for (auto& s : f.control.notesOn())
+        played[10 * (s.frame / 22050) + 6 - s.string] = { s.velocity, s.group };
+    ASSERT_EQ (played.size(), 8u);
+    EXPECT_EQ (played[2].velocity, 126);
+    EXPECT_NE (played[1].velocity, 126);
+    EXPECT_NE (played[3].velocity, 126);
+    EXPECT_EQ (played[12].velocity, 126);
+    EXPECT_EQ (played[11].velocity, 127);
+    for (int string = 1; string <= 3; ++string)
+        EXPECT_EQ (played[10 + string].group, string + 12) << string;
+    EXPECT_EQ (played[23].group, 3);
+    EXPECT_NE (played[21].group, 1);
+}
+
+TEST (TabSongForm, EffectsInsideABeatFollowTheSongsTempo)
+{
+    // A quarter picked in sixteenths strikes every sixteenth of the song:
+    // a quarter of the host's at the song's own tempo, half of that where the
+    // song doubles its tempo, twice that with the player at half the host's
+    // tempo (its tempo relation off). A staccato quarter ends a sixty-fourth
+    // after it starts.
+    for (auto& c : tempoCases())
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        auto song = makeSong ({ { 4, 4, 4 } });
+        auto& beats = song->tracks[0].measures[0].beats;
+        if (c.tempoChange > 0)
+            beats[0].mixTableChange.tempo = c.tempoChange;
+        auto& tremolo = beats[0].voices[0].notes[0];
+        tremolo.value = 5;
+        tremolo.effect.tremoloPicking = true;
+        tremolo.effect.tremoloPickingDuration.value = 16;
+        beats[1].voices[0].notes[0].effect.staccato = true;
+        beats[1].voices[0].notes[0].value = 7;
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        f.start (c.playerStep);
+        const double q = c.songQuarter * framesPerQuarter;
+        f.run ((int) (1.9 * q));
+        std::vector<double> strikes;
+        int staccatoOff = -1;
+        for (auto& s : f.control.sent)
+        {
+            if (s.type == KVCtrlMsg::NoteOn && s.fret == 5)
+                strikes.push_back (s.frame / q);
+            if (s.type == KVCtrlMsg::NoteOff && s.fret == 7)
+                staccatoOff = s.frame;
+        }
+        ASSERT_EQ (strikes.size(), 4u);
+        for (size_t k = 0; k < strikes.size(); ++k)
+            EXPECT_NEAR (strikes[k], 0.25 * (double) k, 1.0 / q) << k;
+        EXPECT_NEAR (staccatoOff, 1.0625 * q, 1.0);
+    }
 }

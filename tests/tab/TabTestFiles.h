@@ -2,6 +2,7 @@
 
 #include "tab/KVTabFileLoader.h"
 #include "support/TestFolders.h"
+#include "../../tools/kgrt-make-welcome-tab/WelcomeTab.h"
 
 #include <cstdint>
 #include <vector>
@@ -141,5 +142,70 @@ inline std::vector<uint8_t> makeGP3 (const GP3Options& o = {})
         w.u8 (0x20).u8 (1).u8 (o.fret);     // note: normal, fret
     }
     return w.bytes;
+}
+
+/** A note of a hand-made score.gpif: string from 1 (high E), fret and any
+    further note properties as the document writes them. */
+struct GpxNote
+{
+    int string = 1;
+    int fret = 0;
+    std::string properties;
+};
+
+struct GpxBeat
+{
+    int value = 4;   // 1 whole, 2 half, 4 quarter, 8 eighth, 16 sixteenth
+    std::vector<GpxNote> notes;
+};
+
+/** A GPX file of one six-string track in standard tuning, 4/4 measures of
+    the given beats, at `tempo`; `pickup` marks the first measure as one. */
+inline std::vector<uint8_t> makeGpx (const std::vector<std::vector<GpxBeat>>& measures, bool pickup = false, int tempo = 120)
+{
+    std::string masterBars, bars, voices, beats, notes;
+    int beatId = 0, noteId = 0;
+    for (size_t m = 0; m < measures.size(); ++m)
+    {
+        const auto id = std::to_string (m);
+        masterBars += "<MasterBar><Time>4/4</Time><Bars>" + id + "</Bars></MasterBar>";
+        bars += "<Bar id=\"" + id + "\"><Voices>" + id + " -1 -1 -1</Voices></Bar>";
+        std::string beatIds;
+        for (auto& beat : measures[m])
+        {
+            const auto b = WelcomeTab::nextId (beatId, beatIds);
+            std::string noteIds;
+            for (auto& n : beat.notes)
+            {
+                const auto nid = WelcomeTab::nextId (noteId, noteIds);
+                notes += "<Note id=\"" + nid + "\"><Properties><Property name=\"String\"><String>" + std::to_string (6 - n.string)
+                         + "</String></Property><Property name=\"Fret\"><Fret>" + std::to_string (n.fret) + "</Fret></Property>"
+                         + n.properties + "</Properties></Note>";
+            }
+            beats += "<Beat id=\"" + b + "\"><Rhythm ref=\"" + std::to_string (beat.value) + "\"/>"
+                     + (noteIds.empty() ? std::string() : "<Notes>" + noteIds + "</Notes>") + "</Beat>";
+        }
+        voices += "<Voice id=\"" + id + "\"><Beats>" + beatIds + "</Beats></Voice>";
+    }
+    std::string rhythms;
+    for (int value : { 1, 2, 4, 8, 16 })
+        rhythms += "<Rhythm id=\"" + std::to_string (value) + "\"><NoteValue>" + WelcomeTab::noteValueName (value) + "</NoteValue></Rhythm>";
+
+    const std::string score = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GPIF><Score><Title><![CDATA[Test]]></Title></Score>"
+        "<MasterTrack><Tracks>0</Tracks><Automations><Automation><Type>Tempo</Type><Bar>0</Bar><Position>0</Position><Value>"
+        + std::to_string (tempo) + " 2</Value></Automation></Automations>" + (pickup ? "<Anacrusis/>" : "") + "</MasterTrack>"
+        "<Tracks><Track id=\"0\"><Name><![CDATA[Guitar]]></Name><Properties><Property name=\"Tuning\"><Pitches>40 45 50 55 59 64</Pitches>"
+        "</Property></Properties></Track></Tracks>"
+        "<MasterBars>" + masterBars + "</MasterBars><Bars>" + bars + "</Bars><Voices>" + voices + "</Voices><Beats>" + beats
+        + "</Beats><Notes>" + notes + "</Notes><Rhythms>" + rhythms + "</Rhythms></GPIF>\n";
+    return WelcomeTab::container ({ { "score.gpif", score } });
+}
+
+/** Writes bytes into a file of the test's own folder and returns it. */
+inline juce::File writeTemp (const std::vector<uint8_t>& bytes, const char* name)
+{
+    auto f = TestFolders::getRoot().getChildFile (name);
+    f.replaceWithData (bytes.data(), bytes.size());
+    return f;
 }
 }

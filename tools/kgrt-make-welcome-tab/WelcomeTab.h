@@ -81,6 +81,14 @@ inline const char* noteValueName (int value)
     }
 }
 
+/** The next id of a kind (beats, notes), added to a space-separated list of ids. */
+inline std::string nextId (int& counter, std::string& list)
+{
+    const auto id = std::to_string (counter++);
+    list += (list.empty() ? "" : " ") + id;
+    return id;
+}
+
 /** The "score.gpif" document. Bars, voices, beats, notes and rhythms are
     flat lists that refer to each other by id, as the format has them. */
 inline std::string scoreDocument()
@@ -99,14 +107,12 @@ inline std::string scoreDocument()
         std::string beatIds;
         for (auto& beat : song[m])
         {
-            const auto b = std::to_string (beatId++);
-            beatIds += (beatIds.empty() ? "" : " ") + b;
+            const auto b = nextId (beatId, beatIds);
 
             std::string noteIds;
             for (auto& n : beat.notes)
             {
-                const auto nid = std::to_string (noteId++);
-                noteIds += (noteIds.empty() ? "" : " ") + nid;
+                const auto nid = nextId (noteId, noteIds);
                 // The document counts strings from the lowest, 0 to 5.
                 notes += "<Note id=\"" + nid + "\">" + (beat.stroke == nullptr ? "<LetRing/>" : "")
                          + "<Properties><Property name=\"String\"><String>" + std::to_string (6 - n.first)
