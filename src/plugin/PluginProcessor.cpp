@@ -7,7 +7,7 @@
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVFirstStart.h"
 #include "presets/KVProperty.h"
-#include "ui/pages/PluginEditor.h"
+#include "ui/pages/Kgrt3AudioProcessorEditor.h"
 
 #include <cmath>
 #include <iostream>
