@@ -7,6 +7,8 @@
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVFirstStart.h"
 #include "presets/KVProperty.h"
+#include "ui/foundation/KVAlertWindow.h"
+#include "ui/foundation/KVAlertWindowComponentWhite.h"
 #include "ui/pages/Kgrt3AudioProcessorEditor.h"
 
 #include <cmath>
@@ -511,15 +513,15 @@ void Kgrt3AudioProcessor::setInstDir (const juce::String& folder)
 {
     if (KVUtility::instanceCount != 1 || KVDSHelper::getNumInstruments() != 1)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Korvane",
-            "It seems there are more than 1 instance of " + appName()
-                + " running. Instrument path setting requires only 1 instance running.");
+        KVAlertWindow::showAsync ("Korvane", "It seems there are more than 1 instance of " + appName()
+                                                 + " running. Instrument path setting requires only 1 instance running.",
+                                  false, &KVAlertWindowComponentWhite::getDefault(), nullptr);
         return;
     }
     if (KVProperty::readKey ("inst", appName(), "InstDir").toString() == folder)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Korvane",
-                                                "This is the same path as existed.");
+        KVAlertWindow::showAsync ("Korvane", "This is the same path as existed.", false,
+                                  &KVAlertWindowComponentWhite::getDefault(), nullptr);
         return;
     }
 

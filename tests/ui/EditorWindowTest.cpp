@@ -93,7 +93,9 @@ TEST (EditorWindow, TheManualStringMarkerStandsBesideItsString)
         f.editor->applyGuiFlag (kgFlagForcedString);
         EXPECT_EQ (marker.isVisible(), c.shown) << c.s;
         if (c.shown)
+        {
             EXPECT_EQ (marker.getBounds(), juce::Rectangle<int> (c.at.x, c.at.y, 8, 9)) << c.s;
+        }
     }
     f.list().forcedString = -1;
 }
@@ -122,8 +124,12 @@ TEST (EditorWindow, PagesAreMadeWhenFirstChosenAndTheChoiceIsRemembered)
         EXPECT_EQ (page->getBounds(), amp ? juce::Rectangle<int> (0, 0, 1250, 580) : juce::Rectangle<int> (0, 290, 1250, 290))
             << name;
         for (const auto& other : Kgrt3AudioProcessorEditor::pageNames())
+        {
             if (other != name && e.findPage (other) != nullptr)
+            {
                 EXPECT_FALSE (e.findPage (other)->isVisible()) << name << " hides " << other;
+            }
+        }
     }
 
     // The amplifier page covers the guitar but not the page buttons or the database choice.

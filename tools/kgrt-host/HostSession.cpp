@@ -254,13 +254,19 @@ void HostSession::collectEvents (const juce::MidiMessageSequence& input, int& ev
     }
 }
 
-bool HostSession::play (const HostCommandLine& options, juce::String& error)
+bool HostSession::readInput (const HostCommandLine& options, juce::MidiMessageSequence& input, double& midiLength,
+                             juce::String& error)
 {
     if (! applyParameters (options.params, error))
         return false;
+    return options.midiFile.isEmpty() || loadMidi (options.midiFile, options.tempo, input, midiLength, error);
+}
+
+bool HostSession::play (const HostCommandLine& options, juce::String& error)
+{
     juce::MidiMessageSequence input;
     double midiLength = 0.0;
-    if (options.midiFile.isNotEmpty() && ! loadMidi (options.midiFile, options.tempo, input, midiLength, error))
+    if (! readInput (options, input, midiLength, error))
         return false;
     const double seconds = options.seconds >= 0.0 ? options.seconds : midiLength;
     const double rate = options.rate;
@@ -301,12 +307,9 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
     if (! loadState (options.loadState, error))
         return false;
 
-    if (! applyParameters (options.params, error))
-        return false;
-
     juce::MidiMessageSequence input;
     double midiLength = 0.0;
-    if (options.midiFile.isNotEmpty() && ! loadMidi (options.midiFile, options.tempo, input, midiLength, error))
+    if (! readInput (options, input, midiLength, error))
         return false;
 
     const double seconds = options.seconds >= 0.0 ? options.seconds

@@ -35,6 +35,9 @@ private:
     HostSession (juce::PluginDescription description, std::unique_ptr<juce::AudioPluginInstance> instance);
 
     bool applyParameters (const juce::StringPairArray& params, juce::String& error);
+    /** The command line's parameters applied and its MIDI file read. */
+    bool readInput (const HostCommandLine& options, juce::MidiMessageSequence& input, double& midiLength,
+                    juce::String& error);
     static void collectEvents (const juce::MidiMessageSequence& input, int& eventIndex, int start, int frames,
                                double rate, juce::MidiBuffer& midi);
     bool loadMidi (const juce::String& path, double tempo, juce::MidiMessageSequence& sequence,

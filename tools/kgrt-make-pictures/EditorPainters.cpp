@@ -347,17 +347,30 @@ void guitarString (juce::Graphics& g, int frame, Rectangle<float> r, int s)
     // The string follows its lane across the neck, so it lies where the mouse plays it.
     const float top = (float) T::stringY[s] - r.getY();
     const float thickness = 0.9f + 0.35f * (float) (5 - s);
-    const float amplitude = frame == 0 ? 0.0f : (frame == 1 ? 1.0f : -1.0f) * (1.2f + 0.25f * (float) (5 - s));
-    juce::Path p;
-    for (float x = 0.0f; x <= r.getWidth(); x += 2.0f)
+    auto shape = [&] (float amplitude)
     {
-        const float ex = (float) T::stringX + x;
-        const float y = laneAt (s, ex) - top + amplitude * std::sin (x / r.getWidth() * juce::MathConstants<float>::pi);
-        x == 0.0f ? p.startNewSubPath (x, y) : p.lineTo (x, y);
+        juce::Path p;
+        for (float x = 0.0f; x <= r.getWidth(); x += 2.0f)
+        {
+            const float ex = (float) T::stringX + x;
+            const float y = laneAt (s, ex) - top + amplitude * std::sin (x / r.getWidth() * juce::MathConstants<float>::pi);
+            x == 0.0f ? p.startNewSubPath (x, y) : p.lineTo (x, y);
+        }
+        return p;
+    };
+    const auto metal = s < 3 ? Colour (0xffc9b27a) : Colour (0xffdfe3e8);
+    if (frame > 0)
+    {
+        // A vibrating string blurs into the band it swings through.
+        const float swing = 2.5f + 0.3f * (float) (5 - s);
+        g.setColour (metal.withAlpha (0.35f));
+        g.strokePath (shape (swing), juce::PathStrokeType (thickness));
+        g.strokePath (shape (-swing), juce::PathStrokeType (thickness));
     }
+    const auto p = shape (frame == 0 ? 0.0f : (frame == 1 ? 1.2f : -1.2f));
     g.setColour (Colour (0x70000000));
     g.strokePath (p, juce::PathStrokeType (thickness + 1.2f), juce::AffineTransform::translation (0.0f, 1.0f));
-    g.setColour (s < 3 ? Colour (0xffc9b27a) : Colour (0xffdfe3e8));
+    g.setColour (frame > 0 ? metal.brighter (0.3f) : metal);
     g.strokePath (p, juce::PathStrokeType (thickness));
     g.setColour (Colour (0x90ffffff));
     g.strokePath (p, juce::PathStrokeType (thickness * 0.35f));

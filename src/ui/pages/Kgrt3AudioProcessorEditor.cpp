@@ -230,6 +230,13 @@ std::unique_ptr<juce::Component> Kgrt3AudioProcessorEditor::makeEmptyPage (const
 
 // ---- pages ----------------------------------------------------------------
 
+void Kgrt3AudioProcessorEditor::addLowerPage (juce::Component& page)
+{
+    // In front of everything made before it, hidden until chosen, in the lower half.
+    addChildComponent (page, -1);
+    page.setTopLeftPosition (0, pageY);
+}
+
 juce::StringArray Kgrt3AudioProcessorEditor::pageNames()
 {
     return { "main", "strum", "riff", "tab", "amp", "fx" };
@@ -255,42 +262,32 @@ void Kgrt3AudioProcessorEditor::initMainPanel()
         return;
     mainPage = std::make_unique<KNGMainPanel> (KVPictures::get ("pageBackMain"), &processor, &list, this,
                                                &processor.getInstrument());
-    addChildComponent (*mainPage, -1);
-    mainPage->setTopLeftPosition (0, pageY);
+    addLowerPage (*mainPage);
 }
 
 void Kgrt3AudioProcessorEditor::initStrumPanel()
 {
-    if (strumPage != nullptr)
-        return;
-    strumPage = makeEmptyPage ("Vodivuzi", "pageBackStrum");
-    addChildComponent (*strumPage, -1);
-    strumPage->setTopLeftPosition (0, pageY);
+    if (strumPage == nullptr)
+        addLowerPage (*(strumPage = makeEmptyPage ("Vodivuzi", "pageBackStrum")));
 }
 
 void Kgrt3AudioProcessorEditor::initRiffPanel()
 {
-    if (riffPage != nullptr)
-        return;
-    riffPage = makeEmptyPage ("Riffer", "pageBackPlain");
-    addChildComponent (*riffPage, -1);
-    riffPage->setTopLeftPosition (0, pageY);
+    if (riffPage == nullptr)
+        addLowerPage (*(riffPage = makeEmptyPage ("Riffer", "pageBackPlain")));
 }
 
 void Kgrt3AudioProcessorEditor::initTabPanel()
 {
-    if (tabPage != nullptr)
-        return;
-    tabPage = makeEmptyPage ("Tab", "pageBackTab");
-    addChildComponent (*tabPage, -1);
-    tabPage->setTopLeftPosition (0, pageY);
+    if (tabPage == nullptr)
+        addLowerPage (*(tabPage = makeEmptyPage ("Tab", "pageBackTab")));
 }
 
 void Kgrt3AudioProcessorEditor::initAmpPanel()
 {
     if (ampPage != nullptr)
         return;
-    ampPage = std::make_unique<KVEmptyPage> ("Amp", background1);
+    ampPage = makeEmptyPage ("Amp", {});
     // Behind the page buttons and what was made after them, in front of the guitar.
     addChildComponent (*ampPage, getIndexOfChildComponent (pageButtons[mainButton].get()));
     ampPage->setBounds (0, 0, editorWidth, editorHeight);
@@ -301,8 +298,7 @@ void Kgrt3AudioProcessorEditor::initFXPanel()
     if (fxPage != nullptr)
         return;
     fxPage = std::make_unique<KVEmptyPage> ("FX", composeLowerHalf());
-    addChildComponent (*fxPage, -1);
-    fxPage->setTopLeftPosition (0, pageY);
+    addLowerPage (*fxPage);
 }
 
 bool Kgrt3AudioProcessorEditor::showPage (const juce::String& name)

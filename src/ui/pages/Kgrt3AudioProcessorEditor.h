@@ -105,6 +105,7 @@ private:
     void selectCurrentDatabase();
     juce::Image composeBoardImage() const;
     juce::Image composeLowerHalf() const;
+    void addLowerPage (juce::Component& page);
     std::unique_ptr<juce::Component> makeEmptyPage (const juce::String& name, const juce::String& picture) const;
 
     Kgrt3AudioProcessor& processor;
