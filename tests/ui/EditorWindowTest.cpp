@@ -257,3 +257,24 @@ TEST (EditorWindow, OpensOnTheDesktopAndSlidesThroughEveryPage)
     }
     e.removeFromDesktop();
 }
+
+TEST (EditorWindow, ChangesMadeElsewhereReachTheCapoAndThePickAccentControls)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    // As automation or a preset would: the value is set, the widgets refresh on the controller's tick.
+    f.fixture.processor->setParameterFromGUI (15, 4.0f, nullptr);
+    f.fixture.processor->setParameterFromGUI (5, 2.5f, nullptr);
+    e.refreshWidgets();
+    kittest::runMessages (30);
+    EXPECT_EQ (e.getFretBoard()->capo, 4) << "the capo knob's change message moves the board's capo";
+    EXPECT_DOUBLE_EQ (e.getMainPanel()->capoKnob->getValue(), 4.0);
+    EXPECT_DOUBLE_EQ (e.getAccentKnob (0).getValue(), 2.5);
+    EXPECT_DOUBLE_EQ (e.getAccentField (0).getValue(), 2.5);
+
+    // The knob writes through the plug-in and frames its drag as one gesture.
+    e.getAccentKnob (1).setValue (1.2, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (f.list().getParameter (6), 1.2f);
+    e.refreshWidgets();
+    EXPECT_DOUBLE_EQ (e.getAccentField (1).getValue(), 1.2) << "its field follows";
+}

@@ -95,6 +95,9 @@ public:
     juce::OwnedArray<KVTuner>& getTuners() { return tuners; }
     KVLabel& getReadout (int i) { return i == 0 ? *readout1 : *readout2; }
     juce::ImageComponent& getStringMarker() { return *stringMarker; }
+    /** The pick accentuation ratio (0) and its humanisation (1). */
+    KVKnob& getAccentKnob (int i) { return i == 0 ? *accentRatioKnob : *accentHumanKnob; }
+    KVTextSlider& getAccentField (int i) { return i == 0 ? *accentRatioSlider : *accentHumanSlider; }
 
     /** The pages by name as created so far (null until first shown). */
     juce::Component* findPage (const juce::String& name);
