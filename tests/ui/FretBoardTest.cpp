@@ -1,4 +1,5 @@
 #include "ui/KitTestSupport.h"
+#include "control/KNGPlayState.h"
 #include "ui/pages/ArticulationComponent.h"
 #include "ui/pages/KNGFretBoard.h"
 #include "ui/pages/KVFretTables.h"
@@ -205,4 +206,18 @@ TEST (FretBoard, StringsVibrateWhileADisplayedNoteSoundsOnThem)
     far.groupId = 1;
     f.notes = { shown, far };
     kittest::paint (*f.board);
+}
+
+TEST (FretBoard, NaturalHarmonicsLightTheHarmonicFretsOnlyWhileChosen)
+{
+    BoardFixture f;
+    int32_t code = artSustain;
+    f.board->articulationCode = &code;
+    const auto plain = kittest::paint (*f.board);
+    code = artNaturalHarmonic;
+    const auto harmonics = kittest::paint (*f.board);
+    // Over the wire of the fifth fret, between two strings.
+    const int x = (466 + 470) / 2 - 243, y = 200 - 147;
+    EXPECT_NE (plain.getPixelAt (x, y), harmonics.getPixelAt (x, y));
+    EXPECT_EQ (plain.getPixelAt (1000 - 243, y), harmonics.getPixelAt (1000 - 243, y)) << "nothing beyond the overlay";
 }

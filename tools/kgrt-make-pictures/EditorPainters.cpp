@@ -402,9 +402,9 @@ void capoBar (juce::Graphics& g, Rectangle<float> r)
 
 void harmonicOverlay (juce::Graphics& g, Rectangle<float> r)
 {
-    // Glows over the fret wires where natural harmonics ring: frets 3, 4, 5, 7, 9 and 12.
+    // Glows over the fret wires where natural harmonics ring within its reach: frets 3, 4, 5, 7 and 9.
     const float originX = 369.0f, originY = 186.0f;
-    for (int c : { 3, 4, 5, 7, 9, 12 })
+    for (int c : { 3, 4, 5, 7, 9 })
     {
         const float x = wireX (c) - originX;
         if (x < 0.0f || x > r.getWidth())
