@@ -1,7 +1,9 @@
 // kgrt-host shows the plug-in's editor as a host does. Needs an X display with
 // a window manager (scripts/test.sh starts one); skipped without.
 
+#include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
+#include "support/TestFolders.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -15,6 +17,30 @@ bool hasDisplay()
 {
     const char* display = std::getenv ("DISPLAY");
     return display != nullptr && *display != 0;
+}
+
+/** An open E major chord, its strings struck 20 ms apart and held for four seconds. */
+juce::File writeChordFile()
+{
+    juce::MidiMessageSequence track;
+    const int notes[] = { 40, 47, 52, 56, 59, 64 };
+    for (int i = 0; i < 6; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, notes[i], (juce::uint8) 100), 40.0 * i);
+        track.addEvent (juce::MidiMessage::noteOff (1, notes[i]), 960.0 * 8.0);
+    }
+    return HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("open-e-chord.mid"));
+}
+
+juce::Image snapshot (juce::StringArray extra)
+{
+    const auto out = TestFolders::getRoot().getChildFile ("snapshot.png");
+    out.deleteFile();
+    juce::StringArray args { "snapshot", HostRunner::bundle(), "--out", out.getFullPathName() };
+    args.addArray (extra);
+    const auto made = HostRunner::run (args);
+    EXPECT_EQ (made.exitCode, 0) << made.output;
+    return juce::ImageFileFormat::loadFrom (out);
 }
 } // namespace
 
@@ -46,4 +72,25 @@ TEST (HostEditor, ASnapshotShowsTheEditorAndAMissingPageIsAnError)
     const auto badSize = HostRunner::run ({ "snapshot", HostRunner::bundle(), "--out", out.getFullPathName(),
                                             "--size", "wide" });
     EXPECT_EQ (badSize.exitCode, 2);
+}
+
+TEST (HostEditor, WhilePlayedNotesHoldTheKeyboardAndMeterShowThem)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    installGeneratedLibrary();
+
+    const auto quiet = snapshot ({ "--page", "main" });
+    const auto playing = snapshot ({ "--page", "main", "--midi", writeChordFile().getFullPathName(), "--seconds", "1.5" });
+    ASSERT_TRUE (quiet.isValid() && playing.isValid());
+
+    // The low E key (note 40) of the on-screen keyboard, and a D key (note 38) that is not played.
+    const auto lowE = juce::Point<int> (180 + 180 + 10, 290 + 153 + 70);
+    const auto d = juce::Point<int> (180 + 140 + 10, 290 + 153 + 70);
+    EXPECT_NE (quiet.getPixelAt (lowE.x, lowE.y), playing.getPixelAt (lowE.x, lowE.y)) << "the played key is down";
+    EXPECT_EQ (quiet.getPixelAt (d.x, d.y), playing.getPixelAt (d.x, d.y)) << "the others are not";
+
+    // The left meter bar's lowest row lights while the chord rings.
+    const auto meter = juce::Point<int> (1175, 290 + 35 + 95);
+    EXPECT_GT (playing.getPixelAt (meter.x, meter.y).getGreen(), quiet.getPixelAt (meter.x, meter.y).getGreen() + 60);
 }

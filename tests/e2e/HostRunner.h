@@ -19,6 +19,19 @@ struct HostRunner
 
     static juce::String bundle() { return KGRT_BUNDLE_PATH; }
 
+    /** Writes one track (ticks at 960 a quarter note) as a MIDI file for the host to play. */
+    static juce::File writeMidiFile (juce::MidiMessageSequence track, const juce::File& path)
+    {
+        track.updateMatchedPairs();
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (960);
+        file.addTrack (track);
+        juce::MemoryOutputStream data;
+        file.writeTo (data);
+        path.replaceWithData (data.getData(), data.getDataSize());
+        return path;
+    }
+
     /** The note-ons of a MIDI file the host wrote: (note, seconds), in file order. */
     static std::vector<std::pair<int, double>> noteOnsIn (const juce::File& file)
     {

@@ -19,15 +19,7 @@ juce::File writeMidi (const std::vector<std::pair<int, double>>& notes)   // (no
         track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), quarter * 960.0);
         track.addEvent (juce::MidiMessage::noteOff (1, note), (quarter + 0.5) * 960.0);
     }
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (track);
-    juce::MemoryOutputStream data;
-    file.writeTo (data);
-    const auto path = TestFolders::getRoot().getChildFile ("played.mid");
-    path.replaceWithData (data.getData(), data.getDataSize());
-    return path;
+    return HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("played.mid"));
 }
 
 } // namespace

@@ -17,15 +17,7 @@ juce::File writeNoteFile (int note, double seconds)
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
     track.addEvent (juce::MidiMessage::noteOff (1, note), seconds * 960.0 * 2.0);   // 120 bpm
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (track);
-    const auto path = TestFolders::getRoot().getChildFile ("note-" + juce::String (note) + ".mid");
-    juce::MemoryOutputStream data;
-    file.writeTo (data);
-    path.replaceWithData (data.getData(), data.getDataSize());
-    return path;
+    return HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("note-" + juce::String (note) + ".mid"));
 }
 
 juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
@@ -157,14 +149,7 @@ TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
         track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), i * 960.0);
         track.addEvent (juce::MidiMessage::noteOff (1, 52), i * 960.0 + 480.0);
     }
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (track);
-    const auto midiFile = TestFolders::getRoot().getChildFile ("every-half-second.mid");
-    juce::MemoryOutputStream data;
-    file.writeTo (data);
-    midiFile.replaceWithData (data.getData(), data.getDataSize());
+    const auto midiFile = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("every-half-second.mid"));
 
     auto render = [&midiFile] (const char* name, bool realtime)
     {

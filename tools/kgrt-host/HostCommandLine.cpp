@@ -7,7 +7,8 @@ juce::String HostCommandLine::usage()
            "                 [--block N] [--random-blocks] [--tempo BPM] [--playing] [--realtime]\n"
            "                 [--param ID=VALUE]... [--load-state FILE] [--save-state FILE] [--midi-out FILE.mid]\n"
            "       kgrt-host edit BUNDLE [--page NAME] [--state FILE]\n"
-           "       kgrt-host snapshot BUNDLE --out FILE.png [--page NAME] [--state FILE] [--size WxH]";
+           "       kgrt-host snapshot BUNDLE --out FILE.png [--page NAME] [--state FILE] [--size WxH]\n"
+           "                 [--midi FILE.mid [--seconds S]]   (plays the MIDI, then takes the picture while notes hold)";
 }
 
 static bool parseNumber (const juce::String& text, double& value)

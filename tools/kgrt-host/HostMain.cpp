@@ -44,6 +44,13 @@ int main (int argc, char* argv[])
             editor->runUntilClosed();
             return 0;
         }
+        // The editor shows what plays: the MIDI is played first and the picture
+        // taken while its last notes still hold.
+        if (options.midiFile.isNotEmpty() && ! session->play (options, error))
+        {
+            std::cerr << "kgrt-host: " << error << std::endl;
+            return 1;
+        }
         const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (options.outFile));
         if (! editor->snapshot (out, 1500, error))
         {

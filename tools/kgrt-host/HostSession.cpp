@@ -238,6 +238,68 @@ void HostSession::waitForDeviceTime (double startMs, int frame, double rate)
         juce::Thread::sleep ((int) std::ceil (dueMs - nowMs));
 }
 
+void HostSession::collectEvents (const juce::MidiMessageSequence& input, int& eventIndex, int start, int frames,
+                                 double rate, juce::MidiBuffer& midi)
+{
+    midi.clear();
+    while (eventIndex < input.getNumEvents())
+    {
+        const auto& message = input.getEventPointer (eventIndex)->message;
+        const auto frame = (int) std::floor (message.getTimeStamp() * rate);
+        if (frame >= start + frames)
+            break;
+        if (! message.isMetaEvent())
+            midi.addEvent (message, std::max (0, frame - start));
+        ++eventIndex;
+    }
+}
+
+bool HostSession::readInput (const HostCommandLine& options, juce::MidiMessageSequence& input, double& midiLength,
+                             juce::String& error)
+{
+    if (! applyParameters (options.params, error))
+        return false;
+    return options.midiFile.isEmpty() || loadMidi (options.midiFile, options.tempo, input, midiLength, error);
+}
+
+bool HostSession::play (const HostCommandLine& options, juce::String& error)
+{
+    juce::MidiMessageSequence input;
+    double midiLength = 0.0;
+    if (! readInput (options, input, midiLength, error))
+        return false;
+    const double seconds = options.seconds >= 0.0 ? options.seconds : midiLength;
+    const double rate = options.rate;
+    const auto totalFrames = (int) std::ceil (seconds * rate);
+
+    // As a bounce: the plug-in waits for its samples, so the notes sound; but
+    // paced like a sound card, with the editor's timers running in between.
+    auto transport = std::make_unique<HostTransport> (rate, options.tempo, options.playing);
+    auto& clock = *transport;
+    liveTransport = std::move (transport);
+    plugin->setPlayHead (&clock);
+    plugin->setNonRealtime (true);
+    plugin->prepareToPlay (rate, options.block);
+    const int channels = std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (std::max (1, channels), options.block);
+    juce::MidiBuffer midi;
+    int eventIndex = 0;
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    for (int start = 0; start < totalFrames;)
+    {
+        const int frames = std::min (options.block, totalFrames - start);
+        while (juce::Time::getMillisecondCounterHiRes() - startMs < (double) start * 1000.0 / rate)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        collectEvents (input, eventIndex, start, frames, rate, midi);
+        clock.setTime (start);
+        block.setSize (block.getNumChannels(), frames, false, false, true);
+        block.clear();
+        plugin->processBlock (block, midi);
+        start += frames;
+    }
+    return true;
+}
+
 bool HostSession::render (const HostCommandLine& options, juce::String& error)
 {
     const double rate = options.rate;
@@ -245,12 +307,9 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
     if (! loadState (options.loadState, error))
         return false;
 
-    if (! applyParameters (options.params, error))
-        return false;
-
     juce::MidiMessageSequence input;
     double midiLength = 0.0;
-    if (options.midiFile.isNotEmpty() && ! loadMidi (options.midiFile, options.tempo, input, midiLength, error))
+    if (! readInput (options, input, midiLength, error))
         return false;
 
     const double seconds = options.seconds >= 0.0 ? options.seconds
@@ -285,17 +344,7 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
         if (options.realtime)
             waitForDeviceTime (startMs, start, rate);
 
-        midi.clear();
-        while (eventIndex < input.getNumEvents())
-        {
-            const auto& message = input.getEventPointer (eventIndex)->message;
-            const auto frame = (int) std::floor (message.getTimeStamp() * rate);
-            if (frame >= start + frames)
-                break;
-            if (! message.isMetaEvent())
-                midi.addEvent (message, std::max (0, frame - start));
-            ++eventIndex;
-        }
+        collectEvents (input, eventIndex, start, frames, rate, midi);
 
         transport.setTime (start);
         block.setSize (block.getNumChannels(), frames, false, false, true);

@@ -23,6 +23,11 @@ public:
 
     juce::AudioPluginInstance& instance() { return *plugin; }
 
+    /** Plays the command line's MIDI for its seconds in real time while the
+        message loop runs (the editor follows), and leaves what still holds
+        sounding; on failure returns false and sets error. */
+    bool play (const HostCommandLine& options, juce::String& error);
+
     /** Renders as the command line says; on failure returns false and sets error. */
     bool render (const HostCommandLine& options, juce::String& error);
 
@@ -30,6 +35,11 @@ private:
     HostSession (juce::PluginDescription description, std::unique_ptr<juce::AudioPluginInstance> instance);
 
     bool applyParameters (const juce::StringPairArray& params, juce::String& error);
+    /** The command line's parameters applied and its MIDI file read. */
+    bool readInput (const HostCommandLine& options, juce::MidiMessageSequence& input, double& midiLength,
+                    juce::String& error);
+    static void collectEvents (const juce::MidiMessageSequence& input, int& eventIndex, int start, int frames,
+                               double rate, juce::MidiBuffer& midi);
     bool loadMidi (const juce::String& path, double tempo, juce::MidiMessageSequence& sequence,
                    double& lengthSeconds, juce::String& error);
     /** Sleeps until a device running since startMs would need the given frame. */
@@ -41,4 +51,5 @@ private:
 
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioPlayHead> liveTransport;
 };

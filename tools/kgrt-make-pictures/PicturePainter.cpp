@@ -1,4 +1,5 @@
 #include "PicturePainter.h"
+#include "EditorPainters.h"
 
 #include "TabPagePictures.h"
 
@@ -430,6 +431,8 @@ juce::Image PicturePainter::draw (const PictureSpec& spec)
 
 void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int frame, Rectangle<float> r)
 {
+    if (EditorPainters::drawFrame (g, spec, frame, r))
+        return;
     const auto& p = spec.painter;
     const auto colour = Colour ((juce::uint32) spec.argument.getHexValue64());
     if (p == "tick") tick (g, frame, r);

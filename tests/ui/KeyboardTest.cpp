@@ -1,0 +1,151 @@
+#include "ui/KitTestSupport.h"
+#include "ui/pages/KNGMainPanel.h"
+#include "ui/pages/KVMidiKeyboardComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct KeyboardFixture
+{
+    explicit KeyboardFixture (int s = 1) : skin (s)
+    {
+        auto k = std::make_unique<KVMidiKeyboard> (state, &skin, &capoLogic, &KNGMainPanel::midiKeyRange_);
+        keyboard = k.get();
+        viewport = std::make_unique<KVMidiKeyboardComponent> (std::move (k));
+        viewport->setBounds (180, 153, 980, 133);
+        viewport->setSkin (skin);
+    }
+
+    void useSkin (int s)
+    {
+        skin = s;
+        viewport->setSkin (s);
+    }
+
+    juce::MidiKeyboardState state;
+    int skin, capoLogic = 1;
+    KVMidiKeyboard* keyboard = nullptr;
+    std::unique_ptr<KVMidiKeyboardComponent> viewport;
+};
+} // namespace
+
+TEST (Keyboard, KeyPositionsFollowTheSkin)
+{
+    KeyboardFixture f;
+    struct Case { int skin, note; float start, end; };
+    const Case cases[] = {
+        { 3, 25, 292.0f, 302.0f }, { 3, 26, 300.0f, 320.0f }, { 3, 24, 280.0f, 300.0f },
+        { 2, 25, 290.0f, 310.0f }, { 2, 26, 300.0f, 320.0f },
+        { 1, 25, 291.0f, 304.0f }, { 1, 27, 315.0f, 328.0f }, { 1, 107, 1240.0f, 1260.0f },
+    };
+    for (const auto& c : cases)
+    {
+        f.useSkin (c.skin);
+        const auto r = f.keyboard->getKeyPosition (c.note, 20.0f);
+        EXPECT_FLOAT_EQ (r.getStart(), c.start) << "skin " << c.skin << " note " << c.note;
+        EXPECT_FLOAT_EQ (r.getEnd(), c.end) << "skin " << c.skin << " note " << c.note;
+    }
+}
+
+TEST (Keyboard, EachSkinSizesTheKeysAndTheViewport)
+{
+    KeyboardFixture f;
+    struct Case { int skin, y, height, keyboardHeight; };
+    for (const auto& c : { Case { 1, 153, 133, 102 }, Case { 2, 156, 130, 99 }, Case { 3, 153, 133, 98 } })
+    {
+        f.useSkin (c.skin);
+        EXPECT_EQ (f.viewport->getY(), c.y) << c.skin;
+        EXPECT_EQ (f.viewport->getHeight(), c.height) << c.skin;
+        EXPECT_EQ (f.keyboard->getHeight(), c.keyboardHeight) << c.skin;
+        EXPECT_EQ (f.keyboard->getWidth(), 980) << "49 white keys fill the viewport, skin " << c.skin;
+        EXPECT_EQ (f.viewport->getViewPositionX(), 0);
+    }
+}
+
+TEST (Keyboard, KeysTakeTheColourOfTheirRoleInEachDisplayMode)
+{
+    KeyboardFixture f;
+    struct Case { int mode, logic, note, colour; };
+    const Case cases[] = {
+        { 0, 1, 24, 0 }, { 0, 1, 37, 0 }, { 0, 1, 40, 1 }, { 0, 1, 86, 1 }, { 0, 1, 87, 5 }, { 0, 1, 90, 3 },
+        { 0, 1, 101, 3 }, { 0, 1, 30, 5 }, { 0, 1, 104, 0 },
+        { 1, 1, 83, 1 }, { 1, 1, 84, 5 },
+        { 2, 1, 58, 2 }, { 2, 1, 59, 5 }, { 2, 0, 50, 2 }, { 2, 0, 51, 5 },
+        { 3, 1, 90, 3 }, { 3, 1, 24, 0 }, { 3, 1, 31, 5 }, { 3, 1, 62, 1 }, { 3, 1, 36, 2 }, { 3, 1, 86, 2 },
+        { 3, 1, 60, 4 }, { 3, 1, 75, 4 }, { 3, 1, 80, 5 },
+    };
+    for (const auto& c : cases)
+    {
+        f.keyboard->displayMode = c.mode;
+        f.capoLogic = c.logic;
+        EXPECT_EQ (f.keyboard->noteColour (c.note), c.colour) << "mode " << c.mode << " note " << c.note;
+    }
+}
+
+TEST (Keyboard, PressedKeysShowTheirLowerFrameExceptPlainKeys)
+{
+    KeyboardFixture f;
+    EXPECT_EQ (f.keyboard->frameFor (40, true), 1);
+    EXPECT_EQ (f.keyboard->frameFor (40, false), 0);
+    EXPECT_EQ (f.keyboard->frameFor (30, true), 0) << "plain keys have one frame";
+    for (int skin : { 1, 2, 3 })
+    {
+        f.useSkin (skin);
+        for (int note : { 24, 25, 29, 30, 40, 90, 101 })
+        {
+            const bool white = juce::MidiMessage::isMidiNoteBlack (note) == false;
+            EXPECT_TRUE (f.keyboard->pictureFor (note, white).isValid()) << skin << " " << note;
+        }
+    }
+}
+
+TEST (Keyboard, OctaveNumbersStandUnderTheCKeys)
+{
+    KeyboardFixture f;
+    const auto labels = f.viewport->octaveLabels();
+    ASSERT_EQ (labels.size(), 7u);
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        EXPECT_EQ (labels[i].first, juce::String ((int) i));
+        EXPECT_EQ (labels[i].second, juce::Rectangle<int> (140 * (int) i, 133 - 32, 20, 15));
+    }
+    EXPECT_EQ (f.keyboard->getWhiteNoteText (48), "2");
+    EXPECT_EQ (f.keyboard->getWhiteNoteText (50), "");
+}
+
+TEST (Keyboard, EveryKeyHasItsOwnTooltipAndBelowTheKeysThereIsNone)
+{
+    KeyboardFixture f;
+    std::array<juce::String, 84> tips;
+    for (int i = 0; i < 84; ++i)
+        tips[(size_t) i] = "key " + juce::String (i + 24);
+    f.keyboard->tooltips = tips.data();
+    const float highB = f.keyboard->getKeyPosition (107, 20.0f).getStart() - 280.0f + 10.0f;
+    EXPECT_EQ (f.keyboard->hoveredKeyAt ({ highB, 90.0f }), 83);
+    f.keyboard->hoveredKey = f.keyboard->hoveredKeyAt ({ highB, 90.0f });
+    EXPECT_EQ (f.keyboard->getTooltip(), "key 107");
+    EXPECT_EQ (f.keyboard->hoveredKeyAt ({ 291.0f - 280.0f + 2.0f, 20.0f }), 1) << "the black key over the white ones";
+    EXPECT_EQ (f.keyboard->hoveredKeyAt ({ 291.0f - 280.0f + 2.0f, 90.0f }), 0) << "below the black keys: the white one";
+    f.keyboard->hoveredKey = f.keyboard->hoveredKeyAt ({ highB, 120.0f });
+    EXPECT_EQ (f.keyboard->hoveredKey, -1);
+    EXPECT_EQ (f.keyboard->getTooltip(), "");
+}
+
+TEST (Keyboard, TooltipTablesNameTheKeySwitchesAndStrumKeys)
+{
+    const auto& solo = KNGMainPanel::soloTips_;
+    const auto& strum = KNGMainPanel::strumTips_;
+    EXPECT_EQ (solo[37 - 24], "CapoForceC_KGRT");
+    EXPECT_EQ (solo[30 - 24], "");
+    EXPECT_EQ (solo[24 - 24], "SusC");
+    EXPECT_EQ (solo[31 - 24], "StringForce6C");
+    EXPECT_EQ (solo[101 - 24], "PickScrapeC");
+    EXPECT_EQ (strum[85 - 24], "Set Strum Time\n*Higher the velocity, shorter the Strum Time");
+    EXPECT_EQ (strum[59 - 24], "Switch to Chord 24(Select Mode)");
+    const int seq[] = { 60, 61, 63, 66, 68, 70, 73, 75 };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (strum[(size_t) (seq[i] - 24)], "Play SEQ " + juce::String (i + 1));
+    EXPECT_EQ (strum[62 - 24], "Arpeggio-String 6");
+    EXPECT_EQ (strum[80 - 24], "");
+}
