@@ -189,6 +189,17 @@ void PointsPanel::mouseDoubleClick (const juce::MouseEvent& e)
 
 void PointsPanel::paint (juce::Graphics& g)
 {
+    // The fan's rings and base line, around the centre a point at (centreX, centreY) is centred on.
+    const juce::Point<float> centre (FanSector::centreX + pointRadius, FanSector::centreY + pointRadius);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    for (float radius : FanSector::ringRadii)
+    {
+        juce::Path ring;
+        ring.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, -juce::MathConstants<float>::halfPi,
+                            juce::MathConstants<float>::halfPi, true);
+        g.strokePath (ring, juce::PathStrokeType (1.0f));
+    }
+    g.drawHorizontalLine ((int) centre.y, centre.x - FanSector::ringRadii.back(), centre.x + FanSector::ringRadii.back());
     for (int k = 0; k < taps; ++k)
     {
         const auto& p = points[(size_t) k];

@@ -159,7 +159,8 @@ TEST (CompressorCurve, PointsFollowThresholdAndRatio)
 
     // A typed ratio moves the ratio point at the next refresh.
     auto& page = t.panel->getCompressorPage();
-    page.getRatioField().setValue (4.0, juce::sendNotificationSync);
+    page.getRatioField().setValue (4.0, juce::dontSendNotification);
+    page.sliderValueChanged (&page.getRatioField());   // what a drag step or a typed entry tells the page
     EXPECT_FLOAT_EQ (t.list().getParameter (66), 4.0f);
     EXPECT_EQ (panel.getRatioPos().y, (int) CPointPanel::pixelFromValue ({ 0.0f, -13.5f }).y);
 }
@@ -495,12 +496,14 @@ TEST (FXPagePainting, EveryPagePaintsItsDisplayInSoftware)
     auto& comp = t.panel->getCompressorPage();
     for (int i = 0; i < 40; ++i)
         comp.getHistory().append (-3.0f, -12.0f, -15.0f);
-    t.panel->getEchoPage().getFans().appendFanLevel (-6.0f, -6.0f);
     const std::pair<int, juce::Rectangle<int>> displays[] = { { 0, { 316, 48, 662, 187 } }, { 1, { 129, 48, 1002, 188 } },
                                                               { 2, { 280, 26, 100, 150 } }, { 3, { 368, 42, 479, 180 } } };
     for (const auto& [unit, area] : displays)
     {
         t.panel->showUnit (unit);
+        // Shown with the echo off, the fans start flat; levels then arrive.
+        for (int i = 0; unit == 2 && i < DelayPanel::angleCount; ++i)
+            t.panel->getEchoPage().getFans().appendFanLevel (-6.0f, -6.0f);
         const auto image = kittest::paint (*t.panel);
         EXPECT_TRUE (painted (image, area)) << unit;
     }
