@@ -54,14 +54,12 @@ KVCompUIV1::KVCompUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image 
     place (makeupSlider, { 1222, 43, 13, 201 });
     place (makeupField, { 1208, 258, 35, 28 });
 
-    const std::pair<juce::SettableTooltipClient*, const char*> tips[] = {
+    giveTooltips ({
         { &attackKnob, "Attack" }, { &releaseKnob, "Release" }, { &autoGainButton, "AutoGain" },
         { &autoReleaseButton, "AutoRel" }, { &softKneeButton, "SoftKnee" }, { &peakRmsButton, "PeakRms" },
         { &thresholdField, "Threshold" }, { &ratioField, "Ratio" }, { &attackField, "Attack" },
         { &releaseField, "Release" }, { &inMeter, "InMeter" }, { &outMeter, "OutMeter" },
-        { &gainMeter, "GainMeter" }, { &makeupSlider, "ManuGain" }, { &makeupField, "ManuGain" } };
-    for (const auto& [widget, key] : tips)
-        widget->setTooltip (TRANS (key));
+        { &gainMeter, "GainMeter" }, { &makeupSlider, "ManuGain" }, { &makeupField, "ManuGain" } });
 
     inMeter.setLevel (FXMeter::minDb);
     outMeter.setLevel (FXMeter::minDb);

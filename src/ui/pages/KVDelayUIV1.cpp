@@ -41,12 +41,10 @@ KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Imag
     if (list != nullptr)
         gridBox.setSelectedId ((int) list->getParameter (gridId) + 1, juce::dontSendNotification);
     place (gridBox, { 920, 213, 60, 26 });
-    const std::pair<juce::SettableTooltipClient*, const char*> tips[] = {
+    giveTooltips ({
         { &sendMeter, "SendMeter" }, { &sendReverbMeter, "SendReverbMeter" }, { &sendFader, "DelaySendAll" },
         { &sendField, "DelaySendAll" }, { &sendReverbFader, "DelaySendReverb" },
-        { &sendReverbField, "DelaySendReverb" }, { &gridBox, "DelayGrid" } };
-    for (const auto& [widget, key] : tips)
-        widget->setTooltip (TRANS (key));
+        { &sendReverbField, "DelaySendReverb" }, { &gridBox, "DelayGrid" } });
     sendMeter.setLevel (FXMeter::minDb);
     sendReverbMeter.setLevel (FXMeter::minDb);
     showSelectedTap();

@@ -54,6 +54,12 @@ int KVFXUnitPage::unitForMessage (const juce::String& message)
     return -1;
 }
 
+void KVFXUnitPage::giveTooltips (std::initializer_list<std::pair<juce::SettableTooltipClient*, const char*>> tips)
+{
+    for (const auto& [widget, key] : tips)
+        widget->setTooltip (TRANS (key));
+}
+
 bool KVFXUnitPage::isUnitRunning() const
 {
     return paramList != nullptr && paramList->getParameter (rackSwitchId) > 0.5f

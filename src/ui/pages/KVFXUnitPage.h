@@ -7,6 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 class KVParameterList;
@@ -65,6 +67,9 @@ protected:
         addAndMakeVisible (widget);
         return widget;
     }
+
+    /** Each widget's tooltip is the translation of its key. */
+    static void giveTooltips (std::initializer_list<std::pair<juce::SettableTooltipClient*, const char*>> tips);
 
     KVPluginExtAPI* pluginAPI;
     KVParameterList* paramList;

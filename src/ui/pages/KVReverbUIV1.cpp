@@ -56,14 +56,12 @@ KVReverbUIV1::KVReverbUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Im
     place (inMeter, inMeterBound_);
     place (sendSlider, { 1199, 43, 13, 201 });
     place (outMeter, outMeterBound_);
-    const std::pair<juce::SettableTooltipClient*, const char*> tips[] = {
+    giveTooltips ({
         { &sizeKnob, "ReverbRoomSize" }, { &preDelayKnob, "ReverbPreDelay" }, { &bassKnob, "ReverbBassGain" },
         { &trebleKnob, "ReverbTrebleGain" }, { &sizeField, "ReverbRoomSize" }, { &volumeField, "ReverbVolGain" },
         { &preDelayField, "ReverbPreDelay" }, { &bassSwitch, "ReverbBassGainSwitch" }, { &bassField, "ReverbBassGain" },
         { &trebleSwitch, "ReverbTrebleGainSwitch" }, { &trebleField, "ReverbTrebleGain" }, { &inMeter, "InMeter" },
-        { &sendSlider, "ReverbSendLevel" }, { &outMeter, "OutMeter" } };
-    for (const auto& [widget, key] : tips)
-        widget->setTooltip (TRANS (key));
+        { &sendSlider, "ReverbSendLevel" }, { &outMeter, "OutMeter" } });
     inMeter.setLevel (FXMeter::minDb);
     outMeter.setLevel (FXMeter::minDb);
     refreshResponse();
