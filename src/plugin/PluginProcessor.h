@@ -84,6 +84,7 @@ public:
     bool hasActiveEditor() const { return getActiveEditor() != nullptr; }
 
     KVInstrument& getInstrument() { return instrument; }
+    KVFxModuleV1& getFxModule() { return fxModule; }
     KNGParameterList& getParameterList() { return parameterList; }
     KGLocalPluginController& getPluginController() { return pluginController; }
     KNGLocalCtrlModule& getCtrlModule() { return ctrlModule; }

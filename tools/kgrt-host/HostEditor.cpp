@@ -46,8 +46,14 @@ std::unique_ptr<HostEditor> HostEditor::open (HostSession& session, const HostCo
     // The page travels to the plug-in (loaded into this process) through the
     // environment; the editor names the page it could not show in the reply.
     ::unsetenv ("KGRT_EDITOR_PAGE_ERROR");
+    // The effects units' names open the effects page on that unit's page.
+    const bool fxUnit = juce::StringArray { "compressor", "echo", "eq", "reverb" }.contains (options.page);
+    if (fxUnit)
+        ::setenv ("KGRT_EDITOR_FX_PAGE", options.page.toRawUTF8(), 1);
+    else
+        ::unsetenv ("KGRT_EDITOR_FX_PAGE");
     if (options.page.isNotEmpty())
-        ::setenv ("KGRT_EDITOR_PAGE", options.page.toRawUTF8(), 1);
+        ::setenv ("KGRT_EDITOR_PAGE", fxUnit ? "fx" : options.page.toRawUTF8(), 1);
     else
         ::unsetenv ("KGRT_EDITOR_PAGE");
 

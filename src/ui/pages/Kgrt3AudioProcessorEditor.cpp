@@ -7,6 +7,7 @@
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/KNGFretBoard.h"
 #include "ui/pages/KNGMainPanel.h"
+#include "ui/pages/FXPanelWrapped.h"
 #include "ui/pages/KVEmptyPage.h"
 #include "ui/pages/KVTabPanelV1.h"
 #include "ui/pages/KVPick.h"
@@ -317,7 +318,11 @@ void Kgrt3AudioProcessorEditor::initFXPanel()
 {
     if (fxPage != nullptr)
         return;
-    fxPage = std::make_unique<KVEmptyPage> ("FX", composeLowerHalf());
+    auto page = std::make_unique<FXPanelWrapped> (composeLowerHalf(), &processor, &list, &processor.getFxModule());
+    // A development host may ask for one unit's page (kgrt-host --page eq).
+    if (const char* unit = std::getenv ("KGRT_EDITOR_FX_PAGE"); unit != nullptr && *unit != 0)
+        page->getPanel().showUnit (KVFXPanelV1::unitForName (juce::String::fromUTF8 (unit)));
+    fxPage = std::move (page);
     addLowerPage (*fxPage);
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/foundation/FXComboBox.h"
+#include "ui/foundation/FXMeter.h"
+#include "ui/foundation/FXSlider.h"
+#include "ui/foundation/KVTextSlider.h"
+#include "ui/pages/DelayPanel.h"
+#include "ui/pages/KVFXUnitPage.h"
+#include "ui/pages/PointsPanel.h"
+
+#include <memory>
+
+class KVDelayV1;
+
+/** The echo page: the tap fan, the level fans of the left and right echo,
+    the grid, the send and reverb-send faders with their meters, and a row
+    with the selected tap's switch, time, level, pan, feedback and filters. */
+class KVDelayUIV1 : public KVFXUnitPage, private juce::Timer
+{
+public:
+    static const juce::Rectangle<int> sendMeterBound_, sendReverbMeterBound_;
+
+    KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image pageBackground, KVDelayV1* delay);
+    ~KVDelayUIV1() override;
+
+    PointsPanel& getPointsPanel() { return pointsPanel; }
+    DelayPanel& getFans() { return fans; }
+    KVTextSlider* getTimeField() { return timeField.get(); }
+    KVTextSlider* getPanField() { return panField.get(); }
+    KVTextSlider& getSendField() { return sendField; }
+    FXComboBox& getGridBox() { return gridBox; }
+    bool isMetering() const { return isTimerRunning(); }
+    /** One timer tick: the delay's level rings reach the fans and the meters. */
+    void readMeters();
+
+    void visibilityChanged() override { runningChanged(); }
+    void resized() override;
+
+protected:
+    void widgetChanged (juce::Component&) override;
+    void runningChanged() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+private:
+    void timerCallback() override { readMeters(); }
+    void showSelectedTap();
+
+    KVDelayV1* delay;
+    DelayPanel fans;
+    PointsPanel pointsPanel;
+    FXMeter sendMeter, sendReverbMeter;
+    FXSlider sendFader, sendReverbFader;
+    KVTextSlider sendField, sendReverbField;
+    FXComboBox gridBox;
+    std::unique_ptr<FXStateButton> tapOnOffButton, lowCutButton, highCutButton;
+    std::unique_ptr<KVTextSlider> timeField, volumeField, panField, feedbackField, lowCutField, highCutField;
+    int shownTap = -2;
+};

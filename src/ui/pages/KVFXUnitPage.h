@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/foundation/FXStateButton.h"
+#include "ui/foundation/KVParameterWriter.h"
+#include "ui/foundation/KVSimpleStateButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <initializer_list>
+#include <utility>
+#include <memory>
+
+class KVParameterList;
+class KVPluginExtAPI;
+
+/** What the four effect pages share: their own background, the row of four
+    unit tabs (a click asks the host for another page by an action message),
+    the rack switch (60) and the unit's own on/off switch. Bound widgets write
+    their parameter through the page; a change from elsewhere reaches
+    parameterChanged after the widget refreshed. */
+class KVFXUnitPage : public juce::Component,
+                     public juce::ActionBroadcaster,
+                     public juce::Button::Listener,
+                     public juce::Slider::Listener,
+                     public juce::ComboBox::Listener,
+                     public juce::ChangeListener
+{
+public:
+    enum Unit { compressorUnit = 0, eqUnit = 1, echoUnit = 2, reverbUnit = 3 };
+    static constexpr int rackSwitchId = 60;
+
+    KVFXUnitPage (KVPluginExtAPI* api, KVParameterList* list, juce::Image background, int unit, int onOffId);
+
+    /** The message a page's tab sends for a unit ("EnableComp", "EnableEq", ...). */
+    static juce::String messageFor (int unit);
+    /** The unit a message names, ignoring case; -1 for any other text. */
+    static int unitForMessage (const juce::String& message);
+
+    const int unit;
+    juce::Button& getTab (int tabUnit) { return *tabs[(size_t) tabUnit]; }
+    FXStateButton& getBypassButton() { return bypassButton; }
+    FXStateButton& getOnOffButton() { return onOffButton; }
+    /** On when the unit and the rack are both switched on. */
+    bool isUnitRunning() const;
+
+    void paint (juce::Graphics&) override;
+
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+protected:
+    /** After a widget's own write (user) or refresh (elsewhere): what else follows on the page. */
+    virtual void widgetChanged (juce::Component&) {}
+    /** The rack or the unit switched: a page with meters starts or stops them. */
+    virtual void runningChanged() {}
+
+    /** Adds and shows a widget at its bounds. */
+    template <typename Widget>
+    Widget& place (Widget& widget, juce::Rectangle<int> bounds)
+    {
+        widget.setBounds (bounds);
+        addAndMakeVisible (widget);
+        return widget;
+    }
+
+    /** Each widget's tooltip is the translation of its key. */
+    static void giveTooltips (std::initializer_list<std::pair<juce::SettableTooltipClient*, const char*>> tips);
+
+    KVPluginExtAPI* pluginAPI;
+    KVParameterList* paramList;
+
+private:
+    void showTabs();
+
+    juce::Image background;
+    std::unique_ptr<KVParameterWriter> writer;
+    std::array<std::unique_ptr<KVSimpleStateButton>, 4> tabs;
+    FXStateButton bypassButton, onOffButton;
+};
