@@ -1,4 +1,5 @@
 #include "PicturePainter.h"
+#include "StrumPagePictures.h"
 
 namespace
 {
@@ -456,5 +457,5 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (p == "bar") bar (g, frame, spec.frames, r);
     else if (p == "string") string (g, frame, r);
     else if (p == "eqType") eqType (g, frame, r);
-    else jassertfalse;
+    else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }
