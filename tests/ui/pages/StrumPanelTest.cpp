@@ -44,6 +44,30 @@ struct PageFixture
     juce::StringArray questions;
     bool answerYes = false;
 };
+/** The product's control module with every MIDI event it receives written down. */
+class NoteTap final : public KVControlModule
+{
+public:
+    NoteTap (KVInstrument* inst, KVControlModule& real) : KVControlModule (inst), module (real) {}
+
+    void processMidi (KVMidiEvent& event, KVCtrlMsg& msg) override
+    {
+        midiCalls.push_back ({ event, instrument->getBlockFrame() });
+        module.processMidi (event, msg);
+    }
+    void processCtrlMsg (KVCtrlMsg& msg) override { module.processCtrlMsg (msg); }
+    void postProcess (KVCtrlMsg& msg, bool b) override { module.postProcess (msg, b); }
+    void checkAndUpdateRiff() override { module.checkAndUpdateRiff(); }
+    void checkAndUpdatePattern() override { module.checkAndUpdatePattern(); }
+    std::list<KVCtrlExt>& getStandardOnNotes() override { return module.getStandardOnNotes(); }
+    void delayedAction() override { module.delayedAction(); }
+    void reset() override { module.reset(); }
+
+    std::vector<RecordingControlModule::MidiCall> midiCalls;
+
+private:
+    KVControlModule& module;
+};
 } // namespace
 
 TEST (StrumPanel, widgetsStandWhereThePageLaysThemOut)
@@ -353,4 +377,80 @@ TEST (StrumPanel, thePlayButtonAsksTheSequencerThroughTheQueueWithoutSettingTheP
     EXPECT_EQ (f.param (408), before);
     f.fixture.process (256);
     EXPECT_EQ (f.param (408), 1.0f) << "message 6 turns the sequencer on at the end of a block";
+}
+
+TEST (StrumPanel, paintsItsAreasInSelectAndDetectMode)
+{
+    PageFixture f;
+    auto& pattern = f.currentPattern();
+    pattern.notes = { { 72, 100, 0, 1 }, { 83, 60, 2, 2 }, { 72, 90, 4, 5 }, { 77, 110, 6, 6 }, { 62, 127, 8, 11 },
+                      { 69, 40, 12, 12 }, { 64, 80, 12, 13 } };
+    f.page->patternChanged();
+    const char* dir = std::getenv ("KGRT_PAGE_SNAPSHOTS");
+    for (float mode : { 0.0f, 1.0f })
+    {
+        f.setFromElsewhere (28, mode);
+        const auto image = kittest::paint (*f.page);
+        // The background shows; a drawn note takes its velocity colour over the grid lanes.
+        EXPECT_EQ (image.getPixelAt (5, 5).getAlpha(), 255);
+        const auto note = image.getPixelAt (652 + 8 * 18 + 10, 26 + 13 * 16 + 7);
+        EXPECT_GT (note.getRed(), note.getBlue()) << "velocity 127 is drawn red";
+        if (dir != nullptr)
+        {
+            juce::FileOutputStream out (juce::File (dir).getChildFile (mode > 0.5f ? "strum-detect.png"
+                                                                                    : "strum-select.png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+}
+
+TEST (StrumPanel, aPatternDrawnOnTheGridPlaysItsNotesThroughTheSequencer)
+{
+    PageFixture f;
+    f.list.bpm = 120.0;
+    f.setFromElsewhere (30, 1.0f);   // host tempo: a sixteenth is 6000 frames at 48 kHz
+    auto& pattern = f.currentPattern();
+    pattern.notes.clear();
+    f.page->patternChanged();
+
+    auto& grid = *f.page->patternGrid;
+    auto clickCell = [&grid] (int column, int row) {
+        const juce::Point<float> at ((float) (column * 18 + 9), (float) (row * 16 + 8));
+        grid.mouseMove (kittest::mouse (grid, at, {}, at));
+        grid.mouseDown (kittest::press (grid, juce::ModifierKeys::leftButtonModifier, at));
+        grid.mouseUp (kittest::mouse (grid, at, {}, at));
+    };
+    clickCell (0, KVStrumSEQMap::rowOf (72));   // down stroke on the bass strings
+    clickCell (8, KVStrumSEQMap::rowOf (62));   // the low E string alone
+    ASSERT_EQ (pattern.notes.size(), 2u);
+
+    auto& instrument = f.fixture.processor->getInstrument();
+    NoteTap recorder (&instrument, f.module);
+    instrument.controlModule = &recorder;
+    f.page->seqPlayButton->setToggleState (true, juce::dontSendNotification);
+    f.page->buttonClicked (f.page->seqPlayButton.get());
+
+    std::vector<std::pair<int, int>> noteOns;   // note, frame
+    constexpr int block = 500;
+    for (int b = 0; b < 200; ++b)
+    {
+        recorder.midiCalls.clear();
+        f.fixture.process (block);
+        for (const auto& call : recorder.midiCalls)
+            if (call.event.status == 0x90 && call.event.data2 > 0)
+                noteOns.emplace_back (call.event.data1, b * block + call.blockFrame);
+    }
+    auto first = [&noteOns] (int note) {
+        for (const auto& [n, frame] : noteOns)
+            if (n == note)
+                return frame;
+        return -1;
+    };
+    const int bass = first (72), string6 = first (62);
+    instrument.controlModule = &f.module;
+    ASSERT_GE (bass, 0) << "the drawn down stroke plays";
+    ASSERT_GE (string6, 0) << "the drawn string note plays";
+    EXPECT_NEAR (string6 - bass, 8 * 6000, block) << "eight sixteenths later";
 }
