@@ -12,7 +12,11 @@
 #include "ui/foundation/KVAlertWindowComponentWhite.h"
 #include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVPictures.h"
+#include "ui/pages/KVChordFileLoadWindowV1.h"
+#include "ui/pages/KVChordFileSaveWindowV1.h"
 #include "ui/pages/KVChordMap.h"
+#include "ui/pages/KVSEQPatternLoadWindowV1.h"
+#include "ui/pages/KVSEQPatternSaveWindowV1.h"
 #include "ui/pages/KVStrumSEQMap.h"
 
 namespace
@@ -110,6 +114,11 @@ KGStrumPanelV2::KGStrumPanelV2 (juce::Image bg, KVPluginExtAPI* api, KNGParamete
 
 KGStrumPanelV2::~KGStrumPanelV2()
 {
+    // Windows on the desktop go first: none may outlive the page it reports to.
+    chordSaveWindow.reset();
+    patternSaveWindow.reset();
+    chordLoadWindow.reset();
+    patternLoadWindow.reset();
     chordMapViewport.reset();
     setLookAndFeel (nullptr);
 }
@@ -654,6 +663,13 @@ bool KGStrumPanelV2::handleChordChange (juce::ChangeBroadcaster* source)
         applyChordMapEdit();
         return true;
     }
+    if (chordLoadWindow != nullptr && source == chordLoadWindow.get())
+    {
+        transposeBox->setSelectedId (juce::jlimit (0, 11, (int) paramList->currentChordFile.key) + 1,
+                                     juce::sendNotificationAsync);
+        refreshChordMap();
+        return true;
+    }
     if (source == chordModeButton.get())
         chordModeChanged();
     else if (source == chordPageButton.get())
@@ -666,6 +682,13 @@ bool KGStrumPanelV2::handlePatternChange (juce::ChangeBroadcaster* source)
     if (source == patternGrid.get())
     {
         markPatternUnsaved();
+        return true;
+    }
+    if (patternLoadWindow != nullptr && source == patternLoadWindow.get())
+    {
+        // The window has read the file into the slot already (only a read file names the slot).
+        patternGrid->dropGrab();
+        patternChanged();
         return true;
     }
     if (source == strumModeButton.get())
@@ -778,6 +801,8 @@ void KGStrumPanelV2::chordModeChanged()
                                 (juce::Component*) chordTypeButtons[24], (juce::Component*) chordPosButtons[24],
                                 (juce::Component*) detectBassButton.get(), (juce::Component*) detectTrebleButton.get() })
         c->setVisible (detect);
+    if (detect && chordLoadWindow != nullptr)
+        chordLoadWindow->setVisible (false);
     refreshChordMap();
 }
 
@@ -920,7 +945,9 @@ void KGStrumPanelV2::chordSaved (int result, KGStrumPanelV2* page)
     if (result <= 0 || page == nullptr)
         return;
     const int key = juce::jlimit (0, 11, (int) page->paramList->currentChordFile.key);
-    page->paramList->setParameter (transposeId, (float) key);
+    // The saved key becomes the transposition as a label only: the slots are
+    // already as the file holds them and must not move again.
+    page->paramList->applyPostedChange (transposeId, (float) key, true);
     page->transposeBox->setSelectedId (key + 1, juce::sendNotificationAsync);
 }
 
@@ -935,9 +962,69 @@ void KGStrumPanelV2::patternSaved (int result, KGStrumPanelV2* page)
     page->resizeGrid();   // the grid follows the steps the sequencer now has
 }
 
-// --- Libraries (the windows come with their own classes) ----------------------
+// --- Libraries ----------------------------------------------------------------
 
-void KGStrumPanelV2::showChordLibrary() {}
-void KGStrumPanelV2::showPatternLibrary() {}
-void KGStrumPanelV2::openChordSaveDialog() {}
-void KGStrumPanelV2::openPatternSaveDialog() {}
+void KGStrumPanelV2::showChordLibrary()
+{
+    auto* manager = paramList->getPresetManager (chordBankPreset);
+    if (manager == nullptr)
+        return;
+    manager->refreshContent();
+    if (chordLoadWindow == nullptr)
+    {
+        chordLoadWindow = std::make_unique<KVChordFileLoadWindowV1> (*paramList, *manager, paramList->dialogsOnTop);
+        chordLoadWindow->addChangeListener (this);
+    }
+    chordLoadWindow->present();
+}
+
+void KGStrumPanelV2::showPatternLibrary()
+{
+    auto* manager = paramList->getPresetManager (strumPatternPreset);
+    if (manager == nullptr)
+        return;
+    manager->refreshContent();
+    if (patternLoadWindow == nullptr)
+    {
+        patternLoadWindow = std::make_unique<KVSEQPatternLoadWindowV1> (*paramList, *manager, paramList->dialogsOnTop);
+        patternLoadWindow->addChangeListener (this);
+    }
+    patternLoadWindow->present();
+}
+
+namespace
+{
+/** Puts a save dialog on the desktop, on top and centred, modal with its completion. */
+void presentDialog (juce::Component& dialog, juce::ModalComponentManager::Callback* done)
+{
+    dialog.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    dialog.setAlwaysOnTop (true);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        dialog.setCentrePosition (display->userArea.getCentre());
+    dialog.setVisible (true);
+    dialog.enterModalState (true, done, false);
+}
+} // namespace
+
+void KGStrumPanelV2::openChordSaveDialog()
+{
+    auto* manager = paramList->getPresetManager (chordBankPreset);
+    if (manager == nullptr)
+        return;
+    chordSaveWindow.reset();
+    chordSaveWindow = std::make_unique<KVChordFileSaveWindowV1> (*paramList, *manager);
+    presentDialog (*chordSaveWindow, juce::ModalCallbackFunction::forComponent (chordSaved, this));
+}
+
+void KGStrumPanelV2::openPatternSaveDialog()
+{
+    auto* manager = paramList->getPresetManager (strumPatternPreset);
+    if (manager == nullptr || sequencer.pattern == nullptr)
+        return;
+    const bool sync = seqSyncButton->getToggleState();
+    const int bpm = sync ? (int) paramList->bpm : sequencer.pattern->bpm;
+    patternSaveWindow.reset();
+    patternSaveWindow = std::make_unique<KVSEQPatternSaveWindowV1> (*paramList, *manager, currentPatternIndex(), bpm,
+                                                                    sequencer.timeSignature, sequencer.quantize);
+    presentDialog (*patternSaveWindow, juce::ModalCallbackFunction::forComponent (patternSaved, this));
+}

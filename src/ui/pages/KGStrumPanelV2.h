@@ -87,6 +87,10 @@ public:
 
     // The widgets (owned by the page); tests reach them directly.
     juce::Image background;
+    std::unique_ptr<KVChordFileLoadWindowV1> chordLoadWindow;      // built on first use
+    std::unique_ptr<KVSEQPatternLoadWindowV1> patternLoadWindow;   // built on first use
+    std::unique_ptr<KVChordFileSaveWindowV1> chordSaveWindow;
+    std::unique_ptr<KVSEQPatternSaveWindowV1> patternSaveWindow;
     std::unique_ptr<FXStateButton> strumModeButton, strumTimeModeButton, adsrModeButton;
     std::unique_ptr<KVKnob> strumTimeKnob, bodyResKnob, muteDepthKnob, strokeVolKnob, humStrumTimeAllKnob,
         humStrumTimeEachKnob, humStrumVelKnob;
