@@ -454,3 +454,27 @@ TEST (StrumPanel, aPatternDrawnOnTheGridPlaysItsNotesThroughTheSequencer)
     ASSERT_GE (string6, 0) << "the drawn string note plays";
     EXPECT_NEAR (string6 - bass, 8 * 6000, block) << "eight sixteenths later";
 }
+
+TEST (StrumPanel, everyTextKeyOfThePageIsTranslatedInBothLanguages)
+{
+    juce::StringArray keys { "StrumModeToggleC", "StrumTimeModeC", "StrumTimeC", "StrumADSRModeC", "BodyResC",
+                             "MuteDepthC", "StrokeVolC", "HumStrumTimeAllC", "HumStrumTimeEachC", "HumStrumVelC",
+                             "chordMapPageBtn0C", "chordMapPageBtn1C", "ChordBassNoteC", "ChordTrebleNoteC",
+                             "ChordModeC", "TransposeC", "ChordLoadC", "ChordSaveC", "ChordPageC", "SeqCopyC",
+                             "SeqNewC", "SeqDefaultVelC", "LoadPatternC", "SavePatternC", "SeqSyncC", "Seq2RiffC",
+                             "HostBpmC", "UserBpmC", "ExportC", "SeqPrevC", "SeqPlayC", "SeqNextC", "SeqSwingC",
+                             "SeqQuanC", "SeqTimeSignC", "Yes", "No", "BPM must be a number from 1 to 300.",
+                             "You have unsaved chords. Do you want to proceed?",
+                             "You have not saved current pattern. Do you want to proceed?" };
+    for (int k = 1; k <= 14; ++k)
+        keys.add ("SeqIconC" + juce::String (k));
+    for (int p = 1; p <= 8; ++p)
+        keys.add ("PatternSwitchC" + juce::String (p));
+    for (const char* language : { "EN", "CN" })
+    {
+        const juce::File file (juce::String (KGRT_SOURCE_DIR) + "/resources/Translation_" + language + ".txt");
+        const juce::LocalisedStrings strings (file, false);
+        for (const auto& key : keys)
+            EXPECT_TRUE (strings.getMappings().containsKey (key)) << language << ": " << key;
+    }
+}
