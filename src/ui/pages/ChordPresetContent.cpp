@@ -31,12 +31,9 @@ juce::String ChordPresetContent::getColumnString (int row, int columnId) const
     const auto& info = shown[(size_t) row];
     switch (columnId)
     {
-        case 1: return info.name;
-        case 2: return timeText (info);
-        case 3: return info.author;
         case 5: return info.key;
         case 6: return info.category;
-        default: return {};
+        default: return commonColumnText (info, columnId);
     }
 }
 
@@ -44,13 +41,9 @@ bool ChordPresetContent::lessByColumn (const PresetInfo& a, const PresetInfo& b,
 {
     switch (columnId)
     {
-        case 1: return a.name < b.name;
-        case 2: return a.lastModified < b.lastModified;
-        case 3: return a.author < b.author;
-        case 4: return a.rating < b.rating;
         case 5: return a.key.compareIgnoreCase (b.key) < 0;
         case 6: return a.category < b.category;
-        default: return false;
+        default: return lessByCommonColumn (a, b, columnId);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "params/LocalParameters.h"
 #include "presets/KVChordBankFile.h"
 #include "shared/KVSharedTables.h"
+#include "ui/pages/KVLibraryPage.h"
 
 KVChordFileSaveWindowV1::KVChordFileSaveWindowV1 (KNGParameterList& l, KVPresetManager& m)
     : KVLibrarySaveDialog (l, m, KVChordBankFile::extension)
@@ -40,8 +41,7 @@ bool KVChordFileSaveWindowV1::savePreset (const juce::String& path)
     record.key = bank.key;
     record.unmodified = true;
     list.chordPath = bank.folder;
-    manager.fileCreated (file);
-    manager.usePreset (path, true);
+    KVLibraryPage::announceSaved (manager, path);
     return true;
 }
 

@@ -55,6 +55,35 @@ bool KVLibraryPage::filterPasses (const juce::String& text, const juce::String& 
     return selectedId <= 1 || text.equalsIgnoreCase (filterText);
 }
 
+juce::String KVLibraryPage::commonColumnText (const PresetInfo& info, int columnId)
+{
+    switch (columnId)
+    {
+        case 1: return info.name;
+        case 2: return timeText (info);
+        case 3: return info.author;
+        default: return {};
+    }
+}
+
+bool KVLibraryPage::lessByCommonColumn (const PresetInfo& a, const PresetInfo& b, int columnId)
+{
+    switch (columnId)
+    {
+        case 1: return a.name < b.name;
+        case 2: return a.lastModified < b.lastModified;
+        case 3: return a.author < b.author;
+        case 4: return a.rating < b.rating;
+        default: return false;
+    }
+}
+
+void KVLibraryPage::announceSaved (KVPresetManager& m, const juce::String& path)
+{
+    m.fileCreated (juce::File (path));
+    m.usePreset (path, true);
+}
+
 void KVLibraryPage::doFiltering()
 {
     filterList (manager.getPresetList());

@@ -40,6 +40,9 @@ public:
     /** Whether a text passes a filter box showing filterText at selectedId (1 = "All"). */
     static bool filterPasses (const juce::String& text, const juce::String& filterText, int selectedId);
 
+    /** Records a written file in the library and makes it the current one. */
+    static void announceSaved (KVPresetManager& manager, const juce::String& path);
+
     /** Refills the table from the library (every file of the kind). */
     void doFiltering();
     /** Refills the table from a list of files: filters, sorts and reports the count on stderr. */
@@ -72,6 +75,10 @@ public:
     FXClickButton closeButton;
 
 protected:
+    /** The texts of the columns every library shows first: name, time, author (ids 1..3). */
+    static juce::String commonColumnText (const PresetInfo& info, int columnId);
+    /** The order of the shared columns 1..4 (name, time, author, rating); false for other ids. */
+    static bool lessByCommonColumn (const PresetInfo& a, const PresetInfo& b, int columnId);
     /** True when a goes before b for the sort column (ascending). */
     virtual bool lessByColumn (const PresetInfo& a, const PresetInfo& b, int columnId) const = 0;
     /** The page's own filters beyond category and search. */

@@ -3,6 +3,7 @@
 #include "params/LocalParameters.h"
 #include "presets/KVPatternFile.h"
 #include "shared/KVSharedTables.h"
+#include "ui/pages/KVLibraryPage.h"
 
 KVSEQPatternSaveWindowV1::KVSEQPatternSaveWindowV1 (KNGParameterList& l, KVPresetManager& m, int s, int bpm,
                                                     int timeSignature, int quantize)
@@ -66,8 +67,7 @@ bool KVSEQPatternSaveWindowV1::savePreset (const juce::String& path)
     target.quantize = data.quantize;
     target.bpm = data.bpm;
     target.saved = true;
-    manager.fileCreated (file);
-    manager.usePreset (path, true);
+    KVLibraryPage::announceSaved (manager, path);
     return true;
 }
 

@@ -26,14 +26,11 @@ juce::String PatternPresetContent::getColumnString (int row, int columnId) const
     const auto& info = shown[(size_t) row];
     switch (columnId)
     {
-        case 1: return info.name;
-        case 2: return timeText (info);
-        case 3: return info.author;
         case 5: return info.quantize;
         case 6: return info.timeSignature;
         case 7: return juce::String (info.tempo);
         case 8: return info.category;
-        default: return {};
+        default: return commonColumnText (info, columnId);
     }
 }
 
@@ -41,15 +38,11 @@ bool PatternPresetContent::lessByColumn (const PresetInfo& a, const PresetInfo& 
 {
     switch (columnId)
     {
-        case 1: return a.name < b.name;
-        case 2: return a.lastModified < b.lastModified;
-        case 3: return a.author < b.author;
-        case 4: return a.rating < b.rating;
         case 5: return a.quantize < b.quantize;
         case 6: return a.timeSignature < b.timeSignature;
         case 7: return a.tempo < b.tempo;
         case 8: return a.category < b.category;
-        default: return false;
+        default: return lessByCommonColumn (a, b, columnId);
     }
 }
 

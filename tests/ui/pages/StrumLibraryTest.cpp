@@ -255,7 +255,8 @@ TEST (StrumLibrary, aFailedWriteIsReportedAndAppliesNothing)
     dialog.save();
     EXPECT_EQ (dialog.getResult(), 0);
     ASSERT_EQ (told.size(), 1);
-    EXPECT_TRUE (told[0].startsWith ("Failed to save the preset"));
+    EXPECT_EQ (told[0], juce::translate ("Failed to save the preset, please check if the specified directory does "
+                                         "exist on the file system!"));
     EXPECT_EQ (record.name, "Mine");
     EXPECT_EQ (record.key, 0);
     EXPECT_FALSE (record.unmodified) << "the bank is still unsaved";
