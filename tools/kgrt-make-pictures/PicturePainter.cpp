@@ -1,16 +1,12 @@
 #include "PicturePainter.h"
+#include "PicturePalette.h"
 #include "StrumPagePictures.h"
 
 namespace
 {
 using juce::Colour;
 using juce::Rectangle;
-
-const Colour amber (0xffeb9b0f);
-const Colour blue (0xff00b0ec);
-const Colour capLight (0xff5a6068);
-const Colour capDark (0xff202327);
-const Colour rim (0xff0c0d0f);
+using namespace palette;
 
 float fraction (int frame, int frames)
 {

@@ -1,3 +1,4 @@
+#include "PicturePalette.h"
 #include "StrumPagePictures.h"
 
 namespace
@@ -5,10 +6,8 @@ namespace
 using juce::Colour;
 using juce::Path;
 using juce::Rectangle;
+using namespace palette;
 
-const Colour amber (0xffeb9b0f);
-const Colour blue (0xff00b0ec);
-const Colour rim (0xff0c0d0f);
 const Colour dimGlyph (0xff8a9097);
 
 Path crossPathFor (Rectangle<float> r)
