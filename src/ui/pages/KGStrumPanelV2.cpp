@@ -865,6 +865,19 @@ void KGStrumPanelV2::seqSyncChanged()
     patternInfoLabel->setColour (juce::Label::textColourId, juce::Colour (sync ? 0xffffffff : 0xffeb9b0f));
 }
 
+void KGStrumPanelV2::applyGuiFlag (int flag)
+{
+    if (flag == 0 && seqSyncButton->getToggleState())
+        bpmText->setValue ((double) (int) paramList->bpm, juce::dontSendNotification);
+    else if (flag == 5)
+        patternGrid->repaint();
+    else if (flag == 19)
+    {
+        patternGrid->dropGrab();
+        patternChanged();
+    }
+}
+
 // --- Pattern actions --------------------------------------------------------
 
 void KGStrumPanelV2::copyPattern (int from)

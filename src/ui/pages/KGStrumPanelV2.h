@@ -80,6 +80,11 @@ public:
     static void chordSaved (int result, KGStrumPanelV2* page);
     static void patternSaved (int result, KGStrumPanelV2* page);
 
+    /** The controller's refresh flags that concern this page: 0 the host tempo
+        (shown while synced), 5 the playing step, 19 a pattern loaded elsewhere.
+        Others are ignored. */
+    void applyGuiFlag (int flag);
+
     /** Shows the riff page after a pattern became the riff (the editor connects it). */
     std::function<void()> showRiffPage;
     /** Asks a yes/no question; the answer is true only for Yes. Closing the box answers No. */

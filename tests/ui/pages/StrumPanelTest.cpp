@@ -254,7 +254,7 @@ TEST (StrumPanel, patternHeaderNamesNumberNameAndSettings)
     slot.timeSignature = 5;
     slot.quantize = 3;
     slot.bpm = 95;
-    f.page->patternChanged();
+    f.page->applyGuiFlag (19);   // a pattern loaded by a key switch or a state
     EXPECT_EQ (f.page->patternNameLabel->getText(), "Name");
     EXPECT_EQ (f.page->patternInfoLabel->getText(), "3/4Tri | 1/8 | 95");
 }
@@ -308,6 +308,13 @@ TEST (StrumPanel, syncShowsTheHostTempoAndLocksTheTempoField)
     EXPECT_TRUE (f.page->bpmText->applicable);
     EXPECT_FALSE (f.page->timeSignatureKnob->isEnabled());
     EXPECT_EQ (f.page->patternInfoLabel->findColour (juce::Label::textColourId), juce::Colour (0xffeb9b0f));
+
+    f.setFromElsewhere (30, 1.0f);
+    f.list.bpm = 98.6;
+    f.page->applyGuiFlag (0);
+    EXPECT_EQ (f.page->bpmText->getValue(), 98.0) << "the host's new tempo shows while synced";
+    f.setFromElsewhere (30, 0.0f);
+    f.list.bpm = 133.7;
 
     // The tempo field sets the pattern's tempo and the sequencer's tempo ratio, no parameter.
     f.page->bpmText->setValue (60.0, juce::dontSendNotification);
