@@ -358,21 +358,18 @@ TEST (StrumPanel, editingMarksThePatternUnsavedAndCopyAndNewActOnTheCurrentOne)
     EXPECT_FALSE (p.saved);
 }
 
-TEST (StrumPanel, loadingOverUnsavedWorkAsksFirstAndOnlyYesProceeds)
+TEST (StrumPanel, loadingOverUnsavedWorkAsksFirstAndNoChangesNothing)
 {
     PageFixture f;
-    f.currentPattern().saved = true;
-    f.list.currentChordFile.unmodified = true;
-    f.page->buttonClicked (f.page->loadPatternButton.get());
-    f.page->buttonClicked (f.page->chordLoadButton.get());
-    EXPECT_TRUE (f.questions.isEmpty()) << "saved work needs no question";
-
+    f.answerYes = false;
     f.currentPattern().saved = false;
     f.list.currentChordFile.unmodified = false;
     f.page->buttonClicked (f.page->loadPatternButton.get());
     f.page->buttonClicked (f.page->chordLoadButton.get());
     EXPECT_EQ (f.questions, juce::StringArray ({ "You have not saved current pattern. Do you want to proceed?",
                                                  "You have unsaved chords. Do you want to proceed?" }));
+    EXPECT_EQ (f.page->patternLoadWindow, nullptr) << "no library over unsaved work";
+    EXPECT_EQ (f.page->chordLoadWindow, nullptr);
 }
 
 TEST (StrumPanel, thePlayButtonAsksTheSequencerThroughTheQueueWithoutSettingTheParameter)
