@@ -1,18 +1,14 @@
 #include "PicturePainter.h"
 #include "EditorPainters.h"
-
+#include "PicturePalette.h"
+#include "StrumPagePictures.h"
 #include "TabPagePictures.h"
 
 namespace
 {
 using juce::Colour;
 using juce::Rectangle;
-
-const Colour amber (0xffeb9b0f);
-const Colour blue (0xff00b0ec);
-const Colour capLight (0xff5a6068);
-const Colour capDark (0xff202327);
-const Colour rim (0xff0c0d0f);
+using namespace palette;
 
 float fraction (int frame, int frames)
 {
@@ -462,5 +458,5 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (p == "string") string (g, frame, r);
     else if (p == "eqType") eqType (g, frame, r);
     else if (TabPagePictures::draw (g, spec, frame, r)) {}
-    else jassertfalse;
+    else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }

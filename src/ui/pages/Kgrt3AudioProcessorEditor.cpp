@@ -8,6 +8,7 @@
 #include "ui/pages/KNGFretBoard.h"
 #include "ui/pages/KNGMainPanel.h"
 #include "ui/pages/FXPanelWrapped.h"
+#include "ui/pages/KGStrumPanelV2.h"
 #include "ui/pages/KVEmptyPage.h"
 #include "ui/pages/KVTabPanelV1.h"
 #include "ui/pages/KVPick.h"
@@ -269,8 +270,15 @@ void Kgrt3AudioProcessorEditor::initMainPanel()
 
 void Kgrt3AudioProcessorEditor::initStrumPanel()
 {
-    if (strumPage == nullptr)
-        addLowerPage (*(strumPage = makeEmptyPage ("Vodivuzi", "pageBackStrum")));
+    if (strumPage != nullptr)
+        return;
+    auto& module = processor.getCtrlModule();
+    auto page = std::make_unique<KGStrumPanelV2> (KVPictures::get ("strumPageBackground"), &processor, &list,
+                                                  &processor.getPluginController(), this, module.getStrummer().chord,
+                                                  module.getSequencer(), module.getOpenStrings().data());
+    page->showRiffPage = [this] { clickPageButton (riffButton); };
+    strumPage = std::move (page);
+    addLowerPage (*strumPage);
 }
 
 void Kgrt3AudioProcessorEditor::initRiffPanel()
@@ -534,6 +542,12 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
             break;
         case kgFlagDatabaseSelected:
             selectCurrentDatabase();
+            break;
+        case kgFlagTempo:
+        case kgFlagPatternDisplay:
+        case kgFlagPatternLoaded:
+            if (auto* strum = dynamic_cast<KGStrumPanelV2*> (strumPage.get()))
+                strum->applyGuiFlag (flag);
             break;
         case kgFlagTabPosition:
             if (auto* tab = dynamic_cast<KVTabPanelV1*> (tabPage.get()))
