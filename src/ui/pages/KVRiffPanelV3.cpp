@@ -41,11 +41,16 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList*, K
     legatoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::extendOp); };
     restrictButton.onClick = [this] { grid->editOperation (KVRiffMapV2::restrictOp); };
     for (auto* b : { &editButton, &undoButton, &redoButton, &legatoButton, &restrictButton })
+    {
+        b->setButtonText (TRANS (b->getButtonText()));
         addAndMakeVisible (b);
+    }
+    legatoButton.setTooltip (TRANS ("Extend the selected notes to the next note"));
+    restrictButton.setTooltip (TRANS ("End the selected notes before the next onset"));
 
     for (int i = 0; i < 6; ++i)
     {
-        auto* b = toolButtons.add (new juce::TextButton (toolNames[i]));
+        auto* b = toolButtons.add (new juce::TextButton (TRANS (toolNames[i])));
         b->setClickingTogglesState (false);
         b->onClick = [this, i] { grid->setChosenTool (toolOfButton[i]); updateToolButtons(); };
         addAndMakeVisible (b);
@@ -151,8 +156,8 @@ void KVRiffPanelV3::quantizeChosen()
         return;
     }
     // Closing the question box keeps the notes' grid positions, as "No" does.
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "", "Do you want to preserve the note durations?",
-                                        "Yes", "No", this,
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "", TRANS ("Do you want to preserve the note durations?"),
+                                        TRANS ("Yes"), TRANS ("No"), this,
                                         juce::ModalCallbackFunction::create (
                                             [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), q] (int result)
                                             {
