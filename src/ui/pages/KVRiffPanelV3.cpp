@@ -1,6 +1,8 @@
 #include "ui/pages/KVRiffPanelV3.h"
 
 #include "generators/KVRiffer.h"
+#include "params/LocalParameters.h"
+#include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
 
 namespace
@@ -12,10 +14,25 @@ const int toolOfButton[] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool, KVR
                              KVRiffMapV2::eraseTool, KVRiffMapV2::splitTool, KVRiffMapV2::glueTool };
 } // namespace
 
-KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList*, KVPluginController* c,
+KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l, KVPluginController* c,
                               Kgrt3AudioProcessorEditor*)
-    : riffer (r), controller (c)
+    : riffer (r), list (l), controller (c)
 {
+    reportFailure = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    };
+    confirmDiscard = [this] (std::function<void (bool)> answer)
+    {
+        // Closing the box answers No: nothing the user wrote is dropped by accident.
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "",
+                                            TRANS ("Unsaved changes will be lost. Do you want to proceed?"),
+                                            TRANS ("Yes"), TRANS ("No"), this,
+                                            juce::ModalCallbackFunction::create ([answer] (int r) { answer (r == 1); }));
+    };
+    newButton.onClick = [this] { fileOperation (newRiff); };
+    loadButton.onClick = [this] { fileOperation (loadRiff); };
+    saveButton.onClick = [this] { fileOperation (saveRiff); };
     setSize (pageWidth, pageHeight);
     viewport.setBounds (87, 49, KVRiffMapV2::visibleWidth, 165);
     viewport.setScrollBarsShown (false, true);
@@ -40,7 +57,7 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList*, K
     redoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::redoOp); };
     legatoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::extendOp); };
     restrictButton.onClick = [this] { grid->editOperation (KVRiffMapV2::restrictOp); };
-    for (auto* b : { &editButton, &undoButton, &redoButton, &legatoButton, &restrictButton })
+    for (auto* b : { &newButton, &loadButton, &saveButton, &editButton, &undoButton, &redoButton, &legatoButton, &restrictButton })
     {
         b->setButtonText (TRANS (b->getButtonText()));
         addAndMakeVisible (b);
@@ -221,6 +238,9 @@ void KVRiffPanelV3::resized()
     const int h = getHeight();
     nameLabel.setBounds (87, 15, 400, 24);
     const int barY = h - 35;
+    newButton.setBounds (4, barY, 44, 26);
+    loadButton.setBounds (50, barY, 44, 26);
+    saveButton.setBounds (96, barY, 44, 26);
     editButton.setBounds (144, barY, 48, 26);
     int x = 263;
     for (auto* b : toolButtons)
@@ -239,6 +259,14 @@ void KVRiffPanelV3::resized()
 
 bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
 {
+    const auto mods = key.getModifiers();
+    const auto c = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    if (mods.isCommandDown() && c == 'n' && mods.isShiftDown())
+        fileOperation (newRiff);
+    else if (mods.isCommandDown() && c == 'o')
+        fileOperation (loadRiff);
+    else if (mods.isCommandDown() && c == 's')
+        fileOperation (mods.isShiftDown() ? saveRiffAs : saveRiff);
     // Keys pressed on the grid reach it first and then come here.
     if (! grid->hasKeyboardFocus (false))
         grid->keyPressed (key);
@@ -249,4 +277,104 @@ void KVRiffPanelV3::visibilityChanged()
 {
     if (isVisible())
         riffChanged();
+}
+
+void KVRiffPanelV3::afterConfirm (std::function<void()> action)
+{
+    if (riffer.editedRiff == nullptr || riffer.editedRiff->saved || confirmDiscard == nullptr)
+    {
+        action();
+        return;
+    }
+    confirmDiscard ([safe = juce::Component::SafePointer<KVRiffPanelV3> (this), action] (bool yes)
+                    {
+                        if (safe != nullptr && yes)
+                            action();
+                    });
+}
+
+void KVRiffPanelV3::fileOperation (int operation)
+{
+    if (riffer.editedRiff == nullptr || list == nullptr)
+        return;
+    switch (operation)
+    {
+        case newRiff:
+            afterConfirm ([this]
+                          {
+                              grid->editOperation (KVRiffMapV2::newRiffOp);
+                              riffChanged();
+                          });
+            break;
+        case loadRiff: afterConfirm ([this] { chooseFile (false); }); break;
+        case saveRiff:
+        {
+            const auto& riff = *riffer.editedRiff;
+            if (riff.folder.isEmpty())
+                chooseFile (true);
+            else
+                saveToFile (KVRiffFile::getFile (list->getRiffData()));
+            break;
+        }
+        case saveRiffAs: chooseFile (true); break;
+        default: break;
+    }
+}
+
+void KVRiffPanelV3::chooseFile (bool forSaving)
+{
+    const juce::String pattern = juce::String ("*.") + KVRiffFile::extension;
+    const auto start = riffer.editedRiff->folder.isNotEmpty() ? juce::File (riffer.editedRiff->folder)
+                                                              : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    chooser = std::make_unique<juce::FileChooser> (TRANS (forSaving ? "Save Riff" : "Load Riff"), start, pattern);
+    const int flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync (flags, [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), forSaving] (const juce::FileChooser& fc)
+                          {
+                              const auto file = fc.getResult();
+                              if (safe == nullptr || file == juce::File())
+                                  return;
+                              if (forSaving)
+                                  safe->saveToFile (file.withFileExtension (KVRiffFile::extension));
+                              else
+                                  safe->loadFromFile (file);
+                          });
+}
+
+bool KVRiffPanelV3::saveToFile (const juce::File& file)
+{
+    if (list == nullptr || riffer.editedRiff == nullptr)
+        return false;
+    auto data = list->getRiffData();
+    data.folder = file.getParentDirectory().getFullPathName();
+    data.name = file.getFileNameWithoutExtension();
+    if (! KVRiffFile::save (data))
+    {
+        // The riff stays unsaved, so New and Load still ask before dropping it.
+        reportFailure (TRANS ("Save Riff"), TRANS ("The riff could not be written to") + " " + file.getFullPathName());
+        return false;
+    }
+    auto& riff = *riffer.editedRiff;
+    riff.folder = data.folder;
+    riff.name = data.name;
+    riff.setSaveState (true);
+    nameLabel.setText (riff.name, juce::dontSendNotification);
+    return true;
+}
+
+bool KVRiffPanelV3::loadFromFile (const juce::File& file)
+{
+    if (list == nullptr)
+        return false;
+    KVRiff header;
+    header.folder = file.getParentDirectory().getFullPathName();
+    header.name = file.getFileNameWithoutExtension();
+    // The list reads the whole file before it replaces the riff and its header.
+    if (! file.hasFileExtension (KVRiffFile::extension) || ! list->loadRiff (header))
+    {
+        reportFailure (TRANS ("Load Riff"), TRANS ("The riff could not be read from") + " " + file.getFullPathName());
+        return false;
+    }
+    riffChanged();
+    return true;
 }

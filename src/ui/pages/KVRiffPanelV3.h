@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,19 @@ public:
     /** Sets the riff's quantize; preserve keeps the notes' durations in time (one undo step). */
     void changeQuantize (int quantize, bool preserve);
 
+    enum FileOperation { newRiff = 1, loadRiff, saveRiff, saveRiffAs };
+    /** New, Load, Save and Save As; New and Load ask before an unsaved riff is dropped. */
+    void fileOperation (int operation);
+    /** Writes the riff to its own file; a failed write is reported and leaves the riff unsaved. */
+    bool saveToFile (const juce::File& file);
+    /** Reads a riff file; a file that cannot be read is reported and leaves the riff as it was. */
+    bool loadFromFile (const juce::File& file);
+
+    /** Tells the user why a file command failed (title, message). */
+    std::function<void (const juce::String&, const juce::String&)> reportFailure;
+    /** Asks whether unsaved changes may be dropped; answers through the callback (closing the box is No). */
+    std::function<void (std::function<void (bool)>)> confirmDiscard;
+
     KVRiffMapV2& getGrid() { return *grid; }
     juce::Viewport& getViewport() { return viewport; }
     juce::Button& getMeasureButton (int i) { return *measureButtons[i]; }
@@ -55,12 +69,17 @@ private:
     void quantizeChosen();
     void updateToolButtons();
 
+    void afterConfirm (std::function<void()> action);
+    void chooseFile (bool forSaving);
+
     KVRiffer& riffer;
+    KNGParameterList* list;
     KVPluginController* controller;
+    std::unique_ptr<juce::FileChooser> chooser;
     juce::Viewport viewport;
     std::unique_ptr<KVRiffMapV2> grid;
     juce::Label nameLabel;
-    juce::TextButton editButton { "Edit" }, undoButton { "Undo" }, redoButton { "Redo" }, legatoButton { "Legato" },
+    juce::TextButton newButton { "New" }, loadButton { "Load" }, saveButton { "Save" }, editButton { "Edit" }, undoButton { "Undo" }, redoButton { "Redo" }, legatoButton { "Legato" },
         restrictButton { "Restrict" };
     juce::OwnedArray<juce::TextButton> toolButtons;
     juce::ComboBox quantizeBox;

@@ -343,3 +343,81 @@ TEST (RiffGrid, AnEditOnTheGridPlaysAndUndoSilencesIt)
     EXPECT_TRUE (t.lane (2).empty());
     EXPECT_TRUE (notesPlayed().empty());
 }
+
+TEST (RiffPage, FailedSaveIsReportedAndLeavesTheRiffUnsaved)
+{
+    RiffPage t;
+    juce::StringArray failures;
+    t.page->reportFailure = [&] (const juce::String& title, const juce::String&) { failures.add (title); };
+    t.click (t.cell (3, 1), 2);
+    ASSERT_FALSE (t.riffer().editedRiff->saved);
+
+    const auto blocker = juce::File::createTempFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("a file, not a folder"));
+    EXPECT_FALSE (t.page->saveToFile (blocker.getChildFile ("Mine.griff")));
+    EXPECT_EQ (failures.size(), 1);
+    EXPECT_FALSE (t.riffer().editedRiff->saved);
+
+    const auto folder = juce::File::createTempFile ("riffs");
+    ASSERT_TRUE (folder.createDirectory());
+    EXPECT_TRUE (t.page->saveToFile (folder.getChildFile ("Mine.griff")));
+    EXPECT_TRUE (t.riffer().editedRiff->saved);
+    EXPECT_EQ (t.riffer().editedRiff->name, "Mine");
+    EXPECT_TRUE (folder.getChildFile ("Mine.griff").existsAsFile());
+
+    // Read back into an emptied riff: the note returns.
+    t.riffer().editedRiff->clear();
+    t.riffer().editedRiff->setSaveState (true);
+    EXPECT_TRUE (t.page->loadFromFile (folder.getChildFile ("Mine.griff")));
+    ASSERT_EQ (t.lane (1).size(), 1u);
+    EXPECT_EQ (t.lane (1).front().begin, 3);
+    blocker.deleteFile();
+    folder.deleteRecursively();
+}
+
+TEST (RiffPage, UnreadableFileLeavesTheRiffAndItsHeader)
+{
+    RiffPage t;
+    juce::StringArray failures;
+    t.page->reportFailure = [&] (const juce::String& title, const juce::String&) { failures.add (title); };
+    t.riffer().addNote (2, 0, 5, 90, false);
+    t.riffer().editedRiff->name = "Keep Me";
+    t.riffer().editedRiff->folder = "/keep";
+
+    const auto folder = juce::File::createTempFile ("riffs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto broken = folder.getChildFile ("Broken.griff");
+    ASSERT_TRUE (broken.replaceWithText ("<not a riff"));
+    const auto notARiff = folder.getChildFile ("song.mid.txt");
+    ASSERT_TRUE (notARiff.replaceWithText ("x"));
+    for (const auto& file : { broken, notARiff, folder.getChildFile ("Missing.griff") })
+    {
+        EXPECT_FALSE (t.page->loadFromFile (file)) << file.getFileName();
+        EXPECT_EQ (t.riffer().editedRiff->name, "Keep Me");
+        EXPECT_EQ (t.riffer().editedRiff->folder, "/keep");
+        EXPECT_EQ (t.lane (0).size(), 1u);
+    }
+    EXPECT_EQ (failures.size(), 3);
+    folder.deleteRecursively();
+}
+
+TEST (RiffPage, NewAsksBeforeDroppingAnUnsavedRiff)
+{
+    RiffPage t;
+    std::vector<std::function<void (bool)>> questions;
+    t.page->confirmDiscard = [&] (std::function<void (bool)> answer) { questions.push_back (answer); };
+    t.click (t.cell (3, 1), 2);
+
+    t.page->fileOperation (KVRiffPanelV3::newRiff);
+    ASSERT_EQ (questions.size(), 1u);
+    questions[0] (false);   // No, or the box closed
+    EXPECT_EQ (t.lane (1).size(), 1u);
+
+    t.page->fileOperation (KVRiffPanelV3::newRiff);
+    ASSERT_EQ (questions.size(), 2u);
+    questions[1] (true);
+    EXPECT_TRUE (t.lane (1).empty());
+    EXPECT_EQ (t.riffer().editedRiff->name, "Untitled Riff");
+    EXPECT_EQ (t.riffer().editedRiff->measures, 1);
+    EXPECT_EQ (t.grid().getStepCount(), 16);
+}
