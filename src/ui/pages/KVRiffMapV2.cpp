@@ -710,9 +710,9 @@ void KVRiffMapV2::mouseUp (const juce::MouseEvent& e)
         return;
     if (pressedNote != nullptr)
     {
-        if (feedback && pressedNote->kind != KVRiffNote::fxNote)
+        if (feedbackOn() && pressedNote->kind != KVRiffNote::fxNote)
             noteFeedBackOff (nullptr);
-        else if (feedback && controller != nullptr)
+        else if (feedbackOn() && controller != nullptr)
         {
             KVMidiEvent off;
             off.status = 0x80;
@@ -1177,7 +1177,7 @@ void KVRiffMapV2::filesDropped (const juce::StringArray& files, int, int)
 
 void KVRiffMapV2::noteFeedBack (const KVRiffNote* n)
 {
-    if (! feedback || n == nullptr || controller == nullptr)
+    if (! feedbackOn() || n == nullptr || controller == nullptr)
         return;
     if (n->kind == KVRiffNote::fxNote)
     {

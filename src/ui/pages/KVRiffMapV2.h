@@ -76,7 +76,8 @@ public:
     std::function<void()> alert = [] { juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound(); };
     juce::PopupMenu editMenu;
     bool editEnabled = true;
-    bool feedback = true;
+    /** Whether notes are auditioned while they are edited (the riff feedback switch). */
+    std::function<bool()> feedbackOn = [] { return true; };
     int noteDisplayType = 0;
 
     // juce::Component

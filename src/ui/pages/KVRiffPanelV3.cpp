@@ -8,6 +8,7 @@
 namespace
 {
 constexpr int pageWidth = 1250, pageHeight = 290;
+constexpr int feedbackParameterId = 34;   // "R-Feedback"
 constexpr int measureRowX = 87, measureRowWidth = 1090;
 const char* const toolNames[] = { "Select", "Move", "Draw", "Erase", "Split", "Glue" };
 const int toolOfButton[] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool, KVRiffMapV2::drawTool,
@@ -38,6 +39,7 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l,
     viewport.setScrollBarsShown (false, true);
     grid = std::make_unique<KVRiffMapV2> (riffer, controller, &viewport, riffer.vodivuzi != nullptr);
     grid->addChangeListener (this);
+    grid->feedbackOn = [l] { return l != nullptr && l->getParameter (feedbackParameterId) > 0.5f; };
     viewport.setViewedComponent (grid.get(), false);
     addAndMakeVisible (viewport);
 

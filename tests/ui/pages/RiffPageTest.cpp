@@ -25,7 +25,6 @@ struct RiffPage
         riffer().editedRiff->quantize = 2;
         riffer().riffInital (true);
         page = std::make_unique<KVRiffPanelV3> (riffer(), fixture.processor.get(), &list(), nullptr, nullptr);
-        page->getGrid().feedback = false;
         page->getGrid().alert = [this] { ++alerts; };
     }
 
