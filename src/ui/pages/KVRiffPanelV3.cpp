@@ -79,6 +79,15 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l,
         quantizeBox.addItem (QUANTIZES[i], i + 1);
     quantizeBox.onChange = [this] { quantizeChosen(); };
     addAndMakeVisible (quantizeBox);
+    for (int i = 0; i < numTimeSignatures; ++i)
+        timeSignatureBox.addItem (TIME_SIGNATURES[i], i + 1);
+    timeSignatureBox.onChange = [this] { changeTimeSignature (timeSignatureBox.getSelectedId() - 1); };
+    addAndMakeVisible (timeSignatureBox);
+    measuresSlider.setRange (1.0, 64.0, 1.0);
+    measuresSlider.setTooltip (TRANS ("Measures"));
+    measuresSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 30, 22);
+    measuresSlider.onValueChange = [this] { changeMeasures ((int) measuresSlider.getValue()); };
+    addAndMakeVisible (measuresSlider);
 
     for (int i = 0; i < maxMeasureButtons; ++i)
     {
@@ -195,6 +204,9 @@ void KVRiffPanelV3::riffChanged()
         nameLabel.setText (riffer.editedRiff->name, juce::dontSendNotification);
     }
     quantizeBox.setSelectedId (riffer.quantize + 1, juce::dontSendNotification);
+    timeSignatureBox.setSelectedId (riffer.timeSignature + 1, juce::dontSendNotification);
+    if (riffer.editedRiff != nullptr)
+        measuresSlider.setValue (riffer.editedRiff->measures, juce::dontSendNotification);
     grid->resetForRiff();
     onNumMeasuresChanged();
     repaint();
@@ -218,6 +230,11 @@ void KVRiffPanelV3::onNumMeasuresChanged()
 
 void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // Undo and redo may bring back another length or grid with the riff.
+    if (auto* riff = riffer.editedRiff; riff != nullptr
+        && (riff->timeSignature != riffer.timeSignature || riff->quantize != riffer.quantize
+            || juce::jlimit (1, 64, (int) riff->measures) * riffer.stepsPerMeasure != riffer.totalSteps))
+        riffChanged();
     updateToolButtons();
     nameLabel.setVisible (grid->getSelection().empty());
 }
@@ -254,7 +271,9 @@ void KVRiffPanelV3::resized()
     redoButton.setBounds (x + 63, barY, 50, 26);
     legatoButton.setBounds (x + 126, barY, 60, 26);
     restrictButton.setBounds (x + 189, barY, 64, 26);
+    timeSignatureBox.setBounds (960, barY, 84, 26);
     quantizeBox.setBounds (1047, barY, 70, 26);
+    measuresSlider.setBounds (1120, barY, 90, 26);
     for (int i = 0; i < measurePageCount; ++i)
         measureButtons[i]->setTopLeftPosition (measureButtons[i]->getX(), h - 70);
 }
@@ -379,4 +398,28 @@ bool KVRiffPanelV3::loadFromFile (const juce::File& file)
     }
     riffChanged();
     return true;
+}
+
+void KVRiffPanelV3::changeMeasures (int measures)
+{
+    if (riffer.editedRiff == nullptr)
+        return;
+    measures = juce::jlimit (1, 64, measures);
+    if (measures == riffer.editedRiff->measures)
+        return;
+    riffer.editedRiff->measures = measures;
+    riffer.setTimeSignature (riffer.timeSignature);
+    riffer.riffModified();
+    grid->resetForRiff();
+    onNumMeasuresChanged();
+}
+
+void KVRiffPanelV3::changeTimeSignature (int index)
+{
+    if (riffer.editedRiff == nullptr || index < 0 || index >= numTimeSignatures)
+        return;
+    riffer.editedRiff->timeSignature = index;
+    riffer.setTimeSignature (index);
+    riffer.riffModified();
+    grid->resetForRiff();
 }

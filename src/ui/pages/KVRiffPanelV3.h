@@ -39,6 +39,9 @@ public:
     void onNumMeasuresChanged();
     /** Sets the riff's quantize; preserve keeps the notes' durations in time (one undo step). */
     void changeQuantize (int quantize, bool preserve);
+    /** Sets the riff's length (1 to 64 measures) as one undo step; notes past the end stay but are not shown. */
+    void changeMeasures (int measures);
+    void changeTimeSignature (int index);
 
     enum FileOperation { newRiff = 1, loadRiff, saveRiff, saveRiffAs };
     /** New, Load, Save and Save As; New and Load ask before an unsaved riff is dropped. */
@@ -57,6 +60,7 @@ public:
     juce::Viewport& getViewport() { return viewport; }
     juce::Button& getMeasureButton (int i) { return *measureButtons[i]; }
     juce::ComboBox& getQuantizeBox() { return quantizeBox; }
+    juce::Slider& getMeasuresSlider() { return measuresSlider; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -82,7 +86,8 @@ private:
     juce::TextButton newButton { "New" }, loadButton { "Load" }, saveButton { "Save" }, editButton { "Edit" }, undoButton { "Undo" }, redoButton { "Redo" }, legatoButton { "Legato" },
         restrictButton { "Restrict" };
     juce::OwnedArray<juce::TextButton> toolButtons;
-    juce::ComboBox quantizeBox;
+    juce::ComboBox quantizeBox, timeSignatureBox;
+    juce::Slider measuresSlider { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
     juce::OwnedArray<juce::TextButton> measureButtons;
     int measurePageCount = 0;
 };

@@ -420,3 +420,29 @@ TEST (RiffPage, NewAsksBeforeDroppingAnUnsavedRiff)
     EXPECT_EQ (t.riffer().editedRiff->measures, 1);
     EXPECT_EQ (t.grid().getStepCount(), 16);
 }
+
+TEST (RiffPage, TheMeasureCountSizesTheGridAndUndoes)
+{
+    struct Case { int measures, steps, width, buttons; };
+    const Case cases[] = { { 1, 16, 1088, 0 }, { 3, 48, 1633, 0 }, { 5, 80, 2721, 2 }, { 64, 1024, 34817, 16 },
+                           { 99, 1024, 34817, 16 } };
+    for (const auto& c : cases)
+    {
+        RiffPage t;
+        t.page->getMeasuresSlider().setValue (c.measures, juce::sendNotificationSync);
+        t.page->changeMeasures (c.measures);   // beyond the slider's range too
+        EXPECT_EQ (t.grid().getStepCount(), c.steps) << c.measures;
+        EXPECT_EQ (t.grid().getWidth(), c.width) << c.measures;
+        int shown = 0;
+        for (int i = 0; i < KVRiffPanelV3::maxMeasureButtons; ++i)
+            shown += t.page->getMeasureButton (i).isVisible() ? 1 : 0;
+        EXPECT_EQ (shown, c.buttons) << c.measures;
+    }
+    RiffPage t;
+    t.page->changeMeasures (5);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (t.riffer().editedRiff->measures, 2);
+    kittest::runMessages (50);
+    EXPECT_EQ (t.grid().getStepCount(), 32);
+    EXPECT_EQ (t.page->getMeasuresSlider().getValue(), 2.0);
+}
