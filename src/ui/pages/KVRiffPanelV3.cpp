@@ -232,7 +232,8 @@ void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // Undo and redo may bring back another length or grid with the riff.
     if (auto* riff = riffer.editedRiff; riff != nullptr
-        && (riff->timeSignature != riffer.timeSignature || riff->quantize != riffer.quantize
+        && (juce::jlimit (0, numTimeSignatures - 1, (int) riff->timeSignature) != riffer.timeSignature
+            || juce::jlimit (0, numQuantizes - 1, (int) riff->quantize) != riffer.quantize
             || juce::jlimit (1, 64, (int) riff->measures) * riffer.stepsPerMeasure != riffer.totalSteps))
         riffChanged();
     updateToolButtons();
