@@ -162,10 +162,11 @@ public:
     double clickStrumTime = 12.0;
     double clickMultiplier = 0.002;
 
-protected:
-    bool onHit() override;
     /** The open-string note of a string lane (standard tuning when unbound). */
     int openNote (int lane) const;
+
+protected:
+    bool onHit() override;
 
 private:
     bool endsNow (const KVRiffNote& n, int cur, int prev) const;

@@ -10,6 +10,7 @@
 #include "ui/pages/FXPanelWrapped.h"
 #include "ui/pages/KGStrumPanelV2.h"
 #include "ui/pages/KVEmptyPage.h"
+#include "ui/pages/KVRiffPanelV3.h"
 #include "ui/pages/KVTabPanelV1.h"
 #include "ui/pages/KVPick.h"
 
@@ -283,8 +284,15 @@ void Kgrt3AudioProcessorEditor::initStrumPanel()
 
 void Kgrt3AudioProcessorEditor::initRiffPanel()
 {
-    if (riffPage == nullptr)
+    if (riffPage != nullptr)
+        return;
+    if (list.riffer == nullptr)
+    {
         addLowerPage (*(riffPage = makeEmptyPage ("Riffer", "pageBackPlain")));
+        return;
+    }
+    riffPage = std::make_unique<KVRiffPanelV3> (*list.riffer, &processor, &list, &processor.getPluginController(), this);
+    addLowerPage (*riffPage);
 }
 
 void Kgrt3AudioProcessorEditor::initTabPanel()

@@ -1,0 +1,426 @@
+#include "ui/pages/KVRiffPanelV3.h"
+
+#include "generators/KVRiffer.h"
+#include "params/LocalParameters.h"
+#include "presets/KVRiffFile.h"
+#include "shared/KVSharedTables.h"
+
+namespace
+{
+constexpr int pageWidth = 1250, pageHeight = 290;
+constexpr int feedbackParameterId = 34;   // "R-Feedback"
+constexpr int measureRowX = 87, measureRowWidth = 1090;
+const char* const toolNames[] = { "Select", "Move", "Draw", "Erase", "Split", "Glue" };
+const int toolOfButton[] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool, KVRiffMapV2::drawTool,
+                             KVRiffMapV2::eraseTool, KVRiffMapV2::splitTool, KVRiffMapV2::glueTool };
+} // namespace
+
+KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l, KVPluginController* c,
+                              Kgrt3AudioProcessorEditor*)
+    : riffer (r), list (l), controller (c)
+{
+    reportFailure = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    };
+    confirmDiscard = [this] (std::function<void (bool)> answer)
+    {
+        // Closing the box answers No: nothing the user wrote is dropped by accident.
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "",
+                                            TRANS ("Unsaved changes will be lost. Do you want to proceed?"),
+                                            TRANS ("Yes"), TRANS ("No"), this,
+                                            juce::ModalCallbackFunction::create ([answer] (int r) { answer (r == 1); }));
+    };
+    newButton.onClick = [this] { fileOperation (newRiff); };
+    loadButton.onClick = [this] { fileOperation (loadRiff); };
+    saveButton.onClick = [this] { fileOperation (saveRiff); };
+    setSize (pageWidth, pageHeight);
+    viewport.setBounds (87, 49, KVRiffMapV2::visibleWidth, 165);
+    viewport.setScrollBarsShown (false, true);
+    grid = std::make_unique<KVRiffMapV2> (riffer, controller, &viewport, riffer.vodivuzi != nullptr);
+    grid->addChangeListener (this);
+    grid->feedbackOn = [l] { return l != nullptr && l->getParameter (feedbackParameterId) > 0.5f; };
+    viewport.setViewedComponent (grid.get(), false);
+    addAndMakeVisible (viewport);
+
+    nameLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addAndMakeVisible (nameLabel);
+
+    editButton.onClick = [this]
+    {
+        grid->editMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editButton),
+                                      [safe = juce::Component::SafePointer<KVRiffPanelV3> (this)] (int r)
+                                      {
+                                          if (safe != nullptr && r > 0)
+                                              safe->grid->editOperation (r);
+                                      });
+    };
+    undoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::undoOp); };
+    redoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::redoOp); };
+    legatoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::extendOp); };
+    restrictButton.onClick = [this] { grid->editOperation (KVRiffMapV2::restrictOp); };
+    for (auto* b : { &newButton, &loadButton, &saveButton, &editButton, &undoButton, &redoButton, &legatoButton, &restrictButton })
+    {
+        b->setButtonText (TRANS (b->getButtonText()));
+        addAndMakeVisible (b);
+    }
+    legatoButton.setTooltip (TRANS ("Extend the selected notes to the next note"));
+    restrictButton.setTooltip (TRANS ("End the selected notes before the next onset"));
+
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* b = toolButtons.add (new juce::TextButton (TRANS (toolNames[i])));
+        b->setClickingTogglesState (false);
+        b->onClick = [this, i] { grid->setChosenTool (toolOfButton[i]); updateToolButtons(); };
+        addAndMakeVisible (b);
+    }
+
+    for (int i = 0; i < numQuantizes; ++i)
+        quantizeBox.addItem (QUANTIZES[i], i + 1);
+    quantizeBox.onChange = [this] { quantizeChosen(); };
+    addAndMakeVisible (quantizeBox);
+    for (int i = 0; i < numTimeSignatures; ++i)
+        timeSignatureBox.addItem (TIME_SIGNATURES[i], i + 1);
+    timeSignatureBox.onChange = [this] { changeTimeSignature (timeSignatureBox.getSelectedId() - 1); };
+    addAndMakeVisible (timeSignatureBox);
+    measuresSlider.setRange (1.0, 64.0, 1.0);
+    measuresSlider.setTooltip (TRANS ("Measures"));
+    measuresSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 30, 22);
+    measuresSlider.onValueChange = [this] { changeMeasures ((int) measuresSlider.getValue()); };
+    addAndMakeVisible (measuresSlider);
+
+    for (int i = 0; i < maxMeasureButtons; ++i)
+    {
+        auto* b = measureButtons.add (new juce::TextButton (juce::String (4 * i + 1)));
+        b->setRadioGroupId (1);
+        b->setClickingTogglesState (true);
+        b->setSize (30, 15);
+        b->onClick = [this, i]
+        {
+            const int measures = riffer.editedRiff != nullptr ? riffer.editedRiff->measures : 1;
+            if (measures >= 2 && measureButtons[i]->getToggleState())
+                viewport.setViewPosition (juce::roundToInt (4.0 * i / measures * grid->getWidth()), 0);
+        };
+        addChildComponent (b);
+    }
+
+    setWantsKeyboardFocus (true);
+    riffChanged();
+    resized();
+}
+
+KVRiffPanelV3::~KVRiffPanelV3()
+{
+    grid->removeChangeListener (this);
+}
+
+std::vector<int> KVRiffPanelV3::measureButtonXs (int measures)
+{
+    // A riff file may claim any measure count; the grid holds at most 64.
+    measures = juce::jlimit (1, 64, measures);
+    if (measures <= 4)
+        return {};
+    const int n = (measures + 3) / 4;
+    std::vector<int> xs;
+    for (int i = 0; i < n; ++i)
+        xs.push_back (measureRowX + i * (measureRowWidth / n));
+    return xs;
+}
+
+void KVRiffPanelV3::rescaleNotes (KVRiff& riff, int stringCount, int from, int to)
+{
+    if (from == to)
+        return;
+    const int f = 1 << std::abs (from - to);
+    auto rescale = [&] (std::list<KVRiffNote>& lane)
+    {
+        for (auto& n : lane)
+        {
+            int length = n.end - n.begin + 1;
+            if (to < from)
+            {
+                n.begin *= f;
+                length *= f;
+            }
+            else
+            {
+                n.begin /= f;
+                length = juce::jmax (1, length / f);
+            }
+            n.end = n.begin + length - 1;
+        }
+    };
+    for (int lane = 0; lane < juce::jmin (stringCount, KVRiffer::maxStrings); ++lane)
+        rescale (*riff.laneList (lane));
+    rescale (*riff.laneList (KVRiffer::fxLane));
+    rescale (*riff.laneList (KVRiffer::strumLane));
+}
+
+void KVRiffPanelV3::changeQuantize (int q, bool preserve)
+{
+    q = juce::jlimit (0, numQuantizes - 1, q);
+    if (riffer.editedRiff == nullptr)
+        return;
+    riffer.editedRiff->quantize = q;
+    const int old = riffer.quantize;
+    if (q != old && preserve)
+    {
+        rescaleNotes (*riffer.editedRiff, riffer.stringCount, old, q);
+        riffer.quantize = q;
+        riffer.riffModified();
+    }
+    riffer.quantize = q;
+    riffer.setTimeSignature (riffer.timeSignature);
+    grid->resetForRiff();
+}
+
+void KVRiffPanelV3::quantizeChosen()
+{
+    const int q = quantizeBox.getSelectedId() - 1;
+    if (q < 0 || q == riffer.quantize)
+    {
+        if (q >= 0)
+            changeQuantize (q, false);
+        return;
+    }
+    // Closing the question box keeps the notes' grid positions, as "No" does.
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "", TRANS ("Do you want to preserve the note durations?"),
+                                        TRANS ("Yes"), TRANS ("No"), this,
+                                        juce::ModalCallbackFunction::create (
+                                            [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), q] (int result)
+                                            {
+                                                if (safe != nullptr)
+                                                    safe->changeQuantize (q, result == 1);
+                                            }));
+}
+
+void KVRiffPanelV3::riffChanged()
+{
+    if (riffer.editedRiff != nullptr)
+    {
+        riffer.editedRiff->measures = juce::jlimit (1, 64, (int) riffer.editedRiff->measures);
+        riffer.quantize = juce::jlimit (0, numQuantizes - 1, (int) riffer.editedRiff->quantize);
+        riffer.setTimeSignature (riffer.editedRiff->timeSignature);
+        nameLabel.setText (riffer.editedRiff->name, juce::dontSendNotification);
+    }
+    quantizeBox.setSelectedId (riffer.quantize + 1, juce::dontSendNotification);
+    timeSignatureBox.setSelectedId (riffer.timeSignature + 1, juce::dontSendNotification);
+    if (riffer.editedRiff != nullptr)
+        measuresSlider.setValue (riffer.editedRiff->measures, juce::dontSendNotification);
+    grid->resetForRiff();
+    onNumMeasuresChanged();
+    repaint();
+}
+
+void KVRiffPanelV3::onNumMeasuresChanged()
+{
+    const auto xs = measureButtonXs (riffer.editedRiff != nullptr ? riffer.editedRiff->measures : 1);
+    if ((int) xs.size() == measurePageCount && measurePageCount != 0)
+        return;
+    measurePageCount = (int) xs.size();
+    for (int i = 0; i < maxMeasureButtons; ++i)
+    {
+        auto* b = measureButtons[i];
+        b->setToggleState (false, juce::dontSendNotification);
+        b->setVisible (i < measurePageCount);
+        if (i < measurePageCount)
+            b->setTopLeftPosition (xs[(size_t) i], getHeight() - 70);
+    }
+}
+
+void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // Undo and redo may bring back another length or grid with the riff.
+    if (auto* riff = riffer.editedRiff; riff != nullptr
+        && (juce::jlimit (0, numTimeSignatures - 1, (int) riff->timeSignature) != riffer.timeSignature
+            || juce::jlimit (0, numQuantizes - 1, (int) riff->quantize) != riffer.quantize
+            || juce::jlimit (1, 64, (int) riff->measures) * riffer.stepsPerMeasure != riffer.totalSteps))
+        riffChanged();
+    updateToolButtons();
+    nameLabel.setVisible (grid->getSelection().empty());
+}
+
+void KVRiffPanelV3::updateToolButtons()
+{
+    for (int i = 0; i < toolButtons.size(); ++i)
+        toolButtons[i]->setToggleState (grid->getChosenTool() == toolOfButton[i], juce::dontSendNotification);
+}
+
+void KVRiffPanelV3::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xFF1C1C1C));
+    g.setColour (juce::Colour (0xFF2A2A2A));
+    g.fillRect (viewport.getBounds());
+}
+
+void KVRiffPanelV3::resized()
+{
+    const int h = getHeight();
+    nameLabel.setBounds (87, 15, 400, 24);
+    const int barY = h - 35;
+    newButton.setBounds (4, barY, 44, 26);
+    loadButton.setBounds (50, barY, 44, 26);
+    saveButton.setBounds (96, barY, 44, 26);
+    editButton.setBounds (144, barY, 48, 26);
+    int x = 263;
+    for (auto* b : toolButtons)
+    {
+        b->setBounds (x, barY, 52, 26);
+        x += 55;
+    }
+    undoButton.setBounds (x + 10, barY, 50, 26);
+    redoButton.setBounds (x + 63, barY, 50, 26);
+    legatoButton.setBounds (x + 126, barY, 60, 26);
+    restrictButton.setBounds (x + 189, barY, 64, 26);
+    timeSignatureBox.setBounds (960, barY, 84, 26);
+    quantizeBox.setBounds (1047, barY, 70, 26);
+    measuresSlider.setBounds (1120, barY, 90, 26);
+    for (int i = 0; i < measurePageCount; ++i)
+        measureButtons[i]->setTopLeftPosition (measureButtons[i]->getX(), h - 70);
+}
+
+bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto c = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    if (mods.isCommandDown() && c == 'n' && mods.isShiftDown())
+        fileOperation (newRiff);
+    else if (mods.isCommandDown() && c == 'o')
+        fileOperation (loadRiff);
+    else if (mods.isCommandDown() && c == 's')
+        fileOperation (mods.isShiftDown() ? saveRiffAs : saveRiff);
+    // Keys pressed on the grid reach it first and then come here.
+    if (! grid->hasKeyboardFocus (false))
+        grid->keyPressed (key);
+    return true;
+}
+
+void KVRiffPanelV3::visibilityChanged()
+{
+    if (isVisible())
+        riffChanged();
+}
+
+void KVRiffPanelV3::afterConfirm (std::function<void()> action)
+{
+    if (riffer.editedRiff == nullptr || riffer.editedRiff->saved || confirmDiscard == nullptr)
+    {
+        action();
+        return;
+    }
+    confirmDiscard ([safe = juce::Component::SafePointer<KVRiffPanelV3> (this), action] (bool yes)
+                    {
+                        if (safe != nullptr && yes)
+                            action();
+                    });
+}
+
+void KVRiffPanelV3::fileOperation (int operation)
+{
+    if (riffer.editedRiff == nullptr || list == nullptr)
+        return;
+    switch (operation)
+    {
+        case newRiff:
+            afterConfirm ([this]
+                          {
+                              grid->editOperation (KVRiffMapV2::newRiffOp);
+                              riffChanged();
+                          });
+            break;
+        case loadRiff: afterConfirm ([this] { chooseFile (false); }); break;
+        case saveRiff:
+        {
+            const auto& riff = *riffer.editedRiff;
+            if (riff.folder.isEmpty())
+                chooseFile (true);
+            else
+                saveToFile (KVRiffFile::getFile (list->getRiffData()));
+            break;
+        }
+        case saveRiffAs: chooseFile (true); break;
+        default: break;
+    }
+}
+
+void KVRiffPanelV3::chooseFile (bool forSaving)
+{
+    const juce::String pattern = juce::String ("*.") + KVRiffFile::extension;
+    const auto start = riffer.editedRiff->folder.isNotEmpty() ? juce::File (riffer.editedRiff->folder)
+                                                              : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    chooser = std::make_unique<juce::FileChooser> (TRANS (forSaving ? "Save Riff" : "Load Riff"), start, pattern);
+    const int flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync (flags, [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), forSaving] (const juce::FileChooser& fc)
+                          {
+                              const auto file = fc.getResult();
+                              if (safe == nullptr || file == juce::File())
+                                  return;
+                              if (forSaving)
+                                  safe->saveToFile (file.withFileExtension (KVRiffFile::extension));
+                              else
+                                  safe->loadFromFile (file);
+                          });
+}
+
+bool KVRiffPanelV3::saveToFile (const juce::File& file)
+{
+    if (list == nullptr || riffer.editedRiff == nullptr)
+        return false;
+    auto data = list->getRiffData();
+    data.folder = file.getParentDirectory().getFullPathName();
+    data.name = file.getFileNameWithoutExtension();
+    if (! KVRiffFile::save (data))
+    {
+        // The riff stays unsaved, so New and Load still ask before dropping it.
+        reportFailure (TRANS ("Save Riff"), TRANS ("The riff could not be written to") + " " + file.getFullPathName());
+        return false;
+    }
+    auto& riff = *riffer.editedRiff;
+    riff.folder = data.folder;
+    riff.name = data.name;
+    riff.setSaveState (true);
+    nameLabel.setText (riff.name, juce::dontSendNotification);
+    return true;
+}
+
+bool KVRiffPanelV3::loadFromFile (const juce::File& file)
+{
+    if (list == nullptr)
+        return false;
+    KVRiff header;
+    header.folder = file.getParentDirectory().getFullPathName();
+    header.name = file.getFileNameWithoutExtension();
+    // The list reads the whole file before it replaces the riff and its header.
+    if (! file.hasFileExtension (KVRiffFile::extension) || ! list->loadRiff (header))
+    {
+        reportFailure (TRANS ("Load Riff"), TRANS ("The riff could not be read from") + " " + file.getFullPathName());
+        return false;
+    }
+    riffChanged();
+    return true;
+}
+
+void KVRiffPanelV3::changeMeasures (int measures)
+{
+    if (riffer.editedRiff == nullptr)
+        return;
+    measures = juce::jlimit (1, 64, measures);
+    if (measures == riffer.editedRiff->measures)
+        return;
+    riffer.editedRiff->measures = measures;
+    riffer.setTimeSignature (riffer.timeSignature);
+    riffer.riffModified();
+    grid->resetForRiff();
+    onNumMeasuresChanged();
+}
+
+void KVRiffPanelV3::changeTimeSignature (int index)
+{
+    if (riffer.editedRiff == nullptr || index < 0 || index >= numTimeSignatures)
+        return;
+    riffer.editedRiff->timeSignature = index;
+    riffer.setTimeSignature (index);
+    riffer.riffModified();
+    grid->resetForRiff();
+}

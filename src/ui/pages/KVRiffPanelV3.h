@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ui/pages/KVRiffMapV2.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KVRiff;
+class KVRiffer;
+class KVPluginExtAPI;
+class KVPluginController;
+class KNGParameterList;
+class Kgrt3AudioProcessorEditor;
+
+/** The riff page: the riff grid in its scrolling view, the edit and tool
+    buttons, the quantize box and the measure buttons that jump through a
+    long riff four measures at a time. Message thread only. */
+class KVRiffPanelV3 : public juce::Component, private juce::ChangeListener
+{
+public:
+    static constexpr int maxMeasureButtons = 17;
+
+    KVRiffPanelV3 (KVRiffer& riffer, KVPluginExtAPI* api, KNGParameterList* list, KVPluginController* controller,
+                   Kgrt3AudioProcessorEditor* editor);
+    ~KVRiffPanelV3() override;
+
+    /** The x of every measure button shown for a riff of that many measures
+        (none up to four measures; one per four measures, at most sixteen). */
+    static std::vector<int> measureButtonXs (int measures);
+    /** Moves and stretches every note from one quantize to another so that it
+        keeps its place and length in time (a length never drops below one step). */
+    static void rescaleNotes (KVRiff& riff, int stringCount, int fromQuantize, int toQuantize);
+
+    /** The riff was replaced or its length or grid changed: re-reads it. */
+    void riffChanged();
+    void onNumMeasuresChanged();
+    /** Sets the riff's quantize; preserve keeps the notes' durations in time (one undo step). */
+    void changeQuantize (int quantize, bool preserve);
+    /** Sets the riff's length (1 to 64 measures) as one undo step; notes past the end stay but are not shown. */
+    void changeMeasures (int measures);
+    void changeTimeSignature (int index);
+
+    enum FileOperation { newRiff = 1, loadRiff, saveRiff, saveRiffAs };
+    /** New, Load, Save and Save As; New and Load ask before an unsaved riff is dropped. */
+    void fileOperation (int operation);
+    /** Writes the riff to its own file; a failed write is reported and leaves the riff unsaved. */
+    bool saveToFile (const juce::File& file);
+    /** Reads a riff file; a file that cannot be read is reported and leaves the riff as it was. */
+    bool loadFromFile (const juce::File& file);
+
+    /** Tells the user why a file command failed (title, message). */
+    std::function<void (const juce::String&, const juce::String&)> reportFailure;
+    /** Asks whether unsaved changes may be dropped; answers through the callback (closing the box is No). */
+    std::function<void (std::function<void (bool)>)> confirmDiscard;
+
+    KVRiffMapV2& getGrid() { return *grid; }
+    juce::Viewport& getViewport() { return viewport; }
+    juce::Button& getMeasureButton (int i) { return *measureButtons[i]; }
+    juce::ComboBox& getQuantizeBox() { return quantizeBox; }
+    juce::Slider& getMeasuresSlider() { return measuresSlider; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    /** Another page (the tab page's conversion) may have replaced the riff while this one was hidden. */
+    void visibilityChanged() override;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void quantizeChosen();
+    void updateToolButtons();
+
+    void afterConfirm (std::function<void()> action);
+    void chooseFile (bool forSaving);
+
+    KVRiffer& riffer;
+    KNGParameterList* list;
+    KVPluginController* controller;
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::Viewport viewport;
+    std::unique_ptr<KVRiffMapV2> grid;
+    juce::Label nameLabel;
+    juce::TextButton newButton { "New" }, loadButton { "Load" }, saveButton { "Save" }, editButton { "Edit" }, undoButton { "Undo" }, redoButton { "Redo" }, legatoButton { "Legato" },
+        restrictButton { "Restrict" };
+    juce::OwnedArray<juce::TextButton> toolButtons;
+    juce::ComboBox quantizeBox, timeSignatureBox;
+    juce::Slider measuresSlider { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
+    juce::OwnedArray<juce::TextButton> measureButtons;
+    int measurePageCount = 0;
+};

@@ -1,0 +1,448 @@
+#include "engine/KVControlModule.h"
+#include "engine/KVInstrument.h"
+#include "generators/KVRiffer.h"
+#include "params/LocalParameters.h"
+#include "plugin/PluginProcessor.h"
+#include "support/ProcessorFixture.h"
+#include "ui/KitTestSupport.h"
+#include "ui/pages/KVRiffMapV2.h"
+#include "ui/pages/KVRiffPanelV3.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+/** The riff page on a real processor's riffer, the riff emptied. */
+struct RiffPage
+{
+    RiffPage()
+    {
+        riffer().editedRiff->clear();
+        riffer().editedRiff->measures = 2;
+        riffer().editedRiff->timeSignature = 2;
+        riffer().editedRiff->quantize = 2;
+        riffer().riffInital (true);
+        page = std::make_unique<KVRiffPanelV3> (riffer(), fixture.processor.get(), &list(), nullptr, nullptr);
+        page->getGrid().alert = [this] { ++alerts; };
+    }
+
+    KNGParameterList& list() { return fixture.processor->getParameterList(); }
+    KVRiffer& riffer() { return *list().riffer; }
+    KVRiffMapV2& grid() { return page->getGrid(); }
+
+    /** The centre of a cell on the grid. */
+    juce::Point<float> cell (int step, int lane) const
+    {
+        const int y = KVRiffMapV2::noteTopY (lane, 6, false) + 5;
+        return { (float) (34 * step + 17), (float) y };
+    }
+
+    void click (juce::Point<float> at, int clicks = 1, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        grid().mouseMove (kittest::mouse (grid(), at, {}, at));
+        grid().mouseDown (kittest::mouse (grid(), at, mods, at, false, clicks));
+        grid().mouseUp (kittest::mouse (grid(), at, {}, at, false, clicks));
+    }
+
+    void drag (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        grid().mouseMove (kittest::mouse (grid(), from, {}, from));
+        grid().mouseDown (kittest::mouse (grid(), from, mods, from));
+        grid().mouseDrag (kittest::mouse (grid(), to, mods, from, true));
+        grid().mouseUp (kittest::mouse (grid(), to, {}, from, true));
+    }
+
+    std::list<KVRiffNote>& lane (int l) { return *riffer().editedRiff->laneList (l); }
+
+    ProcessorFixture fixture;
+    std::unique_ptr<KVRiffPanelV3> page;
+    int alerts = 0;
+};
+} // namespace
+
+TEST (RiffGrid, LanesSitOnTheirStringLines)
+{
+    struct Case { int strings, lane, line, top; };
+    const Case cases[] = { { 6, 5, 50, 45 }, { 6, 4, 62, 57 }, { 6, 3, 74, 69 }, { 6, 2, 86, 81 }, { 6, 1, 98, 93 },
+                           { 6, 0, 110, 105 }, { 4, 3, 50, 45 }, { 4, 2, 68, 63 }, { 4, 1, 86, 81 }, { 4, 0, 104, 99 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.strings) + " strings, lane " + juce::String (c.lane));
+        EXPECT_EQ (KVRiffMapV2::stringLineY (c.lane, c.strings), c.line);
+        EXPECT_EQ (KVRiffMapV2::noteTopY (c.lane, c.strings, false), c.top);
+    }
+    EXPECT_EQ (KVRiffMapV2::noteTopY (KVRiffer::fxLane, 6, true), 117);
+    EXPECT_EQ (KVRiffMapV2::noteTopY (KVRiffer::strumLane, 6, true), 129);
+}
+
+TEST (RiffGrid, WidthCoversTheRiffAndNeverShrinksBelowTheView)
+{
+    const std::pair<int, int> cases[] = { { 16, 1088 }, { 32, 1088 }, { 48, 1633 }, { 2048, 69633 } };
+    for (auto [steps, width] : cases)
+        EXPECT_EQ (KVRiffMapV2::gridWidthFor (steps), width) << steps << " steps";
+}
+
+TEST (RiffGrid, NoteColourRunsFromBlueToRedWithVelocity)
+{
+    struct Case { int velocity; bool playing; uint32_t argb; };
+    const Case cases[] = { { 0, false, 0xFF0017FF }, { 127, false, 0xFFFE1701 }, { 64, false, 0xFF8017FF - 0x80 },
+                           { 127, true, 0xFFFFFFFF }, { 0, true, 0xFFFFFFFF } };
+    for (const auto& c : cases)
+        EXPECT_EQ (KVRiffMapV2::noteColour (c.velocity, c.playing).getARGB(), c.argb) << c.velocity;
+}
+
+TEST (RiffGrid, MovingAcrossStringsKeepsThePitchOrItsPitchClass)
+{
+    struct Case { int pitch, open, laneDelta, fret; };
+    const Case cases[] = {
+        { 40 + 2, 45, 1, 9 },     // up a fourth: fret -3 would be needed, the lowest E... class fret is 9
+        { 45 + 7, 40, -1, 12 },   // down a fourth: the pitch fits
+        { 45 + 21, 40, -1, 14 },  // down: fret 26 is too high, the highest fret of its class up to 21
+        { 40 + 0, 64, 5, 0 },     // far up: the lowest fret of class 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (KVRiffMapV2::fretOnLane (c.pitch, c.open, c.laneDelta), c.fret) << c.pitch << " onto " << c.open;
+}
+
+TEST (RiffPage, MeasureButtonsStandForFourMeasuresEach)
+{
+    EXPECT_TRUE (KVRiffPanelV3::measureButtonXs (4).empty());
+    EXPECT_EQ (KVRiffPanelV3::measureButtonXs (5), (std::vector<int> { 87, 632 }));
+    const auto many = KVRiffPanelV3::measureButtonXs (64);
+    ASSERT_EQ (many.size(), 16u);
+    for (size_t i = 1; i < many.size(); ++i)
+        EXPECT_EQ (many[i] - many[i - 1], 68);
+    // A riff file claiming more measures than the grid holds gets no more buttons than there are.
+    EXPECT_EQ (KVRiffPanelV3::measureButtonXs (200).size(), 16u);
+    EXPECT_TRUE (KVRiffPanelV3::measureButtonXs (-3).empty());
+}
+
+TEST (RiffPage, MeasureButtonsFollowTheRiffLength)
+{
+    RiffPage t;
+    t.riffer().editedRiff->measures = 9;
+    t.page->riffChanged();
+    juce::StringArray shown;
+    for (int i = 0; i < KVRiffPanelV3::maxMeasureButtons; ++i)
+        if (t.page->getMeasureButton (i).isVisible())
+            shown.add (t.page->getMeasureButton (i).getButtonText() + "@" + juce::String (t.page->getMeasureButton (i).getX()));
+    EXPECT_EQ (shown.joinIntoString (" "), "1@87 5@450 9@813");
+
+    t.riffer().editedRiff->measures = 1000;   // more than the grid can hold
+    t.page->riffChanged();
+    EXPECT_EQ (t.riffer().editedRiff->measures, 64);
+    EXPECT_FALSE (t.page->getMeasureButton (16).isVisible());
+}
+
+TEST (RiffPage, QuantizeChangeKeepsDurationsWhenAsked)
+{
+    struct Case { int from, to, begin, end, newBegin, newEnd; };
+    const Case cases[] = { { 2, 3, 5, 7, 2, 2 },      // 1/16 to 1/8: halved, at least one step
+                           { 3, 1, 5, 7, 20, 31 },    // 1/8 to 1/32: four times as long
+                           { 2, 2, 5, 7, 5, 7 } };
+    for (const auto& c : cases)
+    {
+        KVRiff riff;
+        KVRiffNote n;
+        n.begin = c.begin;
+        n.end = c.end;
+        for (int lane : { 0, 5, (int) KVRiffer::fxLane, (int) KVRiffer::strumLane })
+            riff.laneList (lane)->push_back (n);
+        KVRiffPanelV3::rescaleNotes (riff, 6, c.from, c.to);
+        for (int lane : { 0, 5, (int) KVRiffer::fxLane, (int) KVRiffer::strumLane })
+        {
+            EXPECT_EQ (riff.laneList (lane)->front().begin, c.newBegin) << c.from << " to " << c.to;
+            EXPECT_EQ (riff.laneList (lane)->front().end, c.newEnd) << c.from << " to " << c.to;
+        }
+    }
+}
+
+TEST (RiffPage, QuantizeChangeWithoutPreservingKeepsTheSteps)
+{
+    RiffPage t;
+    t.riffer().addNote (5, 0, 3, 90, false)->end = 7;
+    t.page->changeQuantize (3, false);
+    EXPECT_EQ (t.lane (0).front().begin, 5);
+    EXPECT_EQ (t.riffer().quantize, 3);
+    EXPECT_EQ (t.riffer().ticksPerStep, 240);
+    t.page->changeQuantize (2, true);
+    EXPECT_EQ (t.lane (0).front().begin, 10);
+    EXPECT_EQ (t.lane (0).front().end, 15);
+}
+
+TEST (RiffGrid, ExtendToNextReachesTheNextNoteOrTheMeasureEnd)
+{
+    struct Case { int begin, end, nextBegin, expectedEnd; };
+    const Case cases[] = { { 2, 3, -1, 15 }, { 2, 20, -1, 20 }, { 2, 3, 9, 8 }, { 17, 17, -1, 31 } };
+    for (const auto& c : cases)
+    {
+        RiffPage t;
+        auto* n = t.riffer().addNote (c.begin, 2, 5, 90, false);
+        n->end = c.end;
+        if (c.nextBegin >= 0)
+            t.riffer().addNote (c.nextBegin, 2, 7, 90, false);
+        t.click (t.cell (c.begin, 2));
+        ASSERT_EQ (t.grid().getSelection().size(), 1u);
+        t.grid().editOperation (KVRiffMapV2::extendOp);
+        EXPECT_EQ (t.lane (2).front().end, c.expectedEnd) << c.begin << ".." << c.end;
+    }
+}
+
+TEST (RiffGrid, DoubleClickInsertsAOneStepNoteThatUndoRemoves)
+{
+    RiffPage t;
+    const int before = t.riffer().historyPosition;
+    t.click (t.cell (4, 3), 2);
+    ASSERT_EQ (t.lane (3).size(), 1u);
+    EXPECT_EQ (t.lane (3).front().begin, 4);
+    EXPECT_EQ (t.lane (3).front().end, 4);
+    EXPECT_EQ (t.lane (3).front().velocity, t.riffer().insertVelocity);
+    EXPECT_EQ (t.riffer().historyPosition, before + 1);
+
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_TRUE (t.lane (3).empty());
+    EXPECT_TRUE (t.grid().getSelection().empty());
+    t.grid().editOperation (KVRiffMapV2::redoOp);
+    EXPECT_EQ (t.lane (3).size(), 1u);
+    t.grid().editOperation (KVRiffMapV2::redoOp);
+    EXPECT_EQ (t.alerts, 1);
+}
+
+TEST (RiffGrid, MoveToolCarriesANoteToAnotherStringWithItsPitch)
+{
+    RiffPage t;
+    t.riffer().addNote (2, 0, 2, 90, false)->end = 3;
+    t.grid().setChosenTool (KVRiffMapV2::moveTool);
+    t.drag (t.cell (2, 0), t.cell (6, 1));
+    ASSERT_TRUE (t.lane (0).empty());
+    ASSERT_EQ (t.lane (1).size(), 1u);
+    const auto& moved = t.lane (1).front();
+    EXPECT_EQ (moved.begin, 6);
+    EXPECT_EQ (moved.end, 7);
+    EXPECT_EQ (moved.fret, 9);
+    EXPECT_EQ (moved.lane, 1);
+}
+
+TEST (RiffGrid, DrawToolDrawsAndStretchesANote)
+{
+    RiffPage t;
+    t.grid().setChosenTool (KVRiffMapV2::drawTool);
+    t.drag (t.cell (1, 5), t.cell (4, 5));
+    ASSERT_EQ (t.lane (5).size(), 1u);
+    EXPECT_EQ (t.lane (5).front().begin, 1);
+    EXPECT_EQ (t.lane (5).front().end, 4);
+}
+
+TEST (RiffGrid, CopyAndPasteAtTheHoveredStep)
+{
+    RiffPage t;
+    t.riffer().addNote (0, 2, 5, 100, false)->end = 1;
+    t.click (t.cell (0, 2));
+    t.grid().editOperation (KVRiffMapV2::copyOp);
+    t.grid().mouseMove (kittest::mouse (t.grid(), t.cell (8, 4), {}, t.cell (8, 4)));
+    t.grid().editOperation (KVRiffMapV2::pasteOp);
+    ASSERT_EQ (t.lane (2).size(), 2u);
+    EXPECT_EQ (t.lane (2).back().begin, 8);
+    EXPECT_EQ (t.lane (2).back().end, 9);
+    EXPECT_EQ (t.lane (2).back().fret, 5);
+
+    // A duplicate that would run past the riff's end is refused.
+    t.riffer().addNote (30, 4, 5, 100, false)->end = 31;
+    t.click (t.cell (30, 4));
+    t.grid().editOperation (KVRiffMapV2::duplicateOp);
+    EXPECT_EQ (t.alerts, 1);
+    EXPECT_EQ (t.lane (4).size(), 1u);
+}
+
+TEST (RiffGrid, OnlyMidiFilesAreAcceptedForDropping)
+{
+    const std::pair<const char*, bool> cases[] = { { "/a/riff.mid", true }, { "/a/RIFF.MIDI", true },
+                                                    { "/a/riff.mid.txt", false }, { "/a/my.midnight/song.gp5", false },
+                                                    { "/a/mid", false } };
+    for (auto [path, ok] : cases)
+        EXPECT_EQ (KVRiffMapV2::isMidiFilePath (path), ok) << path;
+}
+
+TEST (RiffGrid, NotesBeyondTheGridAreNotDrawnOrIndexed)
+{
+    RiffPage t;
+    auto* broken = t.riffer().addNote (0, 1, 3, 90, false);
+    broken->begin = -1;   // a file note without its begin
+    t.riffer().addNote (5000, 2, 3, 90, false);
+    t.grid().setSize (1088, 165);
+    juce::Image image (juce::Image::ARGB, 1088, 165, true);
+    juce::Graphics g (image);
+    t.grid().paint (g);   // must not touch anything past the steps
+    SUCCEED();
+}
+
+namespace
+{
+/** Passes everything on to the processor's own control module and keeps the
+    string and fret of every note the engine is asked to play. */
+class NoteSpy final : public KVControlModule
+{
+public:
+    explicit NoteSpy (KVInstrument& inst) : KVControlModule (&inst), inner (*inst.controlModule), instrument (inst)
+    {
+        instrument.controlModule = this;
+    }
+    ~NoteSpy() override { instrument.controlModule = &inner; }
+
+    void processMidi (KVMidiEvent& e, KVCtrlMsg& m) override { inner.processMidi (e, m); }
+    void processCtrlMsg (KVCtrlMsg& m) override
+    {
+        if (m.type == KVCtrlMsg::NoteOn)
+            played.emplace_back (m.ext.string, m.ext.fret);
+        inner.processCtrlMsg (m);
+    }
+    void postProcess (KVCtrlMsg& m, bool b) override { inner.postProcess (m, b); }
+    void checkAndUpdateRiff() override { inner.checkAndUpdateRiff(); }
+    void checkAndUpdatePattern() override { inner.checkAndUpdatePattern(); }
+    std::list<KVCtrlExt>& getStandardOnNotes() override { return inner.getStandardOnNotes(); }
+    void delayedAction() override { inner.delayedAction(); }
+    void reset() override { inner.reset(); }
+
+    std::vector<std::pair<int, int>> played;
+
+private:
+    KVControlModule& inner;
+    KVInstrument& instrument;
+};
+} // namespace
+
+TEST (RiffGrid, AnEditOnTheGridPlaysAndUndoSilencesIt)
+{
+    RiffPage t;
+    t.fixture.prepare (44100.0);
+    NoteSpy spy (t.fixture.processor->getInstrument());
+    t.click (t.cell (0, 2), 2);
+    ASSERT_EQ (t.lane (2).size(), 1u);
+    t.lane (2).front().fret = 7;
+    t.grid().editOperation (KVRiffMapV2::extendOp);   // commits the fret with the longer note
+
+    auto notesPlayed = [&]
+    {
+        t.fixture.process (512);
+        spy.played.clear();
+        t.list().setParameter (409, 1.0f);
+        for (int i = 0; i < 40; ++i)
+            t.fixture.process (512);
+        t.list().setParameter (409, 0.0f);
+        t.fixture.process (512);
+        return spy.played;
+    };
+    const auto played = notesPlayed();
+    ASSERT_FALSE (played.empty());
+    EXPECT_EQ (played.front(), std::make_pair (2, 7));
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_TRUE (t.lane (2).empty());
+    EXPECT_TRUE (notesPlayed().empty());
+}
+
+TEST (RiffPage, FailedSaveIsReportedAndLeavesTheRiffUnsaved)
+{
+    RiffPage t;
+    juce::StringArray failures;
+    t.page->reportFailure = [&] (const juce::String& title, const juce::String&) { failures.add (title); };
+    t.click (t.cell (3, 1), 2);
+    ASSERT_FALSE (t.riffer().editedRiff->saved);
+
+    const auto blocker = juce::File::createTempFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("a file, not a folder"));
+    EXPECT_FALSE (t.page->saveToFile (blocker.getChildFile ("Mine.griff")));
+    EXPECT_EQ (failures.size(), 1);
+    EXPECT_FALSE (t.riffer().editedRiff->saved);
+
+    const auto folder = juce::File::createTempFile ("riffs");
+    ASSERT_TRUE (folder.createDirectory());
+    EXPECT_TRUE (t.page->saveToFile (folder.getChildFile ("Mine.griff")));
+    EXPECT_TRUE (t.riffer().editedRiff->saved);
+    EXPECT_EQ (t.riffer().editedRiff->name, "Mine");
+    EXPECT_TRUE (folder.getChildFile ("Mine.griff").existsAsFile());
+
+    // Read back into an emptied riff: the note returns.
+    t.riffer().editedRiff->clear();
+    t.riffer().editedRiff->setSaveState (true);
+    EXPECT_TRUE (t.page->loadFromFile (folder.getChildFile ("Mine.griff")));
+    ASSERT_EQ (t.lane (1).size(), 1u);
+    EXPECT_EQ (t.lane (1).front().begin, 3);
+    blocker.deleteFile();
+    folder.deleteRecursively();
+}
+
+TEST (RiffPage, UnreadableFileLeavesTheRiffAndItsHeader)
+{
+    RiffPage t;
+    juce::StringArray failures;
+    t.page->reportFailure = [&] (const juce::String& title, const juce::String&) { failures.add (title); };
+    t.riffer().addNote (2, 0, 5, 90, false);
+    t.riffer().editedRiff->name = "Keep Me";
+    t.riffer().editedRiff->folder = "/keep";
+
+    const auto folder = juce::File::createTempFile ("riffs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto broken = folder.getChildFile ("Broken.griff");
+    ASSERT_TRUE (broken.replaceWithText ("<not a riff"));
+    const auto notARiff = folder.getChildFile ("song.mid.txt");
+    ASSERT_TRUE (notARiff.replaceWithText ("x"));
+    for (const auto& file : { broken, notARiff, folder.getChildFile ("Missing.griff") })
+    {
+        EXPECT_FALSE (t.page->loadFromFile (file)) << file.getFileName();
+        EXPECT_EQ (t.riffer().editedRiff->name, "Keep Me");
+        EXPECT_EQ (t.riffer().editedRiff->folder, "/keep");
+        EXPECT_EQ (t.lane (0).size(), 1u);
+    }
+    EXPECT_EQ (failures.size(), 3);
+    folder.deleteRecursively();
+}
+
+TEST (RiffPage, NewAsksBeforeDroppingAnUnsavedRiff)
+{
+    RiffPage t;
+    std::vector<std::function<void (bool)>> questions;
+    t.page->confirmDiscard = [&] (std::function<void (bool)> answer) { questions.push_back (answer); };
+    t.click (t.cell (3, 1), 2);
+
+    t.page->fileOperation (KVRiffPanelV3::newRiff);
+    ASSERT_EQ (questions.size(), 1u);
+    questions[0] (false);   // No, or the box closed
+    EXPECT_EQ (t.lane (1).size(), 1u);
+
+    t.page->fileOperation (KVRiffPanelV3::newRiff);
+    ASSERT_EQ (questions.size(), 2u);
+    questions[1] (true);
+    EXPECT_TRUE (t.lane (1).empty());
+    EXPECT_EQ (t.riffer().editedRiff->name, "Untitled Riff");
+    EXPECT_EQ (t.riffer().editedRiff->measures, 1);
+    EXPECT_EQ (t.grid().getStepCount(), 16);
+}
+
+TEST (RiffPage, TheMeasureCountSizesTheGridAndUndoes)
+{
+    struct Case { int measures, steps, width, buttons; };
+    const Case cases[] = { { 1, 16, 1088, 0 }, { 3, 48, 1633, 0 }, { 5, 80, 2721, 2 }, { 64, 1024, 34817, 16 },
+                           { 99, 1024, 34817, 16 } };
+    for (const auto& c : cases)
+    {
+        RiffPage t;
+        t.page->getMeasuresSlider().setValue (c.measures, juce::sendNotificationSync);
+        t.page->changeMeasures (c.measures);   // beyond the slider's range too
+        EXPECT_EQ (t.grid().getStepCount(), c.steps) << c.measures;
+        EXPECT_EQ (t.grid().getWidth(), c.width) << c.measures;
+        int shown = 0;
+        for (int i = 0; i < KVRiffPanelV3::maxMeasureButtons; ++i)
+            shown += t.page->getMeasureButton (i).isVisible() ? 1 : 0;
+        EXPECT_EQ (shown, c.buttons) << c.measures;
+    }
+    RiffPage t;
+    t.page->changeMeasures (5);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (t.riffer().editedRiff->measures, 2);
+    kittest::runMessages (50);
+    EXPECT_EQ (t.grid().getStepCount(), 32);
+    EXPECT_EQ (t.page->getMeasuresSlider().getValue(), 2.0);
+}
