@@ -90,6 +90,7 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
             v.clear();
         releaseAfterSwap = isOn();
         makeTrackCurrent (index, 0);
+        numTracks = (int) song->tracks.size();
     }
     setParameter (412, (float) index);
     return true;
