@@ -14,9 +14,9 @@ kgrt_install_packages
 
 start=$(date +%s)
 kgrt_configure_asan
-cmake --build "$KGRT_ASAN_BUILD" --parallel "$(nproc)"
+cmake --build "$KGRT_ASAN_BUILD" --parallel "$KGRT_JOBS"
 echo "Address-sanitizer build finished in $(( $(date +%s) - start )) s"
 
 start=$(date +%s)
-ctest --test-dir "$KGRT_ASAN_BUILD" --output-on-failure --parallel "$(nproc)" --timeout 1800 "$@"
+ctest --test-dir "$KGRT_ASAN_BUILD" --output-on-failure --parallel "$KGRT_JOBS" --timeout 1800 "$@"
 echo "Address-sanitizer tests finished in $(( $(date +%s) - start )) s"

@@ -67,11 +67,19 @@ kgrt_start_display() {
 KGRT_ASAN_BUILD="${KGRT_ASAN_BUILD:-$KGRT_ROOT/build-asan}"
 KGRT_TSAN_BUILD="${KGRT_TSAN_BUILD:-$KGRT_ROOT/build-tsan}"
 
+# How many compilers the sanitizer builds run at once (they are heavy: set
+# KGRT_JOBS lower on a shared machine), and ccache when it is installed.
+KGRT_JOBS="${KGRT_JOBS:-$(nproc)}"
+kgrt_launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    kgrt_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 kgrt_configure_asan() {
     local flags="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize=vptr"
     local link="-fsanitize=address,undefined"
     CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT" -B "$KGRT_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKGRT_BUILD_BENCH=OFF -DKGRT_FUZZ=ON \
+        -DKGRT_BUILD_BENCH=OFF -DKGRT_FUZZ=ON "${kgrt_launcher[@]}" \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" >/dev/null
 }
@@ -79,7 +87,7 @@ kgrt_configure_asan() {
 kgrt_configure_tsan() {
     local flags="-fsanitize=thread -fno-omit-frame-pointer"
     cmake -S "$KGRT_ROOT" -B "$KGRT_TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKGRT_BUILD_BENCH=OFF \
-        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+        "${kgrt_launcher[@]}" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" >/dev/null
 }
 

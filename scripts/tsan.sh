@@ -2,20 +2,23 @@
 # Builds the tests whose threads meet (parameter changes from other threads
 # while processing, state loads during playback, database loads and switches
 # while notes play, preparing at a new rate during a load, several instances
-# in any order, the disk thread's reads, the plug-in controller's queues) with
+# in any order, the disk thread's reads, the plug-in controller's queues, the
+# editor opened and closed while the processor plays) with
 # ThreadSanitizer and runs them. Any report fails the run; a suppression
 # needs a comment in tools/tsan-suppressions.txt saying why the access is safe.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-threaded_tests=(kgrt-tests-plugin kgrt-tests-engine kgrt-tests-params kgrt-tests-control)
+threaded_tests=(kgrt-tests-plugin kgrt-tests-engine kgrt-tests-params kgrt-tests-control kgrt-tests-ui)
 
 kgrt_install_packages
 start=$(date +%s)
 kgrt_configure_tsan
-cmake --build "$KGRT_TSAN_BUILD" --parallel "$(nproc)" --target "${threaded_tests[@]}"
+cmake --build "$KGRT_TSAN_BUILD" --parallel "$KGRT_JOBS" --target "${threaded_tests[@]}"
 echo "Thread-sanitizer build finished in $(( $(date +%s) - start )) s"
 
+# The editor's tests open windows.
+kgrt_start_display
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$KGRT_ROOT/tools/tsan-suppressions.txt}"
 start=$(date +%s)
 for test in "${threaded_tests[@]}"; do

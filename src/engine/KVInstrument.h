@@ -109,7 +109,7 @@ public:
     std::string dbName = "unnamed";
     int32_t activeVoiceCount = 0;
     float streamMemoryMB = 0.0f;
-    float sampleRate = 44100.0f;
+    std::atomic<float> sampleRate { 44100.0f };   // prepareToPlay writes it while a load may read it
     std::atomic<int> voiceRate { 44100 };   // the rate voices must be sized for (any thread)
     juce::CriticalSection voicesLock;       // held while the voices are rebuilt or resized
     KVSample* lastSample = nullptr;

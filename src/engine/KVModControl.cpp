@@ -39,7 +39,7 @@ void KVModControl::turnOn (KVVoiceModulation& m) const
     if (m.on)
         return;
     m.on = true;
-    const double f = instrument != nullptr ? instrument->sampleRate : 44100.0;
+    const double f = instrument != nullptr ? (double) instrument->sampleRate.load() : 44100.0;
     m.engineRate = f;
     m.rateRamp.rampFrames = (int) std::floor (0.1 * f);
     m.decayCoef = 1.0f - (float) std::exp (-1.0 / (2.0 * f));

@@ -30,7 +30,7 @@ float KVVoiceModulation::LinearRamp::next()
 
 KVVoiceModulation::KVVoiceModulation (const KVInstrument* inst) : instrument (inst)
 {
-    engineRate = inst != nullptr ? inst->sampleRate : 44100.0;
+    engineRate = inst != nullptr ? (double) inst->sampleRate.load() : 44100.0;
     engineRateInt = (int) engineRate;
     rateRamp.rampFrames = (int) std::floor (0.1 * engineRate);
     rateRamp.current = rateRamp.target = 6.6666665f;

@@ -30,7 +30,7 @@ void KVFxModuleV1::init()
 
 static float engineRate (const KVInstrument* instrument)
 {
-    return instrument != nullptr && instrument->sampleRate > 0.0f ? instrument->sampleRate : 44100.0f;
+    return instrument != nullptr && instrument->sampleRate > 0.0f ? instrument->sampleRate.load() : 44100.0f;
 }
 
 void KVFxModuleV1::reInit (bool useDefaultRate)

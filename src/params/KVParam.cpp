@@ -42,7 +42,7 @@ float KVParam::convertFromNormValue (float n) const
     if (hostParameter != nullptr)
         return hostParameter->convertFrom0to1 (n);
 
-    const float linear = minValue + (maxValue - minValue) * n;
+    const float linear = minValue + (maxValue.load() - minValue) * n;
     if (kind == KVParamKind::Int)
         return std::round (linear);   // halves away from zero
     return linear;
@@ -52,8 +52,9 @@ bool KVParam::sanitise (float& value) const
 {
     if (! std::isfinite (value))
         return false;
-    if (kind != KVParamKind::Bool && minValue <= maxValue)
-        value = juce::jlimit (minValue, maxValue, value);
+    const float highest = maxValue.load();
+    if (kind != KVParamKind::Bool && minValue <= highest)
+        value = juce::jlimit (minValue, highest, value);
     return true;
 }
 

@@ -69,7 +69,7 @@ public:
 
     juce::String shortName;
     float minValue = 0.0f;
-    float maxValue = 0.0f;
+    std::atomic<float> maxValue { 0.0f };   // the track parameter's follows the loaded song, from any thread
     float defaultValue = 0.0f;
     juce::String longName;
     std::atomic<bool> listNotifyingHost { false };   // any thread: the dispatch is pushing to the host

@@ -287,6 +287,8 @@ void KNGParameterList::doSetParameter (int id, float value)
     auto* param = getParam (id);
     if (param == nullptr || id == riffThemeId || id == numHostParamsId)
         return;
+    if (id == tabTrackId)
+        followTrackCount();
     if (! param->sanitise (value))
         return;
 
@@ -302,6 +304,14 @@ void KNGParameterList::doSetParameter (int id, float value)
     }
 
     applyParameterChange (id, value, getParameter (id), loadingState);
+}
+
+void KNGParameterList::followTrackCount()
+{
+    // A song may hold more tracks than the declared range; the editor and the
+    // state read the range from the parameter, so it follows the song.
+    const int tracks = tabPlayer != nullptr ? tabPlayer->numTracks.load() : 0;
+    params[(size_t) tabTrackId]->maxValue = tracks > 0 ? (float) (tracks - 1) : KVParamSpec::table[(size_t) tabTrackId].maxValue;
 }
 
 bool KNGParameterList::mustWaitForEngine() const

@@ -53,6 +53,7 @@ public:
     static constexpr int muteDepthId = 23;          // kept in seconds, read in milliseconds
     static constexpr int riffThemeId = 44;          // fixed at 1
     static constexpr int playModeId = 308;
+    static constexpr int tabTrackId = 412;          // its range follows the loaded song
     static constexpr int autoLegatoId = 309;
     static constexpr int numHostParamsId = 326;     // marker, drives nothing
     static constexpr int velSensitivityId = 415;    // kept as a fraction, read in percent
@@ -255,6 +256,8 @@ private:
 
     /** Whether a change made on this thread must wait for the audio thread. */
     bool mustWaitForEngine() const;
+    /** The track parameter ranges over the loaded song's tracks (its declared range without a song). */
+    void followTrackCount();
     void applyPendingChange (int key, float value, bool loading);
 
     juce::String tabPath;                                // guarded by tabPathLock

@@ -194,8 +194,9 @@ void KNGParameterList::raiseFlag (int flag)
 
 bool KNGParameterList::editorOpen() const
 {
-    auto* processor = dynamic_cast<juce::AudioProcessor*> (pluginApi);
-    return processor != nullptr && processor->getActiveEditor() != nullptr;
+    // The controller's note of it, taken on the message thread: this runs on
+    // any thread, and the framework's editor pointer changes under it there.
+    return pluginController != nullptr && pluginController->hasEditor();
 }
 
 bool KNGParameterList::clockOn (const KVClock* clock)

@@ -44,7 +44,7 @@ KGRTConfigurator::KGRTConfigurator (KVInstrument* inst, KNGParameterList* list)
     if (parameterList != nullptr)
         for (int id = 0; id < smoothedIdLimit; ++id)
             smoothers[(size_t) id] = dynamic_cast<KVParamFloat*> (parameterList->getParam (id));
-    setSampleRate (instrument != nullptr ? instrument->sampleRate : 44100.0);
+    setSampleRate (instrument != nullptr ? (double) instrument->sampleRate.load() : 44100.0);
 }
 
 void KGRTConfigurator::setSampleRate (double newRate)

@@ -67,6 +67,10 @@ public:
     /** Message thread: notes whether an editor is open, then acts on the flags. */
     void timerCallback() override;
 
+    /** Whether an editor is open (the flags' and pages' condition), as the
+        timer last saw it on the message thread; any thread may ask. */
+    virtual bool hasEditor() const { return editorOpen.load(); }
+
     /** Audio thread, at the end of every processed block. */
     virtual void processProcUpdate() = 0;
     /** Message thread, from the timer. */
@@ -94,9 +98,6 @@ protected:
     bool popCtrlMsgToProc (KVCtrlMsg& msg) { return ctrlMsgsToProc.pop (msg); }
     bool popCtrlMsgToGui (KVCtrlMsg& msg) { return ctrlMsgsToGui.pop (msg); }
     bool takeGuiFlag (int index) { return guiFlags[index].exchange (false); }
-    /** Whether an editor is open (the flags' and pages' condition), as the
-        timer last saw it on the message thread; any thread may ask. */
-    virtual bool hasEditor() const { return editorOpen.load(); }
     /** Message thread: looks up the processor's editor. */
     void refreshEditorState();
 

@@ -273,6 +273,9 @@ void KGLocalPluginController::processGuiUpdate()
         if (takeGuiFlag (flag) && pageActions != nullptr)
             pageActions->applyGuiFlag (flag);
 
+    // Widgets whose parameter changed elsewhere (the host, a load, the audio
+    // thread, a linked widget) show the new value once per tick.
+    processor->getParameterList().refreshFlaggedWidgets();
     if (pageActions != nullptr)
         pageActions->refreshWidgets();
 }

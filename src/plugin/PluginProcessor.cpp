@@ -484,7 +484,7 @@ void Kgrt3AudioProcessor::setParameterFromAudio (int index, float value)
     if ((unsigned) index >= (unsigned) KNGParameterList::numParameters)
         return;
     parameterList.setParameter (index, value);
-    if (hasActiveEditor())
+    if (pluginController.hasEditor())   // not the framework's editor pointer: this is the audio thread
         parameterList.flagWidgets (index, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "tab/KVGpifReader.h"
 
 #include "tab/KVGP3Reader.h"
+#include "tab/KVTabFingering.h"
 #include "tab/KVTabInput.h"
 
 #include <cstdlib>
@@ -34,6 +35,22 @@ int number (const juce::String& text)
 }
 
 int numberOf (const juce::XmlElement* element) { return number (textOf (element)); }
+
+/** The MIDI note of a written pitch (step letter, accidental, octave with C4
+    = 60); -1 when it is not one. */
+int pitchOf (const juce::XmlElement* pitch)
+{
+    const auto step = textOf (child (pitch, "Step")).trim().toUpperCase();
+    const auto octave = textOf (child (pitch, "Octave")).trim();
+    const int steps[] = { 9, 11, 0, 2, 4, 5, 7 };   // A..G
+    if (step.length() != 1 || step[0] < 'A' || step[0] > 'G' || ! octave.containsOnly ("0123456789"))
+        return -1;
+    const auto accidental = textOf (child (pitch, "Accidental")).trim();
+    int shift = 0;
+    for (auto c : accidental)
+        shift += c == '#' ? 1 : c == 'b' ? -1 : 0;
+    return (number (octave) + 1) * 12 + steps[step[0] - 'A'] + shift;
+}
 
 int attributeNumber (const juce::XmlElement& element, const char* name)
 {
@@ -237,6 +254,9 @@ void KVGpifReader::readTracks (const juce::XmlElement& tracks, KVTabSong& song)
 
         auto* midi = child (t, "GeneralMidi");
         track.percussion = midi != nullptr && midi->getStringAttribute ("table") == "Percussion";
+        // Without a tuning the instrument has no strings (keys, voices): its
+        // notes are written as pitches, which the guitar's strings then take.
+        track.pitched = track.strings.empty() && ! track.percussion && ! track.grandStaff;
         song.tracks.push_back (std::move (track));
     }
 }
@@ -501,10 +521,15 @@ void KVGpifReader::readNoteProperties (const juce::XmlElement& properties, KVTab
 {
     CurveProperties curve;
     auto& e = note.effect;
+    int midi = -1, octave = -1, tone = -1, concert = -1;
     for (auto* p : properties.getChildIterator())
     {
         const auto name = p->getStringAttribute ("name");
-        if (name == "String") note.string = numberOf (child (p, "String"));
+        if (name == "Midi") midi = numberOf (child (p, "Number"));
+        else if (name == "Octave") octave = numberOf (child (p, "Number"));
+        else if (name == "Tone") tone = numberOf (child (p, "Step"));
+        else if (name == "ConcertPitch") concert = pitchOf (child (p, "Pitch"));
+        else if (name == "String") note.string = numberOf (child (p, "String"));
         else if (name == "Fret") note.value = numberOf (child (p, "Fret"));
         else if (name == "Tapped") note.tapped = true;
         else if (name == "HarmonicType")
@@ -536,6 +561,12 @@ void KVGpifReader::readNoteProperties (const juce::XmlElement& properties, KVTab
     }
     if (e.bend)
         e.bendPoints = curve.points();
+
+    // A note of an instrument without strings carries its pitch instead of a
+    // string and a fret; any of the three forms will do, the MIDI number first.
+    const int pitch = midi >= 0 ? midi : octave >= 0 && tone >= 0 ? octave * 12 + tone : concert;
+    if (pitch >= 0 && pitch <= 127)
+        note.pitch = pitch;
 }
 
 void KVGpifReader::resolve (KVTabSong& song)
@@ -645,7 +676,11 @@ void KVGpifReader::resolve (KVTabSong& song)
     // 4. Headers, beat starts, beaming, ties, strings and layout.
     for (auto& track : song.tracks)
         if (! track.grandStaff)
+        {
             layoutTrack (track, song);
+            if (track.pitched)
+                KVTabFingering::placePitches (track);
+        }
 }
 
 void KVGpifReader::layoutTrack (KVTabTrack& track, const KVTabSong& song)
@@ -680,7 +715,8 @@ void KVGpifReader::layoutTrack (KVTabTrack& track, const KVTabSong& song)
                 }
             for (auto& note : beatNotes)
             {
-                note.string = stringCount - note.string;
+                if (! track.pitched)
+                    note.string = stringCount - note.string;
                 if (note.tieOrigin)
                 {
                     originMeasure = (int) i;
@@ -688,9 +724,12 @@ void KVGpifReader::layoutTrack (KVTabTrack& track, const KVTabSong& song)
                     originLetRing = note.effect.letRing;
                 }
             }
-            // A string number outside the track cannot be played or drawn.
+            // A string number outside the track cannot be played or drawn,
+            // nor can a note without a pitch on an instrument without strings.
+            const bool pitched = track.pitched;
             beatNotes.erase (std::remove_if (beatNotes.begin(), beatNotes.end(),
-                                             [stringCount] (const KVTabNote& n) { return n.string < 1 || n.string > stringCount; }),
+                                             [stringCount, pitched] (const KVTabNote& n)
+                                             { return pitched ? n.pitch < 0 : n.string < 1 || n.string > stringCount; }),
                              beatNotes.end());
         }
 

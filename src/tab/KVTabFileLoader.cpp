@@ -56,6 +56,8 @@ const char* KVTabFileLoader::whyUnplayable (const KVTabTrack& t)
         return "a 12-string track cannot be played on this six-string guitar";
     if (t.grandStaff)
         return "a keyboard track has no strings to play";
+    if (t.pitched && t.outOfRangeNotes > 0)
+        return "some of its notes lie beyond the guitar's range";
     if (t.strings.size() != 6)
         return "only six-string tracks can be played";
     if (t.measures.empty())

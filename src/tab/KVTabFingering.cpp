@@ -1,5 +1,6 @@
 #include "tab/KVTabFingering.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -64,4 +65,42 @@ std::vector<KVTabFingering::Unplayed> KVTabFingering::fit (KVTabTrack& track)
     for (int i = 0; i < 6; ++i)
         track.strings[(size_t) i].value = reached[i];
     return unplayed;
+}
+
+void KVTabFingering::placePitches (KVTabTrack& track)
+{
+    track.strings.clear();
+    for (int i = 0; i < 6; ++i)
+        track.strings.push_back ({ i + 1, standardOpenNotes[i] });
+    track.outOfRangeNotes = 0;
+
+    for (auto& measure : track.measures)
+        for (auto& beat : measure.beats)
+            for (auto& voice : beat.voices)
+            {
+                std::vector<KVTabNote*> pitched;
+                for (auto& n : voice.notes)
+                    if (n.pitch >= 0)
+                        pitched.push_back (&n);
+                std::sort (pitched.begin(), pitched.end(), [] (auto* a, auto* b) { return a->pitch > b->pitch; });
+
+                bool taken[6] = {};
+                for (auto* n : pitched)
+                {
+                    const int pitch = n->pitch - track.capo;
+                    int chosen = -1;
+                    for (int j = 0; j < 6 && chosen < 0; ++j)
+                        if (! taken[j] && pitch >= standardOpenNotes[j] && pitch - standardOpenNotes[j] + track.capo <= highestFret)
+                            chosen = j;
+                    if (chosen < 0)
+                    {
+                        ++track.outOfRangeNotes;
+                        n->value = -1;   // silent
+                        continue;
+                    }
+                    taken[chosen] = true;
+                    n->string = chosen + 1;
+                    n->value = pitch - standardOpenNotes[chosen];
+                }
+            }
 }

@@ -18,6 +18,13 @@ public:
     /** Refingers the track in place; its strings take the tuning it now plays with. */
     static std::vector<Unplayed> fit (KVTabTrack& track);
 
+    /** Fingers a track written as pitches (a keyboard or a voice) on six
+        strings in standard tuning: the notes of a beat from the highest down,
+        each on the highest free string that reaches it without passing the
+        last fret. Counts the notes no free string reaches (left silent) in
+        the track's outOfRangeNotes. */
+    static void placePitches (KVTabTrack& track);
+
     /** The lowest and highest tuner settings, in semitones from standard tuning. */
     static constexpr int lowestTuner = -2, highestTuner = 0, highestFret = 22;
 };

@@ -59,4 +59,5 @@ struct KVTabNote
     KVTabNoteEffect effect;
     int32_t id = -1;
     bool tapped = false;
+    int32_t pitch = -1;         // MIDI note of a note written as a pitch (keyboard, voice) until it is fingered
 };

@@ -106,6 +106,7 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
             v.clear();
         releaseAfterSwap = isOn();
         makeTrackCurrent (index, 0);
+        numTracks = (int) song->tracks.size();
     }
     setParameter (412, (float) index);
     return true;
@@ -976,7 +977,7 @@ void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
     setParameter (376, 30.0f);
 
     // The stroke's written speed, in proportion, unless the strummer's own time is fixed.
-    const double quartersPerSecond = increment != nullptr && instrument != nullptr ? *increment * instrument->sampleRate : 2.0;
+    const double quartersPerSecond = increment != nullptr && instrument != nullptr ? *increment * instrument->sampleRate.load() : 2.0;
     int ms = juce::jlimit (1, 1000, strumTimeMs.load());
     if (! strumTimeFixed.load() && b.effect.strokeValue > 0)
     {

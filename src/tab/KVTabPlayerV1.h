@@ -106,6 +106,7 @@ public:
     KVTabMidiExporter::Settings exportSettings;      // message thread
     std::atomic<const char*> refusal { nullptr };    // set by selectTrack (any thread), a static text
     std::atomic<int> refusedTrack { -1 };
+    std::atomic<int> numTracks { 0 };               // of the current song; set before the track parameter is
 
     KVTabSong* song = nullptr;      // owned through ownedSong; replaced under songLock
     bool fourStringMode = false;

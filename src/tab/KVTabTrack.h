@@ -30,6 +30,8 @@ struct KVTabTrack
     bool twelveString = false;
     bool banjo = false;
     bool grandStaff = false;
+    bool pitched = false;           // written as pitches (keyboard, voice) and fingered on the guitar's strings
+    int32_t outOfRangeNotes = 0;    // of a pitched track: notes no string reaches
     juce::String name;
     std::vector<KVTabMeasure> measures;
     std::vector<KVTabString> strings;

@@ -1,4 +1,6 @@
 #include "control/KNGParamIds.h"
+#include "params/KVAutomationControl.h"
+#include "params/KVParam.h"
 #include "support/ProcessorFixture.h"
 
 #include "presets/KVFirstStart.h"
@@ -49,6 +51,14 @@ namespace
         void refreshWidgets() override { ++refreshes; }
         std::vector<int> flags;
         int refreshes = 0;
+    };
+
+    class CountingWidget final : public KVAutomationControl
+    {
+    public:
+        CountingWidget (KVParameterList* list, int id) : KVAutomationControl (list, id) {}
+        void update() override { ++updates; }
+        int updates = 0;
     };
 
     /** Posts one more message the first time it resolves one. */
@@ -399,6 +409,28 @@ TEST (PluginController, FlagsNeedAnEditorAndActInTheirOrder)
 
     rig.controller.raiseGuiFlag (-1);
     rig.controller.raiseGuiFlag (25);
+}
+
+TEST (PluginController, WidgetsFollowHostChangesAtTheTickWhileTheEditorIsOpen)
+{
+    ControllerRig rig;
+    auto& params = rig.fixture.processor->getParameterList();
+    CountingWidget knob (&params, 2);
+    auto* host = params.getParam (2)->hostParameter;
+    ASSERT_NE (host, nullptr);
+
+    rig.controller.editorOpen = true;
+    host->setValueNotifyingHost (0.75f);
+    EXPECT_EQ (knob.updates, 0) << "the host's thread never touches a widget";
+    rig.controller.processGuiUpdate();
+    EXPECT_EQ (knob.updates, 1);
+    rig.controller.processGuiUpdate();
+    EXPECT_EQ (knob.updates, 1) << "one change, one refresh";
+
+    host->setValueNotifyingHost (0.25f);
+    host->setValueNotifyingHost (0.5f);
+    rig.controller.processGuiUpdate();
+    EXPECT_EQ (knob.updates, 2);
 }
 
 TEST (PluginController, PickStrokeAndScrollRules)

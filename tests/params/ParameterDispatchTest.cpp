@@ -8,6 +8,7 @@
 #include "plugin/PluginProcessor.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
+#include "tab/KVTabFileLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,34 @@ TEST (PlayToggles, TabPlayerNeedsASongAndKeepsAPlayableTrack)
     EXPECT_FLOAT_EQ (e.get (409), 0.0f);
     e.set (410, 0.0f);
     EXPECT_FALSE (tab.isOn());
+}
+
+TEST (PlayToggles, TheTrackParameterRangesOverTheLoadedSongsTracks)
+{
+    Engine e;
+    auto& tab = e.module().getTabPlayer();
+    const auto file = TestFolders::getTestDataDir().getChildFile ("guitarpro/Demo_v5.gp5");
+
+    // A song of twenty tracks: every one can be chosen, the last ones too.
+    auto big = KVTabFileLoader::readFile (file, false);
+    ASSERT_NE (big, nullptr);
+    const auto guitar = big->tracks[(size_t) KVTabFileLoader::findPlayableTrack (*big)];
+    big->tracks.assign (20, guitar);
+    ASSERT_TRUE (tab.setSong (std::move (big)));
+    EXPECT_FLOAT_EQ (e.list().getParam (412)->maxValue, 19.0f) << "the range the editor shows";
+    for (int track : { 16, 19, 3 })
+    {
+        e.set (412, (float) track);
+        EXPECT_FLOAT_EQ (e.get (412), (float) track);
+        EXPECT_EQ (tab.currentTrackIndex, track);
+    }
+
+    // A smaller song narrows it again.
+    ASSERT_TRUE (tab.load (file.getFullPathName()));
+    EXPECT_FLOAT_EQ (e.list().getParam (412)->maxValue, (float) tab.song->tracks.size() - 1);
+    e.set (412, 19.0f);
+    EXPECT_LT (tab.currentTrackIndex, (int) tab.song->tracks.size());
+    EXPECT_FLOAT_EQ (e.get (412), (float) tab.currentTrackIndex);
 }
 
 //==============================================================================

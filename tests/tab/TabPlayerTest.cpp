@@ -579,6 +579,46 @@ TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
     }
 }
 
+TEST (TabPlayer, AKeyboardPartPlaysOnTheStringsOrIsRefusedWithTheReason)
+{
+    using namespace TabTestFiles;
+    {
+        // Within the guitar's range: it plays what the guitar part of the same notes plays.
+        auto play = [] (std::unique_ptr<KVTabSong> song)
+        {
+            TabPlayerFixture f;
+            EXPECT_TRUE (f.player.setSong (std::move (song)));
+            f.start();
+            f.run (22050 * 8);
+            return f.control.notesOn();
+        };
+        const auto keys = play (std::make_unique<KVTabSong> (readAsKeyboardPart (file ("notes.gpx"), 0, PitchForm::midi)));
+        const auto guitar = play (readAny (file ("notes.gpx")));
+        ASSERT_FALSE (keys.empty());
+        ASSERT_EQ (keys.size(), guitar.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+        {
+            EXPECT_EQ (keys[k].frame, guitar[k].frame) << k;
+            EXPECT_EQ (keys[k].string, guitar[k].string) << k;
+            EXPECT_EQ (keys[k].fret, guitar[k].fret) << k;
+        }
+    }
+
+    // Below the lowest string: alone it leaves nothing to play; beside a
+    // guitar track, choosing it is refused with the reason.
+    auto low = readAsKeyboardPart (file ("notes.gpx"), -12, PitchForm::midi);
+    ASSERT_EQ (low.tracks.size(), 1u);
+    TabPlayerFixture f;
+    EXPECT_FALSE (f.player.setSong (std::make_unique<KVTabSong> (low)));
+
+    auto song = std::make_unique<KVTabSong> (readAsKeyboardPart (file ("notes.gpx"), 0, PitchForm::midi));
+    song->tracks.push_back (low.tracks[0]);
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    EXPECT_FALSE (f.player.selectTrack (1));
+    EXPECT_EQ (f.player.currentTrackIndex, 0);
+    EXPECT_TRUE (f.player.getRefusal().contains ("beyond the guitar's range")) << f.player.getRefusal();
+}
+
 TEST (TabPlayer, ATrackTunedBeyondTheTunersPlaysItsWrittenPitches)
 {
     // Tuned three semitones down (C# standard), one below the tuners' reach.

@@ -286,6 +286,48 @@ TEST (TabReader, TuningsAndDrumTracksAreRecognised)
     EXPECT_EQ (KVTabSong::shownText (serenade->title), "Serenade to a Dream");
 }
 
+TEST (TabReader, KeyboardPartsReadTheirPitchesOntoTheGuitarsStrings)
+{
+    // The same notes written for a guitar and as a keyboard part: the
+    // keyboard part sounds the same pitches, fingered on standard strings.
+    auto guitar = readAny (file ("notes.gpx"));
+    ASSERT_NE (guitar, nullptr);
+    const auto& written = guitar->tracks[0];
+    auto pitchesOf = [] (const KVTabTrack& track)
+    {
+        std::vector<int> pitches;
+        for (auto& m : track.measures)
+            for (auto& b : m.beats)
+                for (auto& n : b.voices[0].notes)
+                    pitches.push_back (n.value < 0 ? -1 : track.strings[(size_t) n.string - 1].value + n.value);
+        return pitches;
+    };
+    ASSERT_FALSE (pitchesOf (written).empty());
+
+    for (auto form : { PitchForm::midi, PitchForm::octaveAndTone })
+    {
+        auto keys = readAsKeyboardPart (file ("notes.gpx"), 0, form);
+        ASSERT_EQ (keys.tracks.size(), 1u);
+        const auto& track = keys.tracks[0];
+        EXPECT_TRUE (track.pitched);
+        EXPECT_EQ (pitchesOf (track), pitchesOf (written));
+        EXPECT_EQ (track.strings.size(), 6u);
+        EXPECT_EQ (track.outOfRangeNotes, 0);
+        EXPECT_EQ (KVTabFileLoader::whyUnplayable (track), nullptr);
+        for (auto& m : track.measures)
+            for (auto& b : m.beats)
+                for (auto& n : b.voices[0].notes)
+                    EXPECT_LE (n.value, 22);
+    }
+
+    // An octave down, the part lies below the lowest string: refused, with the reason.
+    auto low = readAsKeyboardPart (file ("notes.gpx"), -12, PitchForm::midi);
+    ASSERT_EQ (low.tracks.size(), 1u);
+    EXPECT_EQ (low.tracks[0].outOfRangeNotes, (int) pitchesOf (written).size()) << "every note lies below";
+    ASSERT_NE (KVTabFileLoader::whyUnplayable (low.tracks[0]), nullptr);
+    EXPECT_NE (juce::String (KVTabFileLoader::whyUnplayable (low.tracks[0])).indexOf ("range"), -1);
+}
+
 TEST (TabReader, LegacyEightBitTextsAreReadAsWindows1252)
 {
     GP3Options o;

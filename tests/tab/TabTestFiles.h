@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tab/KVGPXReader.h"
 #include "tab/KVTabFileLoader.h"
 #include "support/TestFolders.h"
 #include "../../tools/kgrt-make-welcome-tab/WelcomeTab.h"
@@ -207,5 +208,63 @@ inline juce::File writeTemp (const std::vector<uint8_t>& bytes, const char* name
     auto f = TestFolders::getRoot().getChildFile (name);
     f.replaceWithData (bytes.data(), bytes.size());
     return f;
+}
+
+/** How a keyboard or voice note is written: its MIDI number, or octave and tone. */
+enum class PitchForm { midi, octaveAndTone };
+
+/** The score of a real one-track GPX file rewritten as a keyboard part: the
+    track loses its tuning and every note's string and fret become the pitch
+    they sound, moved by `semitones`. */
+inline KVTabSong readAsKeyboardPart (const juce::File& gpx, int semitones, PitchForm form)
+{
+    const auto document = KVGPXReader::extractDocument (bytesOf (gpx));
+    auto root = juce::parseXML (juce::String::fromUTF8 ((const char*) document.data(), (int) document.size()));
+    KVTabSong song;
+    if (root == nullptr)
+        return song;
+
+    std::vector<int> tuning;   // lowest string first, as the score numbers them
+    auto* track = root->getChildByName ("Tracks")->getChildByName ("Track");
+    track->getChildByName ("Instrument")->setAttribute ("ref", "e-pno");
+    auto* trackProperties = track->getChildByName ("Properties");
+    for (auto* p : trackProperties->getChildIterator())
+        if (p->getStringAttribute ("name") == "Tuning")
+        {
+            for (auto& pitch : juce::StringArray::fromTokens (p->getChildByName ("Pitches")->getAllSubText(), " ", ""))
+                tuning.push_back (pitch.getIntValue());
+            trackProperties->removeChildElement (p, true);
+            break;
+        }
+
+    for (auto* note : root->getChildByName ("Notes")->getChildIterator())
+    {
+        auto* properties = note->getChildByName ("Properties");
+        int string = -1, fret = -1;
+        for (auto* p : properties->getChildIterator())
+        {
+            if (p->getStringAttribute ("name") == "String") string = p->getAllSubText().trim().getIntValue();
+            if (p->getStringAttribute ("name") == "Fret") fret = p->getAllSubText().trim().getIntValue();
+        }
+        properties->deleteAllChildElementsWithTagName ("Property");
+        const int pitch = tuning[(size_t) string] + fret + semitones;
+        auto addProperty = [properties] (const char* name, const char* field, int value)
+        {
+            auto* property = properties->createNewChildElement ("Property");
+            property->setAttribute ("name", name);
+            property->createNewChildElement (field)->addTextElement (juce::String (value));
+        };
+        if (form == PitchForm::midi)
+            addProperty ("Midi", "Number", pitch);
+        else
+        {
+            addProperty ("Octave", "Number", pitch / 12);
+            addProperty ("Tone", "Step", pitch % 12);
+        }
+    }
+
+    const auto text = root->toString();
+    KVGPXReader (false).parseSong (std::vector<uint8_t> (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8()), song);
+    return song;
 }
 }

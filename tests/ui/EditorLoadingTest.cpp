@@ -2,6 +2,8 @@
 #include "ui/pages/Kgrt3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -35,4 +37,41 @@ TEST (EditorLoading, TheIndicatorShowsWhileADatabaseLoadsAndGoesWhenItEnds)
     EXPECT_TRUE (view.isEnabled());
 
     editor.reset();
+}
+
+TEST (EditorLoading, OpeningAndClosingTheEditorWhilePlayingReachesEveryThreadSafely)
+{
+    // The host plays on its own thread while the editor comes and goes and
+    // the controller's timer ticks on the message thread; the audio thread
+    // flags widgets only while the controller has seen an editor.
+    ProcessorFixture fixture;
+    fixture.prepare (44100.0, 256);
+    auto& controller = fixture.processor->getPluginController();
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        for (int block = 0; ! stop; ++block)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 24, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), 10);
+            fixture.process (256, midi);
+        }
+    });
+
+    for (int round = 0; round < 4; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (fixture.processor->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        controller.timerCallback();
+        EXPECT_TRUE (controller.hasEditor());
+        fixture.processor->setParameterFromGUI (2, (float) round, nullptr);
+        runMessages (10);
+        controller.timerCallback();
+        editor.reset();
+        controller.timerCallback();
+        EXPECT_FALSE (controller.hasEditor());
+    }
+    stop = true;
+    audio.join();
 }

@@ -27,7 +27,7 @@ float KVBoundControl::readParameter() const
 
 float KVBoundControl::defaultValue() const { return param != nullptr ? param->defaultValue : 0.0f; }
 float KVBoundControl::minimum() const { return param != nullptr ? param->minValue : 0.0f; }
-float KVBoundControl::maximum() const { return param != nullptr ? param->maxValue : 1.0f; }
+float KVBoundControl::maximum() const { return param != nullptr ? param->maxValue.load() : 1.0f; }
 
 juce::String KVBoundControl::parameterTooltip() const
 {
