@@ -61,6 +61,8 @@ private:
     /** Reads buffer b from position r; returns the position after it. Disk thread. */
     uint64_t fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen);
     float frameOf (unsigned long long i, int channel) const;
+    /** The block's frames when they lie in one array (null otherwise); held: how many. */
+    const float* contiguousFrames (unsigned long long& held) const;
     void headFrame (unsigned long long f, float* left, float* right) const;
     void waitForDiskOffline();
 

@@ -48,6 +48,27 @@ void KVMemoryVoice::resample (unsigned long long i, float t, float* left, float*
     const auto end = (unsigned long long) sample->reader.numFrames;
     const int channels = sample->reader.channels == 2 ? 2 : 1;
 
+    // Away from the take's ends the four frames are read straight from the
+    // held frames; the general path below reads the same values one by one.
+    const int stride = sample->reader.channels;
+    if (i > 0 && i + 2 < end && i + 2 < heldFrames() && (stride == 1 || stride == 2))
+    {
+        const float* p = sample->headBuffer.data() + (size_t) (i - 1) * (size_t) stride;
+        // Many voices read many takes at once, more streams than the hardware
+        // follows: ask for the frames a few cache lines ahead.
+        __builtin_prefetch (p + 64);
+        if (stride == 2)
+        {
+            *left = KVInterpolator::interpolate (p[0], p[2], p[4], p[6], t);
+            *right = KVInterpolator::interpolate (p[1], p[3], p[5], p[7], t);
+        }
+        else
+        {
+            *left = *right = KVInterpolator::interpolate (p[0], p[1], p[2], p[3], t);
+        }
+        return;
+    }
+
     auto frame = [this, channels] (unsigned long long f, int ch)
     {
         float l = 0.0f, r = 0.0f;
