@@ -37,9 +37,8 @@ fi
 
 # CPU seconds of one command pinned to the core.
 cpu() {
-    local t
-    t="$( { /usr/bin/time -f '%U %S' taskset -c "$core" "$@" > /dev/null 2> /dev/null; } 2>&1 | tail -1)"
-    awk '{ printf "%.3f", $1 + $2 }' <<< "$t"
+    /usr/bin/time -o "$work/time.txt" -f '%U %S' taskset -c "$core" "$@" > /dev/null 2>&1
+    awk '{ printf "%.3f", $1 + $2 }' "$work/time.txt"
 }
 
 product() {   # rate midi seconds
