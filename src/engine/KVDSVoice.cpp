@@ -439,3 +439,8 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
     }
     return next;
 }
+
+int KVDSVoice::renderRun (float* left, float* right, int frames)
+{
+    return runOf (*this, left, right, frames);
+}

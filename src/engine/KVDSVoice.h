@@ -32,6 +32,7 @@ public:
     bool prepare (KVSample* sample, VoiceConfig& config, KVEnvelopeConfig& envelope, int layerType,
                   int layerIndex) override;
     void updateVoicePos() override;
+    int renderRun (float* left, float* right, int frames) override;
     void processFrameHelper (double position, float* left, float* right) override;
     void getAudioSamples (unsigned long long frame, float* left, float* right) override;
     void resample (unsigned long long frame, float fraction, float* left, float* right) override;

@@ -192,12 +192,9 @@ void KVInstrument::mixVoiceRun (int frames)
     std::fill_n (runSums.begin(), frames, FrameSums {});
     for (auto* voice : audioModule.getActiveVoices())
     {
-        for (int k = 0; k < frames && voice->active; ++k)
-        {
-            float l = 0.0f, r = 0.0f;
-            if (voice->processFrame (&l, &r))
-                addVoiceFrame (*voice, l, r, runSums[(size_t) k]);
-        }
+        const int count = voice->renderRun (runLeft.data(), runRight.data(), frames);
+        for (int k = 0; k < count; ++k)
+            addVoiceFrame (*voice, runLeft[(size_t) k], runRight[(size_t) k], runSums[(size_t) k]);
     }
 }
 

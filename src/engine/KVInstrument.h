@@ -183,6 +183,7 @@ private:
     // A run of frames, summed voice after voice (audio thread). Summing each
     // frame's voices in the same order as frame by frame keeps the mix the same.
     std::array<FrameSums, sliceFrames> runSums {};
+    std::array<float, sliceFrames> runLeft {}, runRight {};   // one voice's run
 
     int sliceStart = 0;   // engine frames rendered before the current slice, this block
     int blockFrame = 0;   // the engine frame of the host block being run (audio thread)

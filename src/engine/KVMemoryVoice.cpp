@@ -1,4 +1,5 @@
 #include "engine/KVMemoryVoice.h"
+#include "engine/KVInstrument.h"
 #include "engine/KVInterpolator.h"
 #include "engine/KVSample.h"
 
@@ -91,4 +92,9 @@ void KVMemoryVoice::resample (unsigned long long i, float t, float* left, float*
     }
     if (channels == 1)
         *right = *left;
+}
+
+int KVMemoryVoice::renderRun (float* left, float* right, int frames)
+{
+    return runOf (*this, left, right, frames);
 }

@@ -9,6 +9,7 @@ public:
     using KVVoice::KVVoice;
 
     void processFrameHelper (double position, float* left, float* right) override;
+    int renderRun (float* left, float* right, int frames) override;
     void getAudioSamples (unsigned long long frame, float* left, float* right) override;
     void resample (unsigned long long frame, float fraction, float* left, float* right) override;
 
