@@ -103,7 +103,9 @@ void KVDSVoice::updateVoicePos()
         skip->beforeJump = false;
     }
 
-    if (owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime())
+    const bool offline = runOffline >= 0 ? runOffline != 0
+                                         : owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime();
+    if (offline)
         waitForDiskOffline();
 
     if (position < 0.0 || sample == nullptr)
@@ -174,6 +176,62 @@ void KVDSVoice::waitForDiskOffline()
     }
 }
 
+inline const float* KVDSVoice::contiguousFrames (unsigned long long& held) const
+{
+    // The frames getAudioSamples reads for this block when they lie in one
+    // plain array: the buffer being played, or the preloaded block without a
+    // skip. held counts the frames it really holds.
+    const int ch = sample->reader.channels;
+    if (ch < 1 || ch > 2)
+        return nullptr;
+    if (playingBuffer >= 0)
+    {
+        held = (unsigned long long) bufferFrames;
+        return buffers[playingBuffer].data();
+    }
+    if (skip->active || currentBlock < 0)
+        return nullptr;
+    const std::vector<float>* data = nullptr;
+    if (currentBlock == 0)
+        data = &sample->headBuffer;
+    else if ((size_t) currentBlock <= sample->cueBuffers.size())
+        data = &sample->cueBuffers[(size_t) currentBlock - 1];
+    else
+        return nullptr;
+    const auto limit = sample->isStreamed ? (unsigned long long) sample->bufferFrames
+                                          : (unsigned long long) sample->reader.numFrames;
+    held = std::min ({ limit, (unsigned long long) data->size() / (unsigned long long) ch,
+                       (unsigned long long) bufferFrames });
+    return data->data();
+}
+
+inline bool KVDSVoice::resampleInBlock (unsigned long long i, float t, float* left, float* right)
+{
+    // Inside a block the four frames around the position are read straight
+    // from their array; resample's general path reads the same values one by one.
+    unsigned long long held = 0;
+    if (i == 0 || i + 2 >= (unsigned long long) bufferFrames)
+        return false;
+    const float* data = contiguousFrames (held);
+    if (data == nullptr || i + 2 >= held)
+        return false;
+    const int ch = sample->reader.channels;
+    const float* p = data + (size_t) (i - 1) * (size_t) ch;
+    // Many voices read many streams at once, more than the hardware
+    // follows: ask for the frames a few cache lines ahead.
+    __builtin_prefetch (p + prefetchFloats);
+    if (ch == 2)
+    {
+        *left = KVInterpolator::interpolate (p[0], p[2], p[4], p[6], t);
+        *right = KVInterpolator::interpolate (p[1], p[3], p[5], p[7], t);
+    }
+    else
+    {
+        *left = *right = KVInterpolator::interpolate (p[0], p[1], p[2], p[3], t);
+    }
+    return true;
+}
+
 void KVDSVoice::processFrameHelper (double pos, float* left, float* right)
 {
     const auto whole = (unsigned long long) pos;
@@ -183,7 +241,7 @@ void KVDSVoice::processFrameHelper (double pos, float* left, float* right)
                                           : whole % (unsigned long long) bufferFrames;
     if (std::abs (t) < 2.220446049250313e-16)
         getAudioSamples (i, left, right);
-    else
+    else if (sample == nullptr || ! resampleInBlock (i, (float) t, left, right))
         resample (i, (float) t, left, right);
 }
 
@@ -243,63 +301,11 @@ float KVDSVoice::frameOf (unsigned long long i, int channel) const
     return channel == 0 ? l : r;
 }
 
-const float* KVDSVoice::contiguousFrames (unsigned long long& held) const
-{
-    // The frames getAudioSamples reads for this block when they lie in one
-    // plain array: the buffer being played, or the preloaded block without a
-    // skip. held counts the frames it really holds.
-    const int ch = sample->reader.channels;
-    if (ch < 1 || ch > 2)
-        return nullptr;
-    if (playingBuffer >= 0)
-    {
-        held = (unsigned long long) bufferFrames;
-        return buffers[playingBuffer].data();
-    }
-    if (skip->active || currentBlock < 0)
-        return nullptr;
-    const std::vector<float>* data = nullptr;
-    if (currentBlock == 0)
-        data = &sample->headBuffer;
-    else if ((size_t) currentBlock <= sample->cueBuffers.size())
-        data = &sample->cueBuffers[(size_t) currentBlock - 1];
-    else
-        return nullptr;
-    const auto limit = sample->isStreamed ? (unsigned long long) sample->bufferFrames
-                                          : (unsigned long long) sample->reader.numFrames;
-    held = std::min ({ limit, (unsigned long long) data->size() / (unsigned long long) ch,
-                       (unsigned long long) bufferFrames });
-    return data->data();
-}
-
 void KVDSVoice::resample (unsigned long long i, float t, float* left, float* right)
 {
-    if (sample == nullptr)
+    if (sample == nullptr || resampleInBlock (i, t, left, right))
         return;
     const auto frames = (unsigned long long) bufferFrames;
-
-    // Inside a block the four frames around the position are read straight
-    // from their array; the general path below reads the same values one by one.
-    unsigned long long held = 0;
-    if (i > 0 && i + 2 < frames)
-        if (const float* data = contiguousFrames (held); data != nullptr && i + 2 < held)
-        {
-            const int ch = sample->reader.channels;
-            const float* p = data + (size_t) (i - 1) * (size_t) ch;
-            // Many voices read many streams at once, more than the hardware
-            // follows: ask for the frames a few cache lines ahead.
-            __builtin_prefetch (p + prefetchFloats);
-            if (ch == 2)
-            {
-                *left = KVInterpolator::interpolate (p[0], p[2], p[4], p[6], t);
-                *right = KVInterpolator::interpolate (p[1], p[3], p[5], p[7], t);
-            }
-            else
-            {
-                *left = *right = KVInterpolator::interpolate (p[0], p[1], p[2], p[3], t);
-            }
-            return;
-        }
 
     float beforeL = 0.0f, beforeR = 0.0f;
     if (i == 0)
@@ -442,5 +448,9 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
 
 int KVDSVoice::renderRun (float* left, float* right, int frames)
 {
-    return runOf (*this, left, right, frames);
+    // The host says once per run whether it renders offline.
+    runOffline = owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime() ? 1 : 0;
+    const int count = runOf (*this, left, right, frames);
+    runOffline = -1;
+    return count;
 }

@@ -64,6 +64,8 @@ private:
     float frameOf (unsigned long long i, int channel) const;
     /** The block's frames when they lie in one array (null otherwise); held: how many. */
     const float* contiguousFrames (unsigned long long& held) const;
+    /** Interpolates frame i + t when its four frames lie in one array; false otherwise. */
+    bool resampleInBlock (unsigned long long i, float t, float* left, float* right);
     void headFrame (unsigned long long f, float* left, float* right) const;
     void waitForDiskOffline();
 
@@ -76,6 +78,7 @@ private:
     bool readFailed = false;       // streamLock: a read found nothing before the take's end
     std::vector<float> buffers[2];
     KVSample* openedSample = nullptr;   // disk thread (loading thread while suspended)
+    int runOffline = -1;                // audio thread: the host's offline flag during a run, -1 outside one
     float previousFrame[2] {};
     float lookAhead[2][4] {};
     std::unique_ptr<SkipInHeadBuffer> skip;

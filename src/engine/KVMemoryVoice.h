@@ -16,4 +16,6 @@ public:
 private:
     /** Frames of the take held in memory. */
     unsigned long long heldFrames() const;
+    /** Interpolates frame i + t away from the take's ends; false elsewhere. */
+    bool resampleInside (unsigned long long i, float t, float* left, float* right);
 };
