@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace
@@ -25,8 +27,15 @@ KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChanne
       channels (juce::jlimit (1, 2, numChannels))
 {
     const auto floats = (size_t) bufferFrames * bufferChannels;
-    buffers[0].assign (floats, 0.0f);
-    buffers[1].assign (floats, 0.0f);
+    // calloc: the pages of a voice that never plays are never touched, so
+    // building a large pool costs no time filling memory with zeros.
+    for (auto& buffer : buffers)
+    {
+        buffer.reset (static_cast<float*> (std::calloc (floats, sizeof (float))));
+        if (buffer == nullptr)
+            throw std::bad_alloc();
+    }
+    bufferFloats = floats;
     owner->streamMemoryMB += 2.0f * (float) (floats * sizeof (float)) / 1048576.0f;
     skip = std::make_unique<SkipInHeadBuffer> (bufferFrames, this);
     skip->setSampleRate (inst->voiceRate.load());
@@ -35,7 +44,7 @@ KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChanne
 KVDSVoice::~KVDSVoice()
 {
     closeStreamFile();
-    owner->streamMemoryMB -= 2.0f * (float) (buffers[0].size() * sizeof (float)) / 1048576.0f;
+    owner->streamMemoryMB -= 2.0f * (float) (bufferFloats * sizeof (float)) / 1048576.0f;
 }
 
 bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelopeConfig& newEnvelope, int type, int index)
@@ -58,8 +67,8 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
         readEnd.store (heldFrames);
         currentBlock = config.startBlock;
         const auto floats = (size_t) bufferFrames * (size_t) std::max (1, sample->reader.channels);
-        std::fill_n (buffers[0].data(), std::min (floats, buffers[0].size()), 0.0f);
-        std::fill_n (buffers[1].data(), std::min (floats, buffers[1].size()), 0.0f);
+        std::fill_n (buffers[0].get(), std::min (floats, bufferFloats), 0.0f);
+        std::fill_n (buffers[1].get(), std::min (floats, bufferFloats), 0.0f);
 
         if (sample->headState == 2)
             sample->headState = 3;
@@ -126,7 +135,7 @@ void KVDSVoice::updateVoicePos()
         // The frame before the next buffer is needed even when nothing more
         // is read: the interpolation of its first frame uses it.
         const int ch = std::max (1, sample->reader.channels);
-        const float* last = buffers[playingBuffer].data() + (size_t) (bufferFrames - 1) * (size_t) ch;
+        const float* last = buffers[playingBuffer].get() + (size_t) (bufferFrames - 1) * (size_t) ch;
         previousFrame[0] = last[0];
         previousFrame[1] = ch == 2 ? last[1] : last[0];
 
@@ -187,7 +196,7 @@ inline const float* KVDSVoice::contiguousFrames (unsigned long long& held) const
     if (playingBuffer >= 0)
     {
         held = (unsigned long long) bufferFrames;
-        return buffers[playingBuffer].data();
+        return buffers[playingBuffer].get();
     }
     if (skip->active || currentBlock < 0)
         return nullptr;
@@ -254,7 +263,7 @@ void KVDSVoice::getAudioSamples (unsigned long long i, float* left, float* right
         if (i >= (unsigned long long) bufferFrames)
             return;
         const int ch = std::max (1, sample->reader.channels);
-        const float* frame = buffers[playingBuffer].data() + (size_t) i * (size_t) ch;
+        const float* frame = buffers[playingBuffer].get() + (size_t) i * (size_t) ch;
         *left = frame[0];
         *right = ch == 2 ? frame[1] : frame[0];
         return;
@@ -412,7 +421,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
 
     // One read buffer for the disk thread, shared by every voice it fills.
     thread_local std::vector<float> scratch;
-    scratch.assign (buffers[b].size(), 0.0f);
+    scratch.assign (bufferFloats, 0.0f);
     const uint64_t next = s->reader.readFrames (scratch.data(), r, (uint64_t) bufferFrames, info.useLoop,
                                                 info.loopStartPos, info.loopEndPos, true);
     const bool failed = next == r && (int64_t) r < info.endSamplePos;
@@ -425,7 +434,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
     if (gen != generation)
         return next;   // the note ended or another started: this read is not its
 
-    std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].begin());
+    std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].get());
     std::copy (std::begin (tail), std::end (tail), lookAhead[b]);
     readPosition.store (next);
     if (! failed)

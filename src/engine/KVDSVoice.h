@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -76,7 +77,12 @@ private:
     uint32_t generation = 0;       // streamLock: grows with every start and end
     bool wantsFile = false;        // streamLock
     bool readFailed = false;       // streamLock: a read found nothing before the take's end
-    std::vector<float> buffers[2];
+    struct FreeFloats
+    {
+        void operator() (float* p) const { std::free (p); }
+    };
+    std::unique_ptr<float[], FreeFloats> buffers[2];   // bufferFrames x 2 channels each, from calloc
+    size_t bufferFloats = 0;
     KVSample* openedSample = nullptr;   // disk thread (loading thread while suspended)
     int runOffline = -1;                // audio thread: the host's offline flag during a run, -1 outside one
     float previousFrame[2] {};
