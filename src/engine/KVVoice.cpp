@@ -99,8 +99,7 @@ bool KVVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelopeCo
 
 void KVVoice::computeIncrement()
 {
-    const double bend = config.respondsToBend ? instrument->bendFactor : 1.0;
-    increment = bend * instrument->pitchFactor1 * instrument->pitchFactor2 * modulation.pitchFactor * rateRatio * pitch;
+    increment = incrementOf (*this);
 }
 
 bool KVVoice::processFrame (float* left, float* right)

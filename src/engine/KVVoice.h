@@ -150,6 +150,16 @@ protected:
     /** Called by reset before the listener hears of it (the disk voice stops its reads). */
     virtual void onReset() {}
     void computeIncrement();
+    /** The step of voice v through its take per frame: bend, pitch factors,
+        modulation, rate ratio and the note's pitch (computed in the frame step
+        without a call). */
+    template <class Voice>
+    static double incrementOf (const Voice& v)
+    {
+        const double bend = v.config.respondsToBend ? v.instrument->bendFactor : 1.0;
+        return bend * v.instrument->pitchFactor1 * v.instrument->pitchFactor2 * v.modulation.pitchFactor * v.rateRatio
+               * v.pitch;
+    }
     /** Asks processFrame to end the voice after this frame (a stalled stream). */
     void requestEnd() { endRequested = true; }
 
@@ -195,7 +205,7 @@ bool KVVoice::frameOf (Voice& v, float* left, float* right)
         *right = r * g;
 
         v.updateVoicePos();
-        v.computeIncrement();
+        v.increment = incrementOf (v);
 
         if (v.endRequested || (v.sampleEnd <= v.position && v.sample->info.useLoop == 0))
         {
@@ -206,7 +216,7 @@ bool KVVoice::frameOf (Voice& v, float* left, float* right)
     else
     {
         v.updateVoicePos();
-        v.computeIncrement();
+        v.increment = incrementOf (v);
     }
 
     if (v.modulation.on)
