@@ -203,7 +203,7 @@ void BM_ProcessorVoices (benchmark::State& state)
 }
 BENCHMARK (BM_ProcessorVoices)
     ->ArgNames ({ "src", "voices" })
-    ->ArgsProduct ({ { 0, 1 }, { 64, 128 } })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 64, 128 } })   // 0 voices: the racks alone, to subtract
     ->Unit (benchmark::kMicrosecond);
 
 // Start-up (CPU time of every thread): a new instance loads its databases and builds its voices, is
