@@ -151,10 +151,7 @@ void BM_Voices (benchmark::State& state)
 }
 BENCHMARK (BM_Voices)
     ->ArgNames ({ "disk", "src", "voices" })
-    ->Args ({ 0, 0, 64 })
-    ->Args ({ 0, 1, 64 })
-    ->Args ({ 1, 0, 64 })
-    ->Args ({ 1, 1, 64 })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1 }, { 32, 64, 128 } })
     ->Unit (benchmark::kMicrosecond);
 
 // The product's whole path: disk voices with the configurator's hooks, the
@@ -204,7 +201,32 @@ void BM_ProcessorVoices (benchmark::State& state)
                                                       benchmark::Counter::kIsIterationInvariantRate);
     state.counters["sounding"] = (double) instrument.activeVoiceCount;
 }
-BENCHMARK (BM_ProcessorVoices)->ArgNames ({ "src", "voices" })->Args ({ 0, 64 })->Args ({ 1, 64 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorVoices)
+    ->ArgNames ({ "src", "voices" })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 64, 128 } })   // 0 voices: the racks alone, to subtract
+    ->Unit (benchmark::kMicrosecond);
+
+// Start-up (CPU time of every thread): a new instance loads its databases and builds its voices, is
+// prepared and plays its first block with one note, then goes.
+void BM_ProcessorStartUp (benchmark::State& state)
+{
+    ensureLibrary();
+    for (auto _ : state)
+    {
+        Kgrt3AudioProcessor processor;
+        processor.enableAllBuses();
+        processor.waitForLoadingThread();
+        processor.setRateAndBufferSizeDetails (48000.0, hostBlock);
+        processor.prepareToPlay (48000.0, hostBlock);
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+BENCHMARK (BM_ProcessorStartUp)->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // Loading the generated finger and common databases (what a plug-in's first load reads).
 void BM_LoadGeneratedLibrary (benchmark::State& state)

@@ -327,12 +327,17 @@ KVSample* KVAudioModule::noteOnHelper (KVCtrlExt& note, int layerType, int layer
 
 void KVAudioModule::onVoiceReset (KVVoice* voice)
 {
+    voiceEnded = true;
     if (instrument->configurator != nullptr)
         instrument->configurator->onVoiceReset (voice);
 }
 
 void KVAudioModule::removeEndedVoices()
 {
+    // Called every frame: the list is walked only when a voice ended since.
+    if (! voiceEnded)
+        return;
+    voiceEnded = false;
     activeVoices.erase (std::remove_if (activeVoices.begin(), activeVoices.end(),
                                         [] (const KVVoice* v) { return ! v->active; }),
                         activeVoices.end());

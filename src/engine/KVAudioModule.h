@@ -93,6 +93,7 @@ private:
     int cycleCounter = 0;
     std::vector<KVCyclePosition> cyclePositions;    // by cycle serial; audio thread, sized by the loading thread
     std::vector<KVVoice*> activeVoices;             // audio thread
+    bool voiceEnded = false;                        // audio thread: a voice was reset since the last sweep
     std::vector<KVVoice*> stringVoices;             // audio thread; scratch of releaseString
     std::string namesFor;                           // the selected database the names below were built for
     std::array<std::string, maxExtraLayers + 1> selectedNames;   // name, name + "Com1".."Com5"

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace
@@ -17,6 +19,7 @@ namespace
 // so a stereo take can never write past them.
 constexpr int bufferChannels = 2;
 constexpr int suspendedWaitLimitMs = 100;
+constexpr int prefetchFloats = 64;   // four cache lines ahead of the frame played
 } // namespace
 
 KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChannels, int frames)
@@ -24,8 +27,15 @@ KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChanne
       channels (juce::jlimit (1, 2, numChannels))
 {
     const auto floats = (size_t) bufferFrames * bufferChannels;
-    buffers[0].assign (floats, 0.0f);
-    buffers[1].assign (floats, 0.0f);
+    // calloc: the pages of a voice that never plays are never touched, so
+    // building a large pool costs no time filling memory with zeros.
+    for (auto& buffer : buffers)
+    {
+        buffer.reset (static_cast<float*> (std::calloc (floats, sizeof (float))));
+        if (buffer == nullptr)
+            throw std::bad_alloc();
+    }
+    bufferFloats = floats;
     owner->streamMemoryMB += 2.0f * (float) (floats * sizeof (float)) / 1048576.0f;
     skip = std::make_unique<SkipInHeadBuffer> (bufferFrames, this);
     skip->setSampleRate (inst->voiceRate.load());
@@ -34,7 +44,7 @@ KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChanne
 KVDSVoice::~KVDSVoice()
 {
     closeStreamFile();
-    owner->streamMemoryMB -= 2.0f * (float) (buffers[0].size() * sizeof (float)) / 1048576.0f;
+    owner->streamMemoryMB -= 2.0f * (float) (bufferFloats * sizeof (float)) / 1048576.0f;
 }
 
 bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelopeConfig& newEnvelope, int type, int index)
@@ -57,8 +67,8 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
         readEnd.store (heldFrames);
         currentBlock = config.startBlock;
         const auto floats = (size_t) bufferFrames * (size_t) std::max (1, sample->reader.channels);
-        std::fill_n (buffers[0].data(), std::min (floats, buffers[0].size()), 0.0f);
-        std::fill_n (buffers[1].data(), std::min (floats, buffers[1].size()), 0.0f);
+        std::fill_n (buffers[0].get(), std::min (floats, bufferFloats), 0.0f);
+        std::fill_n (buffers[1].get(), std::min (floats, bufferFloats), 0.0f);
 
         if (sample->headState == 2)
             sample->headState = 3;
@@ -102,7 +112,9 @@ void KVDSVoice::updateVoicePos()
         skip->beforeJump = false;
     }
 
-    if (owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime())
+    const bool offline = runOffline >= 0 ? runOffline != 0
+                                         : owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime();
+    if (offline)
         waitForDiskOffline();
 
     if (position < 0.0 || sample == nullptr)
@@ -123,7 +135,7 @@ void KVDSVoice::updateVoicePos()
         // The frame before the next buffer is needed even when nothing more
         // is read: the interpolation of its first frame uses it.
         const int ch = std::max (1, sample->reader.channels);
-        const float* last = buffers[playingBuffer].data() + (size_t) (bufferFrames - 1) * (size_t) ch;
+        const float* last = buffers[playingBuffer].get() + (size_t) (bufferFrames - 1) * (size_t) ch;
         previousFrame[0] = last[0];
         previousFrame[1] = ch == 2 ? last[1] : last[0];
 
@@ -173,14 +185,72 @@ void KVDSVoice::waitForDiskOffline()
     }
 }
 
+inline const float* KVDSVoice::contiguousFrames (unsigned long long& held) const
+{
+    // The frames getAudioSamples reads for this block when they lie in one
+    // plain array: the buffer being played, or the preloaded block without a
+    // skip. held counts the frames it really holds.
+    const int ch = sample->reader.channels;
+    if (ch < 1 || ch > 2)
+        return nullptr;
+    if (playingBuffer >= 0)
+    {
+        held = (unsigned long long) bufferFrames;
+        return buffers[playingBuffer].get();
+    }
+    if (skip->active || currentBlock < 0)
+        return nullptr;
+    const std::vector<float>* data = nullptr;
+    if (currentBlock == 0)
+        data = &sample->headBuffer;
+    else if ((size_t) currentBlock <= sample->cueBuffers.size())
+        data = &sample->cueBuffers[(size_t) currentBlock - 1];
+    else
+        return nullptr;
+    const auto limit = sample->isStreamed ? (unsigned long long) sample->bufferFrames
+                                          : (unsigned long long) sample->reader.numFrames;
+    held = std::min ({ limit, (unsigned long long) data->size() / (unsigned long long) ch,
+                       (unsigned long long) bufferFrames });
+    return data->data();
+}
+
+inline bool KVDSVoice::resampleInBlock (unsigned long long i, float t, float* left, float* right)
+{
+    // Inside a block the four frames around the position are read straight
+    // from their array; resample's general path reads the same values one by one.
+    unsigned long long held = 0;
+    if (i == 0 || i + 2 >= (unsigned long long) bufferFrames)
+        return false;
+    const float* data = contiguousFrames (held);
+    if (data == nullptr || i + 2 >= held)
+        return false;
+    const int ch = sample->reader.channels;
+    const float* p = data + (size_t) (i - 1) * (size_t) ch;
+    // Many voices read many streams at once, more than the hardware
+    // follows: ask for the frames a few cache lines ahead.
+    __builtin_prefetch (p + prefetchFloats);
+    if (ch == 2)
+    {
+        *left = KVInterpolator::interpolate (p[0], p[2], p[4], p[6], t);
+        *right = KVInterpolator::interpolate (p[1], p[3], p[5], p[7], t);
+    }
+    else
+    {
+        *left = *right = KVInterpolator::interpolate (p[0], p[1], p[2], p[3], t);
+    }
+    return true;
+}
+
 void KVDSVoice::processFrameHelper (double pos, float* left, float* right)
 {
     const auto whole = (unsigned long long) pos;
     const double t = pos - (double) whole;
-    const auto i = whole % (unsigned long long) bufferFrames;
+    // A 32-bit remainder where the position allows it: the same value, a cheaper division.
+    const auto i = whole <= 0xffffffffULL ? (unsigned long long) ((uint32_t) whole % (uint32_t) bufferFrames)
+                                          : whole % (unsigned long long) bufferFrames;
     if (std::abs (t) < 2.220446049250313e-16)
         getAudioSamples (i, left, right);
-    else
+    else if (sample == nullptr || ! resampleInBlock (i, (float) t, left, right))
         resample (i, (float) t, left, right);
 }
 
@@ -193,7 +263,7 @@ void KVDSVoice::getAudioSamples (unsigned long long i, float* left, float* right
         if (i >= (unsigned long long) bufferFrames)
             return;
         const int ch = std::max (1, sample->reader.channels);
-        const float* frame = buffers[playingBuffer].data() + (size_t) i * (size_t) ch;
+        const float* frame = buffers[playingBuffer].get() + (size_t) i * (size_t) ch;
         *left = frame[0];
         *right = ch == 2 ? frame[1] : frame[0];
         return;
@@ -242,7 +312,7 @@ float KVDSVoice::frameOf (unsigned long long i, int channel) const
 
 void KVDSVoice::resample (unsigned long long i, float t, float* left, float* right)
 {
-    if (sample == nullptr)
+    if (sample == nullptr || resampleInBlock (i, t, left, right))
         return;
     const auto frames = (unsigned long long) bufferFrames;
 
@@ -351,7 +421,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
 
     // One read buffer for the disk thread, shared by every voice it fills.
     thread_local std::vector<float> scratch;
-    scratch.assign (buffers[b].size(), 0.0f);
+    scratch.assign (bufferFloats, 0.0f);
     const uint64_t next = s->reader.readFrames (scratch.data(), r, (uint64_t) bufferFrames, info.useLoop,
                                                 info.loopStartPos, info.loopEndPos, true);
     const bool failed = next == r && (int64_t) r < info.endSamplePos;
@@ -364,7 +434,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
     if (gen != generation)
         return next;   // the note ended or another started: this read is not its
 
-    std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].begin());
+    std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].get());
     std::copy (std::begin (tail), std::end (tail), lookAhead[b]);
     readPosition.store (next);
     if (! failed)
@@ -383,4 +453,13 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
         s->headState = 2;
     }
     return next;
+}
+
+int KVDSVoice::renderRun (float* left, float* right, int frames)
+{
+    // The host says once per run whether it renders offline.
+    runOffline = owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime() ? 1 : 0;
+    const int count = runOf (*this, left, right, frames);
+    runOffline = -1;
+    return count;
 }

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     bool prepare (KVSample* sample, VoiceConfig& config, KVEnvelopeConfig& envelope, int layerType,
                   int layerIndex) override;
     void updateVoicePos() override;
+    int renderRun (float* left, float* right, int frames) override;
     void processFrameHelper (double position, float* left, float* right) override;
     void getAudioSamples (unsigned long long frame, float* left, float* right) override;
     void resample (unsigned long long frame, float fraction, float* left, float* right) override;
@@ -61,6 +63,10 @@ private:
     /** Reads buffer b from position r; returns the position after it. Disk thread. */
     uint64_t fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen);
     float frameOf (unsigned long long i, int channel) const;
+    /** The block's frames when they lie in one array (null otherwise); held: how many. */
+    const float* contiguousFrames (unsigned long long& held) const;
+    /** Interpolates frame i + t when its four frames lie in one array; false otherwise. */
+    bool resampleInBlock (unsigned long long i, float t, float* left, float* right);
     void headFrame (unsigned long long f, float* left, float* right) const;
     void waitForDiskOffline();
 
@@ -71,8 +77,14 @@ private:
     uint32_t generation = 0;       // streamLock: grows with every start and end
     bool wantsFile = false;        // streamLock
     bool readFailed = false;       // streamLock: a read found nothing before the take's end
-    std::vector<float> buffers[2];
+    struct FreeFloats
+    {
+        void operator() (float* p) const { std::free (p); }
+    };
+    std::unique_ptr<float[], FreeFloats> buffers[2];   // bufferFrames x 2 channels each, from calloc
+    size_t bufferFloats = 0;
     KVSample* openedSample = nullptr;   // disk thread (loading thread while suspended)
+    int runOffline = -1;                // audio thread: the host's offline flag during a run, -1 outside one
     float previousFrame[2] {};
     float lookAhead[2][4] {};
     std::unique_ptr<SkipInHeadBuffer> skip;

@@ -107,7 +107,7 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
     if (modControl != nullptr)
         modControl->applyChanges (audioModule.getActiveVoices());
 
-    for (int f = 0; f < numFrames; ++f)
+    for (int f = 0; f < numFrames;)
     {
         currentFrame = f;
         blockFrame = sliceStart + f;
@@ -130,71 +130,129 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
 
         tickClocks();
 
-        float mainLeft = 0.0f, mainRight = 0.0f, bendLeft = 0.0f, bendRight = 0.0f;
-        mixVoices (mainLeft, mainRight, bendLeft, bendRight);
-        sumLayers (f, mainLeft, mainRight, bendLeft, bendRight);
+        const int run = voiceRunLength (f, numFrames);
+        if (run <= 1)
+        {
+            FrameSums sums;
+            mixVoices (sums);
+            sumLayers (f, sums);
+            audioModule.removeEndedVoices();
+            ++f;
+            continue;
+        }
+
+        mixVoiceRun (run);
+        for (int k = 0; k < run; ++k)
+        {
+            if (k > 0)
+            {
+                // What the frame-by-frame loop would have counted for these frames.
+                currentFrame = f + k;
+                blockFrame = sliceStart + f + k;
+                frameCounter = frameCounter > 999999 ? 0 : frameCounter + 1;
+            }
+            sumLayers (f + k, runSums[(size_t) k]);
+        }
         audioModule.removeEndedVoices();
+        f += run;
     }
 
     finishSlice (channels, channelCount, numFrames);
     activeVoiceCount = (int32_t) audioModule.getActiveVoices().size();
 }
 
-void KVInstrument::mixVoices (float& mainLeft, float& mainRight, float& bendLeft, float& bendRight)
+int KVInstrument::voiceRunLength (int f, int numFrames)
 {
-    std::fill (std::begin (layerSumsMain), std::end (layerSumsMain), 0.0f);
-    std::fill (std::begin (layerSumsBend), std::end (layerSumsBend), 0.0f);
+    // A run ends before the next event; no clock may be running (a clock can
+    // start or end notes at any frame); and every voice must render on its
+    // own: no voice waits to start a stolen note, none is modulated, none
+    // shares state with others through the configurator.
+    int end = numFrames;
+    if (controlModule != nullptr)
+        for (const auto& event : midiEvents)
+            if (event.samplePosition > f && event.samplePosition < end)
+                end = event.samplePosition;
+    if (end - f <= 1)
+        return 1;
+    {
+        const juce::ScopedLock lock (clockLock);
+        if (! clocks.empty())
+            return 1;
+    }
+    for (const auto* voice : audioModule.getActiveVoices())
+        if (voice->active
+            && (voice->pendingStart || voice->modulation.on
+                || (configurator != nullptr && ! configurator->voiceRendersAlone (*voice))))
+            return 1;
+    return end - f;
+}
 
+void KVInstrument::mixVoiceRun (int frames)
+{
+    std::fill_n (runSums.begin(), frames, FrameSums {});
     for (auto* voice : audioModule.getActiveVoices())
     {
-        float l = 0.0f, r = 0.0f;
-        if (! voice->processFrame (&l, &r))
-            continue;
-
-        // With doubling every voice is mono: the main take on the left, its
-        // complement on the right.
-        float addLeft = l, addRight = r;
-        if (doubling)
-        {
-            addLeft = voice->layerType == 0 ? l : 0.0f;
-            addRight = voice->layerType == 0 ? 0.0f : l;
-        }
-
-        const int k = voice->layerIndex;
-        const bool bend = voice->config.bendBus;
-        if (k <= 0 || k > KVAudioModule::maxExtraLayers)
-        {
-            (bend ? bendLeft : mainLeft) += addLeft;
-            (bend ? bendRight : mainRight) += addRight;
-        }
-        else
-        {
-            float* sums = bend ? layerSumsBend : layerSumsMain;
-            sums[2 * (k - 1)] += addLeft;
-            sums[2 * (k - 1) + 1] += addRight;
-        }
+        const int count = voice->renderRun (runLeft.data(), runRight.data(), frames);
+        for (int k = 0; k < count; ++k)
+            addVoiceFrame (*voice, runLeft[(size_t) k], runRight[(size_t) k], runSums[(size_t) k]);
     }
 }
 
-void KVInstrument::sumLayers (int f, float mainLeft, float mainRight, float bendLeft, float bendRight)
+void KVInstrument::mixVoices (FrameSums& sums)
+{
+    for (auto* voice : audioModule.getActiveVoices())
+    {
+        float l = 0.0f, r = 0.0f;
+        if (voice->processFrame (&l, &r))
+            addVoiceFrame (*voice, l, r, sums);
+    }
+}
+
+void KVInstrument::addVoiceFrame (const KVVoice& voice, float l, float r, FrameSums& sums) const
+{
+    // With doubling every voice is mono: the main take on the left, its
+    // complement on the right.
+    float addLeft = l, addRight = r;
+    if (doubling)
+    {
+        addLeft = voice.layerType == 0 ? l : 0.0f;
+        addRight = voice.layerType == 0 ? 0.0f : l;
+    }
+
+    const int k = voice.layerIndex;
+    const bool bend = voice.config.bendBus;
+    if (k <= 0 || k > KVAudioModule::maxExtraLayers)
+    {
+        (bend ? sums.bendLeft : sums.mainLeft) += addLeft;
+        (bend ? sums.bendRight : sums.mainRight) += addRight;
+    }
+    else
+    {
+        float* layer = bend ? sums.layerBend : sums.layerMain;
+        layer[2 * (k - 1)] += addLeft;
+        layer[2 * (k - 1) + 1] += addRight;
+    }
+}
+
+void KVInstrument::sumLayers (int f, FrameSums& sums)
 {
     const int layers = juce::jlimit (0, KVAudioModule::maxExtraLayers, extraLayers);
     if (configurator != nullptr)
     {
         if (layers > 0)
         {
-            configurator->configComplementInstSamples1 (mainLeft, mainRight, 0);
-            configurator->configComplementInstSamples1 (bendLeft, bendRight, 0);
+            configurator->configComplementInstSamples1 (sums.mainLeft, sums.mainRight, 0);
+            configurator->configComplementInstSamples1 (sums.bendLeft, sums.bendRight, 0);
         }
-        configurator->processBend (bendLeft, bendRight, 0);
+        configurator->processBend (sums.bendLeft, sums.bendRight, 0);
     }
-    layerBuffers[0][0][(size_t) f] = mainLeft + bendLeft;
-    layerBuffers[0][1][(size_t) f] = mainRight + bendRight;
+    layerBuffers[0][0][(size_t) f] = sums.mainLeft + sums.bendLeft;
+    layerBuffers[0][1][(size_t) f] = sums.mainRight + sums.bendRight;
 
     for (int k = 1; k <= layers; ++k)
     {
-        float* m = layerSumsMain + 2 * (k - 1);
-        float* b = layerSumsBend + 2 * (k - 1);
+        float* m = sums.layerMain + 2 * (k - 1);
+        float* b = sums.layerBend + 2 * (k - 1);
         if (configurator != nullptr)
         {
             configurator->configComplementInstSamples1 (m[0], m[1], k);

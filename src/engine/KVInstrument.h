@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
+#include <array>
 #include <list>
 #include <string>
 #include <vector>
@@ -139,16 +140,29 @@ public:
     int32_t currentFrame = 0;
     int32_t frameCounter = 0;
     float eventPositionFactor = 1.0f;
-    float layerSumsMain[10] = {};               // audio thread: extra layers 1..5, left/right
-    float layerSumsBend[12] = {};
+    /** One frame of the voices summed per bus: the main and bend buses and
+        extra layers 1..5, left/right. */
+    struct FrameSums
+    {
+        float mainLeft = 0.0f, mainRight = 0.0f, bendLeft = 0.0f, bendRight = 0.0f;
+        float layerMain[10] = {};
+        float layerBend[10] = {};
+    };
     KVModControl* modControl = nullptr;         // set by the configurator that owns it
 
     static juce::CriticalSection instrumentCreateFinishCS_;
 
 private:
     void processBlock (float* const* channels, int numChannels, int numFrames);
-    void mixVoices (float& mainLeft, float& mainRight, float& bendLeft, float& bendRight);
-    void sumLayers (int frame, float mainLeft, float mainRight, float bendLeft, float bendRight);
+    void mixVoices (FrameSums& sums);
+    /** Adds one frame of a voice to its bus. */
+    void addVoiceFrame (const KVVoice& voice, float l, float r, FrameSums& sums) const;
+    /** Frames from frame f on that every voice can render on its own, one
+        voice after the other: 1 when they must go frame by frame. */
+    int voiceRunLength (int f, int numFrames);
+    /** Renders a run of frames voice after voice into runSums. */
+    void mixVoiceRun (int frames);
+    void sumLayers (int frame, FrameSums& sums);
     void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
     void sizeVoicesFor (int rate);   // voicesLock
@@ -165,6 +179,11 @@ private:
     std::list<KVClock*>::iterator walkCurrent, walkNext;
     int movesThisWalk = 0;                            // clockLock
     static constexpr int maxMovesPerWalk = 64;
+
+    // A run of frames, summed voice after voice (audio thread). Summing each
+    // frame's voices in the same order as frame by frame keeps the mix the same.
+    std::array<FrameSums, sliceFrames> runSums {};
+    std::array<float, sliceFrames> runLeft {}, runRight {};   // one voice's run
 
     int sliceStart = 0;   // engine frames rendered before the current slice, this block
     int blockFrame = 0;   // the engine frame of the host block being run (audio thread)

@@ -1,4 +1,5 @@
 #include "engine/KVMemoryVoice.h"
+#include "engine/KVInstrument.h"
 #include "engine/KVInterpolator.h"
 #include "engine/KVSample.h"
 
@@ -10,7 +11,7 @@ void KVMemoryVoice::processFrameHelper (double pos, float* left, float* right)
     const double t = pos - (double) i;
     if (std::abs (t) < 2.220446049250313e-16)
         getAudioSamples (i, left, right);
-    else
+    else if (! active || sample == nullptr || ! resampleInside (i, (float) t, left, right))
         resample (i, (float) t, left, right);
 }
 
@@ -23,6 +24,30 @@ unsigned long long KVMemoryVoice::heldFrames() const
                                           : (unsigned long long) sample->reader.numFrames;
     // Never past the frames actually held, whatever the take claims.
     return std::min (inBuffer, limit);
+}
+
+inline bool KVMemoryVoice::resampleInside (unsigned long long i, float t, float* left, float* right)
+{
+    // Away from the take's ends the four frames are read straight from the
+    // held frames; resample's general path reads the same values one by one.
+    const int stride = sample->reader.channels;
+    const auto end = (unsigned long long) sample->reader.numFrames;
+    if (! (i > 0 && i + 2 < end && i + 2 < heldFrames() && (stride == 1 || stride == 2)))
+        return false;
+    const float* p = sample->headBuffer.data() + (size_t) (i - 1) * (size_t) stride;
+    // Many voices read many takes at once, more streams than the hardware
+    // follows: ask for the frames a few cache lines ahead.
+    __builtin_prefetch (p + 64);
+    if (stride == 2)
+    {
+        *left = KVInterpolator::interpolate (p[0], p[2], p[4], p[6], t);
+        *right = KVInterpolator::interpolate (p[1], p[3], p[5], p[7], t);
+    }
+    else
+    {
+        *left = *right = KVInterpolator::interpolate (p[0], p[1], p[2], p[3], t);
+    }
+    return true;
 }
 
 void KVMemoryVoice::getAudioSamples (unsigned long long i, float* left, float* right)
@@ -48,6 +73,9 @@ void KVMemoryVoice::resample (unsigned long long i, float t, float* left, float*
     const auto end = (unsigned long long) sample->reader.numFrames;
     const int channels = sample->reader.channels == 2 ? 2 : 1;
 
+    if (resampleInside (i, t, left, right))
+        return;
+
     auto frame = [this, channels] (unsigned long long f, int ch)
     {
         float l = 0.0f, r = 0.0f;
@@ -70,4 +98,9 @@ void KVMemoryVoice::resample (unsigned long long i, float t, float* left, float*
     }
     if (channels == 1)
         *right = *left;
+}
+
+int KVMemoryVoice::renderRun (float* left, float* right, int frames)
+{
+    return runOf (*this, left, right, frames);
 }

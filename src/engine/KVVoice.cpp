@@ -99,58 +99,29 @@ bool KVVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelopeCo
 
 void KVVoice::computeIncrement()
 {
-    const double bend = config.respondsToBend ? instrument->bendFactor : 1.0;
-    increment = bend * instrument->pitchFactor1 * instrument->pitchFactor2 * modulation.pitchFactor * rateRatio * pitch;
+    increment = incrementOf (*this);
 }
 
 bool KVVoice::processFrame (float* left, float* right)
 {
-    if (! active || sample == nullptr)
-        return active;
+    return frameOf (*this, left, right);
+}
 
-    *left = 0.0f;
-    *right = 0.0f;
+int KVVoice::renderRun (float* left, float* right, int frames)
+{
+    return runOf (*this, left, right, frames);
+}
 
-    if (position >= 0.0)
-    {
-        float l = 0.0f, r = 0.0f;
-        processFrameHelper (position, &l, &r);
-        if (instrument->configurator != nullptr)
-            instrument->configurator->configVoiceSamples1 (l, r, sample, this);
+void KVVoice::configureFrame (float& left, float& right)
+{
+    instrument->configurator->configVoiceSamples1 (left, right, sample, this);
+}
 
-        stepEnvelope();
-        if (level <= 0.0f)
-        {
-            reset();
-            return false;
-        }
-
-        const float g = level * config.velocity * sample->info.gain;
-        *left = l * g;
-        *right = r * g;
-
-        updateVoicePos();
-        computeIncrement();
-
-        if (endRequested || (sampleEnd <= position && sample->info.useLoop == 0))
-        {
-            reset();
-            return active;
-        }
-    }
-    else
-    {
-        updateVoicePos();
-        computeIncrement();
-    }
-
-    if (modulation.on)
-    {
-        modulation.process();
-        *left *= modulation.gain;
-        *right *= modulation.gain;
-    }
-    return active;
+void KVVoice::applyModulation (float* left, float* right)
+{
+    modulation.process();
+    *left *= modulation.gain;
+    *right *= modulation.gain;
 }
 
 void KVVoice::stepEnvelope()

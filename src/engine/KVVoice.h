@@ -64,6 +64,11 @@ public:
     /** Renders one frame; false when the voice is not active after it or has just ended. */
     bool processFrame (float* left, float* right);
 
+    /** Renders up to `frames` frames, as many processFrame calls would, and
+        returns how many of them count: fewer than asked when the voice ended
+        (or was not active). For a run of frames that no event interrupts. */
+    virtual int renderRun (float* left, float* right, int frames);
+
     virtual void updateVoicePos() { position += increment; }
     virtual void processFrameHelper (double position, float* left, float* right) = 0;
     virtual void getAudioSamples (unsigned long long frame, float* left, float* right) = 0;
@@ -127,9 +132,34 @@ public:
     KVVoiceModulation modulation;
 
 protected:
+    /** One frame of voice v, whose own type the caller knows, so its frame
+        reading and position steps are called directly (not through the table). */
+    template <class Voice>
+    static bool frameOf (Voice& v, float* left, float* right);
+
+    /** A run of frames of voice v (see renderRun). */
+    template <class Voice>
+    static int runOf (Voice& v, float* left, float* right, int frames)
+    {
+        for (int k = 0; k < frames; ++k)
+            if (! frameOf (v, left + k, right + k))
+                return k;
+        return frames;
+    }
+
     /** Called by reset before the listener hears of it (the disk voice stops its reads). */
     virtual void onReset() {}
     void computeIncrement();
+    /** The step of voice v through its take per frame: bend, pitch factors,
+        modulation, rate ratio and the note's pitch (computed in the frame step
+        without a call). */
+    template <class Voice>
+    static double incrementOf (const Voice& v)
+    {
+        const double bend = v.config.respondsToBend ? v.instrument->bendFactor : 1.0;
+        return bend * v.instrument->pitchFactor1 * v.instrument->pitchFactor2 * v.modulation.pitchFactor * v.rateRatio
+               * v.pitch;
+    }
     /** Asks processFrame to end the voice after this frame (a stalled stream). */
     void requestEnd() { endRequested = true; }
 
@@ -137,9 +167,59 @@ protected:
     double streamStart = 0.0;   // first frame not held in memory, minus the frame offset
 
 private:
+    /** The configurator's shaping of one frame of this voice. */
+    void configureFrame (float& left, float& right);
+    void applyModulation (float* left, float* right);
     void stepEnvelope();
     void stepAttack();
     void stepRelease();
 
     bool endRequested = false;
 };
+
+template <class Voice>
+bool KVVoice::frameOf (Voice& v, float* left, float* right)
+{
+    if (! v.active || v.sample == nullptr)
+        return v.active;
+
+    *left = 0.0f;
+    *right = 0.0f;
+
+    if (v.position >= 0.0)
+    {
+        float l = 0.0f, r = 0.0f;
+        v.processFrameHelper (v.position, &l, &r);
+        if (v.instrument->configurator != nullptr)
+            v.configureFrame (l, r);
+
+        v.stepEnvelope();
+        if (v.level <= 0.0f)
+        {
+            v.reset();
+            return false;
+        }
+
+        const float g = v.level * v.config.velocity * v.sample->info.gain;
+        *left = l * g;
+        *right = r * g;
+
+        v.updateVoicePos();
+        v.increment = incrementOf (v);
+
+        if (v.endRequested || (v.sampleEnd <= v.position && v.sample->info.useLoop == 0))
+        {
+            v.reset();
+            return v.active;
+        }
+    }
+    else
+    {
+        v.updateVoicePos();
+        v.increment = incrementOf (v);
+    }
+
+    if (v.modulation.on)
+        v.applyModulation (left, right);
+    return v.active;
+}

@@ -160,6 +160,17 @@ void KGRTConfigurator::configVoicePreparation (KVVoice::VoiceConfig& config, KVS
     }
 }
 
+bool KGRTConfigurator::voiceRendersAlone (const KVVoice& voice) const
+{
+    // These groups read a smoothed level, and every read moves the smoother
+    // on: voices of them must render frame by frame, in turn.
+    if (voice.sample == nullptr)
+        return true;
+    const int g = voice.sample->info.groupId;
+    const bool smoothedLevel = g == 0 || inRange (g, 19, 28) || g == 35 || g == 48 || g == 49 || inRange (g, 74, 78);
+    return ! smoothedLevel;
+}
+
 void KGRTConfigurator::configVoiceSamples1 (float& left, float& right, KVSample* sample, KVVoice* voice) const
 {
     const int g = sample->info.groupId;

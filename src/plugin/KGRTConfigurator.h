@@ -28,6 +28,7 @@ public:
 
     void configuratorInitOrReset() override;
     void configVoiceSamples1 (float& left, float& right, KVSample* sample, KVVoice* voice) const override;
+    bool voiceRendersAlone (const KVVoice& voice) const override;
     void configInstSamples1 (float& left, float& right) const override;
     void configInstAmp (float** channels, int numChannels, int numFrames, SwitchableAmpProcessor* amp) override;
     void configInstFX1 (float** channels, int numChannels, int numFrames, KVFxModuleV1* fx) const override;

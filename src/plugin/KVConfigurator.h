@@ -36,6 +36,9 @@ public:
     virtual void processBend (float& left, float& right, int) = 0;
     virtual bool loadSampleHelper1 (std::string dbName) = 0;
     virtual void processDouble (float&, float&, int, int) {}
+    /** True when configVoiceSamples1 on this voice changes nothing that other
+        voices read, so the voice may render a run of frames on its own. */
+    virtual bool voiceRendersAlone (const KVVoice&) const { return false; }
     /** The engine rate changed (prepare time, audio stopped). */
     virtual void setSampleRate (double) {}
 };
