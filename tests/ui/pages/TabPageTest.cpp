@@ -134,10 +134,11 @@ TEST (TabPage, ASongOfMoreThanSixteenTracksListsThemAllWithoutReadingPastATable)
     const auto items = t.trackItems();
     ASSERT_EQ (items.size(), 20);
     EXPECT_EQ (items[15], "16");
-    // The track parameter holds 0..15: tracks past it are listed but cannot be chosen.
-    EXPECT_EQ (items[16], "17 (off)");
+    // The track parameter ranges over the song's tracks: every playable one
+    // can be chosen, the unplayable one cannot.
+    EXPECT_EQ (items[16], "17");
     EXPECT_EQ (items[17], "18 (off)");
-    EXPECT_EQ (items[19], "20 (off)");
+    EXPECT_EQ (items[19], "20");
     const auto playable = KVTabPanelV1::playableTracks (*t.player().song);
     ASSERT_EQ (playable.size(), 20u);
     EXPECT_FALSE (playable[17]);
