@@ -7,6 +7,7 @@
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/KNGFretBoard.h"
 #include "ui/pages/KNGMainPanel.h"
+#include "ui/pages/KVAmpPanel.h"
 #include "ui/pages/KVEmptyPage.h"
 #include "ui/pages/KVTabPanelV1.h"
 #include "ui/pages/KVPick.h"
@@ -307,7 +308,7 @@ void Kgrt3AudioProcessorEditor::initAmpPanel()
 {
     if (ampPage != nullptr)
         return;
-    ampPage = makeEmptyPage ("Amp", {});
+    ampPage = std::make_unique<KVAmpPanel> (KVPictures::get ("ampPageBackground"), &processor, &list);
     // Behind the page buttons and what was made after them, in front of the guitar.
     addChildComponent (*ampPage, getIndexOfChildComponent (pageButtons[mainButton].get()));
     ampPage->setBounds (0, 0, editorWidth, editorHeight);
