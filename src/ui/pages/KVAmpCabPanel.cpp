@@ -127,7 +127,6 @@ KVAmpCabPanel::KVAmpCabPanel (KVPluginExtAPI* api, KVParameterList* l, KVSliderA
         gainSliders[(size_t) i] = std::make_unique<KVKnob> (this, KVPictures::get ("ampFader"), l, gainParam + i, 0.01);
         gainSliders[(size_t) i]->setTooltip (TRANS (gainTips[i]));
         addAndMakeVisible (*panKnobs[(size_t) i]);
-        addAndMakeVisible (*gainSliders[(size_t) i]);
     }
 
     // The meters stand on the mixer picture as drawn over the page background.
@@ -144,6 +143,8 @@ KVAmpCabPanel::KVAmpCabPanel (KVPluginExtAPI* api, KVParameterList* l, KVSliderA
         meters[(size_t) i]->setLevels (-70.0f, -70.0f);
         addAndMakeVisible (*meters[(size_t) i]);
     }
+    for (auto& fader : gainSliders)   // in front of the meters they stand on
+        addAndMakeVisible (*fader);
 
     auto button = [this, l] (const char* strip, int id, const char* tip)
     {

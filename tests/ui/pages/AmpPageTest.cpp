@@ -500,6 +500,9 @@ TEST (AmpPage, BothAreasDrawAPicture)
     EXPECT_TRUE (hasSeveralColours (page.createComponentSnapshot (page.getLocalBounds())));
     t.click (page.cabButton);
     EXPECT_TRUE (hasSeveralColours (page.createComponentSnapshot (page.getLocalBounds())));
+    // The faders stand in front of the meters they share their place with.
+    auto& c = page.cabPanel;
+    EXPECT_GT (c.getIndexOfChildComponent (c.gainSliders[0].get()), c.getIndexOfChildComponent (c.meters[4].get()));
     // The meter backdrop holds the control bar and its stripes.
     EXPECT_EQ (page.meterBackdrop().getBounds(), juce::Rectangle<int> (0, 0, 1250, 53));
 }
