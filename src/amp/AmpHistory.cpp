@@ -10,8 +10,20 @@ AmpHistory::AmpHistory()
         r.store (-70.0f);
 }
 
+void AmpHistory::restartReadings()
+{
+    for (auto& r : readings)
+        r.store (-70.0f, std::memory_order_relaxed);
+    restartPending.store (true, std::memory_order_release);
+}
+
 void AmpHistory::meter (int slot, const float* samples, int n)
 {
+    if (restartPending.exchange (false, std::memory_order_acquire))
+    {
+        peaks.fill (floorValue);
+        counters.fill (0);
+    }
     auto& peak = peaks[(size_t) slot];
     auto& counter = counters[(size_t) slot];
     for (int i = 0; i < n; ++i)

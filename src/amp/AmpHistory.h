@@ -18,6 +18,11 @@ public:
     void setMeterRate (float fs);
     float getReading (int slot) const { return readings[(size_t) slot].load (std::memory_order_relaxed); }
 
+    /** Any thread (a page that stops showing the meters): every reading goes
+        back to -70 dB at once; the audio thread restarts its peaks and
+        counters at its next metered block, so only it ever writes them. */
+    void restartReadings();
+
     std::atomic<bool> meteringOn { false };
     int window = 882;
     float readingsPerSecond = 50.0f;
@@ -27,4 +32,5 @@ private:
     std::array<float, 4> peaks;
     std::array<std::atomic<float>, 4> readings;
     std::array<int, 4> counters {};
+    std::atomic<bool> restartPending { false };
 };

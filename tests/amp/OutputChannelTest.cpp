@@ -1,3 +1,4 @@
+#include "amp/AmpHistory.h"
 #include "amp/KVDI.h"
 #include "amp/Panning.h"
 
@@ -129,4 +130,16 @@ TEST (OutputChannels, DirectChannelDelayPolarityAndMeters)
     EXPECT_EQ (meter.getReading (0), -70.0f);
     meter.meter (0, loud.data() + 882, 1);
     EXPECT_EQ (meter.getReading (0), 0.0f);
+}
+
+TEST (OutputChannels, AMeterRestartedElsewhereForgetsTheWindowItWasIn)
+{
+    AmpHistory history;
+    history.window = 4;
+    const std::vector<float> loud (3, 1.0f), quiet (5, 0.01f);
+    history.meter (2, loud.data(), (int) loud.size());   // a loud peak, its window not yet full
+    history.restartReadings();
+    EXPECT_FLOAT_EQ (history.getReading (2), -70.0f);
+    history.meter (2, quiet.data(), (int) quiet.size());
+    EXPECT_NEAR (history.getReading (2), -40.0f, 0.01f) << "the loud peak before the restart is gone";
 }

@@ -3,6 +3,7 @@
 #include "PicturePalette.h"
 #include "StrumPagePictures.h"
 #include "TabPagePictures.h"
+#include "AmpPagePictures.h"
 
 namespace
 {
@@ -458,5 +459,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (p == "string") string (g, frame, r);
     else if (p == "eqType") eqType (g, frame, r);
     else if (TabPagePictures::draw (g, spec, frame, r)) {}
+    else if (AmpPagePictures::draw (g, spec, frame, r)) {}
     else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }

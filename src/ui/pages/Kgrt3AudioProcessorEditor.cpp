@@ -9,6 +9,7 @@
 #include "ui/pages/KNGMainPanel.h"
 #include "ui/pages/FXPanelWrapped.h"
 #include "ui/pages/KGStrumPanelV2.h"
+#include "ui/pages/KVAmpPanel.h"
 #include "ui/pages/KVEmptyPage.h"
 #include "ui/pages/KVRiffPanelV3.h"
 #include "ui/pages/KVTabPanelV1.h"
@@ -324,7 +325,7 @@ void Kgrt3AudioProcessorEditor::initAmpPanel()
 {
     if (ampPage != nullptr)
         return;
-    ampPage = makeEmptyPage ("Amp", {});
+    ampPage = std::make_unique<KVAmpPanel> (KVPictures::get ("ampPageBackground"), &processor, &list);
     // Behind the page buttons and what was made after them, in front of the guitar.
     addChildComponent (*ampPage, getIndexOfChildComponent (pageButtons[mainButton].get()));
     ampPage->setBounds (0, 0, editorWidth, editorHeight);
