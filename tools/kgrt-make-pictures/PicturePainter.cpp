@@ -2,6 +2,7 @@
 #include "EditorPainters.h"
 
 #include "TabPagePictures.h"
+#include "PresetSettingsPictures.h"
 
 namespace
 {
@@ -462,5 +463,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (p == "string") string (g, frame, r);
     else if (p == "eqType") eqType (g, frame, r);
     else if (TabPagePictures::draw (g, spec, frame, r)) {}
+    else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
     else jassertfalse;
 }
