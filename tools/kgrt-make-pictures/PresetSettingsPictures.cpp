@@ -68,6 +68,17 @@ void load (juce::Graphics& g, bool white, int frame, Rectangle<float> r)
     g.drawRoundedRectangle (body, 3.0f, 1.0f);
 }
 
+void whiteCombo (juce::Graphics& g, int frame, Rectangle<float> r)
+{
+    load (g, true, frame, r);
+    // The drop-down arrow at the right end.
+    juce::Path arrow;
+    const float x = r.getRight() - 13.0f, y = r.getCentreY();
+    arrow.addTriangle (x - 4.0f, y - 2.0f, x + 4.0f, y - 2.0f, x, y + 3.0f);
+    g.setColour (frame == 0 ? grey : blue);
+    g.fillPath (arrow);
+}
+
 void kindIcon (juce::Graphics& g, const juce::String& kind, Rectangle<float> r)
 {
     g.setColour (blue);
@@ -190,6 +201,8 @@ bool PresetSettingsPictures::draw (juce::Graphics& g, const PictureSpec& spec, i
         glyph (g, spec.argument, r, second ? blue : grey);
     }
     else if (p == "presetLoad") load (g, spec.argument == "white", frame, r);
+    else if (p == "whiteCombo") whiteCombo (g, frame, r);
+    else if (p == "whiteField") load (g, true, frame, r);
     else if (p == "kindIcon") kindIcon (g, spec.argument, r);
     else if (p == "checkBox15") checkBox (g, second, r);
     else if (p == "radio15") radio (g, second, r);

@@ -25,7 +25,7 @@ DisplayPage::DisplayPage (juce::Component* parent, KVPluginExtAPI* extApi, KNGPa
     disableAniButton = toggle (list->animationOff, TRANS ("DisableAniC"));
     disableTtButton = toggle (list->tooltipsOff, TRANS ("DisableTtC"));
 
-    kbSkinBox = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("comboStrip"));
+    kbSkinBox = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("whiteCombo200"));
     kbSkinBox->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     kbSkinBox->setJustificationType (juce::Justification::centredLeft);
     for (int i = 0; i < 3; ++i)

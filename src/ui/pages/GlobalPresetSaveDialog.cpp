@@ -20,7 +20,7 @@ namespace
 {
 std::unique_ptr<KVSimpleComboBox> makeBox (const juce::StringArray& items, const juce::String& current)
 {
-    auto box = std::make_unique<KVSimpleComboBox> (nullptr, KVPictures::get ("comboStrip"));
+    auto box = std::make_unique<KVSimpleComboBox> (nullptr, KVPictures::get ("whiteCombo100"));
     box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     for (int i = 0; i < items.size(); ++i)
     {

@@ -37,7 +37,7 @@ MidiPage::MidiPage (juce::Component* parent, KVPluginExtAPI* extApi, KNGParamete
     for (int k = 0; k < numStrings; ++k)
     {
         auto& box = stringChannelBoxes[(size_t) k];
-        box = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("comboStrip"));
+        box = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("whiteCombo60"));
         box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
         for (int channel = 1; channel <= 16; ++channel)
             box->addItem (juce::String (channel), channel);

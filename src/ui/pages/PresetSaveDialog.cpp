@@ -28,7 +28,7 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, KNGParameter
     closeButton = std::make_unique<FXClickButton> (this, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverVeil"));
     addAndMakeVisible (*closeButton);
 
-    categoryBox = std::make_unique<KVSimpleComboBox> (nullptr, KVPictures::get ("comboStrip"));
+    categoryBox = std::make_unique<KVSimpleComboBox> (nullptr, KVPictures::get ("whiteCombo200"));
     categoryBox->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     const auto current = manager != nullptr ? manager->currentPreset : PresetInfo();
     for (int i = 0; i < 13; ++i)
@@ -39,8 +39,8 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, KNGParameter
     }
     addAndMakeVisible (*categoryBox);
 
-    authorField = std::make_unique<FXLabel> (KVPictures::get ("fieldWide"), true);
-    nameField = std::make_unique<FXLabel> (KVPictures::get ("fieldWide"), true);
+    authorField = std::make_unique<FXLabel> (KVPictures::get ("whiteField360"), true);
+    nameField = std::make_unique<FXLabel> (KVPictures::get ("whiteField360"), true);
     for (auto* field : { authorField.get(), nameField.get() })
     {
         field->setEditable (true, false, false);

@@ -28,13 +28,13 @@ RifferPage::RifferPage (juce::Component* parent, KVPluginExtAPI* extApi, KNGPara
     autoScrollButton = toggle (list->riffAutoScroll, "Auto scroll during playback");
     exportStrFButton = toggle (list->riffExportStrumF, "Export the midi notes for string force");
 
-    noteDisplayBox = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("comboStrip"));
+    noteDisplayBox = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("whiteCombo200"));
     noteDisplayBox->setTooltip ("Note Display\n*Select information to be shown on top of notes.");
     for (int i = 0; i < 6; ++i)
         noteDisplayBox->addItem (riffNoteDispTypes[i], i + 1);
     noteDisplayBox->setSelectedItemIndex (list->riffNoteDisplay, juce::dontSendNotification);
 
-    metronomeBox = std::make_unique<FXComboBox> (this, KVPictures::get ("comboStrip"), list, 46);
+    metronomeBox = std::make_unique<FXComboBox> (this, KVPictures::get ("whiteCombo200"), list, 46);
     metronomeBox->addItem ("Slap", 1);
     metronomeBox->setSelectedItemIndex ((int) list->getParameter (46), juce::dontSendNotification);
     for (juce::ComboBox* box : { (juce::ComboBox*) noteDisplayBox.get(), (juce::ComboBox*) metronomeBox.get() })

@@ -100,9 +100,12 @@ TEST (PresetBar, SavingTwiceLeavesOneDialogOfTheKindAndASaveRefreshesTheName)
     ASSERT_NE (first, nullptr);
     bar.openSaveDialog();
     ASSERT_NE (bar.getSaveDialog(), nullptr);
+    // Inside the bar, or on the desktop when there is a screen.
     int dialogs = 0;
     for (auto* child : bar.getChildren())
         dialogs += dynamic_cast<PresetSaveDialog*> (child) != nullptr ? 1 : 0;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        dialogs += dynamic_cast<PresetSaveDialog*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
     EXPECT_EQ (dialogs, 1);
     EXPECT_NE (dynamic_cast<FXPresetSaveDialog*> (bar.getSaveDialog()), nullptr);
 

@@ -285,7 +285,7 @@ TEST (SettingsWindow, LinksOpenOnlyWebAddressesAndTheUpdateNoticeNeverWaits)
         about.openLink = [&] (const juce::String& url) { opened.add (url); return true; };
         ASSERT_TRUE (KVUpdateCheck::waitUntilFinished (2000));
         about.showUpdateState();
-        EXPECT_EQ (about.getUpgradeButton().getButtonText(), newer ? "NeedUpdate" : "AlreadyUpdate");
+        EXPECT_EQ (about.getUpgradeButton().getButtonText(), TRANS (newer ? "NeedUpdate" : "AlreadyUpdate"));
         about.getUpgradeButton().triggerClick();
         kittest::runMessages (50);
         EXPECT_EQ (opened, newer ? juce::StringArray { AboutPage::updateAddress } : juce::StringArray()) << reply;
