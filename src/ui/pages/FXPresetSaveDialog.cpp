@@ -4,7 +4,6 @@
 #include "params/LocalParameters.h"
 #include "presets/KVFxPresetFile.h"
 #include "presets/KVPresetManager.h"
-#include "presets/KVUserFileXml.h"
 #include "shared/KVSharedTables.h"
 #include "ui/foundation/KVPictures.h"
 
@@ -45,10 +44,5 @@ bool FXPresetSaveDialog::savePreset (const juce::String& path)
     if (document == nullptr)
         return false;
 
-    const juce::File file (path);
-    if (! KVUserFileXml::writeToFile (*document, file))
-        return false;
-    manager->fileCreated (file);
-    manager->usePreset (path, true);
-    return true;
+    return writePreset (*document, path);
 }

@@ -4,7 +4,6 @@
 #include "params/LocalParameters.h"
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVPresetManager.h"
-#include "presets/KVUserFileXml.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVPictures.h"
 
@@ -90,10 +89,5 @@ bool GlobalPresetSaveDialog::savePreset (const juce::String& path)
     document->setAttribute ("Lib", libraryLabel (instrument != nullptr ? juce::String (instrument->dbName) : juce::String()));
     document->setAttribute ("Rating", 0);
 
-    const juce::File file (path);
-    if (! KVUserFileXml::writeToFile (*document, file))
-        return false;
-    manager->fileCreated (file);
-    manager->usePreset (path, true);
-    return true;
+    return writePreset (*document, path);
 }

@@ -3,6 +3,7 @@
 #include "params/LocalParameters.h"
 #include "plugin/KVLocalisedStrings.h"
 #include "presets/KVPresetManager.h"
+#include "presets/KVUserFileXml.h"
 #include "shared/KVSharedTables.h"
 #include "ui/foundation/KVAlertWindow.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
@@ -189,4 +190,14 @@ void PresetSaveDialog::layOutCommon()
     categoryBox->setBounds (122, authorField->getY() + 36, 200, 26);
     saveButton->setBounds (392, getHeight() - 48, 90, 20);
     closeButton->setBounds (getWidth() - 41, 22, 26, 26);
+}
+
+bool PresetSaveDialog::writePreset (const juce::XmlElement& document, const juce::String& path)
+{
+    const juce::File file (path);
+    if (manager == nullptr || ! KVUserFileXml::writeToFile (document, file))
+        return false;
+    manager->fileCreated (file);
+    manager->usePreset (path, true);
+    return true;
 }

@@ -69,6 +69,8 @@ protected:
     void paintCommonFace (juce::Graphics& g);
     void layOutCommon();
     void finishSave (const juce::String& path);
+    /** Writes the document at the path and makes it the library's current preset; false when it was not written. */
+    bool writePreset (const juce::XmlElement& document, const juce::String& path);
 
     juce::String title;
     std::unique_ptr<FXClickTextButton> browseButton, saveButton;
