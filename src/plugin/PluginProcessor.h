@@ -90,6 +90,8 @@ public:
     KNGLocalCtrlModule& getCtrlModule() { return ctrlModule; }
     SRCWrapper* getSRCWrapper() { return srcWrapper.get(); }
     int getBufSize() const { return bufSize; }
+    /** Hands the export settings (mode, humanisation, string force, channels) to the riff and tab exports. */
+    void applyMidiExportSettings();
 
 private:
     static bool startUpProcess();
@@ -99,7 +101,6 @@ private:
     void finishInstrument();
     void wireGenerators();
     void loadDefaultContent();
-    void applyMidiExportSettings();
     void readTransport (juce::AudioPlayHead::PositionInfo& info, bool& hasPosition);
     void followHostTransport (const juce::AudioPlayHead::PositionInfo& info, bool hasPosition);
     void followTabWithHost (const juce::AudioPlayHead::PositionInfo& info);

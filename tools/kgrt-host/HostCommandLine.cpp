@@ -8,7 +8,9 @@ juce::String HostCommandLine::usage()
            "                 [--param ID=VALUE]... [--load-state FILE] [--save-state FILE] [--midi-out FILE.mid]\n"
            "       kgrt-host edit BUNDLE [--page NAME] [--state FILE]\n"
            "       kgrt-host snapshot BUNDLE --out FILE.png [--page NAME] [--state FILE] [--size WxH]\n"
-           "                 [--midi FILE.mid [--seconds S]]   (plays the MIDI, then takes the picture while notes hold)";
+           "                 [--midi FILE.mid [--seconds S]]   (plays the MIDI, then takes the picture while notes hold)\n"
+           "       pages: main strum riff tab amp fx, settings-system settings-midi settings-sample\n"
+           "              settings-riffer settings-display settings-about (the settings window over the editor)";
 }
 
 static bool parseNumber (const juce::String& text, double& value)

@@ -14,6 +14,10 @@
 #include "ui/pages/KVRiffPanelV3.h"
 #include "ui/pages/KVTabPanelV1.h"
 #include "ui/pages/KVPick.h"
+#include "ui/pages/KVSettingsPanelV1.h"
+#include "ui/pages/MidiPage.h"
+#include "ui/pages/PresetComponent.h"
+#include "ui/pages/RifferPage.h"
 
 #include <cstdlib>
 
@@ -145,6 +149,10 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     selectCurrentDatabase();
     addAndMakeVisible (*databaseSelector);
 
+    presetBar = std::make_unique<PresetComponent> (&list, instrumentPreset, &processor.getInstrument());
+    presetBar->setBounds (504, 11, 241, 26);
+    addAndMakeVisible (*presetBar);
+
     headerStrip = std::make_unique<juce::ImageComponent>();
     headerStrip->setImage (KVPictures::get ("headerStrip"));
     headerStrip->setInterceptsMouseClicks (false, false);
@@ -192,6 +200,8 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
 Kgrt3AudioProcessorEditor::~Kgrt3AudioProcessorEditor()
 {
     processor.getPluginController().setPageActions (nullptr);
+    if (settingsWindow != nullptr)
+        settingsWindow->removeFromDesktop();
     animator.removeChangeListener (this);
     processor.removeChangeListener (this);
     for (auto* page : { (juce::Component*) mainPage.get(), strumPage.get(), riffPage.get(), tabPage.get(), ampPage.get(),
@@ -345,6 +355,15 @@ void Kgrt3AudioProcessorEditor::initFXPanel()
 
 bool Kgrt3AudioProcessorEditor::showPage (const juce::String& name)
 {
+    if (name.startsWith ("settings-"))
+    {
+        const int settingsPage = KVSettingsPanelV1::pageNames().indexOf (name.substring (9));
+        if (settingsPage < 0)
+            return false;
+        openSettings (false);
+        settingsWindow->showPage (settingsPage);
+        return true;
+    }
     const int index = pageNames().indexOf (name);
     if (index < 0)
         return false;
@@ -421,8 +440,10 @@ void Kgrt3AudioProcessorEditor::buttonClicked (juce::Button* button)
         {
             if (b < settingsButton)
                 switchToPage (b);
+            else if (b == settingsButton)
+                settingsWindow == nullptr ? openSettings (true) : closeSettings (true);
             else
-                button->setToggleState (false, juce::dontSendNotification);   // their windows come with their pages
+                button->setToggleState (false, juce::dontSendNotification);   // its window comes with its page
             return;
         }
 }
@@ -490,8 +511,59 @@ void Kgrt3AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
         }
         return;
     }
+    if (settingsWindow != nullptr && source == settingsWindow.get())
+    {
+        closeSettings (false);
+        return;
+    }
     if (auto* tuner = dynamic_cast<KVTuner*> (source))
         showTunerReadouts (*tuner);
+}
+
+void Kgrt3AudioProcessorEditor::openSettings (bool onDesktop)
+{
+    if (settingsWindow != nullptr)
+        return;
+    settingsWindow = std::make_unique<KVSettingsPanelV1> (&processor, &list, &processor.getInstrument(),
+                                                          &processor.getPluginController());
+    settingsWindow->getMidiPage().exportSettingsChanged = [this] { processor.applyMidiExportSettings(); };
+    settingsWindow->getRifferPage().exportSettingsChanged = [this] { processor.applyMidiExportSettings(); };
+    settingsWindow->addChangeListener (this);
+    pageButtons[settingsButton]->setToggleState (true, juce::dontSendNotification);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (! onDesktop || display == nullptr)
+    {
+        // Inside the editor (a snapshot, or no screen to put a window on).
+        addAndMakeVisible (*settingsWindow);
+        settingsWindow->setCentrePosition (getLocalBounds().getCentre());
+        return;
+    }
+    settingsWindow->setCentrePosition (display->userArea.getCentre());
+    settingsWindow->addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    settingsWindow->setAlwaysOnTop (list.dialogsOnTop);
+    if (list.animationOff)
+        settingsWindow->setVisible (true);
+    else
+    {
+        settingsWindow->setAlpha (0.0f);
+        settingsWindow->setVisible (true);
+        animator.fadeIn (settingsWindow.get(), 250);
+    }
+    settingsWindow->toFront (true);
+}
+
+void Kgrt3AudioProcessorEditor::closeSettings (bool fade)
+{
+    if (settingsWindow == nullptr)
+        return;
+    pageButtons[settingsButton]->setToggleState (false, juce::dontSendNotification);
+    // The fade runs on a proxy image, so the window itself goes at once.
+    if (fade && settingsWindow->isShowing() && settingsWindow->isOnDesktop())
+        animator.fadeOut (settingsWindow.get(), 250);
+    animator.cancelAnimation (settingsWindow.get(), false);
+    settingsWindow->setVisible (false);
+    settingsWindow->removeFromDesktop();
+    settingsWindow.reset();
 }
 
 void Kgrt3AudioProcessorEditor::update()

@@ -20,6 +20,8 @@ class KNGParameterList;
 class KNGFretBoard;
 class KNGMainPanel;
 class KVPick;
+class KVSettingsPanelV1;
+class PresetComponent;
 
 /** The plug-in's window, 1250 x 580: a fixed header (page buttons, database
     choice, the guitar with its tuners, strings, fret board and pick, the pick
@@ -101,6 +103,14 @@ public:
     KVKnob& getAccentKnob (int i) { return i == 0 ? *accentRatioKnob : *accentHumanKnob; }
     KVTextSlider& getAccentField (int i) { return i == 0 ? *accentRatioSlider : *accentHumanSlider; }
 
+    /** The instrument preset bar. */
+    PresetComponent& getPresetBar() { return *presetBar; }
+    /** Opens the settings window (on the desktop, or inside the editor for a
+        snapshot), or closes it with a fade; null while it is closed. */
+    void openSettings (bool onDesktop);
+    void closeSettings (bool fade);
+    KVSettingsPanelV1* getSettingsWindow() { return settingsWindow.get(); }
+
     /** The pages by name as created so far (null until first shown). */
     juce::Component* findPage (const juce::String& name);
 
@@ -131,6 +141,8 @@ private:
     std::unique_ptr<juce::ImageComponent> stringMarker;
     std::unique_ptr<KVKnob> accentRatioKnob, accentHumanKnob;
     std::unique_ptr<KVTextSlider> accentRatioSlider, accentHumanSlider;
+    std::unique_ptr<PresetComponent> presetBar;
+    std::unique_ptr<KVSettingsPanelV1> settingsWindow;
     KVSpinner spinner;
     juce::ComponentAnimator& animator;
     juce::TooltipWindow tooltipWindow;
