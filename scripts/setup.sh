@@ -54,7 +54,10 @@ kgrt_start_display() {
         [ -e "/tmp/.X11-unix/X$n" ] && break
         sleep 0.1
     done
-    twm >/dev/null 2>&1 &
+    local twmrc
+    twmrc="$(mktemp)"
+    cat /etc/X11/twm/system.twmrc "$KGRT_ROOT/scripts/twmrc" > "$twmrc" 2>/dev/null || cp "$KGRT_ROOT/scripts/twmrc" "$twmrc"
+    twm -f "$twmrc" >/dev/null 2>&1 &
     KGRT_TWM_PID=$!
     trap 'kill "$KGRT_TWM_PID" "$KGRT_XVFB_PID" 2>/dev/null || true' EXIT
     sleep 0.5

@@ -27,10 +27,13 @@ TEST (TranslationFiles, EveryEnglishKeyHasAChineseEntryWrittenInChinese)
     const auto english = mappingsOf ("Translation_EN.txt");
     const auto chinese = mappingsOf ("Translation_CN.txt");
     ASSERT_GT (english.size(), 0);
+    // Names and acronyms read the same in both languages.
+    const juce::StringArray keptAsWritten { "MIDI", "ProducedStaff" };
     for (const auto& key : english.getAllKeys())
     {
         SCOPED_TRACE (key.toStdString());
         ASSERT_TRUE (chinese.containsKey (key));
-        EXPECT_TRUE (hasChineseCharacter (chinese[key])) << chinese[key];
+        if (! keptAsWritten.contains (key))
+            EXPECT_TRUE (hasChineseCharacter (chinese[key])) << chinese[key];
     }
 }
