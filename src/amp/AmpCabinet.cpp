@@ -49,16 +49,19 @@ void CabinetBody::setSampleRate (float fs)
     if ((double) fs == spec.sampleRate)
         return;
     spec.sampleRate = fs;
-    convolver->prepare (spec);
+    // Queued before the preparation, the response is installed by it: the
+    // first block after a rate change convolves with it on every run, instead
+    // of crossfading to it whenever the loader thread gets round to it.
     convolver->reload();
+    convolver->prepare (spec);
     convolver->setChunkSize ((int) spec.maximumBlockSize);
 }
 
 AmpCabinet::AmpCabinet()
 {
-    convolver->prepare (spec);
     const auto& first = table()[0];
     convolver->load (first.data, first.numBytes);
+    convolver->prepare (spec);
     select (std::min (cabType * numMicrophones + micType, (int) table().size() - 1));
 }
 

@@ -135,7 +135,9 @@ TEST (NotesSound, TheBundleRendersWhatTheProcessorRendersInProcess)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < local.getNumSamples(); ++i)
             worst = std::max (worst, (double) std::abs (local.getSample (ch, i) - bundle.getSample (ch, i)));
-    EXPECT_LT (worst, 1.0e-4) << "24-bit rounding is all that may differ";
+    // 24-bit rounding is 1.2e-7; a cabinet response installed late by its
+    // loader thread showed as 1e-5..1e-4 differences in the first 200 ms.
+    EXPECT_LT (worst, 1.0e-6) << "24-bit rounding is all that may differ";
 }
 
 TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
