@@ -11,6 +11,7 @@ kgrt_packages=(
     juce-modules-source juce-tools
     libstk-dev libboost-math-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libgl-dev libgl1-mesa-dri
     xvfb xauth twm
 )
 

@@ -95,9 +95,11 @@ bool KVEQHistory::takeFrame (FFTBuffer& queue, std::vector<double>& smoothed, st
     return true;
 }
 
-bool KVEQHistory::getHistoryData (std::vector<EQHistoryData>& pre, std::vector<EQHistoryData>& post)
+bool KVEQHistory::getHistoryData (std::vector<EQHistoryData>& pre, std::vector<EQHistoryData>& post, int* fftLength)
 {
     const std::lock_guard<std::mutex> lock (displayLock);
+    if (fftLength != nullptr)
+        *fftLength = interpolator.getFFTSize();
     const bool tookPre = takeFrame (*preQueue, preSmoothed, pre);
     const bool tookPost = takeFrame (*postQueue, postSmoothed, post);
     return tookPre || tookPost;

@@ -41,8 +41,10 @@ public:
     void updateHistory (const juce::dsp::AudioBlock<float>& block, bool preEq);
 
     /** Message thread: at most one frame per side into the first 501 values
-        of each vector (which must hold that many); true when any was taken. */
-    bool getHistoryData (std::vector<EQHistoryData>& pre, std::vector<EQHistoryData>& post);
+        of each vector (which must hold that many); true when any was taken.
+        fftLength, when given, receives the FFT size those frames were made
+        with, read under the same lock as a rate change. */
+    bool getHistoryData (std::vector<EQHistoryData>& pre, std::vector<EQHistoryData>& post, int* fftLength = nullptr);
 
     /** While no block is processed: FFT, hop and smoothing for a new rate. */
     void setHistorySampleRate (float rate);

@@ -52,6 +52,11 @@ std::unique_ptr<HostEditor> HostEditor::open (HostSession& session, const HostCo
         ::setenv ("KGRT_EDITOR_FX_PAGE", options.page.toRawUTF8(), 1);
     else
         ::unsetenv ("KGRT_EDITOR_FX_PAGE");
+    // A snapshot shows the effects displays painted in software; edit runs them as the settings say.
+    if (options.command == "snapshot")
+        ::setenv ("KGRT_EDITOR_GL", "off", 1);
+    else
+        ::unsetenv ("KGRT_EDITOR_GL");
     if (options.page.isNotEmpty())
         ::setenv ("KGRT_EDITOR_PAGE", fxUnit ? "fx" : options.page.toRawUTF8(), 1);
     else

@@ -1,12 +1,38 @@
 #include "ui/pages/DelayPanel.h"
 
+#include "ui/pages/GLDisplayDrawing.h"
+
 #include <algorithm>
 #include <cmath>
 
 const juce::Point<float> DelayPanel::leftCentre { 327.0f, 26.0f };
 const juce::Point<float> DelayPanel::rightCentre { 893.0f, 26.0f };
 
-DelayPanel::DelayPanel() : left ((size_t) angleCount, innerRadius), right ((size_t) angleCount, innerRadius)
+using namespace juce::gl;
+
+const juce::String DelayPanel::vertexShader_ = R"(
+#define M_PI 3.14159265358
+#define ANGLE (M_PI / 100.0)
+attribute float radius;
+attribute float angleIndex;
+uniform vec2 centerPosition;
+uniform float heightOverWidth;
+void main()
+{
+    float theta = angleIndex * ANGLE;
+    gl_Position = vec4 (centerPosition.x - radius * cos (theta) * heightOverWidth,
+                        centerPosition.y - radius * sin (theta), 0.0, 1.0);
+}
+)";
+
+const juce::String DelayPanel::fragmentShader_ = R"(
+void main()
+{
+    gl_FragColor = vec4 (0.0, 0.6902, 0.9255, 0.18);
+}
+)";
+
+DelayPanel::DelayPanel() : GLSubComponent ({}, nullptr), left ((size_t) angleCount, innerRadius), right ((size_t) angleCount, innerRadius)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -20,6 +46,7 @@ float DelayPanel::radiusFor (float db)
 
 void DelayPanel::appendFanLevel (float leftDb, float rightDb)
 {
+    const std::lock_guard<std::mutex> lock (glLock);
     waitingForData = false;
     for (auto* radii : { &left, &right })
         std::rotate (radii->begin(), radii->begin() + 1, radii->end());
@@ -30,6 +57,7 @@ void DelayPanel::appendFanLevel (float leftDb, float rightDb)
 
 void DelayPanel::flattenFans()
 {
+    const std::lock_guard<std::mutex> lock (glLock);
     std::fill (left.begin(), left.end(), innerRadius);
     std::fill (right.begin(), right.end(), innerRadius);
     waitingForData = true;
@@ -56,9 +84,81 @@ juce::Path DelayPanel::fanOf (const std::vector<float>& radii, juce::Point<float
 
 void DelayPanel::paint (juce::Graphics& g)
 {
-    if (waitingForData)
+    if (waitingForData || isGLInitialised())
         return;
     g.setColour (juce::Colour (0xff00c8ec).withAlpha (0.35f));
     g.fillPath (fanOf (left, leftCentre));
     g.fillPath (fanOf (right, rightCentre));
+}
+
+void DelayPanel::resized()
+{
+    const std::lock_guard<std::mutex> lock (glLock);
+    if (getWidth() > 0 && getHeight() > 0)
+        pageSize = { (float) getWidth(), (float) getHeight() };
+}
+
+juce::Point<float> DelayPanel::clipPositionFor (float radius, float angleIndex, juce::Point<float> centre,
+                                                float heightOverWidth)
+{
+    const double theta = (double) angleIndex * 3.14159265358 / 100.0;
+    return { centre.x - radius * (float) std::cos (theta) * heightOverWidth, centre.y - radius * (float) std::sin (theta) };
+}
+
+void DelayPanel::newOpenGLContextCreated()
+{
+    GLSubComponent::newOpenGLContextCreated();
+    if (context == nullptr)
+        return;
+    if (auto built = GLDisplayDrawing::buildProgram (*context, vertexShader_, fragmentShader_))
+    {
+        program = std::move (built);
+        const auto id = program->getProgramID();
+        radiusAt = glGetAttribLocation (id, "radius");
+        angleIndexAt = glGetAttribLocation (id, "angleIndex");
+        centerPositionAt = glGetUniformLocation (id, "centerPosition");
+        heightOverWidthAt = glGetUniformLocation (id, "heightOverWidth");
+    }
+}
+
+void DelayPanel::openGLContextClosing()
+{
+    GLSubComponent::openGLContextClosing();
+    program.reset();
+}
+
+void DelayPanel::renderOverBackground (float)
+{
+    if (program == nullptr)
+        return;
+    juce::Point<float> size;
+    {
+        const std::lock_guard<std::mutex> lock (glLock);
+        if (waitingForData)
+            return;
+        glLeft = left;
+        glRight = right;
+        size = pageSize;
+    }
+    // Radii in page pixels become clip units of the height; x is narrowed so the fans stay round.
+    const float toClip = 2.0f / size.y;
+    auto fanPairs = [toClip] (const std::vector<float>& radii)
+    {
+        std::vector<float> pairs;
+        pairs.reserve (radii.size() * 4);
+        for (size_t i = 0; i < radii.size(); ++i)
+            pairs.insert (pairs.end(), { radii[i] * toClip, (float) i, innerRadius * toClip, (float) i });
+        return pairs;
+    };
+    auto clipOf = [size] (juce::Point<float> p) { return juce::Point<float> (2.0f * p.x / size.x - 1.0f, 1.0f - 2.0f * p.y / size.y); };
+    GLDisplayDrawing::beginDisplayDrawing();
+    program->use();
+    glUniform1f (heightOverWidthAt, size.y / size.x);
+    for (const auto& [radii, centre] : { std::make_pair (&glLeft, leftCentre), std::make_pair (&glRight, rightCentre) })
+    {
+        const auto c = clipOf (centre);
+        glUniform2f (centerPositionAt, c.x, c.y);
+        GLDisplayDrawing::drawPairs (radiusAt, angleIndexAt, fanPairs (*radii), GL_TRIANGLE_STRIP);
+    }
+    glUseProgram (0);
 }

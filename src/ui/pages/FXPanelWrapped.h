@@ -14,6 +14,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The GL of the displays follows the page being shown. */
+    void visibilityChanged() override { fxPanel.setPageShowing (isVisible()); }
 
 private:
     juce::Image frameImage;

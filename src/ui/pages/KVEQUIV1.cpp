@@ -158,7 +158,8 @@ void KVEQUIV1::refreshDisplay()
         controlPanel.refresh();
         showSelectedBand();
     }
-    if (eq == nullptr || ! eq->analysisOn.load() || ! eq->getHistoryData (preData, postData))
+    int fftLength = 0;   // of these frames: it follows the unit's rate
+    if (eq == nullptr || ! eq->analysisOn.load() || ! eq->getHistoryData (preData, postData, &fftLength))
         return;
     auto values = [] (const std::vector<EQHistoryData>& data)
     {
@@ -168,5 +169,5 @@ void KVEQUIV1::refreshDisplay()
             v.push_back (d.value);
         return v;
     };
-    spectrum.setSpectra (values (preData), values (postData));
+    spectrum.setSpectra (values (preData), values (postData), fftLength);
 }

@@ -4,7 +4,8 @@
 #include "ui/foundation/KVPictures.h"
 
 KVFXPanelV1::KVFXPanelV1 (KVPluginExtAPI* api, KVParameterList* list, KVFxModuleV1* r, const juce::Image& background)
-    : rack (r),
+    : OpenGLComponent (juce::Image()),
+      rack (r),
       compPage (api, list, composePage (background, "fxPageComp"), r != nullptr ? &r->compressor : nullptr),
       echoPage (api, list, composePage (background, "fxPageEcho"), r != nullptr ? &r->delay : nullptr),
       eqPage (api, list, composePage (background, "fxPageEq"), r != nullptr ? &r->eq : nullptr),
@@ -19,10 +20,19 @@ KVFXPanelV1::KVFXPanelV1 (KVPluginExtAPI* api, KVParameterList* list, KVFxModule
     setSize (background.isValid() ? background.getWidth() : 1248, background.isValid() ? background.getHeight() : 288);
     if (auto* page = getPage (getShownUnit()))
         page->setVisible (true);
+    unitForGL = getShownUnit();
+    // Each display lays its page's background, anchored at the page's corner.
+    for (int unit : { KVFXUnitPage::compressorUnit, KVFXUnitPage::eqUnit, KVFXUnitPage::echoUnit })
+    {
+        glDisplayFor (unit)->attachToGL (getOpenGLContext(), getPage (unit)->getBackground());
+        addSubComponent (glDisplayFor (unit));
+    }
 }
 
 KVFXPanelV1::~KVFXPanelV1()
 {
+    stopTimer();
+    disableOpenGL();
     for (int u = 0; u < 4; ++u)
         getPage (u)->removeActionListener (this);
 }
@@ -75,10 +85,72 @@ void KVFXPanelV1::showUnit (int unit)
         rack->pageShown = unit;
     else
         fallbackShown = unit;
+    unitForGL = unit;
+}
+
+GLSubComponent* KVFXPanelV1::glDisplayFor (int unit)
+{
+    switch (unit)
+    {
+        case KVFXUnitPage::compressorUnit: return &compPage.getHistory();
+        case KVFXUnitPage::eqUnit: return &eqPage.getSpectrum();
+        case KVFXUnitPage::echoUnit: return &echoPage.getFans();
+        default: return nullptr;
+    }
+}
+
+void KVFXPanelV1::setPageShowing (bool showing)
+{
+    if (! glUse)
+        return;
+    if (showing)
+    {
+        startTimer (300);
+        return;
+    }
+    stopTimer();
+    disableOpenGL();
+}
+
+void KVFXPanelV1::timerCallback()
+{
+    stopTimer();
+    enableOpenGL();
+}
+
+void KVFXPanelV1::enableOpenGL()
+{
+    for (int unit : { KVFXUnitPage::compressorUnit, KVFXUnitPage::eqUnit, KVFXUnitPage::echoUnit })
+        getPage (unit)->setBackgroundPainted (false);
+    OpenGLComponent::enableOpenGL();
+}
+
+void KVFXPanelV1::disableOpenGL()
+{
+    OpenGLComponent::disableOpenGL();
+    for (int unit : { KVFXUnitPage::compressorUnit, KVFXUnitPage::eqUnit, KVFXUnitPage::echoUnit })
+        getPage (unit)->setBackgroundPainted (true);
+}
+
+void KVFXPanelV1::renderOpenGL()
+{
+    // Only the page on show is drawn; the reverb page paints itself over a cleared surface.
+    updateScale();
+    auto* display = glDisplayFor (unitForGL.load());
+    if (display == nullptr)
+    {
+        juce::OpenGLHelpers::clear (juce::Colour (0xff1d1f22));
+        return;
+    }
+    const auto size = getGLSize();
+    display->overlayTexture (size, false);
+    juce::gl::glViewport (0, 0, size.x, size.y);
+    display->renderOverBackground ((float) getRenderingScale());
 }
 
 void KVFXPanelV1::resized()
 {
+    OpenGLComponent::resized();
     for (int u = 0; u < 4; ++u)
         getPage (u)->setBounds (getLocalBounds());
 }

@@ -4,14 +4,19 @@
 #include "ui/pages/KVDelayUIV1.h"
 #include "ui/pages/KVEQUIV1.h"
 #include "ui/pages/KVReverbUIV1.h"
+#include "ui/pages/OpenGLComponent.h"
+
+#include <atomic>
 
 class KVFxModuleV1;
 
 /** The effects page: the compressor, echo, EQ and reverb pages stacked, one
     shown at a time. A page's tab asks for another page by an action message;
     the page shown is kept by the effects rack, so that it outlives the
-    editor. Every display paints in software. */
-class KVFXPanelV1 : public juce::Component, public juce::ActionListener
+    editor. The compressor's history, the EQ's spectra and the echo's fans
+    are drawn by this page's OpenGL context while GL is in use, and painted
+    in software otherwise; the reverb page always paints in software. */
+class KVFXPanelV1 : public OpenGLComponent, public juce::ActionListener, private juce::Timer
 {
 public:
     /** background: the page area's picture, on which each unit's page picture is laid. */
@@ -34,11 +39,28 @@ public:
     void resized() override;
     void actionListenerCallback (const juce::String& message) override;
 
+    /** Whether the displays use the GL ("GLEnabled" not "false" when the editor was built). */
+    void setGLUse (bool use) { glUse = use; }
+    bool isGLUsed() const { return glUse; }
+    /** The editor shows or leaves the effects page: with GL in use, the GL starts
+        300 ms after the page shows and stops when it is left. */
+    void setPageShowing (bool showing);
+
+    void enableOpenGL() override;
+    void disableOpenGL() override;
+    void renderOpenGL() override;
+
 private:
+    void timerCallback() override;
+    /** The display the GL draws for a unit, or null (the reverb's). */
+    GLSubComponent* glDisplayFor (int unit);
+
     static juce::Image composePage (const juce::Image& background, const char* picture);
 
     KVFxModuleV1* rack;
     int fallbackShown = 1;   // without a rack
+    bool glUse = false;
+    std::atomic<int> unitForGL { -1 };   // the unit shown, for the GL thread
     KVCompUIV1 compPage;
     KVDelayUIV1 echoPage;
     KVEQUIV1 eqPage;

@@ -66,8 +66,17 @@ bool KVFXUnitPage::isUnitRunning() const
            && paramList->getParameter (onOffButton.paramId) > 0.5f;
 }
 
+void KVFXUnitPage::setBackgroundPainted (bool painted)
+{
+    backgroundPainted = painted;
+    setOpaque (painted);
+    repaint();
+}
+
 void KVFXUnitPage::paint (juce::Graphics& g)
 {
+    if (! backgroundPainted)
+        return;
     g.fillAll (juce::Colour (0xff1d1f22));
     if (background.isValid())
         g.drawImageAt (background, 0, 0);

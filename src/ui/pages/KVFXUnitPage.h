@@ -45,6 +45,9 @@ public:
     bool isUnitRunning() const;
 
     void paint (juce::Graphics&) override;
+    /** Off while the effects page's GL lays this page's background. */
+    void setBackgroundPainted (bool painted);
+    const juce::Image& getBackground() const { return background; }
 
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
@@ -78,6 +81,7 @@ private:
     void showTabs();
 
     juce::Image background;
+    bool backgroundPainted = true;
     std::unique_ptr<KVParameterWriter> writer;
     std::array<std::unique_ptr<KVSimpleStateButton>, 4> tabs;
     FXStateButton bypassButton, onOffButton;

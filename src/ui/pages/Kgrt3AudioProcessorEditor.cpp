@@ -15,6 +15,7 @@
 #include "ui/pages/KVTabPanelV1.h"
 #include "ui/pages/KVPick.h"
 #include "ui/pages/KVSettingsPanelV1.h"
+#include "ui/pages/KVSettingsWriter.h"
 #include "ui/pages/MidiPage.h"
 #include "ui/pages/PresetComponent.h"
 #include "ui/pages/RifferPage.h"
@@ -349,6 +350,10 @@ void Kgrt3AudioProcessorEditor::initFXPanel()
     // A development host may ask for one unit's page (kgrt-host --page eq).
     if (const char* unit = std::getenv ("KGRT_EDITOR_FX_PAGE"); unit != nullptr && *unit != 0)
         page->getPanel().showUnit (KVFXPanelV1::unitForName (juce::String::fromUTF8 (unit)));
+    // The displays use the GL unless the settings say "false"; a development host may ask for software.
+    const char* hostGL = std::getenv ("KGRT_EDITOR_GL");
+    page->getPanel().setGLUse (! KVSettingsWriter::read ("GLEnabled").equalsIgnoreCase ("false")
+                               && ! (hostGL != nullptr && juce::String (hostGL) == "off"));
     fxPage = std::move (page);
     addLowerPage (*fxPage);
 }

@@ -1,0 +1,106 @@
+#include "ui/pages/OpenGLComponent.h"
+
+using namespace juce::gl;
+
+OpenGLComponent::OpenGLComponent (juce::Image background) : GLTexturePool (nullptr, std::move (background))
+{
+    setContext (openGLContext);
+    openGLContext.setRenderer (this);
+    openGLContext.setContinuousRepainting (true);
+    juce::OpenGLPixelFormat format (8, 8, 0, 0);
+    format.multisamplingLevel = 4;
+    format.accumulationBufferRedBits = format.accumulationBufferGreenBits = 0;
+    format.accumulationBufferBlueBits = format.accumulationBufferAlphaBits = 0;
+    openGLContext.setPixelFormat (format);
+    openGLContext.setMultisamplingEnabled (true);
+    openGLContext.setComponentPaintingEnabled (true);
+}
+
+OpenGLComponent::~OpenGLComponent()
+{
+    subComponents.clear();
+    openGLContext.detach();
+}
+
+void OpenGLComponent::addSubComponent (GLSubComponent* sub)
+{
+    if (sub != nullptr)
+        subComponents.push_back (sub);
+}
+
+void OpenGLComponent::enableOpenGL()
+{
+    glEnabled = true;
+    for (auto* sub : subComponents)
+        sub->finishGLInitialization();
+    if (! isContextAttached())
+        openGLContext.attachTo (*this);
+    repaint();
+}
+
+void OpenGLComponent::disableOpenGL()
+{
+    if (isContextAttached())
+        openGLContext.detach();
+    glEnabled = false;
+    for (auto* sub : subComponents)
+        sub->resetGLInitialization();
+    repaint();
+}
+
+void OpenGLComponent::newOpenGLContextCreated()
+{
+    loadTextureToGL();
+    loadExTextureToGL();
+    for (auto* sub : subComponents)
+        sub->newOpenGLContextCreated();
+}
+
+void OpenGLComponent::openGLContextClosing()
+{
+    releaseTextures();
+    for (auto* sub : subComponents)
+        sub->openGLContextClosing();
+}
+
+void OpenGLComponent::updateScale()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const int width = componentWidth.load(), height = componentHeight.load();
+    if (width <= 0)
+        return;
+    const double scale = (double) viewport[2] / (double) width;
+    if (! (scale == renderingScale.load()))   // an unordered comparison counts as a change
+    {
+        renderingScale = scale;
+        glWidth = (int) ((double) width * scale);
+        glHeight = (int) ((double) height * scale);
+    }
+}
+
+void OpenGLComponent::renderOpenGL()
+{
+    updateScale();
+    const juce::Point<int> size = getGLSize();
+    GLTexturePool::overlayTexture (size, false);
+    for (auto* sub : subComponents)
+        sub->overlayTexture (size, true);
+    glViewport (0, 0, size.x, size.y);
+    for (auto* sub : subComponents)
+        sub->renderOverBackground ((float) getRenderingScale());
+}
+
+void OpenGLComponent::paint (juce::Graphics& g)
+{
+    if (glEnabled)
+        return;
+    if (const auto& image = imageShown(); image.isValid())
+        g.drawImageAt (image, 0, 0);
+}
+
+void OpenGLComponent::resized()
+{
+    componentWidth = getWidth();
+    componentHeight = getHeight();
+}
