@@ -7,7 +7,7 @@ juce::String HostCommandLine::usage()
            "                 [--block N] [--random-blocks] [--tempo BPM] [--playing] [--realtime]\n"
            "                 [--param ID=VALUE]... [--load-state FILE] [--save-state FILE] [--midi-out FILE.mid]\n"
            "       kgrt-host edit BUNDLE [--page NAME] [--state FILE]\n"
-           "       kgrt-host snapshot BUNDLE --out FILE.png [--page NAME] [--state FILE] [--size WxH]\n"
+           "       kgrt-host snapshot BUNDLE --out FILE.png [--page NAME] [--state FILE] [--size WxH] [--gl]\n"
            "                 [--midi FILE.mid [--seconds S]]   (plays the MIDI, then takes the picture while notes hold)\n"
            "       pages: main strum riff tab amp fx, settings-system settings-midi settings-sample\n"
            "              settings-riffer settings-display settings-about (the settings window over the editor)";
@@ -70,6 +70,7 @@ bool HostCommandLine::parse (const juce::StringArray& args, juce::String& error)
         else if (option == "--midi-out") { if (! needValue (midiOutFile)) return false; }
         else if (option == "--load-state" || option == "--state") { if (! needValue (loadState)) return false; }
         else if (option == "--page") { if (! needValue (page)) return false; }
+        else if (option == "--gl") { gl = true; }
         else if (option == "--size")
         {
             juce::String size;

@@ -22,6 +22,7 @@ struct HostCommandLine
     juce::StringPairArray params;    // host parameter id -> normalised value text
     juce::String page;               // editor page to show (edit, snapshot)
     int width = 0, height = 0;       // editor size for snapshot; 0: the editor's own
+    bool gl = false;                 // snapshot: the effects displays as the settings say, not in software
 
     /** Parses argv; on failure returns false and sets error to a one-line reason. */
     bool parse (const juce::StringArray& args, juce::String& error);

@@ -52,8 +52,9 @@ std::unique_ptr<HostEditor> HostEditor::open (HostSession& session, const HostCo
         ::setenv ("KGRT_EDITOR_FX_PAGE", options.page.toRawUTF8(), 1);
     else
         ::unsetenv ("KGRT_EDITOR_FX_PAGE");
-    // A snapshot shows the effects displays painted in software; edit runs them as the settings say.
-    if (options.command == "snapshot")
+    // A snapshot shows the effects displays painted in software unless --gl asks for them as the
+    // settings say; edit always runs them as the settings say.
+    if (options.command == "snapshot" && ! options.gl)
         ::setenv ("KGRT_EDITOR_GL", "off", 1);
     else
         ::unsetenv ("KGRT_EDITOR_GL");

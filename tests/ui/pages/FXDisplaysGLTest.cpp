@@ -371,37 +371,65 @@ TEST (FXPageGLContext, AContextDrawsTheBackgroundUprightWithRedStayingRedAndRele
     EXPECT_EQ (KVGLTexture::liveTextureCount(), texturesBefore);
 }
 
+namespace
+{
+/** The effects page reading back one point of the EQ's spectrum area each frame. */
+class ProbePanel : public KVFXPanelV1
+{
+public:
+    using KVFXPanelV1::KVFXPanelV1;
+    void renderOpenGL() override
+    {
+        KVFXPanelV1::renderOpenGL();
+        const float scale = (float) getRenderingScale();
+        juce::uint8 rgba[4] = {};
+        juce::gl::glReadPixels ((int) (630 * scale), (int) ((288 - 1 - 150) * scale), 1, 1, juce::gl::GL_RGBA,
+                                juce::gl::GL_UNSIGNED_BYTE, rgba);
+        spectrumPixel = (juce::uint32) (rgba[0] << 16 | rgba[1] << 8 | rgba[2]);
+        ++frames;
+    }
+    std::atomic<juce::uint32> spectrumPixel { 0 };
+    std::atomic<int> frames { 0 };
+};
+} // namespace
+
 TEST (FXPageGLContext, TheEffectsPageBuildsItsProgramsAndDrawsTheShownPageUnderARealContext)
 {
     if (! kittest::hasDisplay())
         GTEST_SKIP() << "needs a display";
     const int texturesBefore = KVGLTexture::liveTextureCount();
     {
-        FXPage t;
-        auto& panel = *t.panel;
+        ProcessorFixture fixture;
+        ProbePanel panel (fixture.processor.get(), &fixture.processor->getParameterList(),
+                          &fixture.processor->getFxModule(), FXPage::background());
+        panel.setBounds (0, 0, 1248, 288);
         panel.showUnit (KVFXUnitPage::eqUnit);
         panel.addToDesktop (0);
         panel.setVisible (true);
         panel.enableOpenGL();
-        for (int i = 0; i < 60 && KVGLTexture::liveTextureCount() < texturesBefore + 3; ++i)
-            kittest::runMessages (50);
-        if (KVGLTexture::liveTextureCount() < texturesBefore + 3)
+        if (! waitForFrames (panel.frames, 3))
         {
             panel.disableOpenGL();
-            GTEST_SKIP() << "no GL context on this display";
+            GTEST_SKIP() << "no GL frames on this display";
         }
-        // Spectra with a silent point and one of the full length: drawn without a fault.
-        std::vector<float> magnitudes (501, 10.0f);
+        EXPECT_EQ (KVGLTexture::liveTextureCount(), texturesBefore + 3);   // the three units' backgrounds
+        const auto background = panel.spectrumPixel.load();
+
+        // Full-scale spectra fill the area under the 0 dB row; one silent point must not break the frame.
+        std::vector<float> magnitudes (501, 2048.0f);
         magnitudes[0] = 0.0f;
-        magnitudes[250] = 2048.0f;
         panel.getEQPage().getSpectrum().setSpectra (magnitudes, magnitudes, 2048);
+        panel.frames = 0;
+        ASSERT_TRUE (waitForFrames (panel.frames, 3));
+        EXPECT_NE (panel.spectrumPixel.load(), background);
+
         panel.getCompressorPage().getHistory().append (-3.0f, -12.0f, -15.0f);
         panel.getEchoPage().getFans().appendFanLevel (-6.0f, -12.0f);
-        for (int unit : { KVFXUnitPage::compressorUnit, KVFXUnitPage::echoUnit, KVFXUnitPage::reverbUnit,
-                          KVFXUnitPage::eqUnit })
+        for (int unit : { KVFXUnitPage::compressorUnit, KVFXUnitPage::echoUnit, KVFXUnitPage::reverbUnit })
         {
             panel.showUnit (unit);
-            kittest::runMessages (150);
+            panel.frames = 0;
+            EXPECT_TRUE (waitForFrames (panel.frames, 2)) << unit;
         }
         panel.disableOpenGL();
         EXPECT_EQ (KVGLTexture::liveTextureCount(), texturesBefore);
