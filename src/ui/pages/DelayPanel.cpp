@@ -108,17 +108,12 @@ juce::Point<float> DelayPanel::clipPositionFor (float radius, float angleIndex, 
 void DelayPanel::newOpenGLContextCreated()
 {
     GLSubComponent::newOpenGLContextCreated();
-    if (context == nullptr)
+    if (! GLDisplayDrawing::replaceProgram (context, program, vertexShader_, fragmentShader_))
         return;
-    if (auto built = GLDisplayDrawing::buildProgram (*context, vertexShader_, fragmentShader_))
-    {
-        program = std::move (built);
-        const auto id = program->getProgramID();
-        radiusAt = glGetAttribLocation (id, "radius");
-        angleIndexAt = glGetAttribLocation (id, "angleIndex");
-        centerPositionAt = glGetUniformLocation (id, "centerPosition");
-        heightOverWidthAt = glGetUniformLocation (id, "heightOverWidth");
-    }
+    radiusAt = GLDisplayDrawing::attribute (*program, "radius");
+    angleIndexAt = GLDisplayDrawing::attribute (*program, "angleIndex");
+    centerPositionAt = GLDisplayDrawing::uniform (*program, "centerPosition");
+    heightOverWidthAt = GLDisplayDrawing::uniform (*program, "heightOverWidth");
 }
 
 void DelayPanel::openGLContextClosing()

@@ -29,17 +29,7 @@ void main()
 }
 )";
 
-// The same text as the compressor's: nothing below the display's bottom row.
-const juce::String EQGLCore::fragmentShader_ = R"(
-uniform vec2 fragYRange;
-varying vec4 destinationColour;
-void main()
-{
-    if (gl_FragCoord.y <= fragYRange.x)
-        discard;
-    gl_FragColor = destinationColour;
-}
-)";
+const juce::String EQGLCore::fragmentShader_ = GLDisplayDrawing::levelFragmentShader;
 
 namespace
 {
@@ -60,19 +50,14 @@ float EQGLCore::clipYFor (float amplitude, float fftLength, float yBottom, float
 
 void EQGLCore::initGL (juce::OpenGLContext& context)
 {
-    if (auto built = GLDisplayDrawing::buildProgram (context, vertexShader_, fragmentShader_))
-    {
-        program = std::move (built);
-        const auto id = program->getProgramID();
-        amplitudeAt = glGetAttribLocation (id, "amplitude");
-        frequencyAt = glGetAttribLocation (id, "frequency");
-        sourceColourAt = glGetUniformLocation (id, "sourceColour");
-        xRangeAt = glGetUniformLocation (id, "xRange");
-        yRangeAt = glGetUniformLocation (id, "yRange");
-        freqInLog10RangeAt = glGetUniformLocation (id, "freqInLog10Range");
-        fftLengthAt = glGetUniformLocation (id, "fftLength");
-        fragYRangeAt = glGetUniformLocation (id, "fragYRange");
-    }
+    if (! GLDisplayDrawing::replaceProgram (&context, program, vertexShader_, fragmentShader_))
+        return;
+    amplitudeAt = GLDisplayDrawing::attribute (*program, "amplitude");
+    frequencyAt = GLDisplayDrawing::attribute (*program, "frequency");
+    for (auto [location, name] : { std::pair<GLint*, const char*> { &sourceColourAt, "sourceColour" }, { &xRangeAt, "xRange" },
+                                   { &yRangeAt, "yRange" }, { &freqInLog10RangeAt, "freqInLog10Range" },
+                                   { &fftLengthAt, "fftLength" }, { &fragYRangeAt, "fragYRange" } })
+        *location = GLDisplayDrawing::uniform (*program, name);
 }
 
 void EQGLCore::renderGL (juce::OpenGLContext&, float scale, const Frame& f)

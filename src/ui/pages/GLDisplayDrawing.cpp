@@ -40,3 +40,25 @@ void GLDisplayDrawing::drawPairs (GLint first, GLint second, const std::vector<f
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glDeleteBuffers (1, &buffer);
 }
+
+bool GLDisplayDrawing::replaceProgram (juce::OpenGLContext* context, std::unique_ptr<juce::OpenGLShaderProgram>& program,
+                                       const juce::String& vertexShader, const juce::String& fragmentShader)
+{
+    if (context == nullptr)
+        return false;
+    auto built = buildProgram (*context, vertexShader, fragmentShader);
+    if (built == nullptr)
+        return false;
+    program = std::move (built);
+    return true;
+}
+
+GLint GLDisplayDrawing::attribute (const juce::OpenGLShaderProgram& program, const char* name)
+{
+    return glGetAttribLocation (program.getProgramID(), name);
+}
+
+GLint GLDisplayDrawing::uniform (const juce::OpenGLShaderProgram& program, const char* name)
+{
+    return glGetUniformLocation (program.getProgramID(), name);
+}

@@ -23,17 +23,7 @@ void main()
 }
 )";
 
-// Nothing below the display's bottom row is drawn.
-const juce::String WaveUIGL::fragmentShader_ = R"(
-uniform vec2 fragYRange;
-varying vec4 destinationColour;
-void main()
-{
-    if (gl_FragCoord.y <= fragYRange.x)
-        discard;
-    gl_FragColor = destinationColour;
-}
-)";
+const juce::String WaveUIGL::fragmentShader_ = GLDisplayDrawing::levelFragmentShader;
 
 WaveUIGL::WaveUIGL() : GLSubComponent ({}, nullptr)
 {
@@ -145,18 +135,13 @@ void WaveUIGL::copyForGL (Snapshot& into) const
 void WaveUIGL::newOpenGLContextCreated()
 {
     GLSubComponent::newOpenGLContextCreated();
-    if (context == nullptr)
+    if (! GLDisplayDrawing::replaceProgram (context, program, vertexShader_, fragmentShader_))
         return;
-    if (auto built = GLDisplayDrawing::buildProgram (*context, vertexShader_, fragmentShader_))
-    {
-        program = std::move (built);
-        const auto id = program->getProgramID();
-        amplitudeAt = glGetAttribLocation (id, "amplitude");
-        pointXAt = glGetAttribLocation (id, "pointX");
-        sourceColourAt = glGetUniformLocation (id, "sourceColour");
-        yRangeAt = glGetUniformLocation (id, "yRange");
-        fragYRangeAt = glGetUniformLocation (id, "fragYRange");
-    }
+    amplitudeAt = GLDisplayDrawing::attribute (*program, "amplitude");
+    pointXAt = GLDisplayDrawing::attribute (*program, "pointX");
+    sourceColourAt = GLDisplayDrawing::uniform (*program, "sourceColour");
+    yRangeAt = GLDisplayDrawing::uniform (*program, "yRange");
+    fragYRangeAt = GLDisplayDrawing::uniform (*program, "fragYRange");
 }
 
 void WaveUIGL::openGLContextClosing()
