@@ -94,3 +94,27 @@ TEST (HostEditor, WhilePlayedNotesHoldTheKeyboardAndMeterShowThem)
     const auto meter = juce::Point<int> (1175, 290 + 35 + 95);
     EXPECT_GT (playing.getPixelAt (meter.x, meter.y).getGreen(), quiet.getPixelAt (meter.x, meter.y).getGreen() + 60);
 }
+
+TEST (HostEditor, TheEQPageDrawnThroughOpenGLShowsWhatSoftwarePaintingShows)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    const auto software = snapshot ({ "--page", "eq" });
+    const auto gl = snapshot ({ "--page", "eq", "--gl" });
+    ASSERT_TRUE (software.isValid() && gl.isValid());
+
+    // The lower half: its background comes from the GL's texture, its widgets are composited over it.
+    int far = 0, samples = 0;
+    juce::SortedSet<juce::uint32> colours;
+    for (int y = 300; y < 575; y += 5)
+        for (int x = 5; x < 1245; x += 7)
+        {
+            const auto a = software.getPixelAt (x, y), b = gl.getPixelAt (x, y);
+            colours.add (b.getARGB());
+            ++samples;
+            if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 24)
+                ++far;
+        }
+    EXPECT_GT (colours.size(), 8) << "the page is not blank";
+    EXPECT_LT (far, samples / 50) << "red and blue kept, page upright, widgets on top";
+}
