@@ -41,6 +41,8 @@ public:
 
     /** Whether the displays use the GL ("GLEnabled" not "false" when the editor was built). */
     void setGLUse (bool use) { glUse = use; }
+    /** GL is in use unless the "GLEnabled" setting reads "false" in any letter case. */
+    static bool glWantedBy (const juce::String& glEnabledSetting) { return ! glEnabledSetting.equalsIgnoreCase ("false"); }
     bool isGLUsed() const { return glUse; }
     /** The editor shows or leaves the effects page: with GL in use, the GL starts
         300 ms after the page shows and stops when it is left. */

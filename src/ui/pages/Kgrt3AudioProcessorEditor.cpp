@@ -352,7 +352,7 @@ void Kgrt3AudioProcessorEditor::initFXPanel()
         page->getPanel().showUnit (KVFXPanelV1::unitForName (juce::String::fromUTF8 (unit)));
     // The displays use the GL unless the settings say "false"; a development host may ask for software.
     const char* hostGL = std::getenv ("KGRT_EDITOR_GL");
-    page->getPanel().setGLUse (! KVSettingsWriter::read ("GLEnabled").equalsIgnoreCase ("false")
+    page->getPanel().setGLUse (KVFXPanelV1::glWantedBy (KVSettingsWriter::read ("GLEnabled"))
                                && ! (hostGL != nullptr && juce::String (hostGL) == "off"));
     fxPage = std::move (page);
     addLowerPage (*fxPage);

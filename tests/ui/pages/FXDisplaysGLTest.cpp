@@ -263,6 +263,15 @@ TEST (FXPageGL, WithGLOnThePagesLeaveTheirBackgroundsAndDisplaysToTheGLAndGetThe
     EXPECT_EQ (kittest::paint (panel).getPixelAt (empty.x, empty.y), background);
 }
 
+TEST (FXPageGL, TheGLIsInUseUnlessTheSettingSaysFalseInAnyCase)
+{
+    const struct { const char* setting; bool wanted; } cases[] = {
+        { "true", true }, { "false", false }, { "FALSE", false }, { "False", false }, { "", true }, { "no", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (KVFXPanelV1::glWantedBy (c.setting), c.wanted) << c.setting;
+}
+
 TEST (FXPageGL, ThePageStartsTheGLOnlyWhenInUseAndAfterItShows)
 {
     FXPage t;
