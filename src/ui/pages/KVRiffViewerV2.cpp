@@ -101,5 +101,5 @@ void KVRiffViewerV2::paint (juce::Graphics& g)
     }
     g.drawText ("FX", 7, 117, 28, 11, juce::Justification::centred, true);
     if (riffer.vodivuzi != nullptr)
-        g.drawText ("Str", 15, laneHeight + 115, 14, 11, juce::Justification::centred, true);
+        g.drawFittedText ("Str", 15, laneHeight + 115, 14, 11, juce::Justification::centred, 1, 0.6f);   // squeezed, not cut
 }

@@ -428,3 +428,25 @@ TEST (RiffViewer, FramesTheGridAndFollowsTheSelection)
     t.page->applyGuiFlag (kgFlagRiffPosition);
     EXPECT_EQ (t.page->getViewport().getViewPositionX(), 34 * 40 - 544);
 }
+
+TEST (RiffViewer, StringNamesSitBesideTheirLanes)
+{
+    struct Case { int strings; std::vector<int> dotYs; };
+    const Case cases[] = { { 6, { 49, 61, 73, 85, 97, 109 } }, { 4, { 49, 67, 85, 103 } } };
+    for (const auto& c : cases)
+    {
+        RiffTools t;
+        t.riffer().stringCount = c.strings;
+        juce::Image out (juce::Image::ARGB, KVRiffViewerV2::width, KVRiffViewerV2::height, true);
+        {
+            juce::Graphics g (out);
+            t.page->getViewer().paint (g);
+        }
+        std::vector<int> ys;
+        for (int y = 0; y < KVRiffViewerV2::height; ++y)
+            if (out.getPixelAt (36, y).getAlpha() > 0 && (ys.empty() || ys.back() < y - 3))
+                ys.push_back (y);
+        EXPECT_EQ (ys, c.dotYs) << c.strings << " strings";
+        t.riffer().stringCount = 6;
+    }
+}
