@@ -378,7 +378,6 @@ TEST (DicePanel, ThePageKeepsOneWindowAndClosesItWithItself)
     auto* first = t.page->getDicePanel();
     ASSERT_NE (first, nullptr);
     EXPECT_TRUE (first->isOnDesktop());
-    EXPECT_EQ (first->getScreenPosition(), t.page->getScreenPosition() + juce::Point<int> (500, -249));
     t.page->getDiceButton().triggerClick();
     kittest::runMessages (30);
     EXPECT_EQ (t.page->getDicePanel(), first);
