@@ -414,6 +414,11 @@ bool PicturePainter::readManifest (const juce::String& text, juce::Array<Picture
     return true;
 }
 
+void PicturePainter::drawButtonFace (juce::Graphics& g, Rectangle<float> area, bool hover, bool pressed)
+{
+    buttonFace (g, area, hover, pressed);
+}
+
 juce::Image PicturePainter::draw (const PictureSpec& spec)
 {
     juce::Image image (juce::Image::ARGB, spec.width, spec.height * spec.frames, true, juce::SoftwareImageType());

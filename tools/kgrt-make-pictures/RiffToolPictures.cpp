@@ -37,17 +37,6 @@ void panel (juce::Graphics& g, Rectangle<float> r)
     g.drawRect (r.reduced (1.0f), 1.0f);
 }
 
-void buttonFace (juce::Graphics& g, Rectangle<float> r, bool down)
-{
-    auto body = r.reduced (1.0f);
-    const auto top = down ? Colour (0xff24272b) : Colour (0xff474c53);
-    const auto bottom = down ? Colour (0xff30343a) : Colour (0xff26292d);
-    g.setGradientFill (juce::ColourGradient (top, body.getX(), body.getY(), bottom, body.getX(), body.getBottom(), false));
-    g.fillRoundedRectangle (body, 3.0f);
-    g.setColour (rim);
-    g.drawRoundedRectangle (body, 3.0f, 1.0f);
-}
-
 void die (juce::Graphics& g, Rectangle<float> r, Colour c)
 {
     const auto face = r.withSizeKeepingCentre (r.getWidth() * 0.62f, r.getWidth() * 0.62f);
@@ -73,7 +62,7 @@ void bendCurve (juce::Graphics& g, Rectangle<float> r, Colour c)
 
 void icon (juce::Graphics& g, const juce::String& which, Rectangle<float> r, bool down)
 {
-    buttonFace (g, r, down);
+    PicturePainter::drawButtonFace (g, r, false, down);
     const auto c = down ? amber : ink;
     if (which == "dice")
         die (g, r, c);
