@@ -256,7 +256,7 @@ void KVRiffPanelV3::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xFF1C1C1C));
     g.setColour (juce::Colour (0xFF2A2A2A));
-    g.fillRect (riffViewer->getBounds().withTrimmedLeft (KVRiffViewerV2::viewportX));
+    g.fillRect (riffViewer->getX() + KVRiffViewerV2::viewportX, riffViewer->getY(), KVRiffMapV2::visibleWidth, riffViewer->getHeight());
 }
 
 void KVRiffPanelV3::resized()
