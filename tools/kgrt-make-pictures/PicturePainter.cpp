@@ -4,6 +4,7 @@
 #include "StrumPagePictures.h"
 #include "TabPagePictures.h"
 #include "AmpPagePictures.h"
+#include "RiffToolPictures.h"
 #include "PresetSettingsPictures.h"
 
 namespace
@@ -413,6 +414,11 @@ bool PicturePainter::readManifest (const juce::String& text, juce::Array<Picture
     return true;
 }
 
+void PicturePainter::drawButtonFace (juce::Graphics& g, Rectangle<float> area, bool hover, bool pressed)
+{
+    buttonFace (g, area, hover, pressed);
+}
+
 juce::Image PicturePainter::draw (const PictureSpec& spec)
 {
     juce::Image image (juce::Image::ARGB, spec.width, spec.height * spec.frames, true, juce::SoftwareImageType());
@@ -462,5 +468,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (TabPagePictures::draw (g, spec, frame, r)) {}
     else if (AmpPagePictures::draw (g, spec, frame, r)) {}
     else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
+    else if (RiffToolPictures::draw (g, spec, frame, r)) {}
     else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }

@@ -25,6 +25,9 @@ public:
     /** The whole strip of one row; an invalid image for an unknown painter. */
     static juce::Image draw (const PictureSpec& spec);
 
+    /** The kit's raised push-button face, for painters of other files. */
+    static void drawButtonFace (juce::Graphics& g, juce::Rectangle<float> area, bool hover, bool pressed);
+
 private:
     static void drawFrame (juce::Graphics& g, const PictureSpec& spec, int frame, juce::Rectangle<float> area);
 };

@@ -70,6 +70,8 @@ public:
     int getActiveTool() const { return activeTool; }
     int getChosenTool() const { return chosenTool; }
     int getStepCount() const;
+    /** The step the riff plays now, or -1 while it is stopped. */
+    int playStep() const;
 
     std::function<void (KVRiffNote*)> strumClickCallback;
     /** Reports a refused edit (undo at the start of the history, a paste that does not fit). */
@@ -103,7 +105,6 @@ private:
 
     int stringCount() const;
     int stepsPerBeat() const;
-    int playStep() const;
     bool strumLaneShown() const { return hasStrumLane; }
     int laneOfY (int y) const;
     KVRiffNote* insertNoteAt (Cell cell, bool ctrl);

@@ -4,6 +4,10 @@
 #include "params/LocalParameters.h"
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
+#include "plugin/LocalPluginController.h"
+#include "ui/foundation/KVPictures.h"
+#include "ui/pages/KVBendMap.h"
+#include "ui/pages/KVRiffDicePanelV3.h"
 
 namespace
 {
@@ -15,9 +19,9 @@ const int toolOfButton[] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool, KVR
                              KVRiffMapV2::eraseTool, KVRiffMapV2::splitTool, KVRiffMapV2::glueTool };
 } // namespace
 
-KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l, KVPluginController* c,
+KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList* l, KVPluginController* c,
                               Kgrt3AudioProcessorEditor*)
-    : riffer (r), list (l), controller (c)
+    : riffer (r), pluginApi (api), list (l), controller (c)
 {
     reportFailure = [] (const juce::String& title, const juce::String& message)
     {
@@ -35,13 +39,7 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l,
     loadButton.onClick = [this] { fileOperation (loadRiff); };
     saveButton.onClick = [this] { fileOperation (saveRiff); };
     setSize (pageWidth, pageHeight);
-    viewport.setBounds (87, 49, KVRiffMapV2::visibleWidth, 165);
-    viewport.setScrollBarsShown (false, true);
-    grid = std::make_unique<KVRiffMapV2> (riffer, controller, &viewport, riffer.vodivuzi != nullptr);
-    grid->addChangeListener (this);
-    grid->feedbackOn = [l] { return l != nullptr && l->getParameter (feedbackParameterId) > 0.5f; };
-    viewport.setViewedComponent (grid.get(), false);
-    addAndMakeVisible (viewport);
+    initRiffTools();
 
     nameLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (nameLabel);
@@ -99,7 +97,7 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l,
         {
             const int measures = riffer.editedRiff != nullptr ? riffer.editedRiff->measures : 1;
             if (measures >= 2 && measureButtons[i]->getToggleState())
-                viewport.setViewPosition (juce::roundToInt (4.0 * i / measures * grid->getWidth()), 0);
+                getViewport().setViewPosition (juce::roundToInt (4.0 * i / measures * grid->getWidth()), 0);
         };
         addChildComponent (b);
     }
@@ -111,6 +109,7 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l,
 
 KVRiffPanelV3::~KVRiffPanelV3()
 {
+    closeRiffTools();
     grid->removeChangeListener (this);
 }
 
@@ -228,8 +227,14 @@ void KVRiffPanelV3::onNumMeasuresChanged()
     }
 }
 
-void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster*)
+void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (bendMap != nullptr && source == bendMap)
+    {
+        riffer.riffModified();
+        grid->repaint();
+        return;
+    }
     // Undo and redo may bring back another length or grid with the riff.
     if (auto* riff = riffer.editedRiff; riff != nullptr
         && (juce::jlimit (0, numTimeSignatures - 1, (int) riff->timeSignature) != riffer.timeSignature
@@ -238,6 +243,7 @@ void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster*)
         riffChanged();
     updateToolButtons();
     nameLabel.setVisible (grid->getSelection().empty());
+    followSelectionInBendMap();
 }
 
 void KVRiffPanelV3::updateToolButtons()
@@ -250,7 +256,7 @@ void KVRiffPanelV3::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xFF1C1C1C));
     g.setColour (juce::Colour (0xFF2A2A2A));
-    g.fillRect (viewport.getBounds());
+    g.fillRect (riffViewer->getX() + KVRiffViewerV2::viewportX, riffViewer->getY(), KVRiffMapV2::visibleWidth, riffViewer->getHeight());
 }
 
 void KVRiffPanelV3::resized()
@@ -277,6 +283,7 @@ void KVRiffPanelV3::resized()
     measuresSlider.setBounds (1120, barY, 90, 26);
     for (int i = 0; i < measurePageCount; ++i)
         measureButtons[i]->setTopLeftPosition (measureButtons[i]->getX(), h - 70);
+    layoutRiffTools();
 }
 
 bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
@@ -423,4 +430,111 @@ void KVRiffPanelV3::changeTimeSignature (int index)
     riffer.setTimeSignature (index);
     riffer.riffModified();
     grid->resetForRiff();
+}
+
+// The grid's viewer, the riff generator and the bend editor ------------------------------
+
+void KVRiffPanelV3::initRiffTools()
+{
+    static const int noDisplaySetting = 0;
+    static const bool noAutoScroll = false;
+    auto* l = list;
+    juce::ChangeListener* self = this;
+    riffViewer = std::make_unique<KVRiffViewerV2> (
+        self, riffer, controller, l != nullptr ? l->riffNoteDisplay : noDisplaySetting,
+        l != nullptr ? l->riffAutoScroll : noAutoScroll,
+        [l] { return l != nullptr && l->getParameter (feedbackParameterId) > 0.5f; }, nullptr);
+    riffViewer->setTopLeftPosition (40, 49);
+    addAndMakeVisible (*riffViewer);
+    grid = &riffViewer->getGrid();
+
+    diceButton = std::make_unique<FXClickButton> (nullptr, KVPictures::get ("riffDiceButton"));
+    diceButton->setTooltip (TRANS ("Open Riff Dice Window"));
+    diceButton->onClick = [this] { openDicePanel(); };
+    addAndMakeVisible (*diceButton);
+    bendEditorButton = std::make_unique<FXClickButton> (nullptr, KVPictures::get ("riffBendEditorButton"));
+    bendEditorButton->setTooltip (TRANS ("Open Bend Editor"));
+    bendEditorButton->onClick = [this] { openBendMap(); };
+    addChildComponent (*bendEditorButton);
+}
+
+void KVRiffPanelV3::layoutRiffTools()
+{
+    if (diceButton == nullptr)
+        return;   // sized before the tools are built
+    // The dice button sits in the free gap of the bottom bar, before the time signature.
+    diceButton->setBounds (918, getHeight() - 35, 26, 26);
+    bendEditorButton->setBounds (1117, 23, 26, 26);
+}
+
+void KVRiffPanelV3::placePopup (juce::Component& popup, juce::Point<int> offset)
+{
+    if (! popup.isOnDesktop())
+    {
+        popup.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+        popup.setVisible (true);
+    }
+    popup.setAlwaysOnTop (list != nullptr && list->dialogsOnTop);
+    popup.toFront (true);
+    popup.setTopLeftPosition (getScreenPosition() + offset);
+}
+
+void KVRiffPanelV3::openDicePanel()
+{
+    if (dicePanel == nullptr)
+        dicePanel = new KVRiffDicePanelV3 (&dicePanel, pluginApi, list, &riffer, this, controller);
+    placePopup (*dicePanel, { 500, -249 });
+}
+
+void KVRiffPanelV3::openBendMap()
+{
+    delete bendMap;
+    bendMap = nullptr;
+    const auto& selection = grid->getSelection();
+    auto* note = selection.empty() ? nullptr : *selection.begin();
+    if (note == nullptr || note->kind != KVRiffNote::stringNote)
+        return;
+    bendMap = new KVBendMap (&bendMap, riffer.editedRiff, note);
+    bendMap->addChangeListener (static_cast<juce::ChangeListener*> (this));
+    placePopup (*bendMap, { 500, -177 });
+}
+
+void KVRiffPanelV3::followSelectionInBendMap()
+{
+    // The bend editor shows the first selected string note and nothing else, so
+    // it lets go of a note as soon as undo, a load or a deletion drops the selection.
+    const auto& selection = grid->getSelection();
+    auto* first = selection.empty() ? nullptr : *selection.begin();
+    const bool stringNote = first != nullptr && first->kind == KVRiffNote::stringNote;
+    bendEditorButton->setVisible (stringNote);
+    if (bendMap != nullptr)
+        bendMap->setNote (stringNote ? first : nullptr);
+}
+
+void KVRiffPanelV3::bendTypeChanged()
+{
+    if (bendMap != nullptr)
+        bendMap->repaint();
+}
+
+void KVRiffPanelV3::closeRiffTools()
+{
+    delete bendMap;
+    bendMap = nullptr;
+    delete dicePanel;
+    dicePanel = nullptr;
+}
+
+void KVRiffPanelV3::applyGuiFlag (int flag)
+{
+    switch (flag)
+    {
+        case kgFlagRiffPosition: riffViewer->followPlayPosition(); break;
+        case kgFlagRiffChanged:
+            riffChanged();
+            followSelectionInBendMap();
+            break;
+        case kgFlagRiffPage: riffViewer->refresh(); break;
+        default: break;
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/foundation/FXClickButton.h"
 #include "ui/pages/KVRiffMapV2.h"
+#include "ui/pages/KVRiffViewerV2.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,6 +16,8 @@ class KVPluginExtAPI;
 class KVPluginController;
 class KNGParameterList;
 class Kgrt3AudioProcessorEditor;
+class KVBendMap;
+class KVRiffDicePanelV3;
 
 /** The riff page: the riff grid in its scrolling view, the edit and tool
     buttons, the quantize box and the measure buttons that jump through a
@@ -57,10 +61,25 @@ public:
     std::function<void (std::function<void (bool)>)> confirmDiscard;
 
     KVRiffMapV2& getGrid() { return *grid; }
-    juce::Viewport& getViewport() { return viewport; }
+    KVRiffViewerV2& getViewer() { return *riffViewer; }
+    juce::Viewport& getViewport() { return riffViewer->getViewport(); }
     juce::Button& getMeasureButton (int i) { return *measureButtons[i]; }
     juce::ComboBox& getQuantizeBox() { return quantizeBox; }
     juce::Slider& getMeasuresSlider() { return measuresSlider; }
+
+    // The riff generator and the bend editor, floating windows of the page.
+    /** Opens the dice window, or brings the open one to the front at its place. */
+    void openDicePanel();
+    /** Opens a fresh bend editor on the first selected string note. */
+    void openBendMap();
+    KVRiffDicePanelV3* getDicePanel() const { return dicePanel; }
+    KVBendMap* getBendMap() const { return bendMap; }
+    juce::Button& getDiceButton() { return *diceButton; }
+    juce::Button& getBendEditorButton() { return *bendEditorButton; }
+    /** The note's bend type was changed elsewhere: the bend editor shows the new curve. */
+    void bendTypeChanged();
+    /** The controller's refresh: the riff plays on (follow it), was replaced (re-read it) or its display settings changed. */
+    void applyGuiFlag (int flag);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -73,15 +92,22 @@ private:
     void quantizeChosen();
     void updateToolButtons();
 
+    void initRiffTools();
+    void layoutRiffTools();
+    void followSelectionInBendMap();
+    void closeRiffTools();
+    void placePopup (juce::Component& popup, juce::Point<int> offset);
+
     void afterConfirm (std::function<void()> action);
     void chooseFile (bool forSaving);
 
     KVRiffer& riffer;
+    KVPluginExtAPI* pluginApi;
     KNGParameterList* list;
     KVPluginController* controller;
     std::unique_ptr<juce::FileChooser> chooser;
-    juce::Viewport viewport;
-    std::unique_ptr<KVRiffMapV2> grid;
+    std::unique_ptr<KVRiffViewerV2> riffViewer;
+    KVRiffMapV2* grid = nullptr;   // inside riffViewer
     juce::Label nameLabel;
     juce::TextButton newButton { "New" }, loadButton { "Load" }, saveButton { "Save" }, editButton { "Edit" }, undoButton { "Undo" }, redoButton { "Redo" }, legatoButton { "Legato" },
         restrictButton { "Restrict" };
@@ -90,4 +116,7 @@ private:
     juce::Slider measuresSlider { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
     juce::OwnedArray<juce::TextButton> measureButtons;
     int measurePageCount = 0;
+    std::unique_ptr<FXClickButton> diceButton, bendEditorButton;
+    KVRiffDicePanelV3* dicePanel = nullptr;   // owned; a desktop window while it exists
+    KVBendMap* bendMap = nullptr;             // owned; a desktop window while it exists
 };

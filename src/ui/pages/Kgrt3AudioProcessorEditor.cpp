@@ -635,6 +635,12 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
             if (auto* strum = dynamic_cast<KGStrumPanelV2*> (strumPage.get()))
                 strum->applyGuiFlag (flag);
             break;
+        case kgFlagRiffPosition:
+        case kgFlagRiffChanged:
+        case kgFlagRiffPage:
+            if (auto* riff = dynamic_cast<KVRiffPanelV3*> (riffPage.get()))
+                riff->applyGuiFlag (flag);
+            break;
         case kgFlagTabPosition:
             if (auto* tab = dynamic_cast<KVTabPanelV1*> (tabPage.get()))
                 tab->cursorMoved();
