@@ -4,18 +4,23 @@
 #include "params/LocalParameters.h"
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
+#include "ui/pages/KVRiffCommandBar.h"
+#include "ui/pages/KVRiffLoadWindowV1.h"
+#include "ui/pages/KVRiffNoteInspector.h"
+#include "ui/pages/KVRiffSaveWindowV1.h"
 
 namespace
 {
 constexpr int pageWidth = 1250, pageHeight = 290;
 constexpr int feedbackParameterId = 34;   // "R-Feedback"
+constexpr int syncParameterId = 41;       // "R-Sync Toggle"
 constexpr int measureRowX = 87, measureRowWidth = 1090;
 const char* const toolNames[] = { "Select", "Move", "Draw", "Erase", "Split", "Glue" };
 const int toolOfButton[] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool, KVRiffMapV2::drawTool,
                              KVRiffMapV2::eraseTool, KVRiffMapV2::splitTool, KVRiffMapV2::glueTool };
 } // namespace
 
-KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l, KVPluginController* c,
+KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList* l, KVPluginController* c,
                               Kgrt3AudioProcessorEditor*)
     : riffer (r), list (l), controller (c)
 {
@@ -104,6 +109,8 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI*, KNGParameterList* l,
         addChildComponent (b);
     }
 
+    buildInspector();
+    buildCommands (api);
     setWantsKeyboardFocus (true);
     riffChanged();
     resized();
@@ -209,6 +216,8 @@ void KVRiffPanelV3::riffChanged()
         measuresSlider.setValue (riffer.editedRiff->measures, juce::dontSendNotification);
     grid->resetForRiff();
     onNumMeasuresChanged();
+    if (commands != nullptr)
+        commands->refresh();
     repaint();
 }
 
@@ -228,8 +237,13 @@ void KVRiffPanelV3::onNumMeasuresChanged()
     }
 }
 
-void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster*)
+void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (riffLoadWindow != nullptr && source == riffLoadWindow.get())
+    {
+        riffChanged();   // the library has read the chosen riff into the edited one
+        return;
+    }
     // Undo and redo may bring back another length or grid with the riff.
     if (auto* riff = riffer.editedRiff; riff != nullptr
         && (juce::jlimit (0, numTimeSignatures - 1, (int) riff->timeSignature) != riffer.timeSignature
@@ -237,7 +251,8 @@ void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster*)
             || juce::jlimit (1, 64, (int) riff->measures) * riffer.stepsPerMeasure != riffer.totalSteps))
         riffChanged();
     updateToolButtons();
-    nameLabel.setVisible (grid->getSelection().empty());
+    if (inspector != nullptr)
+        inspector->checkMapStatus();
 }
 
 void KVRiffPanelV3::updateToolButtons()
@@ -277,6 +292,8 @@ void KVRiffPanelV3::resized()
     measuresSlider.setBounds (1120, barY, 90, 26);
     for (int i = 0; i < measurePageCount; ++i)
         measureButtons[i]->setTopLeftPosition (measureButtons[i]->getX(), h - 70);
+    if (commands != nullptr)
+        commands->layout (h);
 }
 
 bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
@@ -289,6 +306,8 @@ bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
         fileOperation (loadRiff);
     else if (mods.isCommandDown() && c == 's')
         fileOperation (mods.isShiftDown() ? saveRiffAs : saveRiff);
+    else if (key.getKeyCode() == juce::KeyPress::spaceKey && commands != nullptr)
+        commands->playButton->triggerClick();
     // Keys pressed on the grid reach it first and then come here.
     if (! grid->hasKeyboardFocus (false))
         grid->keyPressed (key);
@@ -328,39 +347,21 @@ void KVRiffPanelV3::fileOperation (int operation)
                               riffChanged();
                           });
             break;
-        case loadRiff: afterConfirm ([this] { chooseFile (false); }); break;
+        case loadRiff: afterConfirm ([this] { showRiffLibrary(); }); break;
         case saveRiff:
         {
             const auto& riff = *riffer.editedRiff;
             if (riff.folder.isEmpty())
-                chooseFile (true);
+                openSaveDialog();
             else
                 saveToFile (KVRiffFile::getFile (list->getRiffData()));
             break;
         }
-        case saveRiffAs: chooseFile (true); break;
+        case saveRiffAs: openSaveDialog(); break;
+        case importMidi: chooseMidiFile (false); break;
+        case exportMidi: chooseMidiFile (true); break;
         default: break;
     }
-}
-
-void KVRiffPanelV3::chooseFile (bool forSaving)
-{
-    const juce::String pattern = juce::String ("*.") + KVRiffFile::extension;
-    const auto start = riffer.editedRiff->folder.isNotEmpty() ? juce::File (riffer.editedRiff->folder)
-                                                              : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    chooser = std::make_unique<juce::FileChooser> (TRANS (forSaving ? "Save Riff" : "Load Riff"), start, pattern);
-    const int flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync (flags, [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), forSaving] (const juce::FileChooser& fc)
-                          {
-                              const auto file = fc.getResult();
-                              if (safe == nullptr || file == juce::File())
-                                  return;
-                              if (forSaving)
-                                  safe->saveToFile (file.withFileExtension (KVRiffFile::extension));
-                              else
-                                  safe->loadFromFile (file);
-                          });
 }
 
 bool KVRiffPanelV3::saveToFile (const juce::File& file)
@@ -423,4 +424,132 @@ void KVRiffPanelV3::changeTimeSignature (int index)
     riffer.setTimeSignature (index);
     riffer.riffModified();
     grid->resetForRiff();
+}
+
+// --- Library and save dialog -----------------------------------------------------
+
+bool KVRiffPanelV3::isSynced() const
+{
+    return list != nullptr && list->getParameter (syncParameterId) > 0.5f;
+}
+
+void KVRiffPanelV3::showRiffLibrary()
+{
+    auto* manager = list->getPresetManager (riffPreset);
+    if (manager == nullptr)
+        return;
+    manager->refreshContent();
+    if (riffLoadWindow == nullptr)
+    {
+        riffLoadWindow = std::make_unique<KVRiffLoadWindowV1> (*list, *manager, list->dialogsOnTop);
+        riffLoadWindow->addChangeListener (this);
+    }
+    riffLoadWindow->present();
+}
+
+KVRiffSaveWindowV1& KVRiffPanelV3::makeSaveDialog()
+{
+    auto* manager = list->getPresetManager (riffPreset);
+    jassert (manager != nullptr && riffer.editedRiff != nullptr);
+    // While synced the riff plays at the host's tempo, so that is the tempo it is saved with.
+    const int tempo = isSynced() ? (int) list->bpm : (int) riffer.editedRiff->tempo;
+    if (riffSaveWindow != nullptr)
+        riffSaveWindow->removeFromDesktop();
+    riffSaveWindow.reset();
+    riffSaveWindow = std::make_unique<KVRiffSaveWindowV1> (*list, *manager, *riffer.editedRiff, riffer.timeSignature,
+                                                           riffer.quantize, tempo);
+    return *riffSaveWindow;
+}
+
+void KVRiffPanelV3::openSaveDialog()
+{
+    if (list->getPresetManager (riffPreset) == nullptr)
+        return;
+    auto& dialog = makeSaveDialog();
+    dialog.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    dialog.setAlwaysOnTop (true);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        dialog.setCentrePosition (display->userArea.getCentre());
+    dialog.setVisible (true);
+    dialog.enterModalState (true, juce::ModalCallbackFunction::forComponent (riffSaved, this), false);
+}
+
+void KVRiffPanelV3::riffSaved (int result, KVRiffPanelV3* page)
+{
+    if (result <= 0 || page == nullptr || page->riffer.editedRiff == nullptr)
+        return;
+    // The page follows the saved header; unsynced, the riffer also takes its tempo.
+    page->riffChanged();
+    if (! page->isSynced())
+        page->riffer.applySyncToggle (false, page->list->bpm);
+}
+
+// --- Playback commands and MIDI files ------------------------------------------
+
+void KVRiffPanelV3::buildCommands (KVPluginExtAPI* api)
+{
+    commands = std::make_unique<KVRiffCommandBar> (*this, riffer, api, list, controller);
+    commands->onFileOperation = [this] (int op) { fileOperation (op); };
+    // Playback locks the inspector and the grid, however it was started.
+    commands->onPlayChanged = [this] (bool playing) { inspector->updateControlsStatus (playing); };
+    inspector->updateControlsStatus (commands->playButton->getToggleState());
+}
+
+void KVRiffPanelV3::buildInspector()
+{
+    inspector = std::make_unique<KVRiffNoteInspector> (*this, riffer, *grid, nameLabel);
+    inspector->checkMapStatus();
+}
+
+void KVRiffPanelV3::chooseMidiFile (bool forExport)
+{
+    const juce::String patterns ("*.mid;*.midi");
+    if (! forExport)
+    {
+        chooser = std::make_unique<juce::FileChooser> (TRANS ("Import Midi"), juce::File(), patterns);
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safe = juce::Component::SafePointer<KVRiffPanelV3> (this)] (const juce::FileChooser& fc) {
+                                  if (safe != nullptr && fc.getResult() != juce::File())
+                                      safe->importMidiFile (fc.getResult());
+                              });
+        return;
+    }
+    const juce::File start (riffer.generateFile());
+    chooser = std::make_unique<juce::FileChooser> (TRANS ("Export Midi"), start, patterns);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [safe = juce::Component::SafePointer<KVRiffPanelV3> (this)] (const juce::FileChooser& fc) {
+                              if (safe != nullptr && fc.getResult() != juce::File())
+                                  safe->exportMidiTo (fc.getResult());
+                          });
+}
+
+bool KVRiffPanelV3::importMidiFile (const juce::File& file)
+{
+    // Only a MIDI file reaches the parser, and a playing riff is not replaced.
+    if (riffer.isOn() || ! KVRiffMapV2::isMidiFilePath (file.getFullPathName()))
+        return false;
+    if (! riffer.convertMidiToRiff (file.getFullPathName(), 0, false, 0, false))
+    {
+        reportFailure (TRANS ("Import Midi"), TRANS ("The MIDI file could not be read:") + " " + file.getFullPathName());
+        return false;
+    }
+    riffer.riffInital (true);
+    riffChanged();
+    return true;
+}
+
+bool KVRiffPanelV3::exportMidiTo (const juce::File& target)
+{
+    const juce::File written (riffer.generateFile());
+    if (target == written)
+        return true;
+    // Written beside the target and renamed over it: the target is never
+    // deleted before its replacement exists.
+    juce::TemporaryFile replacement (target);
+    const bool ok = written.existsAsFile() && written.copyFileTo (replacement.getFile())
+                    && replacement.overwriteTargetFileWithTemporary();
+    if (! ok)
+        reportFailure (TRANS ("Export Midi"), TRANS ("The MIDI file could not be written to") + " " + target.getFullPathName());
+    return ok;
 }

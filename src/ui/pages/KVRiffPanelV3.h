@@ -14,6 +14,10 @@ class KVPluginExtAPI;
 class KVPluginController;
 class KNGParameterList;
 class Kgrt3AudioProcessorEditor;
+class KVRiffCommandBar;
+class KVRiffNoteInspector;
+class KVRiffLoadWindowV1;
+class KVRiffSaveWindowV1;
 
 /** The riff page: the riff grid in its scrolling view, the edit and tool
     buttons, the quantize box and the measure buttons that jump through a
@@ -43,8 +47,9 @@ public:
     void changeMeasures (int measures);
     void changeTimeSignature (int index);
 
-    enum FileOperation { newRiff = 1, loadRiff, saveRiff, saveRiffAs };
-    /** New, Load, Save and Save As; New and Load ask before an unsaved riff is dropped. */
+    enum FileOperation { newRiff = 1, loadRiff, saveRiff, saveRiffAs, importMidi, exportMidi };
+    /** New, Load (the library), Save, Save As (the save dialog), Import and
+        Export MIDI; New and Load ask before an unsaved riff is dropped. */
     void fileOperation (int operation);
     /** Writes the riff to its own file; a failed write is reported and leaves the riff unsaved. */
     bool saveToFile (const juce::File& file);
@@ -55,6 +60,24 @@ public:
     std::function<void (const juce::String&, const juce::String&)> reportFailure;
     /** Asks whether unsaved changes may be dropped; answers through the callback (closing the box is No). */
     std::function<void (std::function<void (bool)>)> confirmDiscard;
+
+    /** Rebuilds the riff from a MIDI file (.mid or .midi) unless the riff is
+        playing; the imported riff counts as saved. False when nothing changed. */
+    bool importMidiFile (const juce::File& file);
+    /** Writes the riff as a MIDI file. The target is replaced in one step
+        (written beside it first), so a failed export leaves it as it was;
+        a failure is reported. */
+    bool exportMidiTo (const juce::File& target);
+    KVRiffCommandBar& getCommands() { return *commands; }
+    KVRiffNoteInspector& getInspector() { return *inspector; }
+    juce::Label& getNameLabel() { return nameLabel; }
+
+    /** The save dialog's completion: a result above 0 means the riff file was written. */
+    static void riffSaved (int result, KVRiffPanelV3* page);
+    /** Builds a new save dialog for the edited riff (replacing the last one). */
+    KVRiffSaveWindowV1& makeSaveDialog();
+    KVRiffSaveWindowV1* getSaveDialog() { return riffSaveWindow.get(); }
+    KVRiffLoadWindowV1* getLoadWindow() { return riffLoadWindow.get(); }
 
     KVRiffMapV2& getGrid() { return *grid; }
     juce::Viewport& getViewport() { return viewport; }
@@ -74,7 +97,12 @@ private:
     void updateToolButtons();
 
     void afterConfirm (std::function<void()> action);
-    void chooseFile (bool forSaving);
+    void buildCommands (KVPluginExtAPI* api);
+    void buildInspector();
+    void chooseMidiFile (bool forExport);
+    void showRiffLibrary();
+    void openSaveDialog();
+    bool isSynced() const;
 
     KVRiffer& riffer;
     KNGParameterList* list;
@@ -90,4 +118,8 @@ private:
     juce::Slider measuresSlider { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
     juce::OwnedArray<juce::TextButton> measureButtons;
     int measurePageCount = 0;
+    std::unique_ptr<KVRiffCommandBar> commands;
+    std::unique_ptr<KVRiffNoteInspector> inspector;
+    std::unique_ptr<KVRiffLoadWindowV1> riffLoadWindow;   // built on first use, then only shown and hidden
+    std::unique_ptr<KVRiffSaveWindowV1> riffSaveWindow;   // rebuilt by every Save As
 };
