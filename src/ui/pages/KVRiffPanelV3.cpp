@@ -1,7 +1,9 @@
 #include "ui/pages/KVRiffPanelV3.h"
 
 #include "generators/KVRiffer.h"
+#include "generators/KVVodivuzi.h"
 #include "params/LocalParameters.h"
+#include "plugin/LocalPluginController.h"
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
 #include "ui/pages/KVRiffCommandBar.h"
@@ -499,6 +501,46 @@ void KVRiffPanelV3::buildInspector()
 {
     inspector = std::make_unique<KVRiffNoteInspector> (*this, riffer, *grid, nameLabel);
     inspector->checkMapStatus();
+    grid->strumClickCallback = [this] (KVRiffNote* note) { onRiffStrumClicked (note); };
+}
+
+// --- Strum audition --------------------------------------------------------------
+
+std::array<int32_t, 6> KVRiffPanelV3::strumFrets (const KVRiff& riff, const KVRiffNote& strum, int stringCount)
+{
+    std::array<int32_t, 6> frets;
+    frets.fill (-1);
+    for (int lane = 0; lane < juce::jmin (stringCount, KVRiffer::maxStrings); ++lane)
+        for (const auto& n : riff.lanes[(size_t) lane])
+            if (n.begin <= strum.begin && strum.begin <= n.end)
+            {
+                if (n.begin == strum.begin)
+                    frets[(size_t) lane] = n.fret;
+                break;
+            }
+    return frets;
+}
+
+void KVRiffPanelV3::onRiffStrumClicked (KVRiffNote* note)
+{
+    auto* local = dynamic_cast<KGLocalPluginController*> (controller);
+    if (note == nullptr || local == nullptr || riffer.editedRiff == nullptr
+        || (riffer.vodivuzi != nullptr && riffer.vodivuzi->isOn()))
+        return;
+    // The values travel under the controller's lock; the audio thread sets
+    // the strummer's chord and the riffer's fields when it takes message 17.
+    KGPendingStrum strum;
+    strum.upwards = note->downStroke;
+    strum.palmMute = riffer.getArticulationAcronym (note->articulation).contains ("PM");
+    strum.velocity = note->velocity;
+    strum.strumTimeMs = note->strumTime;
+    strum.quartersPerMs = juce::jlimit (1, 300, (int) riffer.editedRiff->tempo) / 60.0 / 1000.0;
+    strum.hasFrets = true;
+    strum.frets = strumFrets (*riffer.editedRiff, *note, riffer.stringCount);
+    local->setPendingStrum (strum);
+    KVCtrlMsg msg;
+    msg.type = KVCtrlMsg::StartStrum;
+    local->postCtrlMsg (msg);
 }
 
 void KVRiffPanelV3::chooseMidiFile (bool forExport)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +69,14 @@ public:
         (written beside it first), so a failed export leaves it as it was;
         a failure is reported. */
     bool exportMidiTo (const juce::File& target);
+    /** The frets a strum note strums: per string, the fret of the note that
+        begins exactly at the strum's step, or -1 (none, or one that began earlier). */
+    static std::array<int32_t, 6> strumFrets (const KVRiff& riff, const KVRiffNote& strum, int stringCount);
+    /** Auditions a strum-lane note the grid played: the strummer strums its
+        chord with the note's direction, palm mute, velocity and strum time.
+        Nothing happens without a note or while the strummer still runs. */
+    void onRiffStrumClicked (KVRiffNote* note);
+
     KVRiffCommandBar& getCommands() { return *commands; }
     KVRiffNoteInspector& getInspector() { return *inspector; }
     juce::Label& getNameLabel() { return nameLabel; }

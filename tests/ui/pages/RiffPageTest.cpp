@@ -723,3 +723,46 @@ TEST (RiffGrid, AnEditInTheInspectorPlaysThroughTheProcessor)
     ASSERT_FALSE (spy.played.empty());
     EXPECT_EQ (spy.played.front(), std::make_pair (3, 9));
 }
+
+TEST (RiffPage, AStrumAuditionStrumsTheStringsThatBeginWithIt)
+{
+    RiffPage t;
+    auto* strum = [&] {
+        KVRiffNote n;
+        n.kind = KVRiffNote::strumNote;
+        n.lane = KVRiffer::strumLane;
+        n.begin = 4;
+        n.end = 7;
+        n.downStroke = true;
+        n.velocity = 99;
+        n.strumTime = 40;
+        t.riffer().editedRiff->lanes[KVRiff::strumList].push_back (n);
+        return &t.riffer().editedRiff->lanes[KVRiff::strumList].back();
+    }();
+    struct Case { int lane, begin, end, fret; };
+    for (const auto& c : { Case { 0, 4, 4, 3 }, Case { 1, 4, 6, 5 }, Case { 2, 4, 4, 0 }, Case { 3, 2, 5, 7 },
+                           Case { 4, 5, 5, 2 } })
+        t.riffer().addNote (c.begin, c.lane, c.fret, 90, false)->end = c.end;
+    // Strings 0..2 begin with the strum; 3 began earlier, 4 begins later, 5 is silent.
+    EXPECT_EQ (KVRiffPanelV3::strumFrets (*t.riffer().editedRiff, *strum, 6),
+               (std::array<int32_t, 6> { 3, 5, 0, -1, -1, -1 }));
+    EXPECT_EQ (KVRiffPanelV3::strumFrets (*t.riffer().editedRiff, *strum, 2),
+               (std::array<int32_t, 6> { 3, 5, -1, -1, -1, -1 }));
+
+    RiffPage played (true);
+    played.fixture.prepare (44100.0);
+    played.riffer().editedRiff->lanes = t.riffer().editedRiff->lanes;
+    auto* own = &played.riffer().editedRiff->lanes[KVRiff::strumList].back();
+    played.page->onRiffStrumClicked (nullptr);   // nothing selected: nothing strummed
+    played.fixture.process (512);
+    auto* strummer = played.riffer().vodivuzi;
+    ASSERT_NE (strummer, nullptr);
+    EXPECT_FALSE (strummer->isOn());
+    played.page->onRiffStrumClicked (own);
+    played.fixture.process (512);
+    EXPECT_TRUE (strummer->isOn());
+    const auto& chord = strummer->currentChord();
+    EXPECT_EQ (std::vector<int> (chord.frets, chord.frets + 6), (std::vector<int> { 3, 5, 0, -1, -1, -1 }));
+    EXPECT_EQ (played.riffer().clickVelocity, 99);
+    EXPECT_TRUE (played.riffer().clickDownStroke);
+}
