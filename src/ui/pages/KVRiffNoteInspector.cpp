@@ -15,10 +15,7 @@ constexpr int rowY = 23, rowHeight = 26;
 template <size_t N>
 juce::StringArray toArray (const juce::String (&items)[N])
 {
-    juce::StringArray out;
-    for (const auto& s : items)
-        out.add (s);
-    return out;
+    return juce::StringArray (items, (int) N);
 }
 
 void select (juce::ComboBox& box, int index)

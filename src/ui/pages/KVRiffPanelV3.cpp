@@ -467,13 +467,7 @@ void KVRiffPanelV3::openSaveDialog()
 {
     if (list->getPresetManager (riffPreset) == nullptr)
         return;
-    auto& dialog = makeSaveDialog();
-    dialog.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
-    dialog.setAlwaysOnTop (true);
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        dialog.setCentrePosition (display->userArea.getCentre());
-    dialog.setVisible (true);
-    dialog.enterModalState (true, juce::ModalCallbackFunction::forComponent (riffSaved, this), false);
+    makeSaveDialog().presentModally (juce::ModalCallbackFunction::forComponent (riffSaved, this));
 }
 
 void KVRiffPanelV3::riffSaved (int result, KVRiffPanelV3* page)

@@ -19,10 +19,7 @@ void fill (juce::ComboBox& box, const juce::StringArray& items, int index)
 template <size_t N>
 juce::StringArray toArray (const juce::String (&items)[N])
 {
-    juce::StringArray out;
-    for (const auto& s : items)
-        out.add (s);
-    return out;
+    return juce::StringArray (items, (int) N);
 }
 } // namespace
 
