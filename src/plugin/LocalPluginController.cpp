@@ -3,6 +3,7 @@
 #include "engine/KVControlModule.h"
 #include "engine/KVInstrument.h"
 #include "generators/KVClock.h"
+#include "generators/KVVodivuzi.h"
 #include "plugin/PluginProcessor.h"
 
 #include <algorithm>
@@ -251,6 +252,13 @@ void KGLocalPluginController::startStrum (const KGPendingStrum& strum)
     riffer.clickVelocity = strum.velocity;
     riffer.clickStrumTime = strum.strumTimeMs;
     riffer.clickMultiplier = strum.quartersPerMs;
+    if (strum.hasFrets && riffer.vodivuzi != nullptr)
+    {
+        // Written here, on the audio thread that strums it, never by the page.
+        int32_t frets[6];
+        std::copy (strum.frets.begin(), strum.frets.end(), frets);
+        riffer.vodivuzi->setUserChord (frets);
+    }
     riffer.playClickStrum (&list.beatsPerSample, list.currentQuarter());
 }
 

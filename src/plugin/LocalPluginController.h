@@ -2,6 +2,8 @@
 
 #include "plugin/KVPluginController.h"
 
+#include <array>
+
 class KNGLocalCtrlModule;
 class KVClock;
 class KVInstrument;
@@ -64,6 +66,8 @@ struct KGPendingStrum
     int velocity = 100;
     int strumTimeMs = 30;
     double quartersPerMs = 0.002;
+    bool hasFrets = false;                              // the strummer's chord takes these frets first
+    std::array<int32_t, 6> frets { -1, -1, -1, -1, -1, -1 };   // -1: the string is not strummed
 };
 
 /** What the tab messages (18..26) need of the tab player. */

@@ -1005,20 +1005,6 @@ void KGStrumPanelV2::showPatternLibrary()
     patternLoadWindow->present();
 }
 
-namespace
-{
-/** Puts a save dialog on the desktop, on top and centred, modal with its completion. */
-void presentDialog (juce::Component& dialog, juce::ModalComponentManager::Callback* done)
-{
-    dialog.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
-    dialog.setAlwaysOnTop (true);
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        dialog.setCentrePosition (display->userArea.getCentre());
-    dialog.setVisible (true);
-    dialog.enterModalState (true, done, false);
-}
-} // namespace
-
 void KGStrumPanelV2::openChordSaveDialog()
 {
     auto* manager = paramList->getPresetManager (chordBankPreset);
@@ -1026,7 +1012,7 @@ void KGStrumPanelV2::openChordSaveDialog()
         return;
     chordSaveWindow.reset();
     chordSaveWindow = std::make_unique<KVChordFileSaveWindowV1> (*paramList, *manager);
-    presentDialog (*chordSaveWindow, juce::ModalCallbackFunction::forComponent (chordSaved, this));
+    chordSaveWindow->presentModally (juce::ModalCallbackFunction::forComponent (chordSaved, this));
 }
 
 void KGStrumPanelV2::openPatternSaveDialog()
@@ -1039,5 +1025,5 @@ void KGStrumPanelV2::openPatternSaveDialog()
     patternSaveWindow.reset();
     patternSaveWindow = std::make_unique<KVSEQPatternSaveWindowV1> (*paramList, *manager, currentPatternIndex(), bpm,
                                                                     sequencer.timeSignature, sequencer.quantize);
-    presentDialog (*patternSaveWindow, juce::ModalCallbackFunction::forComponent (patternSaved, this));
+    patternSaveWindow->presentModally (juce::ModalCallbackFunction::forComponent (patternSaved, this));
 }

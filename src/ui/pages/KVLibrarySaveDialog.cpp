@@ -68,6 +68,16 @@ void KVLibrarySaveDialog::buttonClicked (juce::Button* b)
         finish (0);
 }
 
+void KVLibrarySaveDialog::presentModally (juce::ModalComponentManager::Callback* done)
+{
+    addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    setAlwaysOnTop (true);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        setCentrePosition (display->userArea.getCentre());
+    setVisible (true);
+    enterModalState (true, done, false);
+}
+
 void KVLibrarySaveDialog::save()
 {
     const auto name = nameField.getText().trim();

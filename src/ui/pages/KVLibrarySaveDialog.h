@@ -23,6 +23,9 @@ public:
     /** Why a name cannot be a file name, or empty when it can. */
     static juce::String nameProblem (const juce::String& name);
 
+    /** Puts the dialog on the desktop, on top and centred on the main
+        display, modal with its completion. */
+    void presentModally (juce::ModalComponentManager::Callback* done);
     /** Runs what "Save" does. */
     void save();
     /** The dialog's end: 1 saved, 0 closed. */

@@ -744,7 +744,10 @@ void KVRiffMapV2::setAttribute (Attribute attribute, int value, bool absolute)
 {
     if (! editEnabled || selectedNotes.empty())
         return;
-    auto* first = *selectedNotes.begin();
+    // Relative changes are measured against the first note as it was before
+    // any note moved, so every selected note moves by the same amount.
+    const KVRiffNote firstBefore = **selectedNotes.begin();
+    const auto* first = &firstBefore;
     for (auto* n : selectedNotes)
     {
         switch (attribute)
@@ -768,9 +771,64 @@ void KVRiffMapV2::setAttribute (Attribute attribute, int value, bool absolute)
             case legatoAttr:
                 n->legato = value;
                 break;
+            default:
+                setNoteAttribute (*n, firstBefore, attribute, value);
+                break;
         }
+        if (n->kind == KVRiffNote::strumNote)
+            passOnToChordNotes (*n, attribute);
     }
     repaint();
+}
+
+void KVRiffMapV2::setNoteAttribute (KVRiffNote& n, const KVRiffNote& first, Attribute attribute, int value)
+{
+    // Relative attributes move every selected note by the first one's change.
+    switch (attribute)
+    {
+        case expressionAttr: n.expressionPosition = juce::jlimit (1, 99, value); break;
+        case vibratoAttr:
+            n.vibratoPercentage = juce::jlimit (0, 100, n.vibratoPercentage + value - first.vibratoPercentage);
+            break;
+        case vibratoTypeAttr: n.vibratoType = value; break;
+        case bendTypeAttr: n.setBendType (value); break;
+        case durationAttr:
+            n.durationPercentage = juce::jlimit (1, 100, n.durationPercentage + value - first.durationPercentage);
+            break;
+        case strumDirectionAttr: n.downStroke = value == 0; break;
+        case strumTimeAttr: n.strumTime = juce::jlimit (1, 1000, n.strumTime + value - first.strumTime); break;
+        case chordRootAttr:
+        case chordTypeAttr:
+        case chordPositionAttr:
+            if (attribute == chordRootAttr)
+                n.chordRoot = juce::jlimit (0, 11, n.chordRoot + value - first.chordRoot);
+            else if (attribute == chordTypeAttr)
+                n.chordType = value;
+            else
+                n.chordPosition = value;
+            if (attribute != chordPositionAttr && n.chordPosition == 3)
+                n.chordPosition = 0;   // a user fingering does not survive another chord
+            if (n.kind == KVRiffNote::strumNote)
+                riffer.setChord (&n, true);
+            break;
+        default: break;
+    }
+}
+
+void KVRiffMapV2::passOnToChordNotes (const KVRiffNote& strum, Attribute attribute)
+{
+    if (attribute != velocityAttr && attribute != articulationAttr && attribute != legatoAttr)
+        return;
+    for (int lane = 0; lane < juce::jmin (stringCount(), KVRiffer::maxStrings); ++lane)
+        if (auto* n = noteAt (lane, strum.begin); n != nullptr && n->begin == strum.begin)
+        {
+            if (attribute == velocityAttr)
+                n->velocity = strum.velocity;
+            else if (attribute == articulationAttr)
+                n->articulation = strum.articulation;
+            else
+                n->legato = strum.legato;
+        }
 }
 
 void KVRiffMapV2::editOperation (int op)

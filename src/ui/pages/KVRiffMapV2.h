@@ -30,7 +30,9 @@ public:
     enum Tool { selectTool = 0, moveTool, drawTool, eraseTool, copyMoveTool, lengthTool, splitTool, glueTool };
     enum EditOperation { undoOp = 1, redoOp, cutOp, copyOp, duplicateOp, pasteOp, deleteOp, clearAllOp, newRiffOp,
                          selectAllOp, extendOp, restrictOp };
-    enum Attribute { fretAttr = 0, velocityAttr, offVelocityAttr, articulationAttr, legatoAttr };
+    enum Attribute { fretAttr = 0, velocityAttr, offVelocityAttr, articulationAttr, legatoAttr, expressionAttr,
+                     vibratoAttr, vibratoTypeAttr, bendTypeAttr, durationAttr, strumDirectionAttr, strumTimeAttr,
+                     chordRootAttr, chordTypeAttr, chordPositionAttr };
 
     static constexpr int stepWidth = 34;
     static constexpr int visibleWidth = 1088;
@@ -109,6 +111,8 @@ private:
     int laneOfY (int y) const;
     KVRiffNote* insertNoteAt (Cell cell, bool ctrl);
     void updatePopupMenu();
+    void setNoteAttribute (KVRiffNote& n, const KVRiffNote& first, Attribute attribute, int value);
+    void passOnToChordNotes (const KVRiffNote& strum, Attribute attribute);
     void drawNote (juce::Graphics&, const KVRiffNote&, int x, int y, int width, int lane, int textOffset);
     juce::String noteText (const KVRiffNote&, int lane) const;
     void moveSelection (const juce::MouseEvent&);

@@ -1,18 +1,25 @@
 #include "ui/pages/KVRiffPanelV3.h"
 
 #include "generators/KVRiffer.h"
+#include "generators/KVVodivuzi.h"
 #include "params/LocalParameters.h"
+#include "plugin/LocalPluginController.h"
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
 #include "plugin/LocalPluginController.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/KVBendMap.h"
 #include "ui/pages/KVRiffDicePanelV3.h"
+#include "ui/pages/KVRiffCommandBar.h"
+#include "ui/pages/KVRiffLoadWindowV1.h"
+#include "ui/pages/KVRiffNoteInspector.h"
+#include "ui/pages/KVRiffSaveWindowV1.h"
 
 namespace
 {
 constexpr int pageWidth = 1250, pageHeight = 290;
 constexpr int feedbackParameterId = 34;   // "R-Feedback"
+constexpr int syncParameterId = 41;       // "R-Sync Toggle"
 constexpr int measureRowX = 87, measureRowWidth = 1090;
 const char* const toolNames[] = { "Select", "Move", "Draw", "Erase", "Split", "Glue" };
 const int toolOfButton[] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool, KVRiffMapV2::drawTool,
@@ -102,6 +109,8 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList
         addChildComponent (b);
     }
 
+    buildInspector();
+    buildCommands (api);
     setWantsKeyboardFocus (true);
     riffChanged();
     resized();
@@ -208,6 +217,8 @@ void KVRiffPanelV3::riffChanged()
         measuresSlider.setValue (riffer.editedRiff->measures, juce::dontSendNotification);
     grid->resetForRiff();
     onNumMeasuresChanged();
+    if (commands != nullptr)
+        commands->refresh();
     repaint();
 }
 
@@ -235,6 +246,11 @@ void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster* source)
         grid->repaint();
         return;
     }
+    if (riffLoadWindow != nullptr && source == riffLoadWindow.get())
+    {
+        riffChanged();   // the library has read the chosen riff into the edited one
+        return;
+    }
     // Undo and redo may bring back another length or grid with the riff.
     if (auto* riff = riffer.editedRiff; riff != nullptr
         && (juce::jlimit (0, numTimeSignatures - 1, (int) riff->timeSignature) != riffer.timeSignature
@@ -242,8 +258,9 @@ void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster* source)
             || juce::jlimit (1, 64, (int) riff->measures) * riffer.stepsPerMeasure != riffer.totalSteps))
         riffChanged();
     updateToolButtons();
-    nameLabel.setVisible (grid->getSelection().empty());
     followSelectionInBendMap();
+    if (inspector != nullptr)
+        inspector->checkMapStatus();
 }
 
 void KVRiffPanelV3::updateToolButtons()
@@ -284,6 +301,8 @@ void KVRiffPanelV3::resized()
     for (int i = 0; i < measurePageCount; ++i)
         measureButtons[i]->setTopLeftPosition (measureButtons[i]->getX(), h - 70);
     layoutRiffTools();
+    if (commands != nullptr)
+        commands->layout (h);
 }
 
 bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
@@ -296,6 +315,8 @@ bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
         fileOperation (loadRiff);
     else if (mods.isCommandDown() && c == 's')
         fileOperation (mods.isShiftDown() ? saveRiffAs : saveRiff);
+    else if (key.getKeyCode() == juce::KeyPress::spaceKey && commands != nullptr)
+        commands->playButton->triggerClick();
     // Keys pressed on the grid reach it first and then come here.
     if (! grid->hasKeyboardFocus (false))
         grid->keyPressed (key);
@@ -335,39 +356,21 @@ void KVRiffPanelV3::fileOperation (int operation)
                               riffChanged();
                           });
             break;
-        case loadRiff: afterConfirm ([this] { chooseFile (false); }); break;
+        case loadRiff: afterConfirm ([this] { showRiffLibrary(); }); break;
         case saveRiff:
         {
             const auto& riff = *riffer.editedRiff;
             if (riff.folder.isEmpty())
-                chooseFile (true);
+                openSaveDialog();
             else
                 saveToFile (KVRiffFile::getFile (list->getRiffData()));
             break;
         }
-        case saveRiffAs: chooseFile (true); break;
+        case saveRiffAs: openSaveDialog(); break;
+        case importMidi: chooseMidiFile (false); break;
+        case exportMidi: chooseMidiFile (true); break;
         default: break;
     }
-}
-
-void KVRiffPanelV3::chooseFile (bool forSaving)
-{
-    const juce::String pattern = juce::String ("*.") + KVRiffFile::extension;
-    const auto start = riffer.editedRiff->folder.isNotEmpty() ? juce::File (riffer.editedRiff->folder)
-                                                              : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    chooser = std::make_unique<juce::FileChooser> (TRANS (forSaving ? "Save Riff" : "Load Riff"), start, pattern);
-    const int flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync (flags, [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), forSaving] (const juce::FileChooser& fc)
-                          {
-                              const auto file = fc.getResult();
-                              if (safe == nullptr || file == juce::File())
-                                  return;
-                              if (forSaving)
-                                  safe->saveToFile (file.withFileExtension (KVRiffFile::extension));
-                              else
-                                  safe->loadFromFile (file);
-                          });
 }
 
 bool KVRiffPanelV3::saveToFile (const juce::File& file)
@@ -452,19 +455,14 @@ void KVRiffPanelV3::initRiffTools()
     diceButton->setTooltip (TRANS ("Open Riff Dice Window"));
     diceButton->onClick = [this] { openDicePanel(); };
     addAndMakeVisible (*diceButton);
-    bendEditorButton = std::make_unique<FXClickButton> (nullptr, KVPictures::get ("riffBendEditorButton"));
-    bendEditorButton->setTooltip (TRANS ("Open Bend Editor"));
-    bendEditorButton->onClick = [this] { openBendMap(); };
-    addChildComponent (*bendEditorButton);
 }
 
 void KVRiffPanelV3::layoutRiffTools()
 {
     if (diceButton == nullptr)
         return;   // sized before the tools are built
-    // The dice button sits in the free gap of the bottom bar, before the time signature.
-    diceButton->setBounds (918, getHeight() - 35, 26, 26);
-    bendEditorButton->setBounds (1117, 23, 26, 26);
+    // The dice button sits at the right end of the note row, past the inspector's fields.
+    diceButton->setBounds (1184, 23, 26, 26);
 }
 
 void KVRiffPanelV3::placePopup (juce::Component& popup, juce::Point<int> offset)
@@ -506,7 +504,6 @@ void KVRiffPanelV3::followSelectionInBendMap()
     const auto& selection = grid->getSelection();
     auto* first = selection.empty() ? nullptr : *selection.begin();
     const bool stringNote = first != nullptr && first->kind == KVRiffNote::stringNote;
-    bendEditorButton->setVisible (stringNote);
     if (bendMap != nullptr)
         bendMap->setNote (stringNote ? first : nullptr);
 }
@@ -537,4 +534,173 @@ void KVRiffPanelV3::applyGuiFlag (int flag)
         case kgFlagRiffPage: riffViewer->refresh(); break;
         default: break;
     }
+}
+
+// --- Library and save dialog -----------------------------------------------------
+
+bool KVRiffPanelV3::isSynced() const
+{
+    return list != nullptr && list->getParameter (syncParameterId) > 0.5f;
+}
+
+void KVRiffPanelV3::showRiffLibrary()
+{
+    auto* manager = list->getPresetManager (riffPreset);
+    if (manager == nullptr)
+        return;
+    manager->refreshContent();
+    if (riffLoadWindow == nullptr)
+    {
+        riffLoadWindow = std::make_unique<KVRiffLoadWindowV1> (*list, *manager, list->dialogsOnTop);
+        riffLoadWindow->addChangeListener (this);
+    }
+    riffLoadWindow->present();
+}
+
+KVRiffSaveWindowV1& KVRiffPanelV3::makeSaveDialog()
+{
+    auto* manager = list->getPresetManager (riffPreset);
+    jassert (manager != nullptr && riffer.editedRiff != nullptr);
+    // While synced the riff plays at the host's tempo, so that is the tempo it is saved with.
+    const int tempo = isSynced() ? (int) list->bpm : (int) riffer.editedRiff->tempo;
+    if (riffSaveWindow != nullptr)
+        riffSaveWindow->removeFromDesktop();
+    riffSaveWindow.reset();
+    riffSaveWindow = std::make_unique<KVRiffSaveWindowV1> (*list, *manager, *riffer.editedRiff, riffer.timeSignature,
+                                                           riffer.quantize, tempo);
+    return *riffSaveWindow;
+}
+
+void KVRiffPanelV3::openSaveDialog()
+{
+    if (list->getPresetManager (riffPreset) == nullptr)
+        return;
+    makeSaveDialog().presentModally (juce::ModalCallbackFunction::forComponent (riffSaved, this));
+}
+
+void KVRiffPanelV3::riffSaved (int result, KVRiffPanelV3* page)
+{
+    if (result <= 0 || page == nullptr || page->riffer.editedRiff == nullptr)
+        return;
+    // The page follows the saved header; unsynced, the riffer also takes its tempo.
+    page->riffChanged();
+    if (! page->isSynced())
+        page->riffer.applySyncToggle (false, page->list->bpm);
+}
+
+// --- Playback commands and MIDI files ------------------------------------------
+
+void KVRiffPanelV3::buildCommands (KVPluginExtAPI* api)
+{
+    commands = std::make_unique<KVRiffCommandBar> (*this, riffer, api, list, controller);
+    commands->onFileOperation = [this] (int op) { fileOperation (op); };
+    // Playback locks the inspector and the grid, however it was started.
+    commands->onPlayChanged = [this] (bool playing) { inspector->updateControlsStatus (playing); };
+    inspector->updateControlsStatus (commands->playButton->getToggleState());
+}
+
+void KVRiffPanelV3::buildInspector()
+{
+    inspector = std::make_unique<KVRiffNoteInspector> (*this, riffer, *grid, nameLabel);
+    inspector->onOpenBendEditor = [this] { openBendMap(); };
+    inspector->onBendTypeChanged = [this] { bendTypeChanged(); };
+    inspector->checkMapStatus();
+    grid->strumClickCallback = [this] (KVRiffNote* note) { onRiffStrumClicked (note); };
+}
+
+// --- Strum audition --------------------------------------------------------------
+
+std::array<int32_t, 6> KVRiffPanelV3::strumFrets (const KVRiff& riff, const KVRiffNote& strum, int stringCount)
+{
+    std::array<int32_t, 6> frets;
+    frets.fill (-1);
+    for (int lane = 0; lane < juce::jmin (stringCount, KVRiffer::maxStrings); ++lane)
+        for (const auto& n : riff.lanes[(size_t) lane])
+            if (n.begin <= strum.begin && strum.begin <= n.end)
+            {
+                if (n.begin == strum.begin)
+                    frets[(size_t) lane] = n.fret;
+                break;
+            }
+    return frets;
+}
+
+void KVRiffPanelV3::onRiffStrumClicked (KVRiffNote* note)
+{
+    auto* local = dynamic_cast<KGLocalPluginController*> (controller);
+    if (note == nullptr || local == nullptr || riffer.editedRiff == nullptr
+        || (riffer.vodivuzi != nullptr && riffer.vodivuzi->isOn()))
+        return;
+    // The values travel under the controller's lock; the audio thread sets
+    // the strummer's chord and the riffer's fields when it takes message 17.
+    KGPendingStrum strum;
+    strum.upwards = note->downStroke;
+    strum.palmMute = riffer.getArticulationAcronym (note->articulation).contains ("PM");
+    strum.velocity = note->velocity;
+    strum.strumTimeMs = note->strumTime;
+    strum.quartersPerMs = juce::jlimit (1, 300, (int) riffer.editedRiff->tempo) / 60.0 / 1000.0;
+    strum.hasFrets = true;
+    strum.frets = strumFrets (*riffer.editedRiff, *note, riffer.stringCount);
+    local->setPendingStrum (strum);
+    KVCtrlMsg msg;
+    msg.type = KVCtrlMsg::StartStrum;
+    local->postCtrlMsg (msg);
+}
+
+void KVRiffPanelV3::chooseMidiFile (bool forExport)
+{
+    const juce::String patterns ("*.mid;*.midi");
+    if (! forExport)
+    {
+        chooser = std::make_unique<juce::FileChooser> (TRANS ("Import Midi"), juce::File(), patterns);
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safe = juce::Component::SafePointer<KVRiffPanelV3> (this)] (const juce::FileChooser& fc) {
+                                  if (safe != nullptr && fc.getResult() != juce::File())
+                                      safe->importMidiFile (fc.getResult());
+                              });
+        return;
+    }
+    const juce::File start (riffer.generateFile());
+    chooser = std::make_unique<juce::FileChooser> (TRANS ("Export Midi"), start, patterns);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [safe = juce::Component::SafePointer<KVRiffPanelV3> (this)] (const juce::FileChooser& fc) {
+                              if (safe != nullptr && fc.getResult() != juce::File())
+                                  safe->exportMidiTo (fc.getResult());
+                          });
+}
+
+bool KVRiffPanelV3::importMidiFile (const juce::File& file)
+{
+    // Only a MIDI file reaches the parser, and a playing riff is not replaced.
+    if (riffer.isOn() || ! KVRiffMapV2::isMidiFilePath (file.getFullPathName()))
+        return false;
+    if (! riffer.convertMidiToRiff (file.getFullPathName(), 0, false, 0, false))
+    {
+        reportFailure (TRANS ("Import Midi"), TRANS ("The MIDI file could not be read:") + " " + file.getFullPathName());
+        return false;
+    }
+    riffer.riffInital (true);
+    riffChanged();
+    return true;
+}
+
+bool KVRiffPanelV3::exportMidiTo (const juce::File& target)
+{
+    const juce::File written (riffer.generateFile());
+    if (target == written)
+        return true;
+    // Written beside the target and renamed over it: the target is never
+    // deleted before its replacement exists.
+    juce::TemporaryFile replacement (target);
+    const bool ok = written.existsAsFile() && written.copyFileTo (replacement.getFile())
+                    && replacement.overwriteTargetFileWithTemporary();
+    if (! ok)
+        reportFailure (TRANS ("Export Midi"), TRANS ("The MIDI file could not be written to") + " " + target.getFullPathName());
+    return ok;
+}
+
+juce::Button& KVRiffPanelV3::getBendEditorButton()
+{
+    return *inspector->bendEditorButton;
 }

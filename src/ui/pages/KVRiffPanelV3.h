@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +19,10 @@ class KNGParameterList;
 class Kgrt3AudioProcessorEditor;
 class KVBendMap;
 class KVRiffDicePanelV3;
+class KVRiffCommandBar;
+class KVRiffNoteInspector;
+class KVRiffLoadWindowV1;
+class KVRiffSaveWindowV1;
 
 /** The riff page: the riff grid in its scrolling view, the edit and tool
     buttons, the quantize box and the measure buttons that jump through a
@@ -47,8 +52,9 @@ public:
     void changeMeasures (int measures);
     void changeTimeSignature (int index);
 
-    enum FileOperation { newRiff = 1, loadRiff, saveRiff, saveRiffAs };
-    /** New, Load, Save and Save As; New and Load ask before an unsaved riff is dropped. */
+    enum FileOperation { newRiff = 1, loadRiff, saveRiff, saveRiffAs, importMidi, exportMidi };
+    /** New, Load (the library), Save, Save As (the save dialog), Import and
+        Export MIDI; New and Load ask before an unsaved riff is dropped. */
     void fileOperation (int operation);
     /** Writes the riff to its own file; a failed write is reported and leaves the riff unsaved. */
     bool saveToFile (const juce::File& file);
@@ -59,6 +65,32 @@ public:
     std::function<void (const juce::String&, const juce::String&)> reportFailure;
     /** Asks whether unsaved changes may be dropped; answers through the callback (closing the box is No). */
     std::function<void (std::function<void (bool)>)> confirmDiscard;
+
+    /** Rebuilds the riff from a MIDI file (.mid or .midi) unless the riff is
+        playing; the imported riff counts as saved. False when nothing changed. */
+    bool importMidiFile (const juce::File& file);
+    /** Writes the riff as a MIDI file. The target is replaced in one step
+        (written beside it first), so a failed export leaves it as it was;
+        a failure is reported. */
+    bool exportMidiTo (const juce::File& target);
+    /** The frets a strum note strums: per string, the fret of the note that
+        begins exactly at the strum's step, or -1 (none, or one that began earlier). */
+    static std::array<int32_t, 6> strumFrets (const KVRiff& riff, const KVRiffNote& strum, int stringCount);
+    /** Auditions a strum-lane note the grid played: the strummer strums its
+        chord with the note's direction, palm mute, velocity and strum time.
+        Nothing happens without a note or while the strummer still runs. */
+    void onRiffStrumClicked (KVRiffNote* note);
+
+    KVRiffCommandBar& getCommands() { return *commands; }
+    KVRiffNoteInspector& getInspector() { return *inspector; }
+    juce::Label& getNameLabel() { return nameLabel; }
+
+    /** The save dialog's completion: a result above 0 means the riff file was written. */
+    static void riffSaved (int result, KVRiffPanelV3* page);
+    /** Builds a new save dialog for the edited riff (replacing the last one). */
+    KVRiffSaveWindowV1& makeSaveDialog();
+    KVRiffSaveWindowV1* getSaveDialog() { return riffSaveWindow.get(); }
+    KVRiffLoadWindowV1* getLoadWindow() { return riffLoadWindow.get(); }
 
     KVRiffMapV2& getGrid() { return *grid; }
     KVRiffViewerV2& getViewer() { return *riffViewer; }
@@ -75,7 +107,7 @@ public:
     KVRiffDicePanelV3* getDicePanel() const { return dicePanel; }
     KVBendMap* getBendMap() const { return bendMap; }
     juce::Button& getDiceButton() { return *diceButton; }
-    juce::Button& getBendEditorButton() { return *bendEditorButton; }
+    juce::Button& getBendEditorButton();
     /** The note's bend type was changed elsewhere: the bend editor shows the new curve. */
     void bendTypeChanged();
     /** The controller's refresh: the riff plays on (follow it), was replaced (re-read it) or its display settings changed. */
@@ -99,7 +131,12 @@ private:
     void placePopup (juce::Component& popup, juce::Point<int> offset);
 
     void afterConfirm (std::function<void()> action);
-    void chooseFile (bool forSaving);
+    void buildCommands (KVPluginExtAPI* api);
+    void buildInspector();
+    void chooseMidiFile (bool forExport);
+    void showRiffLibrary();
+    void openSaveDialog();
+    bool isSynced() const;
 
     KVRiffer& riffer;
     KVPluginExtAPI* pluginApi;
@@ -116,7 +153,11 @@ private:
     juce::Slider measuresSlider { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
     juce::OwnedArray<juce::TextButton> measureButtons;
     int measurePageCount = 0;
-    std::unique_ptr<FXClickButton> diceButton, bendEditorButton;
+    std::unique_ptr<FXClickButton> diceButton;
     KVRiffDicePanelV3* dicePanel = nullptr;   // owned; a desktop window while it exists
     KVBendMap* bendMap = nullptr;             // owned; a desktop window while it exists
+    std::unique_ptr<KVRiffCommandBar> commands;
+    std::unique_ptr<KVRiffNoteInspector> inspector;
+    std::unique_ptr<KVRiffLoadWindowV1> riffLoadWindow;   // built on first use, then only shown and hidden
+    std::unique_ptr<KVRiffSaveWindowV1> riffSaveWindow;   // rebuilt by every Save As
 };

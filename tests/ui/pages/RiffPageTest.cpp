@@ -1,12 +1,15 @@
 #include "engine/KVControlModule.h"
 #include "engine/KVInstrument.h"
 #include "generators/KVRiffer.h"
+#include "generators/KVUtility.h"
 #include "params/LocalParameters.h"
 #include "plugin/PluginProcessor.h"
 #include "support/NoteSpy.h"
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
+#include "ui/pages/KVRiffCommandBar.h"
 #include "ui/pages/KVRiffMapV2.h"
+#include "ui/pages/KVRiffNoteInspector.h"
 #include "ui/pages/KVRiffPanelV3.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +21,16 @@ namespace
 /** The riff page on a real processor's riffer, the riff emptied. */
 struct RiffPage
 {
-    RiffPage()
+    explicit RiffPage (bool withController = false)
     {
         riffer().editedRiff->clear();
         riffer().editedRiff->measures = 2;
         riffer().editedRiff->timeSignature = 2;
         riffer().editedRiff->quantize = 2;
         riffer().riffInital (true);
-        page = std::make_unique<KVRiffPanelV3> (riffer(), fixture.processor.get(), &list(), nullptr, nullptr);
+        page = std::make_unique<KVRiffPanelV3> (riffer(), fixture.processor.get(), &list(),
+                                                withController ? &fixture.processor->getPluginController() : nullptr,
+                                                nullptr);
         page->getGrid().alert = [this] { ++alerts; };
     }
 
@@ -56,6 +61,16 @@ struct RiffPage
     }
 
     std::list<KVRiffNote>& lane (int l) { return *riffer().editedRiff->laneList (l); }
+    KVRiffNoteInspector& inspector() { return page->getInspector(); }
+    KVRiffCommandBar& commands() { return page->getCommands(); }
+
+    /** Selects the note at a cell by a click of the select tool. */
+    void select (int step, int lane)
+    {
+        grid().setChosenTool (KVRiffMapV2::selectTool);
+        click (cell (step, lane));
+        inspector().checkMapStatus();
+    }
 
     ProcessorFixture fixture;
     std::unique_ptr<KVRiffPanelV3> page;
@@ -411,4 +426,309 @@ TEST (RiffPage, TheMeasureCountSizesTheGridAndUndoes)
     kittest::runMessages (50);
     EXPECT_EQ (t.grid().getStepCount(), 32);
     EXPECT_EQ (t.page->getMeasuresSlider().getValue(), 2.0);
+}
+
+TEST (RiffPage, InspectorShowsTheFieldsOfTheFirstSelectedNotesKind)
+{
+    struct Case { const char* name; int lane; bool underStrum; KVRiffNoteInspector::Case kind; const char* shown; int articulationX, legatoX; };
+    const Case cases[] = {
+        { "nothing", -1, false, KVRiffNoteInspector::noneCase, "name", 413, 543 },
+        { "string", 2, false, KVRiffNoteInspector::stringCase,
+          "pitchIcon pitch velocity offVelocity articulation legato expression vibrato bend duration", 510, 640 },
+        { "chord string", 2, true, KVRiffNoteInspector::chordStringCase, "pitchIcon pitch legato", 510, 219 },
+        { "fx", KVRiffer::fxLane, false, KVRiffNoteInspector::fxCase, "velocity fx", 413, 543 },
+        { "strum", KVRiffer::strumLane, false, KVRiffNoteInspector::strumCase,
+          "pitchIcon direction velocity strumTime articulation legato chord", 413, 543 },
+    };
+    for (const auto& c : cases)
+    {
+        RiffPage t;
+        if (c.underStrum)
+            t.riffer().editedRiff->lanes[KVRiff::strumList].push_back ([] { KVRiffNote n; n.kind = KVRiffNote::strumNote; n.lane = KVRiffer::strumLane; n.begin = 2; n.end = 6; return n; }());
+        if (c.lane >= 0)
+        {
+            auto& list = *t.riffer().editedRiff->laneList (c.lane);
+            KVRiffNote n;
+            n.kind = c.lane == KVRiffer::fxLane ? KVRiffNote::fxNote : (c.lane == KVRiffer::strumLane ? KVRiffNote::strumNote : KVRiffNote::stringNote);
+            n.lane = c.lane;
+            n.begin = n.end = 4;
+            n.velocity = 77;
+            list.push_back (n);
+        }
+        auto& in = t.inspector();
+        t.grid().clearSelection();
+        if (c.underStrum)
+            t.select (4, c.lane);   // the string note only, not the strum note above it
+        else if (c.lane >= 0)
+            t.grid().selectAll();
+        in.checkMapStatus();
+        EXPECT_EQ (in.getCase(), c.kind) << c.name;
+        juce::StringArray shown;
+        const std::pair<juce::Component*, const char*> widgets[] = {
+            { &t.page->getNameLabel(), "name" }, { in.pitchIcon.get(), "pitchIcon" }, { in.pitchBox.get(), "pitch" },
+            { in.strumDirectionBox.get(), "direction" }, { in.velocitySlider.get(), "velocity" },
+            { in.offVelocitySlider.get(), "offVelocity" }, { in.strumTimeSlider.get(), "strumTime" },
+            { in.articulationBox.get(), "articulation" }, { in.fxBox.get(), "fx" }, { in.legatoBox.get(), "legato" },
+            { in.expressionSlider.get(), "expression" }, { in.chordRootBox.get(), "chord" },
+            { in.vibratoSlider.get(), "vibrato" }, { in.bendTypeBox.get(), "bend" }, { in.durationSlider.get(), "duration" } };
+        for (auto [w, name] : widgets)
+            if (w->isVisible())
+                shown.add (name);
+        EXPECT_EQ (shown.joinIntoString (" "), c.shown) << c.name;
+        EXPECT_EQ (in.articulationBox->getX(), c.articulationX) << c.name;
+        EXPECT_EQ (in.legatoBox->getX(), c.legatoX) << c.name;
+        if (c.kind == KVRiffNoteInspector::fxCase || c.kind == KVRiffNoteInspector::stringCase)
+            EXPECT_EQ (in.velocitySlider->getValue(), 77.0) << c.name;
+    }
+}
+
+TEST (RiffPage, PitchItemsFollowTheStringsTuning)
+{
+    RiffPage t;
+    t.riffer().addNote (3, 0, 5, 90, false);
+    t.select (3, 0);
+    auto& box = *t.inspector().pitchBox;
+    ASSERT_EQ (box.getNumItems(), 23);
+    const int open = t.riffer().openNote (0);
+    EXPECT_EQ (box.getItemText (0), KVUtility::getNoteName (open).upToFirstOccurrenceOf ("(", false, false));
+    EXPECT_EQ (box.getItemText (12), KVUtility::getNoteName (open + 12).upToFirstOccurrenceOf ("(", false, false));
+    EXPECT_EQ (box.getSelectedId(), 6);
+    EXPECT_NE (box.getItemText (0), "0");
+}
+
+TEST (RiffPage, InspectorEditsTheSelectionAsOneUndoStep)
+{
+    RiffPage t;
+    t.riffer().addNote (1, 2, 3, 90, false);
+    t.riffer().addNote (5, 2, 4, 60, false);
+    t.grid().selectAll();
+    t.inspector().checkMapStatus();
+    ASSERT_EQ (t.grid().getSelection().size(), 2u);
+    const int history = t.riffer().historyPosition;
+
+    struct Case { const char* what; std::function<void()> edit; std::function<bool()> done; };
+    const Case cases[] = {
+        { "pitch moves both frets by the same amount", [&] { t.inspector().pitchBox->setSelectedItemIndex (7, juce::sendNotificationSync); },
+          [&] { return t.lane (2).front().fret == 7 && t.lane (2).back().fret == 8; } },
+        { "legato is set on every note", [&] { t.inspector().legatoBox->setSelectedItemIndex (3, juce::sendNotificationSync); },
+          [&] { return t.lane (2).front().legato == 3 && t.lane (2).back().legato == 3; } },
+        { "bend type", [&] { t.inspector().bendTypeBox->setSelectedItemIndex (1, juce::sendNotificationSync); },
+          [&] { return t.lane (2).front().bendType == 1 && ! t.lane (2).back().bendPoints.empty(); } },
+    };
+    int step = 0;
+    for (const auto& c : cases)
+    {
+        c.edit();
+        EXPECT_TRUE (c.done()) << c.what;
+        EXPECT_EQ (t.riffer().historyPosition, history + ++step) << c.what;
+        EXPECT_FALSE (t.riffer().editedRiff->saved) << c.what;
+    }
+    // A velocity drag moves both notes by the first one's change and commits once, at its end.
+    auto& velocity = *t.inspector().velocitySlider;
+    for (int v : { 95, 100 })   // a drag is many values
+    {
+        velocity.setValue (v, juce::dontSendNotification);
+        t.inspector().sliderValueChanged (&velocity);
+    }
+    EXPECT_EQ (t.lane (2).front().velocity, 100);
+    EXPECT_EQ (t.lane (2).back().velocity, 70);
+    EXPECT_EQ (t.riffer().historyPosition, history + step);
+    t.inspector().sliderDragEnded (&velocity);
+    EXPECT_EQ (t.riffer().historyPosition, history + ++step);
+
+    // Refreshing the inspector writes nothing back.
+    t.inspector().checkMapStatus();
+    EXPECT_EQ (t.lane (2).front().fret, 7);
+    EXPECT_EQ (t.riffer().historyPosition, history + step);
+    t.grid().editOperation (KVRiffMapV2::undoOp);   // the velocity drag
+    t.grid().editOperation (KVRiffMapV2::undoOp);   // the bend type
+    EXPECT_EQ (t.lane (2).front().bendType, 0);
+    EXPECT_EQ (t.lane (2).front().velocity, 90);
+}
+
+TEST (RiffPage, PlayingLocksEditingAndOnlySlideOutHasAnExpression)
+{
+    struct Case { int legato; bool playing; bool expression; };
+    for (const auto& c : { Case { 3, false, true }, Case { 1, false, false }, Case { 3, true, false } })
+    {
+        RiffPage t;
+        t.riffer().addNote (2, 1, 3, 90, false)->legato = c.legato;
+        t.select (2, 1);
+        t.inspector().updateControlsStatus (c.playing);
+        EXPECT_EQ (t.inspector().expressionSlider->applicable, c.expression) << c.legato << c.playing;
+        EXPECT_EQ (t.inspector().legatoBox->isEnabled(), ! c.playing);
+        EXPECT_EQ (t.inspector().velocitySlider->applicable, ! c.playing);
+        EXPECT_EQ (t.grid().editEnabled, ! c.playing);
+    }
+}
+
+TEST (RiffPage, SyncSwitchChoosesTheTempoShownBothWays)
+{
+    RiffPage t;
+    auto& bar = t.commands();
+    t.list().bpm = 97.6;
+    for (float value : { 1.0f, 0.0f, 1.0f })
+    {
+        t.list().setParameter (KVRiffCommandBar::syncId, value);   // the host or a MIDI switch
+        t.list().flagWidgets (KVRiffCommandBar::syncId, nullptr);
+        t.list().refreshFlaggedWidgets();
+        kittest::runMessages (20);
+        EXPECT_EQ (bar.syncButton->getToggleState(), value > 0.5f);
+        EXPECT_EQ (bar.hostTempoLabel->isVisible(), value > 0.5f);
+        EXPECT_EQ (bar.riffTempoSlider->isVisible(), value < 0.5f);
+    }
+    bar.refresh();
+    EXPECT_EQ (bar.hostTempoLabel->getText(), "97");
+    bar.syncButton->triggerClick();   // the page's own switch
+    kittest::runMessages (20);
+    t.list().applyPendingChanges();
+    EXPECT_EQ (t.list().getParameter (KVRiffCommandBar::syncId), 0.0f);
+    EXPECT_TRUE (bar.riffTempoSlider->isVisible());
+}
+
+TEST (RiffPage, RiffTempoStaysWithinItsRangeAndTimesTheRiffer)
+{
+    struct Case { int asked, kept; };
+    for (const auto& c : { Case { 0, 1 }, Case { -20, 1 }, Case { 90, 90 }, Case { 500, 300 } })
+    {
+        RiffPage t;
+        t.list().setParameter (KVRiffCommandBar::syncId, 0.0f);
+        t.list().bpm = 120.0;
+        t.commands().setRiffTempo (c.asked);
+        EXPECT_EQ (t.riffer().editedRiff->tempo, c.kept) << c.asked;
+        EXPECT_DOUBLE_EQ (t.riffer().step, 120.0 / c.kept) << c.asked;
+        EXPECT_EQ (t.commands().riffTempoSlider->getValue(), (double) c.kept);
+    }
+}
+
+TEST (RiffPage, ExportReplacesItsTargetInOneStepAndReportsFailure)
+{
+    RiffPage t;
+    t.riffer().addNote (0, 2, 3, 90, false)->end = 3;
+    juce::StringArray failures;
+    t.page->reportFailure = [&] (const juce::String& title, const juce::String&) { failures.add (title); };
+    juce::TemporaryFile folderFile { "" };
+    const auto folder = folderFile.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto fresh = folder.getChildFile ("new.mid");
+    EXPECT_TRUE (t.page->exportMidiTo (fresh));
+    const auto existing = folder.getChildFile ("old.mid");
+    ASSERT_TRUE (existing.replaceWithText ("an older export"));
+    EXPECT_TRUE (t.page->exportMidiTo (existing));
+    for (const auto& f : { fresh, existing })
+    {
+        juce::FileInputStream in (f);
+        juce::MidiFile midi;
+        EXPECT_TRUE (midi.readFrom (in)) << f.getFileName();
+    }
+    // A target that cannot be replaced (a folder with something in it) stays as it was.
+    const auto blocked = folder.getChildFile ("blocked.mid");
+    ASSERT_TRUE (blocked.getChildFile ("inside.txt").create());
+    EXPECT_FALSE (t.page->exportMidiTo (blocked));
+    EXPECT_TRUE (blocked.getChildFile ("inside.txt").existsAsFile());
+    EXPECT_EQ (failures, juce::StringArray ("Export Midi"));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3) << "no temporary file is left";
+
+    // The riffer's own file as the target changes nothing.
+    const juce::File own (t.riffer().generateFile());
+    EXPECT_TRUE (t.page->exportMidiTo (own));
+    EXPECT_TRUE (own.existsAsFile());
+    folder.deleteRecursively();
+}
+
+TEST (RiffPage, ImportTakesOnlyMidiFilesAndNeverWhilePlaying)
+{
+    RiffPage t;
+    juce::TemporaryFile folderFile { "" };
+    const auto folder = folderFile.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 52), 240);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto song = folder.getChildFile ("song.mid");
+    {
+        juce::FileOutputStream out (song);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    const auto disguised = folder.getChildFile ("song.mid.txt");
+    ASSERT_TRUE (song.copyFileTo (disguised));
+
+    t.riffer().addNote (9, 4, 1, 90, false);
+    EXPECT_FALSE (t.page->importMidiFile (disguised));
+    EXPECT_EQ (t.lane (4).size(), 1u);
+    EXPECT_TRUE (t.page->importMidiFile (song));
+    EXPECT_TRUE (t.riffer().editedRiff->saved);
+    int notes = 0;
+    for (int l = 0; l < 6; ++l)
+        notes += (int) t.lane (l).size();
+    EXPECT_EQ (notes, 1);
+    folder.deleteRecursively();
+}
+
+TEST (RiffGrid, AnEditInTheInspectorPlaysThroughTheProcessor)
+{
+    RiffPage t (true);
+    t.fixture.prepare (44100.0);
+    NoteSpy spy (t.fixture.processor->getInstrument());
+    t.riffer().addNote (0, 3, 2, 90, false)->end = 3;
+    t.riffer().riffModified();
+    t.select (0, 3);
+    t.inspector().pitchBox->setSelectedItemIndex (9, juce::sendNotificationSync);
+
+    t.fixture.process (512);
+    spy.played.clear();
+    t.commands().playButton->triggerClick();   // the page's play switch, through the controller's queue
+    kittest::runMessages (20);
+    EXPECT_FALSE (t.grid().editEnabled) << "a playing riff cannot be edited";
+    for (int i = 0; i < 40; ++i)
+        t.fixture.process (512);
+    ASSERT_FALSE (spy.played.empty());
+    EXPECT_EQ (spy.played.front(), std::make_pair (3, 9));
+}
+
+TEST (RiffPage, AStrumAuditionStrumsTheStringsThatBeginWithIt)
+{
+    RiffPage t;
+    auto* strum = [&] {
+        KVRiffNote n;
+        n.kind = KVRiffNote::strumNote;
+        n.lane = KVRiffer::strumLane;
+        n.begin = 4;
+        n.end = 7;
+        n.downStroke = true;
+        n.velocity = 99;
+        n.strumTime = 40;
+        t.riffer().editedRiff->lanes[KVRiff::strumList].push_back (n);
+        return &t.riffer().editedRiff->lanes[KVRiff::strumList].back();
+    }();
+    struct Case { int lane, begin, end, fret; };
+    for (const auto& c : { Case { 0, 4, 4, 3 }, Case { 1, 4, 6, 5 }, Case { 2, 4, 4, 0 }, Case { 3, 2, 5, 7 },
+                           Case { 4, 5, 5, 2 } })
+        t.riffer().addNote (c.begin, c.lane, c.fret, 90, false)->end = c.end;
+    // Strings 0..2 begin with the strum; 3 began earlier, 4 begins later, 5 is silent.
+    EXPECT_EQ (KVRiffPanelV3::strumFrets (*t.riffer().editedRiff, *strum, 6),
+               (std::array<int32_t, 6> { 3, 5, 0, -1, -1, -1 }));
+    EXPECT_EQ (KVRiffPanelV3::strumFrets (*t.riffer().editedRiff, *strum, 2),
+               (std::array<int32_t, 6> { 3, 5, -1, -1, -1, -1 }));
+
+    RiffPage played (true);
+    played.fixture.prepare (44100.0);
+    played.riffer().editedRiff->lanes = t.riffer().editedRiff->lanes;
+    auto* own = &played.riffer().editedRiff->lanes[KVRiff::strumList].back();
+    played.page->onRiffStrumClicked (nullptr);   // nothing selected: nothing strummed
+    played.fixture.process (512);
+    auto* strummer = played.riffer().vodivuzi;
+    ASSERT_NE (strummer, nullptr);
+    EXPECT_FALSE (strummer->isOn());
+    played.page->onRiffStrumClicked (own);
+    played.fixture.process (512);
+    EXPECT_TRUE (strummer->isOn());
+    const auto& chord = strummer->currentChord();
+    EXPECT_EQ (std::vector<int> (chord.frets, chord.frets + 6), (std::vector<int> { 3, 5, 0, -1, -1, -1 }));
+    EXPECT_EQ (played.riffer().clickVelocity, 99);
+    EXPECT_TRUE (played.riffer().clickDownStroke);
 }
