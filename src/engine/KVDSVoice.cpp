@@ -114,7 +114,8 @@ void KVDSVoice::updateVoicePos()
 
     const bool offline = runOffline >= 0 ? runOffline != 0
                                          : owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime();
-    if (offline)
+    // Only a frame past what is read may wait (checked here, per frame, before the call).
+    if (offline && sample != nullptr && position + (double) config.frameOffset >= (double) readEnd.load())
         waitForDiskOffline();
 
     if (position < 0.0 || sample == nullptr)
