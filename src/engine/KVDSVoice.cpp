@@ -55,6 +55,7 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
             return false;
 
         ++generation;
+        steadyFrom = steadyUntil = 0.0;
         playingBuffer = -1;
         pendingMask = 0;
         // readPosition is a frame of the take; readEnd counts playback frames
@@ -90,6 +91,7 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
 
 void KVDSVoice::onReset()
 {
+    steadyFrom = steadyUntil = 0.0;
     const juce::SpinLock::ScopedLockType lock (streamLock);
     ++generation;
     pendingMask = 0;
@@ -105,6 +107,18 @@ void KVDSVoice::updateVoicePos()
 {
     position += increment;
 
+    const bool offline = runOffline >= 0 ? runOffline != 0
+                                         : owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime();
+    if (position >= steadyFrom && position < steadyUntil && sample->headState == steadyHeadState)
+    {
+        // Inside the window the full step below would only find the same
+        // block and buffer again: only the offline wait remains.
+        if (offline && position + (double) config.frameOffset >= (double) readEnd.load())
+            waitForDiskOffline();
+        return;
+    }
+    steadyFrom = steadyUntil = 0.0;
+
     if (skip->active && skip->beforeJump
         && (double) (skip->skipStart + (uint64_t) skip->crossfadeFrames) <= position + (double) config.frameOffset)
     {
@@ -112,8 +126,6 @@ void KVDSVoice::updateVoicePos()
         skip->beforeJump = false;
     }
 
-    const bool offline = runOffline >= 0 ? runOffline != 0
-                                         : owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime();
     // Only a frame past what is read may wait (checked here, per frame, before the call).
     if (offline && sample != nullptr && position + (double) config.frameOffset >= (double) readEnd.load())
         waitForDiskOffline();
@@ -121,36 +133,71 @@ void KVDSVoice::updateVoicePos()
     if (position < 0.0 || sample == nullptr)
         return;
 
-    currentBlock = config.startBlock + (int) (position / bufferFrames);
+    const double frames = (double) bufferFrames;
+    const int block = (int) (position / frames);
+    currentBlock = config.startBlock + block;
+
+    // The positions at which the step finds this block and buffer again,
+    // a frame clear of each edge so that no rounding of the divisions above
+    // and below can differ inside them; none while the head is still being
+    // read, nor before a skip's jump.
+    double from = (double) block * frames + 1.0, until = (double) (block + 1) * frames - 1.0;
+    if (skip->active && skip->beforeJump)
+        until = std::min (until, (double) (skip->skipStart + (uint64_t) skip->crossfadeFrames)
+                                     - (double) config.frameOffset - 1.0);
 
     if (position < streamStart || sample->headState == 1)
-        return;
-
-    const int k = sample->headState == 2 ? (int) (position / bufferFrames) % 2
-                                         : (int) ((position - streamStart) / bufferFrames) % 2;
-    if (k == playingBuffer)
-        return;
-
-    if (playingBuffer != -1)
     {
-        // The frame before the next buffer is needed even when nothing more
-        // is read: the interpolation of its first frame uses it.
-        const int ch = std::max (1, sample->reader.channels);
-        const float* last = buffers[playingBuffer].get() + (size_t) (bufferFrames - 1) * (size_t) ch;
-        previousFrame[0] = last[0];
-        previousFrame[1] = ch == 2 ? last[1] : last[0];
-
-        const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
-        if (! readToEnd)
-        {
-            {
-                const juce::SpinLock::ScopedLockType lock (streamLock);
-                pendingMask |= 1 << playingBuffer;
-            }
-            KVDSHelper::signal();
-        }
+        if (sample->headState != 1)
+            keepSteady (from, std::min (until, streamStart - 1.0));
+        return;
     }
-    playingBuffer = k;
+
+    int k;
+    if (sample->headState == 2)
+        k = block % 2;
+    else
+    {
+        const int streamed = (int) ((position - streamStart) / frames);
+        k = streamed % 2;
+        from = std::max (from, streamStart + (double) streamed * frames + 1.0);
+        until = std::min (until, streamStart + (double) (streamed + 1) * frames - 1.0);
+    }
+    from = std::max (from, streamStart + 1.0);
+    if (k != playingBuffer)
+    {
+        if (playingBuffer != -1)
+        {
+            // The frame before the next buffer is needed even when nothing more
+            // is read: the interpolation of its first frame uses it.
+            const int ch = std::max (1, sample->reader.channels);
+            const float* last = buffers[playingBuffer].get() + (size_t) (bufferFrames - 1) * (size_t) ch;
+            previousFrame[0] = last[0];
+            previousFrame[1] = ch == 2 ? last[1] : last[0];
+
+            const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
+            if (! readToEnd)
+            {
+                {
+                    const juce::SpinLock::ScopedLockType lock (streamLock);
+                    pendingMask |= 1 << playingBuffer;
+                }
+                KVDSHelper::signal();
+            }
+        }
+        playingBuffer = k;
+    }
+    keepSteady (from, until);
+}
+
+void KVDSVoice::keepSteady (double from, double until)
+{
+    if (from < until && position >= from && position < until)
+    {
+        steadyFrom = from;
+        steadyUntil = until;
+        steadyHeadState = sample->headState;   // another note of the take may change it
+    }
 }
 
 void KVDSVoice::waitForDiskOffline()

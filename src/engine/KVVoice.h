@@ -241,7 +241,12 @@ bool KVVoice::frameOf (Voice& v, float* left, float* right, const RunConstants* 
         else if (v.instrument->configurator != nullptr)
             v.configureFrame (l, r);
 
-        v.stepEnvelope();
+        // The decay towards the sustain level, where a held note spends
+        // most frames, is stepped here; every other stage by stepEnvelope.
+        if (! v.releasing && ! v.attacking && v.envelope.holdCounter >= v.envelope.holdFrames)
+            v.level += (v.envelope.sustainGain - v.level) * v.envelope.decayCoef;
+        else
+            v.stepEnvelope();
         if (v.level <= 0.0f)
         {
             v.reset();
