@@ -71,6 +71,9 @@ private:
     void waitForDiskOffline();
     /** Remembers [from, until) as the positions where updateVoicePos needs no more than the step. */
     void keepSteady (double from, double until);
+    /** Renders the frames from the current one on that are the steady case
+        (see the definition); returns how many, 0 when this one is not. */
+    int steadyFrames (const RunConstants& run, float* left, float* right, int frames);
 
     KVInstrument* owner;
     const int channels;

@@ -158,9 +158,9 @@ protected:
     template <class Voice>
     static bool frameOf (Voice& v, float* left, float* right, const RunConstants* run = nullptr);
 
-    /** A run of frames of voice v (see renderRun). */
+    /** What the frames of a run of voice v share. */
     template <class Voice>
-    static int runOf (Voice& v, float* left, float* right, int frames)
+    static RunConstants runConstantsOf (const Voice& v)
     {
         RunConstants run;
         // Nothing that the step depends on changes inside a run (no event,
@@ -168,6 +168,14 @@ protected:
         run.increment = incrementOf (v);
         if (v.instrument->configurator != nullptr && v.sample != nullptr)
             run.shaped = v.shapingForRun (run.shaping);
+        return run;
+    }
+
+    /** A run of frames of voice v (see renderRun). */
+    template <class Voice>
+    static int runOf (Voice& v, float* left, float* right, int frames)
+    {
+        const auto run = runConstantsOf (v);
         for (int k = 0; k < frames; ++k)
             if (! frameOf (v, left + k, right + k, &run))
                 return k;
@@ -189,6 +197,7 @@ protected:
     }
     /** Asks processFrame to end the voice after this frame (a stalled stream). */
     void requestEnd() { endRequested = true; }
+    bool endIsRequested() const { return endRequested; }
 
     double sampleEnd = 0.0;     // take frames minus the note's frame offset
     double streamStart = 0.0;   // first frame not held in memory, minus the frame offset
