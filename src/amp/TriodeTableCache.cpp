@@ -74,7 +74,13 @@ void TriodeTableCache::run (size_t index)
         ++finished;
     };
     const auto file = folder.getChildFile (job.table.fileName);
-    const auto problem = TriodeTableFile::check (file, job.table.regions);
+    const auto regions = (int) job.table.regions.size();
+    // The headers are checked here; the values once, by the loading below,
+    // which reads every one of them anyway (a table is tens of megabytes).
+    auto problem = TriodeTableFile::check (file, job.table.regions, false);
+    interpolator3d_node root;
+    if (problem.isEmpty() && root.loadTable (file.getFullPathName()) != regions)
+        problem = "unreadable values";
     status = "cached";
     if (problem.isNotEmpty() && ! compute)
     {
@@ -94,13 +100,16 @@ void TriodeTableCache::run (size_t index)
             return;
         }
         status = "computed";
+        root = interpolator3d_node();
+        if (root.loadTable (file.getFullPathName()) != regions)
+        {
+            status = "unreadable " + file.getFullPathName();
+            finish();
+            return;
+        }
     }
 
-    interpolator3d_node root;
-    if (root.loadTable (file.getFullPathName()) != (int) job.table.regions.size())
-        status = "unreadable " + file.getFullPathName();
-    else
-        for (auto* user : job.users)
-            user->publishTable (std::make_unique<interpolator3d_node> (root));
+    for (auto* user : job.users)
+        user->publishTable (std::make_unique<interpolator3d_node> (root));
     finish();
 }

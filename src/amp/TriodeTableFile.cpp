@@ -62,7 +62,7 @@ bool write (const juce::String& path, const std::vector<wdf_variables_ranges_of_
     return temp.overwriteTargetFileWithTemporary();
 }
 
-juce::String check (const juce::File& file, const std::vector<wdf_variables_ranges_of_triodecc>& regions)
+juce::String check (const juce::File& file, const std::vector<wdf_variables_ranges_of_triodecc>& regions, bool checkValues)
 {
     if (! file.existsAsFile())
         return "missing";
@@ -89,7 +89,14 @@ juce::String check (const juce::File& file, const std::vector<wdf_variables_rang
                 return "region " + juce::String ((int) k) + ": wrong size";
         if (std::memcmp (ranges, wanted, sizeof (ranges)) != 0)
             return "region " + juce::String ((int) k) + ": wrong ranges";
-        values.resize ((size_t) n[0] * (size_t) n[1] * (size_t) n[2]);
+        const auto count = (juce::int64) n[0] * n[1] * n[2];
+        if (! checkValues)
+        {
+            // The size was checked above: the values are there.
+            in.setPosition (in.getPosition() + count * (juce::int64) sizeof (float));
+            continue;
+        }
+        values.resize ((size_t) count);
         const auto bytes = (int) (values.size() * sizeof (float));
         if (in.read (values.data(), bytes) != bytes)
             return "region " + juce::String ((int) k) + ": truncated";

@@ -24,8 +24,10 @@ bool write (const juce::String& path, const std::vector<wdf_variables_ranges_of_
 
 /** Why a file is not a usable table for the given regions; empty when it is.
     Checks the size, every region header against the expected ranges and
-    counts, and that every value is finite. */
-juce::String check (const juce::File& file, const std::vector<wdf_variables_ranges_of_triodecc>& regions);
+    counts, and (unless `values` is false: a reader that checks them itself
+    follows) that every value is finite. */
+juce::String check (const juce::File& file, const std::vector<wdf_variables_ranges_of_triodecc>& regions,
+                    bool values = true);
 
 /** Expected file size in bytes. */
 juce::int64 expectedSize (const std::vector<wdf_variables_ranges_of_triodecc>& regions);

@@ -55,6 +55,7 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
             return false;
 
         ++generation;
+        steadyFrom = steadyUntil = 0.0;
         playingBuffer = -1;
         pendingMask = 0;
         // readPosition is a frame of the take; readEnd counts playback frames
@@ -90,6 +91,7 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
 
 void KVDSVoice::onReset()
 {
+    steadyFrom = steadyUntil = 0.0;
     const juce::SpinLock::ScopedLockType lock (streamLock);
     ++generation;
     pendingMask = 0;
@@ -105,6 +107,18 @@ void KVDSVoice::updateVoicePos()
 {
     position += increment;
 
+    const bool offline = runOffline >= 0 ? runOffline != 0
+                                         : owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime();
+    if (position >= steadyFrom && position < steadyUntil && sample->headState == steadyHeadState)
+    {
+        // Inside the window the full step below would only find the same
+        // block and buffer again: only the offline wait remains.
+        if (offline && position + (double) config.frameOffset >= (double) readEnd.load())
+            waitForDiskOffline();
+        return;
+    }
+    steadyFrom = steadyUntil = 0.0;
+
     if (skip->active && skip->beforeJump
         && (double) (skip->skipStart + (uint64_t) skip->crossfadeFrames) <= position + (double) config.frameOffset)
     {
@@ -112,44 +126,78 @@ void KVDSVoice::updateVoicePos()
         skip->beforeJump = false;
     }
 
-    const bool offline = runOffline >= 0 ? runOffline != 0
-                                         : owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime();
-    if (offline)
+    // Only a frame past what is read may wait (checked here, per frame, before the call).
+    if (offline && sample != nullptr && position + (double) config.frameOffset >= (double) readEnd.load())
         waitForDiskOffline();
 
     if (position < 0.0 || sample == nullptr)
         return;
 
-    currentBlock = config.startBlock + (int) (position / bufferFrames);
+    const double frames = (double) bufferFrames;
+    const int block = (int) (position / frames);
+    currentBlock = config.startBlock + block;
+
+    // The positions at which the step finds this block and buffer again,
+    // a frame clear of each edge so that no rounding of the divisions above
+    // and below can differ inside them; none while the head is still being
+    // read, nor before a skip's jump.
+    double from = (double) block * frames + 1.0, until = (double) (block + 1) * frames - 1.0;
+    if (skip->active && skip->beforeJump)
+        until = std::min (until, (double) (skip->skipStart + (uint64_t) skip->crossfadeFrames)
+                                     - (double) config.frameOffset - 1.0);
 
     if (position < streamStart || sample->headState == 1)
-        return;
-
-    const int k = sample->headState == 2 ? (int) (position / bufferFrames) % 2
-                                         : (int) ((position - streamStart) / bufferFrames) % 2;
-    if (k == playingBuffer)
-        return;
-
-    if (playingBuffer != -1)
     {
-        // The frame before the next buffer is needed even when nothing more
-        // is read: the interpolation of its first frame uses it.
-        const int ch = std::max (1, sample->reader.channels);
-        const float* last = buffers[playingBuffer].get() + (size_t) (bufferFrames - 1) * (size_t) ch;
-        previousFrame[0] = last[0];
-        previousFrame[1] = ch == 2 ? last[1] : last[0];
-
-        const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
-        if (! readToEnd)
-        {
-            {
-                const juce::SpinLock::ScopedLockType lock (streamLock);
-                pendingMask |= 1 << playingBuffer;
-            }
-            KVDSHelper::signal();
-        }
+        if (sample->headState != 1)
+            keepSteady (from, std::min (until, streamStart - 1.0));
+        return;
     }
-    playingBuffer = k;
+
+    int k;
+    if (sample->headState == 2)
+        k = block % 2;
+    else
+    {
+        const int streamed = (int) ((position - streamStart) / frames);
+        k = streamed % 2;
+        from = std::max (from, streamStart + (double) streamed * frames + 1.0);
+        until = std::min (until, streamStart + (double) (streamed + 1) * frames - 1.0);
+    }
+    from = std::max (from, streamStart + 1.0);
+    if (k != playingBuffer)
+    {
+        if (playingBuffer != -1)
+        {
+            // The frame before the next buffer is needed even when nothing more
+            // is read: the interpolation of its first frame uses it.
+            const int ch = std::max (1, sample->reader.channels);
+            const float* last = buffers[playingBuffer].get() + (size_t) (bufferFrames - 1) * (size_t) ch;
+            previousFrame[0] = last[0];
+            previousFrame[1] = ch == 2 ? last[1] : last[0];
+
+            const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
+            if (! readToEnd)
+            {
+                {
+                    const juce::SpinLock::ScopedLockType lock (streamLock);
+                    pendingMask |= 1 << playingBuffer;
+                }
+                KVDSHelper::signal();
+            }
+        }
+        playingBuffer = k;
+    }
+    keepSteady (from, until);
+}
+
+void KVDSVoice::keepSteady (double from, double until)
+{
+    if (from < until && position >= from && position < until)
+    {
+        steadyFrom = from;
+        steadyUntil = until;
+        steadyHeadState = sample->headState;   // another note of the take may change it
+    }
 }
 
 void KVDSVoice::waitForDiskOffline()
@@ -459,7 +507,86 @@ int KVDSVoice::renderRun (float* left, float* right, int frames)
 {
     // The host says once per run whether it renders offline.
     runOffline = owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime() ? 1 : 0;
-    const int count = runOf (*this, left, right, frames);
+    const auto run = runConstantsOf (*this);
+    int k = 0;
+    while (k < frames)
+    {
+        k += steadyFrames (run, left + k, right + k, frames - k);
+        if (k == frames)
+            break;
+        if (! KVVoice::frameOf (*this, left + k, right + k, &run))
+            break;
+        ++k;
+    }
     runOffline = -1;
-    return count;
+    return k;
+}
+
+int KVDSVoice::steadyFrames (const RunConstants& run, float* left, float* right, int frames)
+{
+    // The frames where a held note spends its time: interpolated inside the
+    // buffer being played, shaped by the run's fixed gain, in the decay
+    // towards the sustain level, with a step that stays in the same block
+    // and buffer. The same arithmetic as frameOf, in the same order, with
+    // the voice's state kept in locals; the first frame that is anything
+    // else is left to frameOf, with the state as before it.
+    if (! active || sample == nullptr || ! run.shaped || modulation.on || playingBuffer < 0 || releasing || attacking
+        || envelope.holdCounter < envelope.holdFrames || sample->info.attackOffset != 0 || endIsRequested())
+        return 0;
+    const int ch = sample->reader.channels;
+    if (ch < 1 || ch > 2 || (sample->info.useLoop == 0 && sampleEnd <= position))
+        return 0;
+
+    const float* data = buffers[playingBuffer].get();
+    const auto frameCount = (uint32_t) bufferFrames;
+    const float gain = run.shaping.gain, divisor = run.shaping.pickRatio;
+    const float sustain = envelope.sustainGain, decay = envelope.decayCoef;
+    const float velocity = config.velocity, takeGain = sample->info.gain;
+    const bool looped = sample->info.useLoop != 0;
+    const double end = sampleEnd, offset = (double) config.frameOffset, from = steadyFrom, until = steadyUntil;
+    const int headState = steadyHeadState;
+    const bool offline = runOffline == 1;
+
+    double pos = position, step = increment;
+    float lvl = level;
+    int k = 0;
+    for (; k < frames; ++k)
+    {
+        if (pos < 0.0 || pos > 4294967295.0)
+            break;
+        const auto whole = (unsigned long long) pos;
+        const double t = pos - (double) whole;
+        const auto i = (uint32_t) whole % frameCount;
+        if (std::abs (t) < 2.220446049250313e-16 || i == 0 || i + 2 >= frameCount)
+            break;
+        const float* p = data + (size_t) (i - 1) * (size_t) ch;
+        __builtin_prefetch (p + prefetchFloats);
+        // The right channel is not interpolated: the shaping gives it the left.
+        const float sampleValue = ch == 2 ? KVInterpolator::interpolate (p[0], p[2], p[4], p[6], (float) t)
+                                          : KVInterpolator::interpolate (p[0], p[1], p[2], p[3], (float) t);
+        const float l = sampleValue * gain / divisor;
+
+        const float nextLevel = lvl + (sustain - lvl) * decay;
+        if (nextLevel <= 0.0f)
+            break;
+        const float g = nextLevel * velocity * takeGain;
+
+        const double next = pos + step;
+        if (! (next >= from && next < until) || sample->headState != headState
+            || (offline && next + offset >= (double) readEnd.load()) || (! looped && end <= next))
+            break;
+
+        left[k] = l * g;
+        right[k] = l * g;
+        pos = next;
+        lvl = nextLevel;
+        step = run.increment;
+    }
+    if (k > 0)
+    {
+        position = pos;
+        level = lvl;
+        increment = step;
+    }
+    return k;
 }

@@ -69,6 +69,11 @@ private:
     bool resampleInBlock (unsigned long long i, float t, float* left, float* right);
     void headFrame (unsigned long long f, float* left, float* right) const;
     void waitForDiskOffline();
+    /** Remembers [from, until) as the positions where updateVoicePos needs no more than the step. */
+    void keepSteady (double from, double until);
+    /** Renders the frames from the current one on that are the steady case
+        (see the definition); returns how many, 0 when this one is not. */
+    int steadyFrames (const RunConstants& run, float* left, float* right, int frames);
 
     KVInstrument* owner;
     const int channels;
@@ -85,6 +90,8 @@ private:
     size_t bufferFloats = 0;
     KVSample* openedSample = nullptr;   // disk thread (loading thread while suspended)
     int runOffline = -1;                // audio thread: the host's offline flag during a run, -1 outside one
+    double steadyFrom = 0.0, steadyUntil = 0.0;   // audio thread: see keepSteady
+    int steadyHeadState = 0;
     float previousFrame[2] {};
     float lookAhead[2][4] {};
     std::unique_ptr<SkipInHeadBuffer> skip;

@@ -117,6 +117,11 @@ void KVVoice::configureFrame (float& left, float& right)
     instrument->configurator->configVoiceSamples1 (left, right, sample, this);
 }
 
+bool KVVoice::shapingForRun (KVVoiceShaping& shaping) const
+{
+    return instrument->configurator->shapingForRun (*this, shaping);
+}
+
 void KVVoice::applyModulation (float* left, float* right)
 {
     modulation.process();

@@ -8,6 +8,18 @@
 class KVInstrument;
 class KVSample;
 
+/** What the configurator does to each frame of a voice rendered in a run,
+    read once per run: the frame is scaled by gain / divisor, where the
+    divisor is pickRatio, or for a take with an attack offset the note's
+    attack gain, which glides towards pickRatio (by attackGlide per frame)
+    from the offset on; the right channel then takes the left. */
+struct KVVoiceShaping
+{
+    float gain = 1.0f;
+    float pickRatio = 1.0f;
+    float attackGlide = 0.0f;
+};
+
 /** One voice: plays one take once, at a pitch-dependent speed, through an
     attack-hold-decay-sustain-release envelope, with velocity, take gain and
     (while modulation runs) vibrato and tremolo.
@@ -132,17 +144,40 @@ public:
     KVVoiceModulation modulation;
 
 protected:
+    /** Values that stay the same through a run of frames, read once for it. */
+    struct RunConstants
+    {
+        KVVoiceShaping shaping;
+        bool shaped = false;     // the configurator's frame step is the shaping above
+        double increment = 0.0;  // the step after the run's first frame
+    };
+
     /** One frame of voice v, whose own type the caller knows, so its frame
-        reading and position steps are called directly (not through the table). */
+        reading and position steps are called directly (not through the
+        table). Within a run, run holds what the run's frames share. */
     template <class Voice>
-    static bool frameOf (Voice& v, float* left, float* right);
+    static bool frameOf (Voice& v, float* left, float* right, const RunConstants* run = nullptr);
+
+    /** What the frames of a run of voice v share. */
+    template <class Voice>
+    static RunConstants runConstantsOf (const Voice& v)
+    {
+        RunConstants run;
+        // Nothing that the step depends on changes inside a run (no event,
+        // no clock, no modulation), so the step is computed once.
+        run.increment = incrementOf (v);
+        if (v.instrument->configurator != nullptr && v.sample != nullptr)
+            run.shaped = v.shapingForRun (run.shaping);
+        return run;
+    }
 
     /** A run of frames of voice v (see renderRun). */
     template <class Voice>
     static int runOf (Voice& v, float* left, float* right, int frames)
     {
+        const auto run = runConstantsOf (v);
         for (int k = 0; k < frames; ++k)
-            if (! frameOf (v, left + k, right + k))
+            if (! frameOf (v, left + k, right + k, &run))
                 return k;
         return frames;
     }
@@ -162,6 +197,7 @@ protected:
     }
     /** Asks processFrame to end the voice after this frame (a stalled stream). */
     void requestEnd() { endRequested = true; }
+    bool endIsRequested() const { return endRequested; }
 
     double sampleEnd = 0.0;     // take frames minus the note's frame offset
     double streamStart = 0.0;   // first frame not held in memory, minus the frame offset
@@ -169,6 +205,25 @@ protected:
 private:
     /** The configurator's shaping of one frame of this voice. */
     void configureFrame (float& left, float& right);
+    /** Asks the configurator for the shaping of a run; false when it shapes frame by frame. */
+    bool shapingForRun (KVVoiceShaping& shaping) const;
+    /** Applies a run's shaping to one frame of voice v (as configureFrame would). */
+    template <class Voice>
+    static void shapeFrame (Voice& v, const KVVoiceShaping& shaping, float& left, float& right)
+    {
+        float divisor = shaping.pickRatio;
+        if (v.sample->info.attackOffset != 0)
+        {
+            if (v.position >= (double) v.sample->info.attackOffset)
+            {
+                const float c = shaping.attackGlide;
+                v.config.attackGain = (1.0f - c) * shaping.pickRatio + c * v.config.attackGain;
+            }
+            divisor = v.config.attackGain;
+        }
+        left = left * shaping.gain / divisor;
+        right = left;
+    }
     void applyModulation (float* left, float* right);
     void stepEnvelope();
     void stepAttack();
@@ -178,7 +233,7 @@ private:
 };
 
 template <class Voice>
-bool KVVoice::frameOf (Voice& v, float* left, float* right)
+bool KVVoice::frameOf (Voice& v, float* left, float* right, const RunConstants* run)
 {
     if (! v.active || v.sample == nullptr)
         return v.active;
@@ -190,10 +245,17 @@ bool KVVoice::frameOf (Voice& v, float* left, float* right)
     {
         float l = 0.0f, r = 0.0f;
         v.processFrameHelper (v.position, &l, &r);
-        if (v.instrument->configurator != nullptr)
+        if (run != nullptr && run->shaped)
+            shapeFrame (v, run->shaping, l, r);
+        else if (v.instrument->configurator != nullptr)
             v.configureFrame (l, r);
 
-        v.stepEnvelope();
+        // The decay towards the sustain level, where a held note spends
+        // most frames, is stepped here; every other stage by stepEnvelope.
+        if (! v.releasing && ! v.attacking && v.envelope.holdCounter >= v.envelope.holdFrames)
+            v.level += (v.envelope.sustainGain - v.level) * v.envelope.decayCoef;
+        else
+            v.stepEnvelope();
         if (v.level <= 0.0f)
         {
             v.reset();
@@ -205,7 +267,7 @@ bool KVVoice::frameOf (Voice& v, float* left, float* right)
         *right = r * g;
 
         v.updateVoicePos();
-        v.increment = incrementOf (v);
+        v.increment = run != nullptr ? run->increment : incrementOf (v);
 
         if (v.endRequested || (v.sampleEnd <= v.position && v.sample->info.useLoop == 0))
         {
@@ -216,7 +278,7 @@ bool KVVoice::frameOf (Voice& v, float* left, float* right)
     else
     {
         v.updateVoicePos();
-        v.increment = incrementOf (v);
+        v.increment = run != nullptr ? run->increment : incrementOf (v);
     }
 
     if (v.modulation.on)

@@ -171,6 +171,24 @@ bool KGRTConfigurator::voiceRendersAlone (const KVVoice& voice) const
     return ! smoothedLevel;
 }
 
+float KGRTConfigurator::pickDivisor() const
+{
+    return juce::jlimit (1.0f, 3.0f, value (pickRatio));
+}
+
+bool KGRTConfigurator::shapingForRun (const KVVoice& voice, KVVoiceShaping& shaping) const
+{
+    // The groups a run may hold have a fixed gain: what configVoiceSamples1
+    // does to their frames, with the parameters read once for the run.
+    if (voice.sample == nullptr || ! voiceRendersAlone (voice))
+        return false;
+    const int g = voice.sample->info.groupId;
+    shaping.gain = inRange (g, 1, 12) ? 1.2f : 1.0f;
+    shaping.pickRatio = pickDivisor();
+    shaping.attackGlide = attackGlide;
+    return true;
+}
+
 void KGRTConfigurator::configVoiceSamples1 (float& left, float& right, KVSample* sample, KVVoice* voice) const
 {
     const int g = sample->info.groupId;
@@ -188,7 +206,7 @@ void KGRTConfigurator::configVoiceSamples1 (float& left, float& right, KVSample*
     else if (inRange (g, 74, 78))
         gain = smoothed (strokeVol);
 
-    const float p = juce::jlimit (1.0f, 3.0f, value (pickRatio));
+    const float p = pickDivisor();
     float divisor = p;
     if (sample->info.attackOffset != 0)
     {

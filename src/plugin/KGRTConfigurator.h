@@ -29,6 +29,7 @@ public:
     void configuratorInitOrReset() override;
     void configVoiceSamples1 (float& left, float& right, KVSample* sample, KVVoice* voice) const override;
     bool voiceRendersAlone (const KVVoice& voice) const override;
+    bool shapingForRun (const KVVoice& voice, KVVoiceShaping& shaping) const override;
     void configInstSamples1 (float& left, float& right) const override;
     void configInstAmp (float** channels, int numChannels, int numFrames, SwitchableAmpProcessor* amp) override;
     void configInstFX1 (float** channels, int numChannels, int numFrames, KVFxModuleV1* fx) const override;
@@ -53,6 +54,8 @@ public:
 
 private:
     float value (int id) const;
+    /** The pick ratio that divides every voice frame, held in its range. */
+    float pickDivisor() const;
     float smoothed (int id) const;
     void updateLiveEnvelope (KVVoice* voice) const;
 

@@ -39,6 +39,10 @@ public:
     /** True when configVoiceSamples1 on this voice changes nothing that other
         voices read, so the voice may render a run of frames on its own. */
     virtual bool voiceRendersAlone (const KVVoice&) const { return false; }
+    /** For a voice that renders alone: true, with the shaping, when
+        configVoiceSamples1 on it is the shaping that KVVoiceShaping describes
+        for the whole run (read once, not per frame); false to be asked per frame. */
+    virtual bool shapingForRun (const KVVoice&, KVVoiceShaping&) const { return false; }
     /** The engine rate changed (prepare time, audio stopped). */
     virtual void setSampleRate (double) {}
 };
