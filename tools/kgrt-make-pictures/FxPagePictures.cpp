@@ -50,12 +50,6 @@ void meterCaptions (juce::Graphics& g, std::initializer_list<std::pair<int, cons
         text (g, name, x, 28, 35, 13, 9.5f);
 }
 
-void unitSwitchCaptions (juce::Graphics& g)
-{
-    text (g, "FX", 77, 95, 40, 12, 9.0f);
-    text (g, "ON", 77, 145, 40, 12, 9.0f);
-}
-
 // Icons drawn in a 26 x 26 box given in page coordinates.
 Rectangle<float> iconBox (int x, int y) { return Rectangle<float> ((float) x + 1.0f, (float) y + 1.0f, 26.0f, 26.0f).reduced (6.0f); }
 
@@ -105,19 +99,17 @@ void clockIcon (juce::Graphics& g, int x, int y)
 
 void compressorPage (juce::Graphics& g)
 {
-    unitSwitchCaptions (g);
     displayFrame (g, 120, 39, 858, 204);
     text (g, "ATTACK", 1018, 44, 80, 13);
     text (g, "RELEASE", 1018, 132, 80, 13);
-    text (g, "AUTO", 1071, 217, 40, 13, 9.0f);
+    text (g, "AUTO REL", 1072, 217, 46, 13, 8.5f);
     meterCaptions (g, { { 1119, "IN" }, { 1165, "GR" }, { 1211, "OUT" } });
-    text (g, "AUTO", 1090, 265, 34, 13, 9.0f);
+    text (g, "AUTO GAIN", 1105, 245, 64, 12, 8.5f);
     controlRow (g, 486, 348);
 }
 
 void echoPage (juce::Graphics& g)
 {
-    unitSwitchCaptions (g);
     meterCaptions (g, { { 1119, "SEND" }, { 1165, "REV" } });
     text (g, "GRID", 920, 198, 60, 13, 9.5f);
     controlRow (g, 291, 632);
@@ -128,7 +120,6 @@ void echoPage (juce::Graphics& g)
 
 void eqPage (juce::Graphics& g)
 {
-    unitSwitchCaptions (g);
     displayFrame (g, 129, 41, 1002, 202);
     meterCaptions (g, { { 1211, "OUT" } });
     controlRow (g, 438, 367);
@@ -136,14 +127,13 @@ void eqPage (juce::Graphics& g)
 
 void reverbPage (juce::Graphics& g)
 {
-    unitSwitchCaptions (g);
     displayFrame (g, 368, 42, 479, 180);
     text (g, "SIZE", 916, 66, 80, 13);
     text (g, "PRE-DELAY", 916, 154, 80, 13);
     text (g, "BASS", 1002, 66, 80, 13);
     text (g, "TREBLE", 1002, 154, 80, 13);
     meterCaptions (g, { { 1165, "IN" }, { 1211, "OUT" } });
-    text (g, "SEND", 1185, 30, 40, 13, 9.5f);
+    text (g, "SEND", 1110, 262, 40, 18, 9.5f);
     controlRow (g, 346, 524);
     volumeIcon (g, 493, 250);
     clockIcon (g, 587, 250);
