@@ -284,6 +284,20 @@ void KVEQUIV1::widgetChanged (juce::Component&)
     showBandState();
 }
 
+void KVEQUIV1::readOutMeter()
+{
+    // Every level that waits, so the meter never lags the sound; it shows the loudest.
+    if (eq->leftMeter.getSize() == 0)
+        return;
+    float loudest = FXMeter::minDb - 10.0f;
+    while (eq->leftMeter.getSize() > 0)
+        loudest = juce::jmax (loudest, eq->leftMeter.getValue());
+    while (eq->rightMeter.getSize() > 0)
+        loudest = juce::jmax (loudest, eq->rightMeter.getValue());
+    outMeter.setLevel (loudest);
+    outMeter.repaint();
+}
+
 void KVEQUIV1::runningChanged()
 {
     // The curves follow changes whenever the page shows; the spectrum only while the EQ runs.
@@ -315,7 +329,10 @@ void KVEQUIV1::refreshDisplay()
         controlPanel.refresh();
         showSelectedBand();
     }
-    if (eq == nullptr || ! eq->analysisOn.load() || ! eq->getHistoryData (preData, postData))
+    if (eq == nullptr || ! eq->analysisOn.load())
+        return;
+    readOutMeter();
+    if (! eq->getHistoryData (preData, postData))
         return;
     auto values = [] (const std::vector<EQHistoryData>& data)
     {

@@ -41,6 +41,7 @@ public:
     KVImageIndexButton& getTypeSelector() { return *typeSelector; }
     FXComboBox& getSlopeBox() { return *slopeBox; }
     FXLabel& getBandLabel() { return *bandLabel; }
+    FXMeter& getOutMeter() { return outMeter; }
     juce::Button* getRemoveButton() { return removeButton.get(); }
     /** The type icons' picture names, in type order. */
     static const std::array<const char*, 5> typeIcons;
@@ -61,6 +62,7 @@ protected:
 private:
     void timerCallback() override { refreshDisplay(); }
     void showSelectedBand();
+    void readOutMeter();
     void addBandControls();
     /** What no binding shows: name, solo, type icon, gain or slope. */
     void showBandState();

@@ -464,3 +464,30 @@ TEST (EchoTapRow, TheNameShowsTheTapsSideAndNumberAndRemoveTakesItAway)
     EXPECT_EQ (name.getText(), "L2");   // the last name stays, greyed
     EXPECT_FALSE (name.isEnabled());
 }
+
+TEST (EQPageMeter, TheOutputMeterShowsTheLoudestLevelThatWaited)
+{
+    Effects t;
+    auto& page = t.panel->getEQPage();
+    auto& eq = t.rack().eq;
+    page.refreshDisplay();
+    EXPECT_LE (page.getOutMeter().getLevel(), FXMeter::minDb);   // nothing measured yet
+    eq.analysisOn = true;
+    for (float peak : { 0.25f, 0.5f, 0.125f })
+    {
+        eq.leftMeter.accumulate (peak);
+        eq.leftMeter.insert();
+    }
+    eq.rightMeter.accumulate (0.1f);
+    eq.rightMeter.insert();
+    page.refreshDisplay();
+    EXPECT_NEAR (page.getOutMeter().getLevel(), -6.02f, 0.01f);
+    EXPECT_EQ (eq.leftMeter.getSize(), 0);
+    EXPECT_EQ (eq.rightMeter.getSize(), 0);
+    // With the analysis off (page hidden, unit or rack off) the rings are left alone.
+    eq.analysisOn = false;
+    eq.leftMeter.accumulate (1.0f);
+    eq.leftMeter.insert();
+    page.refreshDisplay();
+    EXPECT_EQ (eq.leftMeter.getSize(), 1);
+}
