@@ -8,6 +8,7 @@
 #include "ui/foundation/FXRoundPoint.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/FXPanelWrapped.h"
+#include "ui/pages/FXPresetSaveDialog.h"
 #include "ui/pages/KVAmpPanel.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,34 @@ TEST (FXPresetBars, TheAmpPageCarriesTheAmplifierPresetsBesideItsSwitch)
     EXPECT_EQ (page.presetBar->getManager(), PresetComponentBase::managerFor (&list, ampPreset));
     EXPECT_FALSE (page.presetBar->getBounds().intersects (page.ampSwitch->getBounds()));
     EXPECT_FALSE (page.presetBar->getBounds().intersects (page.valueLabel->getBounds()));
+}
+
+TEST (FXPresetBars, AnAmplifierPresetSavedAndReloadedOnTheAmpPageMovesTheFaceBack)
+{
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+    list.animationOff = true;
+    KVAmpPanel page (KVPictures::get ("ampPageBackground"), fixture.processor.get(), &list);
+    auto& bar = *page.presetBar;
+    auto& gain = *page.headPanel.head (0).knobs[1];   // the first face's gain, parameter 208
+    fixture.processor->setParameterFromGUI (208, 9.0f, nullptr);
+
+    bar.openSaveDialog();
+    auto* dialog = dynamic_cast<FXPresetSaveDialog*> (bar.getSaveDialog());
+    ASSERT_NE (dialog, nullptr);
+    const juce::File folder (KVPresetManager::getKindInfo (ampPreset).defaultFolder);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Loud.gamp");
+    ASSERT_TRUE (dialog->savePreset (file.getFullPathName()));
+    ASSERT_TRUE (file.existsAsFile());
+
+    fixture.processor->setParameterFromGUI (208, 2.0f, nullptr);
+    ASSERT_TRUE (bar.loadFile (file.getFullPathName()));
+    EXPECT_FLOAT_EQ (list.getParameter (208), 9.0f);
+    EXPECT_EQ (bar.getShownName(), "Loud");
+    list.refreshFlaggedWidgets();
+    kittest::runMessages (20);
+    EXPECT_DOUBLE_EQ (gain.getValue(), 9.0);
 }
 
 // ---- send locks ------------------------------------------------------------------
