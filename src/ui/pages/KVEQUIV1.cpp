@@ -234,7 +234,7 @@ void KVEQUIV1::buttonClicked (juce::Button* button)
     if (button == removeButton.get())
     {
         if (shownBand >= 0 && controlPanel.isActivated (shownBand) && pluginAPI != nullptr)
-            pluginAPI->setParameterFromGUI (EQControlPanel::activatedId + shownBand, 0.0f, nullptr);
+            pluginAPI->setParameterFromGUI (EQControlPanel::activatedId + shownBand, -1.0f, nullptr);
         refreshDisplay();
         return;
     }
