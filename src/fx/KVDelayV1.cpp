@@ -97,12 +97,16 @@ void KVDelayV1::setTapBeats (int tap, int beats)
 
 void KVDelayV1::setSendDb (float db)
 {
+    if (sendLocked.load())
+        return;
     sendLevel = db;
     retargetSends();
 }
 
 void KVDelayV1::setReverbSendDb (float db)
 {
+    if (sendLocked.load())
+        return;
     reverbSendLevel = db;
     retargetSends();
 }

@@ -63,6 +63,9 @@ public:
 
     KVDelayHistory history;
     std::atomic<bool> historyWanted { false };   // written by the delay page
+    /** Set by the delay page: new send levels are kept but not applied, so
+        that the sends stay where they are while presets change. */
+    std::atomic<bool> sendLocked { false };
     juce::String presetName { "Preset" };
 
 private:

@@ -8,6 +8,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <atomic>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -56,8 +58,8 @@ public:
     double getFallCoefficient() const { return fallFollower.getCoeff(); }
 
     const float meterRate = 50.0f;
-    bool metersOn = true;
-    bool spectrumOn = true;
+    std::atomic<bool> metersOn { true };     // read by the audio thread
+    std::atomic<bool> spectrumOn { true };
     const float frameRate = 15.0f;
 
     KVWaveHistory leftMeter { 44100.0f, 50.0f, -70.0f, 0.000316f };

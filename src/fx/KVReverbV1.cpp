@@ -281,6 +281,8 @@ void KVReverbV1::setVolumeDb (float db)
 
 void KVReverbV1::setSendDb (float db)
 {
+    if (sendLocked.load())
+        return;
     sendLevel = db;
     updateOutputGain();
 }

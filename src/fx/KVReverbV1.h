@@ -92,6 +92,9 @@ public:
         KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f }, KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f },
         KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f }, KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f } };
     std::atomic<bool> historyWanted { false };   // written by the reverb page
+    /** Set by the reverb page: new send levels are kept but not applied, so
+        that the send stays where it is while presets change. */
+    std::atomic<bool> sendLocked { false };
     juce::String presetName { "Preset" };
 
 private:

@@ -5,6 +5,7 @@
 #include "TabPagePictures.h"
 #include "AmpPagePictures.h"
 #include "RiffToolPictures.h"
+#include "FxPagePictures.h"
 #include "PresetSettingsPictures.h"
 
 namespace
@@ -469,5 +470,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (AmpPagePictures::draw (g, spec, frame, r)) {}
     else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
     else if (RiffToolPictures::draw (g, spec, frame, r)) {}
+    else if (FxPagePictures::draw (g, spec, frame, r)) {}
     else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }

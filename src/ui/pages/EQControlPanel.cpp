@@ -31,6 +31,36 @@ juce::Point<int> EQControlPanel::pointFor (float frequency, float gain, int type
     return { x, y };
 }
 
+juce::Colour EQControlPanel::bandColour (int band)
+{
+    return juce::Colour (bandColours[juce::jlimit (0, bands - 1, band)]);
+}
+
+juce::Rectangle<int> EQControlPanel::soloRegion (float f, float q, int type)
+{
+    float lo = 20.0f, hi = 20000.0f;
+    if (type == lowCut || type == lowShelf)
+        hi = f;
+    else if (type == highShelf || type == highCut)
+        lo = f;
+    else
+    {
+        // The peak's band edges: lo * hi = f^2 and hi - lo = f / q.
+        const float a = f / juce::jmax (0.1f, q);
+        lo = (std::sqrt (a * a + 4.0f * f * f) - a) * 0.5f;
+        hi = juce::jmin (20000.0f, f * f / lo);
+    }
+    const float xlo = juce::jlimit (r, 1019.0f - r, frequencyToPixel (lo));
+    const float xhi = juce::jlimit (r, 1019.0f - r, frequencyToPixel (hi));
+    return { (int) xlo, (int) r, (int) (xhi - xlo + 1.0f), (int) (205.0f - 2.0f * r) };
+}
+
+int EQControlPanel::soloBand() const
+{
+    const int s = eq != nullptr ? eq->getSoloIndex() : -1;
+    return juce::isPositiveAndBelow (s, bands) && isActivated (s) ? s : -1;
+}
+
 EQControlPanel::EQControlPanel (KVPluginExtAPI* api, KVParameterList* list, KVEQV1* e)
     : pluginAPI (api), paramList (list), eq (e)
 {
@@ -173,7 +203,8 @@ void EQControlPanel::mouseDrag (const juce::MouseEvent& e)
         const int x = juce::jlimit (pointRadius, 1019 - pointRadius, pressPos.x + offset.x);
         const int y = juce::jlimit (pointRadius, 204 - pointRadius, pressPos.y + offset.y);
         write (freqId, b, pixelToFrequency ((float) x));
-        if (! isCut (type))
+        // A soloed band is heard alone at its own level: dragging it only tunes it.
+        if (! isCut (type) && b != soloBand())
             write (gainId, b, juce::jlimit (-18.0f, 18.0f, pixelToDb ((float) y)));
     }
     refresh();
@@ -211,6 +242,11 @@ void EQControlPanel::mouseDoubleClick (const juce::MouseEvent& e)
 void EQControlPanel::paint (juce::Graphics& g)
 {
     const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    if (const int s = soloBand(); s >= 0)
+    {
+        g.setColour (bandColour (s).withAlpha ((juce::uint8) 0x33));
+        g.fillRect (soloRegion (param (freqId, s), param (qId, s), (int) param (typeId, s)));
+    }
     for (int b = 0; b < bands; ++b)
         if (isActivated (b) && ! responses[(size_t) b].empty())
         {

@@ -30,6 +30,11 @@ public:
     static int zeroDbY() { return (int) dbToPixel (0.0f); }
     /** A band's point centre for its frequency, gain and type. */
     static juce::Point<int> pointFor (float frequency, float gain, int type);
+    /** The colour of a band's point, curve and name. */
+    static juce::Colour bandColour (int band);
+    /** The stretch of the panel a soloed band of this type lets through,
+        full height less the point margins. */
+    static juce::Rectangle<int> soloRegion (float frequency, float q, int type);
 
     EQControlPanel (KVPluginExtAPI* api, KVParameterList* list, KVEQV1* eq);
 
@@ -53,6 +58,7 @@ private:
     int hitTest (juce::Point<int>) const;
     void select (int band);
     juce::Path curveOf (const std::vector<float>& db) const;
+    int soloBand() const;
 
     KVPluginExtAPI* pluginAPI;
     KVParameterList* paramList;

@@ -85,6 +85,7 @@ KVAmpPanel::KVAmpPanel (const juce::Image& back, KVPluginExtAPI* api, KVParamete
 
     levels.fill (silentDb);
     ampModule = rackOf (list);
+    addPresetBar();
     setSize (1250, 580);
     updateTimer (false);
 }
@@ -118,6 +119,17 @@ void KVAmpPanel::resized()
     outMeter->setBounds (outMeterBound_);
     ampSwitch->setBounds (449, H - 35, 26, 26);
     valueLabel->setBounds (775, H - 35, 120, 26);
+    if (presetBar != nullptr)
+        presetBar->setBounds (506, H - 34, 241, 27);
+}
+
+void KVAmpPanel::addPresetBar()
+{
+    if (auto* product = dynamic_cast<KNGParameterList*> (paramList))
+    {
+        presetBar = std::make_unique<PresetComponent> (product, ampPreset, nullptr);
+        addAndMakeVisible (*presetBar);
+    }
 }
 
 void KVAmpPanel::buttonClicked (juce::Button* b)

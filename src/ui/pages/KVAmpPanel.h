@@ -6,6 +6,7 @@
 #include "ui/pages/AmpStereoMeter.h"
 #include "ui/pages/KVAmpCabPanel.h"
 #include "ui/pages/KVAmpHeadPanel.h"
+#include "ui/pages/PresetComponent.h"
 
 #include <array>
 
@@ -54,10 +55,12 @@ public:
     juce::ImageComponent ctrlBar;
     std::unique_ptr<AmpStereoMeter> inMeter, outMeter;
     std::unique_ptr<FXStateButton> ampSwitch;
+    std::unique_ptr<PresetComponent> presetBar;   // amplifier presets; null without the product's list
     std::array<float, 4> levels;
 
 private:
     void reevaluateMetering();
+    void addPresetBar();
     int meterPeriodMs() const;
 
     juce::Image background, backdrop;

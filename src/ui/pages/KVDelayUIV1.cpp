@@ -3,6 +3,8 @@
 #include "fx/KVDelayCore.h"
 #include "fx/KVDelayV1.h"
 #include "params/KVParameterList.h"
+#include "plugin/KVPluginExtAPI.h"
+#include "ui/foundation/FXRoundPoint.h"
 #include "ui/foundation/KVPictures.h"
 
 namespace
@@ -47,7 +49,57 @@ KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Imag
         { &sendReverbField, "DelaySendReverb" }, { &gridBox, "DelayGrid" } });
     sendMeter.setLevel (FXMeter::minDb);
     sendReverbMeter.setLevel (FXMeter::minDb);
+    addSendLock();
+    addTapNameAndRemove();
     showSelectedTap();
+    showTapName();
+}
+
+void KVDelayUIV1::addTapNameAndRemove()
+{
+    pointNameLabel = std::make_unique<FXLabel> (juce::Image());
+    pointNameLabel->setJustificationType (juce::Justification::centred);
+    pointNameLabel->setInterceptsMouseClicks (false, false);
+    place (*pointNameLabel, { 295, 250, 30, 26 });
+    removeButton = std::make_unique<FXClickButton> (this, picture ("fxRemove"));
+    removeButton->setTooltip (TRANS ("DelayRemove"));
+    place (*removeButton, { 893, 250, 26, 26 });
+}
+
+void KVDelayUIV1::showTapName()
+{
+    const int k = pointsPanel.getSelectedTap();
+    pointNameLabel->setEnabled (k >= 0);
+    removeButton->setEnabled (k >= 0);
+    if (k < 0 || paramList == nullptr)
+        return;   // the name of the last tap stays, greyed
+    const bool right = paramList->getParameter (PointsPanel::panId + k) > 0.0f;
+    pointNameLabel->setText ((right ? "R" : "L") + juce::String (k + 1), juce::dontSendNotification);
+    pointNameLabel->setColour (juce::Label::textColourId, juce::Colour (FXRoundPoint::pointColors_[(size_t) k]));
+}
+
+void KVDelayUIV1::buttonClicked (juce::Button* button)
+{
+    if (button != removeButton.get())
+    {
+        KVFXUnitPage::buttonClicked (button);
+        return;
+    }
+    const int k = pointsPanel.getSelectedTap();
+    if (k < 0 || pluginAPI == nullptr)
+        return;
+    pluginAPI->setParameterFromGUI (PointsPanel::activatedId + k, -1.0f, nullptr);
+    pointsPanel.updatePoint (k);   // hides the point and moves the selection on
+    showSelectedTap();
+    showTapName();
+}
+
+void KVDelayUIV1::addSendLock()
+{
+    // A new page starts with the sends unlocked, as its padlock shows.
+    sendLockButton = std::make_unique<FXSendLockButton> (delay != nullptr ? &delay->sendLocked : nullptr, true);
+    sendLockButton->setTooltip (TRANS ("DelaySendLock"));
+    place (*sendLockButton, { 1220, 263, 18, 18 });
 }
 
 KVDelayUIV1::~KVDelayUIV1()
@@ -108,6 +160,7 @@ void KVDelayUIV1::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == &pointsPanel)
     {
         showSelectedTap();
+        showTapName();
         // A drag wrote time and pan: the row shows them at once.
         if (timeField != nullptr && panField != nullptr && paramList != nullptr)
         {
@@ -124,6 +177,8 @@ void KVDelayUIV1::widgetChanged (juce::Component& widget)
     // Time and pan typed in the row, or changed from elsewhere, move the point.
     if (&widget == timeField.get() || &widget == panField.get())
         pointsPanel.updatePoint (shownTap);
+    if (&widget == panField.get())
+        showTapName();
 }
 
 void KVDelayUIV1::runningChanged()

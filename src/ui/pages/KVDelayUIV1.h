@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXComboBox.h"
+#include "ui/foundation/FXLabel.h"
 #include "ui/foundation/FXMeter.h"
 #include "ui/foundation/FXSlider.h"
 #include "ui/foundation/KVTextSlider.h"
 #include "ui/pages/DelayPanel.h"
+#include "ui/pages/FXSendLockButton.h"
 #include "ui/pages/KVFXUnitPage.h"
 #include "ui/pages/PointsPanel.h"
 
@@ -29,12 +32,16 @@ public:
     KVTextSlider* getPanField() { return panField.get(); }
     KVTextSlider& getSendField() { return sendField; }
     FXComboBox& getGridBox() { return gridBox; }
+    FXSendLockButton& getSendLockButton() { return *sendLockButton; }
+    FXLabel& getPointNameLabel() { return *pointNameLabel; }
+    FXClickButton& getRemoveButton() { return *removeButton; }
     bool isMetering() const { return isTimerRunning(); }
     /** One timer tick: the delay's level rings reach the fans and the meters. */
     void readMeters();
 
     void visibilityChanged() override { runningChanged(); }
     void resized() override;
+    void buttonClicked (juce::Button*) override;
 
 protected:
     void widgetChanged (juce::Component&) override;
@@ -44,6 +51,10 @@ protected:
 private:
     void timerCallback() override { readMeters(); }
     void showSelectedTap();
+    void addSendLock();
+    void addTapNameAndRemove();
+    /** The selected tap's name: its side (L or R, by its pan) and number, in its point's colour. */
+    void showTapName();
 
     KVDelayV1* delay;
     DelayPanel fans;
@@ -52,6 +63,9 @@ private:
     FXSlider sendFader, sendReverbFader;
     KVTextSlider sendField, sendReverbField;
     FXComboBox gridBox;
+    std::unique_ptr<FXSendLockButton> sendLockButton;
+    std::unique_ptr<FXLabel> pointNameLabel;
+    std::unique_ptr<FXClickButton> removeButton;
     std::unique_ptr<FXStateButton> tapOnOffButton, lowCutButton, highCutButton;
     std::unique_ptr<KVTextSlider> timeField, volumeField, panField, feedbackField, lowCutField, highCutField;
     int shownTap = -2;

@@ -1,6 +1,7 @@
 #include "ui/pages/KVFXUnitPage.h"
 
 #include "params/KVParameterList.h"
+#include "params/LocalParameters.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "ui/foundation/KVPictures.h"
 
@@ -25,7 +26,30 @@ KVFXUnitPage::KVFXUnitPage (KVPluginExtAPI* api, KVParameterList* list, juce::Im
     onOffButton.setTooltip (TRANS ("OnOff"));
     place (bypassButton, { 84, 109, 26, 26 });
     place (onOffButton, { 84, 159, 26, 26 });
+    addPresetBar();
     setSize (1248, 288);
+}
+
+PresetType KVFXUnitPage::presetKindFor (int u)
+{
+    switch (u)
+    {
+        case compressorUnit: return compressorPreset;
+        case echoUnit: return delayPreset;
+        case eqUnit: return eqPreset;
+        case reverbUnit: return reverbPreset;
+        default: return fxRackPreset;
+    }
+}
+
+void KVFXUnitPage::addPresetBar()
+{
+    // Each unit steps through and saves its own presets; the whole rack has no bar here.
+    auto* product = dynamic_cast<KNGParameterList*> (paramList);
+    if (product == nullptr)
+        return;
+    presetBar = std::make_unique<PresetComponent> (product, presetKindFor (unit), nullptr);
+    place (*presetBar, { 10, 258, 241, 27 });
 }
 
 void KVFXUnitPage::showTabs()

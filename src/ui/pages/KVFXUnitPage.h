@@ -3,6 +3,7 @@
 #include "ui/foundation/FXStateButton.h"
 #include "ui/foundation/KVParameterWriter.h"
 #include "ui/foundation/KVSimpleStateButton.h"
+#include "ui/pages/PresetComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,6 +42,10 @@ public:
     juce::Button& getTab (int tabUnit) { return *tabs[(size_t) tabUnit]; }
     FXStateButton& getBypassButton() { return bypassButton; }
     FXStateButton& getOnOffButton() { return onOffButton; }
+    /** The unit's preset bar; null when the list is not the product's. */
+    PresetComponent* getPresetBar() { return presetBar.get(); }
+    /** The preset kind of a unit's presets (compressor 1, echo 2, EQ 3, reverb 4). */
+    static PresetType presetKindFor (int unit);
     /** On when the unit and the rack are both switched on. */
     bool isUnitRunning() const;
 
@@ -79,10 +84,12 @@ protected:
 
 private:
     void showTabs();
+    void addPresetBar();
 
     juce::Image background;
     bool backgroundPainted = true;
     std::unique_ptr<KVParameterWriter> writer;
     std::array<std::unique_ptr<KVSimpleStateButton>, 4> tabs;
     FXStateButton bypassButton, onOffButton;
+    std::unique_ptr<PresetComponent> presetBar;
 };

@@ -64,7 +64,33 @@ KVReverbUIV1::KVReverbUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Im
         { &sendSlider, "ReverbSendLevel" }, { &outMeter, "OutMeter" } });
     inMeter.setLevel (FXMeter::minDb);
     outMeter.setLevel (FXMeter::minDb);
+    addSendControls();
     refreshResponse();
+}
+
+void KVReverbUIV1::addSendControls()
+{
+    sendField = std::make_unique<KVTextSlider> (this, picture ("fxField"), paramList, sendId, 0.1);
+    sendField->setTooltip (TRANS ("ReverbSendLevel"));
+    place (*sendField, { 1175, 258, 60, 26 });
+    // The lock lives in the unit: a new page shows it as it was left.
+    sendLockButton = std::make_unique<FXSendLockButton> (reverb != nullptr ? &reverb->sendLocked : nullptr, false);
+    sendLockButton->setTooltip (TRANS ("ReverbSendLock"));
+    place (*sendLockButton, { 1151, 263, 18, 18 });
+    typeLabel = std::make_unique<FXLabel> (juce::Image());
+    typeLabel->setJustificationType (juce::Justification::centred);
+    typeLabel->setColour (juce::Label::textColourId, juce::Colour (0xff00b0ec));
+    typeLabel->setInterceptsMouseClicks (false, false);
+    place (*typeLabel, { 350, 250, 80, 26 });
+    showTypeName();
+}
+
+void KVReverbUIV1::showTypeName()
+{
+    const int type = paramList != nullptr ? (int) paramList->getParameter (typeId) : 0;
+    const juce::String name = juce::isPositiveAndBelow (type, KVReverbV1::typeNames.size())
+                                  ? TRANS (KVReverbV1::typeNames[type]) : juce::String();
+    typeLabel->setText (name, juce::dontSendNotification);
 }
 
 KVReverbUIV1::~KVReverbUIV1()
@@ -109,6 +135,8 @@ void KVReverbUIV1::widgetChanged (juce::Component& widget)
     bool typeChanged = false;
     for (auto& b : typeButtons)
         typeChanged = typeChanged || &widget == b.get();
+    if (typeChanged)
+        showTypeName();
     if (reshapes || typeChanged)
         refreshResponse();
 }

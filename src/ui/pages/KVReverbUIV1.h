@@ -5,6 +5,8 @@
 #include "ui/foundation/KVKnob.h"
 #include "ui/foundation/KVRadioButton.h"
 #include "ui/foundation/KVTextSlider.h"
+#include "ui/foundation/FXLabel.h"
+#include "ui/pages/FXSendLockButton.h"
 #include "ui/pages/IRSpectrumUI.h"
 #include "ui/pages/KVFXUnitPage.h"
 
@@ -30,6 +32,9 @@ public:
     KVKnob& getSizeKnob() { return sizeKnob; }
     KVTextSlider& getSizeField() { return sizeField; }
     KVRadioButton& getTypeButton (int type) { return *typeButtons[(size_t) type]; }
+    KVTextSlider& getSendField() { return *sendField; }
+    FXSendLockButton& getSendLockButton() { return *sendLockButton; }
+    juce::String getTypeText() const { return typeLabel->getText(); }
     /** The waterfall from a fresh copy of the unit's current response. */
     void refreshResponse();
     void readMeters();
@@ -43,6 +48,8 @@ protected:
 private:
     void timerCallback() override { readMeters(); }
     void showPreDelayRows();
+    void addSendControls();
+    void showTypeName();
 
     KVReverbV1* reverb;
     IRSpectrumUI spectrumView;
@@ -53,4 +60,7 @@ private:
     FXStateButton bassSwitch, trebleSwitch;
     FXMeter inMeter, outMeter;
     FXSlider sendSlider;
+    std::unique_ptr<KVTextSlider> sendField;
+    std::unique_ptr<FXLabel> typeLabel;
+    std::unique_ptr<FXSendLockButton> sendLockButton;
 };
