@@ -460,6 +460,8 @@ void KVPresetManager::fileCreated (const juce::File& file)
 juce::StringArray KVPresetManager::moveFiles (const juce::StringArray& paths, const juce::String& folder)
 {
     juce::StringArray notMoved;
+    // The current preset is followed by its path: the list's order changes with the move.
+    auto current = getCurrentPresetInfo().path;
     for (const auto& path : paths)
     {
         if (! isAbsoluteFilePath (path) || ! isAbsoluteFilePath (folder))
@@ -473,6 +475,8 @@ juce::StringArray KVPresetManager::moveFiles (const juce::StringArray& paths, co
         // Never replace a file that is already there (the user's other preset, or the file itself).
         if (! source.existsAsFile() || ! destination.isDirectory() || target.exists() || ! source.moveFileTo (target))
             notMoved.add (path);
+        else if (path == current)
+            current = target.getFullPathName();
     }
 
     if (auto* node = findTreeNode (folder).second)
@@ -488,6 +492,9 @@ juce::StringArray KVPresetManager::moveFiles (const juce::StringArray& paths, co
             fillTreeNode (*node, source, true);
 
     refreshPresetList();
+    currentIndex = -1;
+    if (current.isNotEmpty())
+        usePreset (current, false);
     sendActionMessage ("4:" + folder);
     for (const auto& source : sources)
         sendActionMessage ("4:" + source);

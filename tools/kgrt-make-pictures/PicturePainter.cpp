@@ -4,6 +4,7 @@
 #include "StrumPagePictures.h"
 #include "TabPagePictures.h"
 #include "AmpPagePictures.h"
+#include "BrowserPictures.h"
 #include "PresetSettingsPictures.h"
 
 namespace
@@ -462,5 +463,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (TabPagePictures::draw (g, spec, frame, r)) {}
     else if (AmpPagePictures::draw (g, spec, frame, r)) {}
     else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
+    else if (BrowserPictures::draw (g, spec, frame, r)) {}
     else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }
