@@ -20,6 +20,11 @@ KVPresetLoadingWindow::KVPresetLoadingWindow (juce::ChangeListener* listener, KN
         limit = display->userArea;
     setResizeLimits (1000, 400, juce::jmax (1000, limit.getWidth()), juce::jmax (400, limit.getHeight()));
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+    // Made after the page, so the buttons lie above it (the skin puts them in its top right corner).
+    setTitleBarButtonsRequired (juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton, false);
+    for (auto* child : getChildren())
+        if (dynamic_cast<juce::ResizableBorderComponent*> (child) != nullptr)
+            child->toFront (false);
 }
 
 KVPresetLoadingWindow::~KVPresetLoadingWindow()

@@ -24,5 +24,8 @@ public:
 
     PresetContent* getPage() const { return page.get(); }
 
+    /** The page covers the whole window; the resizing border lies over its edge. */
+    juce::BorderSize<int> getContentComponentBorder() override { return {}; }
+
     std::unique_ptr<PresetContent> page;
 };

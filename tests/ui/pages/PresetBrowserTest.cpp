@@ -424,8 +424,8 @@ TEST (PresetBrowser, FilesDroppedFromOutsideAreCopiedAndReplacedOnlyAfterAYes)
     writePreset (l.outside.getChildFile ("A.kgrtstate"), "Author=\"stranger\"");
     l.outside.getChildFile ("notes.txt").replaceWithText ("x");
     const auto o = [&] (const char* n) { return l.outside.getChildFile (n).getFullPathName(); };
-    l.showFolder ("Rock");
     l.page->folderTree.update (true);
+    l.showFolder ("Rock");
     auto* rock = PresetTreeComponent::findTreeItem (l.page->folderTree.getRootFolderItem(), "Rock");
     ASSERT_NE (rock, nullptr);
 
@@ -445,8 +445,10 @@ TEST (PresetBrowser, FilesDroppedFromOutsideAreCopiedAndReplacedOnlyAfterAYes)
         const auto a = juce::File (l.path ("Rock/A.kgrtstate")).loadFileAsString();
         EXPECT_EQ (a.contains ("stranger"), answer);
     }
-    EXPECT_EQ (questions.size(), 2);
+    // The first drop asks about A; the second about New (copied by the first) and A.
+    ASSERT_EQ (questions.size(), 3);
     EXPECT_TRUE (questions[0].contains ("A.kgrtstate"));
+    EXPECT_TRUE (questions[1].contains ("New.kgrtstate"));
     EXPECT_EQ (shownNames (*l.page).joinIntoString (","), "A,B,New");
     EXPECT_FALSE (juce::File (l.path ("Rock/notes.txt")).exists());
     for (const char* n : { "New.kgrtstate", "A.kgrtstate", "notes.txt" })
