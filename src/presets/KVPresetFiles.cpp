@@ -2,8 +2,6 @@
 
 #include "presets/KVPresetManager.h"
 
-#include <climits>
-#include <cstdlib>
 
 KVPresetFiles::KVPresetFiles (KVPresetManager& m) : manager (m) {}
 
@@ -21,15 +19,6 @@ static bool hasParentStep (const juce::String& path)
     return path == ".." || path.startsWith ("../") || path.contains ("/../") || path.endsWith ("/..");
 }
 
-/** The folder with its links resolved, so a link inside the library that points out of it is seen as outside. */
-static juce::String resolved (const juce::String& folder)
-{
-    char buffer[PATH_MAX];
-    if (::realpath (folder.toRawUTF8(), buffer) == nullptr)
-        return folder;
-    return juce::String::fromUTF8 (buffer);
-}
-
 static bool sameOrBelow (const juce::String& folder, const juce::String& root)
 {
     return folder.equalsIgnoreCase (root) || isDirectoryInDirectory (folder, root);
@@ -42,7 +31,8 @@ bool KVPresetFiles::isInLibrary (const juce::String& folder) const
         return false;
     if (! sameOrBelow (folder, root))
         return false;
-    return ! juce::File (folder).exists() || sameOrBelow (resolved (folder), resolved (root));
+    // Resolved, a link inside the library that points out of it is outside.
+    return ! juce::File (folder).exists() || sameOrBelow (resolvedPath (folder), resolvedPath (root));
 }
 
 bool KVPresetFiles::isLibraryFile (const juce::String& path) const

@@ -59,6 +59,21 @@ void folder (juce::Graphics& g, Rectangle<float> r)
     g.fillRoundedRectangle (x, y + 5.0f, 18.0f, 10.0f, 2.0f);
 }
 
+void whiteStars (juce::Graphics& g, int rating, Rectangle<float> r)
+{
+    const Colour gold (0xfff0a818);
+    for (int i = 0; i < 5; ++i)
+    {
+        juce::Path star;
+        star.addStar ({ r.getX() + 7.5f + 15.0f * (float) i, r.getCentreY() }, 5, 6.5f * 0.45f, 6.5f, 0.0f);
+        // Unrated stars are pale outlines on the white table, so they never read as a rating.
+        g.setColour (i < rating ? gold : Colour (0xffeef0f2));
+        g.fillPath (star);
+        g.setColour (i < rating ? gold.darker (0.3f) : Colour (0xffb8bcc2));
+        g.strokePath (star, juce::PathStrokeType (0.8f));
+    }
+}
+
 void ampIcon (juce::Graphics& g, Rectangle<float> r)
 {
     g.setColour (blue);
@@ -89,6 +104,7 @@ bool BrowserPictures::draw (juce::Graphics& g, const PictureSpec& spec, int fram
     else if (p == "treeChevron") chevron (g, r, spec.argument == "open", colour);
     else if (p == "treeFolder") folder (g, r);
     else if (p == "ampIcon27") ampIcon (g, r);
+    else if (p == "starsWhite") whiteStars (g, frame, r);
     else return false;
     return true;
 }

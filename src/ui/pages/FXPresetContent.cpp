@@ -2,7 +2,6 @@
 
 #include "presets/KVPresetManager.h"
 
-#include <algorithm>
 
 FXPresetContent::FXPresetContent (juce::Component* parent, KNGParameterList* list, PresetType kind, KVPresetManager& manager)
     : PresetContent (parent, list, kind, manager)
@@ -18,9 +17,7 @@ FXPresetContent::~FXPresetContent() = default;
 
 void FXPresetContent::doSort()
 {
-    if (sortColumnId > 0)
-        std::stable_sort (shownPresets.begin(), shownPresets.end(),
-                          [this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
+    sortShown ([this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
 }
 
 void FXPresetContent::loadPreset (const PresetInfo& info)

@@ -5,7 +5,6 @@
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/GlobalPresetSaveDialog.h"
 
-#include <algorithm>
 
 GlobalPresetContent::GlobalPresetContent (juce::Component* parent, KNGParameterList* list, PresetType kind,
                                           KVPresetManager& manager)
@@ -81,9 +80,7 @@ void GlobalPresetContent::comboBoxChanged (juce::ComboBox* box)
 
 void GlobalPresetContent::doSort()
 {
-    if (sortColumnId > 0)
-        std::stable_sort (shownPresets.begin(), shownPresets.end(),
-                          [this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
+    sortShown ([this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
 }
 
 void GlobalPresetContent::loadPreset (const PresetInfo& info)

@@ -38,7 +38,6 @@ PresetContent::PresetContent (juce::Component* parent, KNGParameterList* list, P
                                                         manager.root.path);
     folderButton->setComponentID ("url");
     folderButton->setName ("url");
-    folderButton->useCustomTextColour = true;
     folderButton->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff3c3c3c));
     folderButton->setTooltip (TRANS ("BrowserFolder"));
     addAndMakeVisible (*folderButton);
@@ -258,7 +257,7 @@ juce::Component* PresetContent::refreshComponentForCell (int row, int columnId, 
     if (stars == nullptr)
     {
         delete existing;
-        stars = new KVStarsV1 (KVPictures::get ("stars"));
+        stars = new KVStarsV1 (KVPictures::get ("starsWhite"));
         stars->addChangeListener (this);
     }
     const int rating = juce::isPositiveAndBelow (row, (int) shownPresets.size())

@@ -13,6 +13,7 @@
 #include "ui/foundation/WhiteComponent.h"
 #include "ui/pages/PresetTreeComponent.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -162,6 +163,13 @@ protected:
     static bool textOrder (const juce::String& a, const juce::String& b, bool forwards);
     /** Whether the search field filters (empty and "*" do not). */
     bool searching() const { return searchField->getText().isNotEmpty() && ! searchField->getText().equalsIgnoreCase ("*"); }
+    /** Stable-sorts the rows with the page's order while a sort column is chosen. */
+    template <typename Less>
+    void sortShown (Less less)
+    {
+        if (sortColumnId > 0)
+            std::stable_sort (shownPresets.begin(), shownPresets.end(), less);
+    }
     /** The first and last steps of filterList: report, empty the rows; sort, refresh, select, report the count. */
     void startFiltering();
     void finishFiltering();
