@@ -108,14 +108,6 @@ static bool isAbsoluteFilePath (const juce::String& path)
     return path.isNotEmpty() && juce::File::isAbsolutePath (path);
 }
 
-static juce::String realPathOf (const juce::String& folder)
-{
-    char buffer[PATH_MAX];
-    if (::realpath (folder.toRawUTF8(), buffer) == nullptr)
-        return folder;
-    return juce::String::fromUTF8 (buffer);
-}
-
 static bool matchesAnyPattern (const juce::String& fileName, const juce::String& wildcards)
 {
     juce::StringArray patterns;
@@ -136,7 +128,7 @@ void KVPresetManager::fillTreeNode (FileTreeNode& node, juce::String folder, boo
     const auto parentFolder = folder.upToLastOccurrenceOf ("/", false, false);
     // Folders above the scanned one count as visited, so a link back up is not followed.
     for (auto f = parentFolder; f.isNotEmpty(); f = f.upToLastOccurrenceOf ("/", false, false))
-        ancestors.push_back (realPathOf (f));
+        ancestors.push_back (resolvedPath (f));
     fillTreeNode (node, folder, filesOnly, ancestors, 0);
 }
 
@@ -172,7 +164,7 @@ void KVPresetManager::fillTreeNode (FileTreeNode& node, const juce::String& fold
         return;
 
     node.children.clear();
-    ancestors.push_back (realPathOf (folder));
+    ancestors.push_back (resolvedPath (folder));
     if (depth < maxFolderDepth)
     {
         juce::Array<juce::File> folders;
@@ -182,7 +174,7 @@ void KVPresetManager::fillTreeNode (FileTreeNode& node, const juce::String& fold
         for (const auto& sub : folders)
         {
             // A folder met again below itself (a symbolic link loop) is not entered.
-            const auto real = realPathOf (sub.getFullPathName());
+            const auto real = resolvedPath (sub.getFullPathName());
             if (std::find (ancestors.begin(), ancestors.end(), real) != ancestors.end())
                 continue;
             node.children.emplace_back();
@@ -460,6 +452,8 @@ void KVPresetManager::fileCreated (const juce::File& file)
 juce::StringArray KVPresetManager::moveFiles (const juce::StringArray& paths, const juce::String& folder)
 {
     juce::StringArray notMoved;
+    // The current preset is followed by its path: the list's order changes with the move.
+    auto current = getCurrentPresetInfo().path;
     for (const auto& path : paths)
     {
         if (! isAbsoluteFilePath (path) || ! isAbsoluteFilePath (folder))
@@ -473,6 +467,8 @@ juce::StringArray KVPresetManager::moveFiles (const juce::StringArray& paths, co
         // Never replace a file that is already there (the user's other preset, or the file itself).
         if (! source.existsAsFile() || ! destination.isDirectory() || target.exists() || ! source.moveFileTo (target))
             notMoved.add (path);
+        else if (path == current)
+            current = target.getFullPathName();
     }
 
     if (auto* node = findTreeNode (folder).second)
@@ -488,6 +484,9 @@ juce::StringArray KVPresetManager::moveFiles (const juce::StringArray& paths, co
             fillTreeNode (*node, source, true);
 
     refreshPresetList();
+    currentIndex = -1;
+    if (current.isNotEmpty())
+        usePreset (current, false);
     sendActionMessage ("4:" + folder);
     for (const auto& source : sources)
         sendActionMessage ("4:" + source);

@@ -1,6 +1,8 @@
 #include "presets/PresetInfo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 bool compFiles (const PresetInfo& a, const PresetInfo& b)
 {
@@ -47,4 +49,12 @@ std::pair<int, FileTreeNode*> FileTreeNode::findNode (const juce::String& relati
     if (head.second == nullptr)
         return { -1, nullptr };
     return head.second->findNode (relativePath.substring (slash + 1));
+}
+
+juce::String resolvedPath (const juce::String& path)
+{
+    char buffer[PATH_MAX];
+    if (::realpath (path.toRawUTF8(), buffer) == nullptr)
+        return path;
+    return juce::String::fromUTF8 (buffer);
 }

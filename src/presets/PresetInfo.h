@@ -62,3 +62,6 @@ bool compDirectories (const FileTreeNode& a, const FileTreeNode& b);
     character after the outer path must be a separator, so "/a/bc" does not
     lie in "/a/b". */
 bool isDirectoryInDirectory (const juce::String& inner, const juce::String& outer);
+
+/** The path with its links and "." and ".." steps resolved; the path itself when it cannot be resolved. */
+juce::String resolvedPath (const juce::String& path);

@@ -6,6 +6,7 @@
 #include "AmpPagePictures.h"
 #include "RiffToolPictures.h"
 #include "FxPagePictures.h"
+#include "BrowserPictures.h"
 #include "PresetSettingsPictures.h"
 
 namespace
@@ -471,5 +472,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
     else if (RiffToolPictures::draw (g, spec, frame, r)) {}
     else if (FxPagePictures::draw (g, spec, frame, r)) {}
+    else if (BrowserPictures::draw (g, spec, frame, r)) {}
     else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }

@@ -360,6 +360,12 @@ void Kgrt3AudioProcessorEditor::initFXPanel()
 
 bool Kgrt3AudioProcessorEditor::showPage (const juce::String& name)
 {
+    if (name == "browser")
+    {
+        // The instrument preset browser, shown over the editor.
+        presetBar->showBrowserIn (*this);
+        return presetBar->getBrowserWindow() != nullptr;
+    }
     if (name.startsWith ("settings-"))
     {
         const int settingsPage = KVSettingsPanelV1::pageNames().indexOf (name.substring (9));

@@ -8,7 +8,7 @@
 PresetComponent::PresetComponent (KNGParameterList* list, PresetType kind, KVInstrument* inst)
     : PresetComponentBase (list, kind, nullptr, false), instrument (inst)
 {
-    openLibrary = [this] { chooseFile(); };
+    openLibrary = [this] { showBrowser(); };
     showCurrentName();
 }
 
@@ -16,6 +16,8 @@ PresetComponent::~PresetComponent()
 {
     if (saveDialog != nullptr)
         saveDialog->removeFromDesktop();
+    if (browserWindow != nullptr)
+        browserWindow->removeFromDesktop();
 }
 
 void PresetComponent::buttonClicked (juce::Button* button)
@@ -94,28 +96,52 @@ void PresetComponent::showOnDesktop (juce::Component& window)
     window.toFront (true);
 }
 
-void PresetComponent::chooseFile()
+bool PresetComponent::prepareBrowser()
 {
     if (presetManager == nullptr)
+        return false;
+    if (browserWindow == nullptr)
+        browserWindow = std::make_unique<KVPresetLoadingWindow> (this, paramList, presetType);
+    auto* page = browserWindow->getPage();
+    if (page == nullptr)
+        return false;
+    presetManager->refreshContent();
+    page->doFiltering();
+    page->folderTree.update (false);
+    return true;
+}
+
+void PresetComponent::showBrowser()
+{
+    if (! prepareBrowser())
         return;
-    const auto info = KVPresetManager::getKindInfo (presetType);
-    auto folder = presetManager->currentPreset.path.upToLastOccurrenceOf ("/", false, false);
-    if (! juce::File::isAbsolutePath (folder))
-        folder = info.defaultFolder;
-    chooser = std::make_unique<juce::FileChooser> (TRANS ("PresetLoad"),
-                                                   juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File(),
-                                                   info.wildcards);
-    juce::Component::SafePointer<PresetComponent> self (this);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [self] (const juce::FileChooser& fc)
-                          {
-                              if (self != nullptr && fc.getResult().existsAsFile())
-                                  self->loadFile (fc.getResult().getFullPathName());
-                          });
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;   // no screen to put a window on
+    auto& window = *browserWindow;
+    if (! window.isOnDesktop())
+        window.addToDesktop (window.getDesktopWindowStyleFlags());
+    window.setAlwaysOnTop (paramList == nullptr || paramList->dialogsOnTop);
+    window.setCentrePosition (display->userArea.getCentre());
+    window.setVisible (true);
+    window.toFront (true);
+}
+
+void PresetComponent::showBrowserIn (juce::Component& host)
+{
+    if (! prepareBrowser())
+        return;
+    auto& window = *browserWindow;
+    if (window.isOnDesktop())
+        window.removeFromDesktop();
+    host.addAndMakeVisible (window);
+    window.setBounds (juce::Rectangle<int> (juce::jmin (window.getWidth(), host.getWidth()), window.getHeight())
+                          .withCentre (host.getLocalBounds().getCentre()));
+    window.toFront (false);
 }
 
 void PresetComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (saveDialog != nullptr && source == saveDialog.get())
+    if ((saveDialog != nullptr && source == saveDialog.get()) || (browserWindow != nullptr && source == browserWindow.get()))
         showCurrentName();
 }

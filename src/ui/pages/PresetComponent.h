@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/pages/KVPresetLoadingWindow.h"
 #include "ui/pages/PresetComponentBase.h"
 #include "ui/pages/PresetSaveDialog.h"
 
@@ -26,19 +27,27 @@ public:
     bool loadFile (const juce::String& path);
     /** Shows the manager's current preset name. */
     void showCurrentName();
+    /** Rescans the library, refreshes the browser page, moves its tree to the
+        current preset's folder and shows the browser window on the desktop. */
+    void showBrowser();
+    /** The same, with the browser shown inside a component instead of on the
+        desktop (a snapshot of the editor, or no screen). */
+    void showBrowserIn (juce::Component& host);
 
     PresetSaveDialog* getSaveDialog() { return saveDialog.get(); }
+    /** The browser window, made when it is first shown; null before. */
+    KVPresetLoadingWindow* getBrowserWindow() { return browserWindow.get(); }
     juce::String getShownName() const { return loadButton->getButtonText(); }
 
-    /** What the load button does: a file chooser over the kind's library
-        folder (tests replace it). */
+    /** What the load button does: shows the browser (tests replace it). */
     std::function<void()> openLibrary;
 
 private:
     void showOnDesktop (juce::Component& window);
-    void chooseFile();
+    /** Makes the browser window when missing and refreshes its page; false for a kind without a page. */
+    bool prepareBrowser();
 
     std::unique_ptr<PresetSaveDialog> saveDialog;
     KVInstrument* instrument;
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<KVPresetLoadingWindow> browserWindow;
 };

@@ -1,0 +1,5 @@
+#include "ui/pages/PresetTreeComponentBase.h"
+
+PresetTreeComponentBase::PresetTreeComponentBase() : juce::TreeView (juce::String()) {}
+
+PresetTreeComponentBase::~PresetTreeComponentBase() = default;
