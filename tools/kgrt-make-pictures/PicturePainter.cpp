@@ -5,6 +5,7 @@
 #include "TabPagePictures.h"
 #include "AmpPagePictures.h"
 #include "PresetSettingsPictures.h"
+#include "SampleEditorPictures.h"
 
 namespace
 {
@@ -462,5 +463,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (TabPagePictures::draw (g, spec, frame, r)) {}
     else if (AmpPagePictures::draw (g, spec, frame, r)) {}
     else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
+    else if (SampleEditorPictures::draw (g, spec, frame, r)) {}
     else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }
