@@ -22,6 +22,7 @@
 #include "ui/pages/RifferPage.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -361,7 +362,11 @@ bool Kgrt3AudioProcessorEditor::showPage (const juce::String& name)
 {
     if (name == "sample-editor")
     {
-        openSampleEditor (false);
+        // Its rows are the loaded database's samples: a load in progress comes first.
+        if (processor.isThreadRunning())
+            sampleEditorAfterLoad = true;
+        else
+            openSampleEditor (false);
         return true;
     }
     if (name == "midi-learn")
@@ -536,6 +541,8 @@ void Kgrt3AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
             setEnabled (true);
             repaint();
         }
+        if (std::exchange (sampleEditorAfterLoad, false))
+            openSampleEditor (false);
         return;
     }
     if (settingsWindow != nullptr && source == settingsWindow.get())

@@ -150,7 +150,8 @@ private:
     std::unique_ptr<PresetComponent> presetBar;
     std::unique_ptr<KVSettingsPanelV1> settingsWindow;
     std::unique_ptr<KVSampleEditorWindowV1> sampleEditorWindow;
-    std::unique_ptr<juce::Component> midiLearnPanel;   // a snapshot's learning window, inside the editor
+    std::unique_ptr<juce::Component> midiLearnPanel;
+    bool sampleEditorAfterLoad = false;   // a snapshot of the sample editor waits for the database   // a snapshot's learning window, inside the editor
     KVSpinner spinner;
     juce::ComponentAnimator& animator;
     juce::TooltipWindow tooltipWindow;

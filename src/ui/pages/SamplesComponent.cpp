@@ -16,6 +16,7 @@ SamplesComponent::SamplesComponent (KNGParameterList* list, KVInstrument* inst, 
     // The bar serves the database in use only; an instrument without a
     // selectable database (none loaded yet) has no library to step through.
     presetManager = getTuneFileManager (list, inst);
+    loadButton->useCustomTextColour = false;   // the name in the white skin's black, set by the base
     if (! sampleSource)
         sampleSource = [] (const std::vector<std::string>& names) {
             return KVSamplePool::getInstance()->getTuneEnabledSamples (names);
