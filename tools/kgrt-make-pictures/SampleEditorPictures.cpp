@@ -1,5 +1,7 @@
 #include "SampleEditorPictures.h"
 
+#include "PresetSettingsPictures.h"
+
 namespace
 {
 using juce::Colour;
@@ -7,15 +9,10 @@ using juce::Rectangle;
 
 const Colour blue (0xff00b0ec);
 const Colour grey (0xff6a6f76);
-const Colour frameGrey (0xffb8bcc2);
 
 void face (juce::Graphics& g, Rectangle<float> r, bool down)
 {
-    auto body = r.reduced (1.0f);
-    g.setColour (down ? Colour (0xffdff4fc) : Colour (0xfffbfbfb));
-    g.fillRoundedRectangle (body, 3.0f);
-    g.setColour (down ? blue : frameGrey);
-    g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    PresetSettingsPictures::drawWhiteFace (g, r, down);
 }
 
 /** Three list lines, each with a box: ticked (select all) or empty (deselect all). */

@@ -8,14 +8,7 @@ KVSampleEditorWindowV1::KVSampleEditorWindowV1 (KNGParameterList* list, KVInstru
 {
     sampleEditor = std::make_unique<KVSampleEditor> (this, list, instrument, std::move (source));
     setContentNonOwned (sampleEditor.get(), true);
-    setResizable (true, false);
-    int maxW = 4096, maxH = 4096;
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-    {
-        maxW = display->userArea.getWidth();
-        maxH = display->userArea.getHeight();
-    }
-    setResizeLimits (550, 300, juce::jmax (550, maxW), juce::jmax (300, maxH));
+    setResizeLimitsToDisplay (550, 300);
 }
 
 KVSampleEditorWindowV1::~KVSampleEditorWindowV1()

@@ -112,10 +112,8 @@ void SamplesComponent::step (int direction)
             reportFailure ("The tuning file could not be read: " + path);
             return;
         }
-        paramList->tuneSaved = true;
-        paramList->tuningFilePath = path;
+        makeCurrent (path);
         presetManager->usePreset (index);
-        updateDisplayedPresetName();
         sendChangeMessage();
     });
 }
@@ -129,12 +127,7 @@ void SamplesComponent::loadChosen (const juce::String& path)
         reportFailure ("The tuning file could not be read: " + path);
         return;
     }
-    if (paramList != nullptr)
-    {
-        paramList->tuneSaved = true;
-        paramList->tuningFilePath = path;
-    }
-    updateDisplayedPresetName();
+    makeCurrent (path);
     sendChangeMessage();
 }
 
@@ -147,17 +140,22 @@ void SamplesComponent::saveChosen (const juce::String& path)
         reportFailure ("The tuning file could not be written: " + path);
         return;
     }
+    makeCurrent (path);
+    if (presetManager != nullptr)
+    {
+        presetManager->fileCreated (juce::File (path));
+        presetManager->usePreset (path, true);
+    }
+}
+
+void SamplesComponent::makeCurrent (const juce::String& path)
+{
     if (paramList != nullptr)
     {
         paramList->tuneSaved = true;
         paramList->tuningFilePath = path;
     }
     updateDisplayedPresetName();
-    if (presetManager != nullptr)
-    {
-        presetManager->fileCreated (juce::File (path));
-        presetManager->usePreset (path, true);
-    }
 }
 
 bool SamplesComponent::loadPreset (const juce::String& path)

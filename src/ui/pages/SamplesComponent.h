@@ -63,6 +63,8 @@ private:
     void launchChooser (bool forSaving, std::function<void (const juce::String&)> chosen);
     void loadChosen (const juce::String& path);
     void saveChosen (const juce::String& path);
+    /** The file read or written is the current one, and the samples carry its values. */
+    void makeCurrent (const juce::String& path);
 
     KVInstrument* instrument;
     SampleSource sampleSource;
