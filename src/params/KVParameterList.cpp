@@ -12,6 +12,17 @@ KVParameterList::KVParameterList (KVPluginExtAPI* api, KVInstrument* inst)
 
 KVParameterList::~KVParameterList() = default;
 
+void KVParameterList::setControllerRow (int row, int id)
+{
+    if (row >= 0 && row < numMidiSources)
+        midiControllerMap[(size_t) row] = id;
+}
+
+void KVParameterList::requestControllerLearn (int id)
+{
+    learnPendingId = id;
+}
+
 void KVParameterList::flagWidgets (int id, const void* source)
 {
     if (auto* param = getParam (id))

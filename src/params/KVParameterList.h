@@ -40,6 +40,13 @@ public:
     virtual void beginParameterChangeGesture (int id) = 0;
     virtual void endParameterChangeGesture (int id) = 0;
 
+    /** Message thread: puts parameter id (or -1) into a row of the MIDI
+        controller map, and asks the control module to bind the next incoming
+        source to id (-1 withdraws the request). Once the engine runs, the
+        audio thread owns the map and the request, so they travel there. */
+    virtual void setControllerRow (int row, int id);
+    virtual void requestControllerLearn (int id);
+
     /** The parameter object of id, or null outside the table. */
     KVParam* getParam (int id) const { return (unsigned) id < (unsigned) KVParamSpec::numParams ? params[(size_t) id] : nullptr; }
 

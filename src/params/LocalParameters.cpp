@@ -524,6 +524,35 @@ KVPresetManager* KNGParameterList::getPresetManager (PresetType type) const
     return tuningManagers.empty() ? nullptr : tuningManagers.front().get();
 }
 
+void KNGParameterList::setControllerRow (int row, int id)
+{
+    if (row < 0 || row >= numMidiSources)
+        return;
+    if (! mustWaitForEngine())
+    {
+        KVParameterList::setControllerRow (row, id);
+        return;
+    }
+    KGEngineCommand command;
+    command.kind = KGEngineCommand::setControllerRow;
+    command.row = row;
+    command.value = id;
+    pluginController->postEngineCommand (command);
+}
+
+void KNGParameterList::requestControllerLearn (int id)
+{
+    if (! mustWaitForEngine())
+    {
+        KVParameterList::requestControllerLearn (id);
+        return;
+    }
+    KGEngineCommand command;
+    command.kind = KGEngineCommand::setLearnPending;
+    command.value = id;
+    pluginController->postEngineCommand (command);
+}
+
 KVPresetManager* KNGParameterList::getTuningManager (int database) const
 {
     return database >= 0 && database < (int) tuningManagers.size() ? tuningManagers[(size_t) database].get() : nullptr;

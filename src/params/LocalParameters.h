@@ -172,6 +172,9 @@ public:
     /** Whether a change of id acts on objects the audio thread renders with. */
     static bool changesEngine (int id);
 
+    void setControllerRow (int row, int id) override;
+    void requestControllerLearn (int id) override;
+
     /** The library of a kind; for sample tunings, the one of the database in use. */
     KVPresetManager* getPresetManager (PresetType type) const;
     /** The sample-tuning library of selectable database 0..n-1 (null outside). */

@@ -127,6 +127,10 @@ void KGLocalPluginController::applyEngineCommand (const KGEngineCommand& command
         case KGEngineCommand::refreshOpenStrings:  module.refreshOpenStrings(); break;
         case KGEngineCommand::setArticulation:     module.setArticulation (command.value); break;
         case KGEngineCommand::setLearnPending:     module.play().learnPendingId = command.value; break;
+        case KGEngineCommand::setControllerRow:
+            if (command.row >= 0 && command.row < KNGPlayState::numControllerRows)
+                module.play().midiControllerMap[(size_t) command.row] = command.value;
+            break;
         case KGEngineCommand::startClock:
             if (command.clock != nullptr)
                 startOnClockList (instrument, processor->getParameterList(), *command.clock, command.step, command.multiplier);

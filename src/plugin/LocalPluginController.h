@@ -46,12 +46,14 @@ struct KGEngineCommand
         refreshOpenStrings,     // re-read the string tunings
         setArticulation,        // value: articulation code 86..92
         setLearnPending,        // value: parameter id waiting for a controller, -1 none
+        setControllerRow,       // row of the MIDI controller map, value: parameter id or -1
         startClock,             // clock with step and multiplier, hit at start, following the host
         stopClock               // clock
     };
 
     Kind kind = resetControlModule;
     int value = 0;
+    int row = 0;
     KVClock* clock = nullptr;
     double step = 1.0;
     double multiplier = 1.0;

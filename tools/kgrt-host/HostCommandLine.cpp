@@ -11,7 +11,9 @@ juce::String HostCommandLine::usage()
            "                 [--midi FILE.mid [--seconds S]]   (plays the MIDI, then takes the picture while notes hold)\n"
            "       pages: main strum riff tab amp fx, settings-system settings-midi settings-sample\n"
            "              settings-riffer settings-display settings-about (the settings window over the editor),\n"
-           "              browser (the instrument preset browser over the editor)";
+           "              browser (the instrument preset browser over the editor),\n"
+           "              sample-editor midi-learn (the sample editor and the MIDI-controller learning window,\n"
+           "              the editor grown to hold them)";
 }
 
 static bool parseNumber (const juce::String& text, double& value)

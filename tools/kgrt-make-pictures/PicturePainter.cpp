@@ -8,6 +8,7 @@
 #include "FxPagePictures.h"
 #include "BrowserPictures.h"
 #include "PresetSettingsPictures.h"
+#include "SampleEditorPictures.h"
 
 namespace
 {
@@ -473,5 +474,6 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (RiffToolPictures::draw (g, spec, frame, r)) {}
     else if (FxPagePictures::draw (g, spec, frame, r)) {}
     else if (BrowserPictures::draw (g, spec, frame, r)) {}
+    else if (SampleEditorPictures::draw (g, spec, frame, r)) {}
     else if (! StrumPagePictures::draw (g, spec, frame, r)) jassertfalse;
 }

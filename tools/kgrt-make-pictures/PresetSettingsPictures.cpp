@@ -186,6 +186,11 @@ void link (juce::Graphics& g, int which, bool down, Rectangle<float> r)
 
 } // namespace
 
+void PresetSettingsPictures::drawWhiteFace (juce::Graphics& g, juce::Rectangle<float> area, bool down)
+{
+    whiteFace (g, area, down);
+}
+
 bool PresetSettingsPictures::draw (juce::Graphics& g, const PictureSpec& spec, int frame, juce::Rectangle<float> r)
 {
     const auto& p = spec.painter;

@@ -2,6 +2,7 @@
 
 #include "params/KVParam.h"
 #include "params/KVParameterList.h"
+#include "ui/foundation/KVAutomationContentV1.h"
 
 KVBoundControl::KVBoundControl (KVParameterList* l, int id, juce::ChangeListener* changeListener)
     : KVAutomationControl (l, id, changeListener)
@@ -32,4 +33,12 @@ float KVBoundControl::maximum() const { return param != nullptr ? param->maxValu
 juce::String KVBoundControl::parameterTooltip() const
 {
     return param != nullptr ? param->longName : juce::String();
+}
+
+void KVBoundControl::openAutomationWindow()
+{
+    if (onAutomationWindow)
+        onAutomationWindow (paramId);
+    else if (param != nullptr && param->automatable)
+        KVAutomationContentV1::popUpAutomationWindow (*this);
 }

@@ -36,7 +36,8 @@ public:
     /** The value the widget shows, as its owner writes it to the parameter. */
     virtual float getBoundValue() const = 0;
 
-    /** Opens the MIDI-controller window; the owner supplies it. */
-    void openAutomationWindow() { if (onAutomationWindow) onAutomationWindow (paramId); }
+    /** Opens the MIDI-controller learning window for the parameter, or what
+        the owner put in its place. */
+    void openAutomationWindow();
     std::function<void (int)> onAutomationWindow;
 };

@@ -19,3 +19,15 @@ void KVWindowWhite::closeButtonPressed()
         exitModalState (0);
     setVisible (false);
 }
+
+void KVWindowWhite::setResizeLimitsToDisplay (int minimumWidth, int minimumHeight)
+{
+    setResizable (true, false);
+    int maxW = 4096, maxH = 4096;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        maxW = display->userArea.getWidth();
+        maxH = display->userArea.getHeight();
+    }
+    setResizeLimits (minimumWidth, minimumHeight, juce::jmax (minimumWidth, maxW), juce::jmax (minimumHeight, maxH));
+}

@@ -11,4 +11,7 @@ public:
     explicit KVWindowWhite (const juce::String& name, bool addToDesktop = true);
 
     void closeButtonPressed() override;
+
+    /** Resizable by its border from the given minimum up to the main display's usable area. */
+    void setResizeLimitsToDisplay (int minimumWidth, int minimumHeight);
 };

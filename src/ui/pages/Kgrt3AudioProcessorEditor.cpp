@@ -16,11 +16,14 @@
 #include "ui/pages/KVPick.h"
 #include "ui/pages/KVSettingsPanelV1.h"
 #include "ui/pages/KVSettingsWriter.h"
+#include "ui/pages/KVSampleEditorWindowV1.h"
+#include "ui/foundation/KVAutomationContentV1.h"
 #include "ui/pages/MidiPage.h"
 #include "ui/pages/PresetComponent.h"
 #include "ui/pages/RifferPage.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -203,6 +206,8 @@ Kgrt3AudioProcessorEditor::~Kgrt3AudioProcessorEditor()
     processor.getPluginController().setPageActions (nullptr);
     if (settingsWindow != nullptr)
         settingsWindow->removeFromDesktop();
+    if (sampleEditorWindow != nullptr)
+        sampleEditorWindow->removeFromDesktop();
     animator.removeChangeListener (this);
     processor.removeChangeListener (this);
     for (auto* page : { (juce::Component*) mainPage.get(), strumPage.get(), riffPage.get(), tabPage.get(), ampPage.get(),
@@ -366,6 +371,24 @@ bool Kgrt3AudioProcessorEditor::showPage (const juce::String& name)
         presetBar->showBrowserIn (*this);
         return presetBar->getBrowserWindow() != nullptr;
     }
+    if (name == "sample-editor")
+    {
+        // Its rows are the loaded database's samples: a load in progress comes first.
+        if (processor.isThreadRunning())
+            sampleEditorAfterLoad = true;
+        else
+            openSampleEditor (false);
+        return true;
+    }
+    if (name == "midi-learn")
+    {
+        // What a right click on the pick accentuation knob opens, inside the editor.
+        midiLearnPanel = std::make_unique<KVAutomationContentV1> (*accentRatioKnob);
+        setSize (editorWidth, juce::jmax (editorHeight, midiLearnPanel->getHeight()));
+        addAndMakeVisible (*midiLearnPanel);
+        midiLearnPanel->setTopLeftPosition ((getWidth() - midiLearnPanel->getWidth()) / 2, 0);
+        return true;
+    }
     if (name.startsWith ("settings-"))
     {
         const int settingsPage = KVSettingsPanelV1::pageNames().indexOf (name.substring (9));
@@ -442,6 +465,8 @@ void Kgrt3AudioProcessorEditor::buttonClicked (juce::Button* button)
     if (button == databaseSelector.get())
     {
         const int index = databaseSelector->currentIndex;
+        // The editor's rows belong to the database being replaced.
+        closeSampleEditor();
         if (index >= 0 && index < LocalAppInfo::getInstance().getNumSupportedDB())
             processor.changeDB (LocalAppInfo::getInstance().getSupportedDBName (index), true);
         return;
@@ -453,8 +478,15 @@ void Kgrt3AudioProcessorEditor::buttonClicked (juce::Button* button)
                 switchToPage (b);
             else if (b == settingsButton)
                 settingsWindow == nullptr ? openSettings (true) : closeSettings (true);
+            else if (sampleEditorWindow == nullptr)
+                openSampleEditor (true);
             else
-                button->setToggleState (false, juce::dontSendNotification);   // its window comes with its page
+            {
+                // The window answers later (it may ask first); the button stays
+                // pressed until the window has closed.
+                button->setToggleState (true, juce::dontSendNotification);
+                sampleEditorWindow->closeButtonPressed();
+            }
             return;
         }
 }
@@ -520,11 +552,18 @@ void Kgrt3AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
             setEnabled (true);
             repaint();
         }
+        if (std::exchange (sampleEditorAfterLoad, false))
+            openSampleEditor (false);
         return;
     }
     if (settingsWindow != nullptr && source == settingsWindow.get())
     {
         closeSettings (false);
+        return;
+    }
+    if (sampleEditorWindow != nullptr && source == sampleEditorWindow.get())
+    {
+        closeSampleEditor();
         return;
     }
     if (auto* tuner = dynamic_cast<KVTuner*> (source))
@@ -561,6 +600,37 @@ void Kgrt3AudioProcessorEditor::openSettings (bool onDesktop)
         animator.fadeIn (settingsWindow.get(), 250);
     }
     settingsWindow->toFront (true);
+}
+
+void Kgrt3AudioProcessorEditor::openSampleEditor (bool onDesktop)
+{
+    if (sampleEditorWindow != nullptr)
+        return;
+    sampleEditorWindow = std::make_unique<KVSampleEditorWindowV1> (&list, &processor.getInstrument());
+    sampleEditorWindow->addChangeListener (this);
+    pageButtons[editorButton]->setToggleState (true, juce::dontSendNotification);
+    if (onDesktop && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    {
+        sampleEditorWindow->present (list.dialogsOnTop);
+        return;
+    }
+    // A snapshot: the panel inside the editor, which grows to hold it.
+    auto& panel = sampleEditorWindow->getEditor();
+    sampleEditorWindow->clearContentComponent();
+    setSize (editorWidth, juce::jmax (editorHeight, panel.getHeight()));
+    addAndMakeVisible (panel);
+    panel.setTopLeftPosition ((getWidth() - panel.getWidth()) / 2, 0);
+}
+
+void Kgrt3AudioProcessorEditor::closeSampleEditor()
+{
+    if (sampleEditorWindow == nullptr)
+        return;
+    pageButtons[editorButton]->setToggleState (false, juce::dontSendNotification);
+    removeChildComponent (&sampleEditorWindow->getEditor());
+    sampleEditorWindow->setVisible (false);
+    sampleEditorWindow->removeFromDesktop();
+    sampleEditorWindow.reset();
 }
 
 void Kgrt3AudioProcessorEditor::closeSettings (bool fade)
@@ -616,6 +686,12 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
             break;
         case kgFlagSoundingNotes:
             fretBoard->updateStrings();
+            if (sampleEditorWindow != nullptr)
+                sampleEditorWindow->getEditor().selectSample (processor.getInstrument().lastSample);
+            break;
+        case kgFlagAlwaysOnTop:
+            if (sampleEditorWindow != nullptr && sampleEditorWindow->isOnDesktop())
+                sampleEditorWindow->setAlwaysOnTop (list.dialogsOnTop);
             break;
         case kgFlagArticulation:
             if (mainPage != nullptr)
@@ -634,6 +710,7 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
             break;
         case kgFlagDatabaseSelected:
             selectCurrentDatabase();
+            closeSampleEditor();   // a loaded state switched the database
             break;
         case kgFlagTempo:
         case kgFlagPatternDisplay:

@@ -21,6 +21,7 @@ class KNGFretBoard;
 class KNGMainPanel;
 class KVPick;
 class KVSettingsPanelV1;
+class KVSampleEditorWindowV1;
 class PresetComponent;
 
 /** The plug-in's window, 1250 x 580: a fixed header (page buttons, database
@@ -110,6 +111,11 @@ public:
     void openSettings (bool onDesktop);
     void closeSettings (bool fade);
     KVSettingsPanelV1* getSettingsWindow() { return settingsWindow.get(); }
+    /** Opens the sample editor's window (on the desktop, or its panel inside
+        the editor for a snapshot); closing asks while edits are unsaved. */
+    void openSampleEditor (bool onDesktop);
+    void closeSampleEditor();
+    KVSampleEditorWindowV1* getSampleEditorWindow() { return sampleEditorWindow.get(); }
 
     /** The pages by name as created so far (null until first shown). */
     juce::Component* findPage (const juce::String& name);
@@ -143,6 +149,9 @@ private:
     std::unique_ptr<KVTextSlider> accentRatioSlider, accentHumanSlider;
     std::unique_ptr<PresetComponent> presetBar;
     std::unique_ptr<KVSettingsPanelV1> settingsWindow;
+    std::unique_ptr<KVSampleEditorWindowV1> sampleEditorWindow;
+    std::unique_ptr<juce::Component> midiLearnPanel;
+    bool sampleEditorAfterLoad = false;   // a snapshot of the sample editor waits for the database   // a snapshot's learning window, inside the editor
     KVSpinner spinner;
     juce::ComponentAnimator& animator;
     juce::TooltipWindow tooltipWindow;
