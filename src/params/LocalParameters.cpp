@@ -298,6 +298,7 @@ void KNGParameterList::doSetParameter (int id, float value)
     // end of the next block. Before the first prepareToPlay nothing renders yet.
     if (changesEngine (id) && mustWaitForEngine())
     {
+        moveValuesAtOnce (id, value);
         param->store (value);
         pendingChanges.post (id, value, loadingState);
         return;

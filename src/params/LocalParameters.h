@@ -332,6 +332,11 @@ private:
     double patternTempoRatio() const;
     void pointStrummerAtActiveChord();
     void transpose (int from, int to);
+    /** The chord roots' values moved by a transposition (mod 12). */
+    void shiftChordRoots (int from, int to);
+    /** Off the audio thread, before a change is left to it: what the change
+        does to other parameters' values happens at once, as the value itself. */
+    void moveValuesAtOnce (int id, float value);
     void applyBend (float value, float old, bool loading);
     void applyVibrato (float value, float old, bool loading);
     void applyMaxVoices (float value);

@@ -805,19 +805,34 @@ void KNGParameterList::applyChordChange (int id, float value, float old, bool lo
     }
 }
 
+void KNGParameterList::moveValuesAtOnce (int id, float value)
+{
+    // A later change of a root, waiting behind this one, keeps the value it was given.
+    if (id == idTranspose && ! loadingState)
+        shiftChordRoots ((int) getParameter (idTranspose), juce::jlimit (0, 11, (int) value));
+}
+
+void KNGParameterList::shiftChordRoots (int from, int to)
+{
+    for (int i = 0; i < KNGChordSlots::numBankSlots; ++i)
+    {
+        const int rootId = KNGChordSlots::firstRootId + i;
+        const int root = (int) getParameter (rootId);
+        store (rootId, (float) (((root + to - from) % 12 + 12) % 12));
+    }
+}
+
 void KNGParameterList::transpose (int from, int to)
 {
     const bool up = to > from;
     const bool flagWidgetsToo = editorOpen();
 
+    // A transposition another thread made moved the roots there already.
+    if (applyingPostedId.load (std::memory_order_relaxed) != idTranspose)
+        shiftChordRoots (from, to);
     for (int step = from; step != to; step += up ? 1 : -1)
         for (int i = 0; i < KNGChordSlots::numBankSlots; ++i)
-        {
-            const int rootId = KNGChordSlots::firstRootId + i;
-            const int root = (int) getParameter (rootId);
-            store (rootId, (float) (up ? (root + 1) % 12 : (root + 11) % 12));
             chordSlots.shiftUserFrets (i, up);
-        }
 
     for (int i = 0; i < KNGChordSlots::numBankSlots; ++i)
     {
