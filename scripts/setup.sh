@@ -85,14 +85,15 @@ kgrt_configure_asan() {
     CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT" -B "$KGRT_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKGRT_BUILD_BENCH=OFF -DKGRT_FUZZ=ON "${kgrt_launcher[@]}" \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-        "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" >/dev/null
+        "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" "-DCMAKE_MODULE_LINKER_FLAGS=$link" >/dev/null
 }
 
 kgrt_configure_tsan() {
     local flags="-fsanitize=thread -fno-omit-frame-pointer"
     cmake -S "$KGRT_ROOT" -B "$KGRT_TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKGRT_BUILD_BENCH=OFF \
         "${kgrt_launcher[@]}" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" >/dev/null
+        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread" >/dev/null
 }
 
 # Sanitizer reports stop the run with a stack; leaks are reported at exit.

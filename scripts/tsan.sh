@@ -9,7 +9,17 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-threaded_tests=(kgrt-tests-plugin kgrt-tests-engine kgrt-tests-params kgrt-tests-control kgrt-tests-ui)
+# Every program whose code meets another thread: the processor and its
+# controller, the engine with its loading and disk threads, the parameter
+# list, the control module and generators (players the audio thread ticks
+# while other threads start and stop them), the racks (their units take
+# changes and hand them to the audio thread), the preset and tab readers
+# (loaded on other threads than they are used on) and the editor's pages.
+# The end-to-end tests are left out: they drive a second, separately
+# compiled host process, which doubles the build for no thread of ours
+# that the processor tests do not already run.
+threaded_tests=(kgrt-tests-plugin kgrt-tests-engine kgrt-tests-params kgrt-tests-control kgrt-tests-generators
+                kgrt-tests-amp kgrt-tests-fx kgrt-tests-presets kgrt-tests-tab kgrt-tests-ui)
 
 kgrt_install_packages
 start=$(date +%s)

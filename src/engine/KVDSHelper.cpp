@@ -49,22 +49,33 @@ namespace
 {
 std::once_flag threadStarted;
 std::unique_ptr<KVDiskStreamThread> diskThread;   // set once, freed at process end
+// What signal() reads: any thread signals (a loading thread may do so while
+// the first instance starts the thread), so the thread is published once built.
+std::atomic<KVDiskStreamThread*> startedThread { nullptr };
 
 struct ThreadOwner
 {
-    ~ThreadOwner() { diskThread.reset(); }
+    ~ThreadOwner()
+    {
+        startedThread.store (nullptr);
+        diskThread.reset();
+    }
 } threadOwner;
 } // namespace
 
 void KVDSHelper::startThread()
 {
-    std::call_once (threadStarted, [] { diskThread = std::make_unique<KVDiskStreamThread>(); });
+    std::call_once (threadStarted, []
+    {
+        diskThread = std::make_unique<KVDiskStreamThread>();
+        startedThread.store (diskThread.get());
+    });
 }
 
 void KVDSHelper::signal()
 {
-    if (diskThread != nullptr)
-        diskThread->diskEvent_.signal();
+    if (auto* thread = startedThread.load())
+        thread->diskEvent_.signal();
 }
 
 void KVDSHelper::suspend()

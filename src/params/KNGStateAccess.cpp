@@ -223,14 +223,12 @@ void KNGStateAccess::finishState (const juce::String& databaseName, const juce::
 //==============================================================================
 void KNGStateAccess::beginEQBlock()
 {
-    if (list.fxRack != nullptr)
-        list.fxRack->beginEQLoad();
+    list.runLoadStep (KNGParameterList::LoadStep::eqBegins);
 }
 
 void KNGStateAccess::endEQBlock()
 {
-    if (list.fxRack != nullptr)
-        list.fxRack->endEQLoad();
+    list.runLoadStep (KNGParameterList::LoadStep::eqEnds);
 }
 
 void KNGStateAccess::beginReverbBlock()
@@ -254,6 +252,5 @@ juce::String KNGStateAccess::getUserImpulseResponse() const
 
 void KNGStateAccess::endReverbBlock()
 {
-    if (list.fxRack != nullptr)
-        list.fxRack->endReverbLoad();
+    list.runLoadStep (KNGParameterList::LoadStep::reverbEnds);
 }

@@ -298,6 +298,7 @@ void KNGParameterList::doSetParameter (int id, float value)
     // end of the next block. Before the first prepareToPlay nothing renders yet.
     if (changesEngine (id) && mustWaitForEngine())
     {
+        moveValuesAtOnce (id, value);
         param->store (value);
         pendingChanges.post (id, value, loadingState);
         return;
@@ -341,6 +342,8 @@ void KNGParameterList::applyPendingChange (int key, float value, bool loading)
         applyArticulation ((int) value);
     else if (key == positionKey)
         applyCapoPosition ((int) value);
+    else if (key >= firstLoadStepKey)
+        applyLoadStep ((LoadStep) (key - firstLoadStepKey));
     else if (key >= firstChordSlotKey)
         setChord (key - firstChordSlotKey, true);
     else
@@ -348,6 +351,25 @@ void KNGParameterList::applyPendingChange (int key, float value, bool loading)
         applyingPostedId = key;
         applyPostedChange (key, value, loading);
         applyingPostedId = -1;
+    }
+}
+
+void KNGParameterList::runLoadStep (LoadStep step)
+{
+    if (mustWaitForEngine())
+        pendingChanges.post (firstLoadStepKey + (int) step, 0.0f, true);
+    else
+        applyLoadStep (step);
+}
+
+void KNGParameterList::applyLoadStep (LoadStep step)
+{
+    switch (step)
+    {
+        case LoadStep::eqBegins:     if (fxRack != nullptr) fxRack->beginEQLoad(); break;
+        case LoadStep::eqEnds:       if (fxRack != nullptr) fxRack->endEQLoad(); break;
+        case LoadStep::reverbEnds:   if (fxRack != nullptr) fxRack->endReverbLoad(); break;
+        case LoadStep::mixerFollows: updateAmpChannelStatus(); break;
     }
 }
 
@@ -496,16 +518,12 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     loadingState = true;
     // The EQ bands are rebuilt and the reverb's response reloaded once, after
     // all of their parameters.
-    if (fxRack != nullptr)
-        fxRack->beginEQLoad();
+    runLoadStep (LoadStep::eqBegins);
     KVStateDocument::apply (*state, *stateAccess);
-    if (fxRack != nullptr)
-    {
-        fxRack->endEQLoad();
-        fxRack->endReverbLoad();
-    }
+    runLoadStep (LoadStep::eqEnds);
+    runLoadStep (LoadStep::reverbEnds);
     // The mixer's solos and mutes were only stored while loading.
-    updateAmpChannelStatus();
+    runLoadStep (LoadStep::mixerFollows);
     loadingState = false;
     return true;
 }

@@ -17,6 +17,7 @@
 #include "presets/KVPresetManager.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -161,8 +162,17 @@ public:
 
     /** Switches the amplifier rack's four mixer channels (mic 1, mic 2, room,
         DI) on or off after their stored solos and mutes; a channel already in
-        that state keeps its running fade. Loaders call it after applying. */
+        that state keeps its running fade. */
     void updateAmpChannelStatus();
+
+    /** The steps around a state or preset load that act on the racks: the EQ
+        bands are rebuilt once after all their parameters, the reverb reloads
+        its response (a user response may have changed under the same type),
+        the mixer's channels follow the loaded solos and mutes. Like the
+        parameters' own effects they run on the audio thread, in order with
+        them, while the engine runs; at once before. */
+    enum class LoadStep { eqBegins, eqEnds, reverbEnds, mixerFollows };
+    void runLoadStep (LoadStep step);
 
     /** The pedal the triple and the double head take for their channel and
         mode in use: board on with a preset pedal, or board off. */
@@ -255,19 +265,24 @@ private:
     static constexpr int articulationKey = numParameters;
     static constexpr int positionKey = numParameters + 1;
     static constexpr int firstChordSlotKey = numParameters + 2;
-    static_assert (firstChordSlotKey + KNGChordSlots::numSlots <= KVPendingChanges::maxKeys, "pending keys");
+    static constexpr int firstLoadStepKey = firstChordSlotKey + KNGChordSlots::numSlots;
+    static constexpr int numLoadSteps = 4;
+    static_assert (firstLoadStepKey + numLoadSteps <= KVPendingChanges::maxKeys, "pending keys");
 
     /** Whether a change made on this thread must wait for the audio thread. */
     bool mustWaitForEngine() const;
     /** The track parameter ranges over the loaded song's tracks (its declared range without a song). */
     void followTrackCount();
     void applyPendingChange (int key, float value, bool loading);
+    void applyLoadStep (LoadStep step);
 
     juce::String tabPath;                                // guarded by tabPathLock
     juce::CriticalSection tabPathLock;
     KVPendingChanges pendingChanges;                     // any thread posts, the audio thread applies
     std::array<float, numParameters> engineValues {};   // the value each parameter's effects last ran with
-    int applyingPostedId = -1;                           // audio thread: the waiting change being applied
+    // The waiting change the audio thread applies now; store() asks on every
+    // thread (a change of a parameter that touches no engine object runs where it is made).
+    std::atomic<int> applyingPostedId { -1 };
     struct StringHash
     {
         size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }
@@ -290,9 +305,9 @@ private:
     void applyStrumChange (int id, float value, bool loading);       // strummer and sequencer: 18..33
     void applyRiffTabChange (int id, float value);                   // riff and tab pages: 34..59
     void applyEffectsChange (int id, float value);                   // effects rack: 60..204
-    void applyAmpChange (int id, float value);                       // amplifier heads, cabinet, pedals
+    void applyAmpChange (int id, float value, bool loading);         // amplifier heads, cabinet, pedals
     void applyCabinetChange (int id, float value);                   // cabinet and mixer: 281..297
-    void applyMixerSwitch (int id);                                  // solos and mutes: 426..435
+    void applyMixerSwitch (int id, bool loading);                    // solos and mutes: 426..435
     void selectAmpHead (int index);
     void applyJC120Switch (int id, float value);
     void applyTripleHeadChange (int id, float value);               // the triple head: 237..258
@@ -320,6 +335,11 @@ private:
     double patternTempoRatio() const;
     void pointStrummerAtActiveChord();
     void transpose (int from, int to);
+    /** The chord roots' values moved by a transposition (mod 12). */
+    void shiftChordRoots (int from, int to);
+    /** Off the audio thread, before a change is left to it: what the change
+        does to other parameters' values happens at once, as the value itself. */
+    void moveValuesAtOnce (int id, float value);
     void applyBend (float value, float old, bool loading);
     void applyVibrato (float value, float old, bool loading);
     void applyMaxVoices (float value);

@@ -2,9 +2,10 @@
 // rack switch, the head choice, the cabinet and microphone choice and the
 // channel mixer with its solos and mutes.
 //
-// The rack's setters are single atomic stores that the audio thread takes
-// over at its next frame, so these cases run on the thread that sets the
-// parameter.
+// The rack's setters change what the audio thread renders with (knob
+// targets, filter designs, the head and cabinet choice), so these cases run
+// on the audio thread once the engine runs: a change from another thread
+// waits there in order with the others.
 
 #include "params/LocalParameters.h"
 #include "amp/KVGuitarAmpModels.h"
@@ -52,7 +53,7 @@ SingleValueControl* headKnob (KVGuitarAmpModule& rack, int id)
 }
 } // namespace
 
-void KNGParameterList::applyAmpChange (int id, float value)
+void KNGParameterList::applyAmpChange (int id, float value, bool loading)
 {
     store (id, value);
     if (ampRack == nullptr)
@@ -107,7 +108,7 @@ void KNGParameterList::applyAmpChange (int id, float value)
     else if (id >= idMic1Index && id <= idDIInverted)
         applyCabinetChange (id, v);
     else if (id >= idFirstSolo && id <= idAllMute)
-        applyMixerSwitch (id);
+        applyMixerSwitch (id, loading);
 }
 
 // The triple head's ids: the channel (237), then per channel from channel 3
@@ -380,10 +381,10 @@ void KNGParameterList::applyCabinetChange (int id, float v)
 // Solos and mutes: a solo overrides the mutes, which are remembered and come
 // back when the last solo is released.
 
-void KNGParameterList::applyMixerSwitch (int id)
+void KNGParameterList::applyMixerSwitch (int id, bool loading)
 {
     const auto isSet = [this] (int n) { return getParameter (n) > 0.5f; };
-    const bool consistent = prepareState == 1 && ! loadingState;
+    const bool consistent = prepareState == 1 && ! loading;
 
     if (id >= idFirstMute && id < idAllMute)
     {

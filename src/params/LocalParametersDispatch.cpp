@@ -68,12 +68,16 @@ bool KNGParameterList::changesEngine (int id)
         case idTabSync:
         case idHoldPedal: case idCycleMode: case idCapoLogic:
         case idPatternIndex: case idTempoMode: case idSeqPlay: case idRiffPlay: case idTabPlay:
-        case idTabFollowHost: case idTabTrack: case idMasterTune: case idVelSensitivity:
+        case idTabFollowHost: case idTabTrack: case idMasterTune: case idVelSensitivity: case idMaxVoices:
             return true;
         default:
             break;
     }
     if (id >= idTuner0 && id <= idTuner5)
+        return true;
+    // The effects rack (60..204) and the amplifier rack with its pedals and
+    // mixer (205..297, 426..462).
+    if ((id >= 60 && id < 298) || (id >= 426 && id < 463))
         return true;
     // Chord slots and the chord selection; the page (405) and the detection
     // ranges (402, 403) only hold values.
@@ -99,7 +103,7 @@ void KNGParameterList::applyParameterChange (int id, float value, float old, boo
     else if (id < 205)
         applyEffectsChange (id, value);
     else if (id < 298 || (id >= 426 && id < 463))
-        applyAmpChange (id, value);
+        applyAmpChange (id, value, loading);
     else if (id >= 327 && id < 406)
         applyChordChange (id, value, old, loading);
     else if (id >= 406 && id <= 412)
@@ -131,7 +135,7 @@ void KNGParameterList::applyPan (float value)
 void KNGParameterList::store (int id, float value)
 {
     // A newer value of the change being applied already waits: it stays.
-    if (id == applyingPostedId && pendingChanges.isPending (id))
+    if (id == applyingPostedId.load (std::memory_order_relaxed) && pendingChanges.isPending (id))
         return;
     if (auto* param = getParam (id))
         param->store (value);
@@ -500,8 +504,8 @@ void KNGParameterList::applyRiffTabChange (int id, float value)
     }
 }
 
-// The effects rack applies its own cases on the calling thread (its units
-// hand their changes to the audio thread themselves).
+// The effects rack turns each value into its units' terms; once the engine
+// runs this is the audio thread (a change from another thread waits for it).
 void KNGParameterList::applyEffectsChange (int id, float value)
 {
     store (id, value);
@@ -801,19 +805,34 @@ void KNGParameterList::applyChordChange (int id, float value, float old, bool lo
     }
 }
 
+void KNGParameterList::moveValuesAtOnce (int id, float value)
+{
+    // A later change of a root, waiting behind this one, keeps the value it was given.
+    if (id == idTranspose && ! loadingState)
+        shiftChordRoots ((int) getParameter (idTranspose), juce::jlimit (0, 11, (int) value));
+}
+
+void KNGParameterList::shiftChordRoots (int from, int to)
+{
+    for (int i = 0; i < KNGChordSlots::numBankSlots; ++i)
+    {
+        const int rootId = KNGChordSlots::firstRootId + i;
+        const int root = (int) getParameter (rootId);
+        store (rootId, (float) (((root + to - from) % 12 + 12) % 12));
+    }
+}
+
 void KNGParameterList::transpose (int from, int to)
 {
     const bool up = to > from;
     const bool flagWidgetsToo = editorOpen();
 
+    // A transposition another thread made moved the roots there already.
+    if (applyingPostedId.load (std::memory_order_relaxed) != idTranspose)
+        shiftChordRoots (from, to);
     for (int step = from; step != to; step += up ? 1 : -1)
         for (int i = 0; i < KNGChordSlots::numBankSlots; ++i)
-        {
-            const int rootId = KNGChordSlots::firstRootId + i;
-            const int root = (int) getParameter (rootId);
-            store (rootId, (float) (up ? (root + 1) % 12 : (root + 11) % 12));
             chordSlots.shiftUserFrets (i, up);
-        }
 
     for (int i = 0; i < KNGChordSlots::numBankSlots; ++i)
     {

@@ -3,6 +3,7 @@
 // value at once; the engine takes the side effects in order, none lost, even
 // while no block is processed.
 
+#include "amp/KVGuitarAmpModule.h"
 #include "control/LocalCtrlModule.h"
 #include "support/ProcessorFixture.h"
 
@@ -139,4 +140,45 @@ TEST (OffThreadChanges, EffectsRunInOrderWhileBypassedAndAcrossReactivation)
         EXPECT_EQ (processor.getInstrument().masterTune, 445) << c.name;
         EXPECT_EQ (processor.getCtrlModule().play().capoPosition, 5) << c.name;
     }
+}
+
+TEST (OffThreadChanges, RackAndVoiceCountChangesReachTheEngineWithTheNextBlock)
+{
+    constexpr int thresholdId = 65, ampTypeId = 206, maxVoicesId = 414;
+    ProcessorFixture fixture;
+    fixture.prepare (48000);
+    fixture.process (64);
+    auto& processor = *fixture.processor;
+    auto& list = processor.getParameterList();
+    auto& compressor = processor.getFxModule().compressor;
+    auto& instrument = processor.getInstrument();
+    ASSERT_NE (list.ampRack, nullptr);
+
+    const float threshold = compressor.getThreshold() == -30.0f ? -25.0f : -30.0f;
+    const int ampType = list.ampRack->getAmpType() == 3 ? 2 : 3;
+    const int voices = instrument.maxVoices == 64 ? 48 : 64;
+    const int oldAmpType = list.ampRack->getAmpType(), oldVoices = instrument.maxVoices;
+    const float oldThreshold = compressor.getThreshold();
+
+    // The host's or the editor's thread: the values read back at once, the
+    // engine keeps rendering with what it had (the audio thread may be in a block).
+    onOtherThread ([&]
+    {
+        list.setParameter (thresholdId, -12.0f);
+        list.setParameter (ampTypeId, (float) ampType);
+        list.setParameter (maxVoicesId, (float) voices);
+        list.setParameter (thresholdId, threshold);
+    });
+    EXPECT_FLOAT_EQ (list.getParameter (thresholdId), threshold);
+    EXPECT_EQ ((int) list.getParameter (ampTypeId), ampType);
+    EXPECT_EQ ((int) list.getParameter (maxVoicesId), voices);
+    EXPECT_FLOAT_EQ (compressor.getThreshold(), oldThreshold);
+    EXPECT_EQ (list.ampRack->getAmpType(), oldAmpType);
+    EXPECT_EQ (instrument.maxVoices, oldVoices);
+
+    fixture.process (64);
+    EXPECT_FLOAT_EQ (compressor.getThreshold(), threshold) << "the newest value is the last applied";
+    EXPECT_EQ (list.ampRack->getAmpType(), ampType);
+    EXPECT_EQ (instrument.maxVoices, voices);
+    EXPECT_EQ (instrument.audioModule.getVoiceCount(), voices);
 }
