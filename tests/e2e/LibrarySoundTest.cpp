@@ -36,6 +36,9 @@ public:
     {
         fixture->processor->getParameterList().setParameter (60, 0.0f);
         fixture->processor->getParameterList().setParameter (205, 0.0f);
+        // Switching the racks is done by the audio thread, with its crossfade:
+        // let that pass before anything is measured.
+        render (0.5);
     }
 
     /** The host plays from the start at 120 bpm in 4/4. */

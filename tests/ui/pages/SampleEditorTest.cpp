@@ -236,6 +236,7 @@ TEST (SampleEditor, EditsReachTheComplementDatabasesThatHoldTheSample)
 {
     // A complement database announced by the settings, holding fewer samples
     // than the main one: the samples past its end have no copy there.
+    { ProcessorFixture firstStart; }   // writes the settings files, so the key below is not overwritten by them
     KVProperty::setKey ("info", "KGRT", "NumComs", "1");
     SampleEditorRig rig ({ { 84, 40, 0, 0, 0, 1.0f }, { 84, 41, 0, 0, 0, 1.0f }, { 84, 42, 0, 0, 0, 1.0f } }, 2);
     KVProperty::setKey ("info", "KGRT", "NumComs", "0");
