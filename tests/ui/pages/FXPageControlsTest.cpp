@@ -10,6 +10,9 @@
 #include "ui/pages/FXPanelWrapped.h"
 #include "ui/pages/FXPresetSaveDialog.h"
 #include "ui/pages/KVAmpPanel.h"
+#include "ui/pages/KVPresetLoadingWindow.h"
+#include "ui/pages/PresetComponent.h"
+#include "ui/pages/PresetContent.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,30 @@ TEST (FXPresetBars, EachUnitPageStepsItsOwnPresetKindFromTheSamePlace)
         EXPECT_TRUE (bar->isVisible());
     }
     EXPECT_EQ (KVFXUnitPage::presetKindFor (7), fxRackPreset);
+}
+
+TEST (FXPresetBars, TheNameButtonOpensTheBrowserOnTheBarsOwnKind)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "the browser is a desktop window";
+    Effects t;
+    KVAmpPanel amp (KVPictures::get ("ampPageBackground"), t.fixture.processor.get(), &t.list());
+    struct Row { PresetComponent* bar; PresetType kind; };
+    const Row table[] = { { t.panel->getPage (KVFXUnitPage::compressorUnit)->getPresetBar(), compressorPreset },
+                          { t.panel->getPage (KVFXUnitPage::echoUnit)->getPresetBar(), delayPreset },
+                          { t.panel->getPage (KVFXUnitPage::eqUnit)->getPresetBar(), eqPreset },
+                          { t.panel->getPage (KVFXUnitPage::reverbUnit)->getPresetBar(), reverbPreset },
+                          { amp.presetBar.get(), ampPreset } };
+    for (const auto& row : table)
+    {
+        ASSERT_NE (row.bar, nullptr);
+        t.click (row.bar->getLoadButton());
+        auto* window = row.bar->getBrowserWindow();
+        ASSERT_NE (window, nullptr) << (int) row.kind;
+        ASSERT_NE (window->getPage(), nullptr) << (int) row.kind;
+        EXPECT_EQ (&window->getPage()->presetManager, row.bar->getManager()) << (int) row.kind;
+        window->setVisible (false);
+    }
 }
 
 TEST (FXPresetBars, TheAmpPageCarriesTheAmplifierPresetsBesideItsSwitch)
