@@ -14,13 +14,15 @@ enum Ids { delayOnId = 131, gridId = 132, sendId = 133, sendReverbId = 134, volu
 juce::Image picture (const char* name) { return KVPictures::get (name); }
 } // namespace
 
-const juce::Rectangle<int> KVDelayUIV1::sendMeterBound_ { 1119, 43, 35, 201 };
+const juce::Rectangle<int> KVDelayUIV1::inMeterBound_ { 1119, 43, 35, 201 };
+const juce::Rectangle<int> KVDelayUIV1::sendMeterBound_ { 1211, 43, 35, 201 };
 const juce::Rectangle<int> KVDelayUIV1::sendReverbMeterBound_ { 1165, 43, 35, 201 };
 
 KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image pageBackground, KVDelayV1* d)
     : KVFXUnitPage (api, list, std::move (pageBackground), echoUnit, delayOnId),
       delay (d),
       pointsPanel (api, list),
+      inMeter (picture ("fxMeterBar"), FXMeter::Direction::upward),
       sendMeter (picture ("fxMeterBar"), FXMeter::Direction::upward),
       sendReverbMeter (picture ("fxMeterBar"), FXMeter::Direction::upward),
       sendFader (this, picture ("faderThumb"), list, sendId, 0.1),
@@ -32,6 +34,7 @@ KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Imag
     place (fans, getLocalBounds());
     place (pointsPanel, { 400, 24, 420, 219 });
     pointsPanel.addChangeListener (this);
+    place (inMeter, inMeterBound_);
     place (sendMeter, sendMeterBound_);
     place (sendReverbMeter, sendReverbMeterBound_);
     place (sendFader, { 1130, 43, 13, 201 });
@@ -44,11 +47,11 @@ KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Imag
         gridBox.setSelectedId ((int) list->getParameter (gridId) + 1, juce::dontSendNotification);
     place (gridBox, { 920, 213, 60, 26 });
     giveTooltips ({
-        { &sendMeter, "SendMeter" }, { &sendReverbMeter, "SendReverbMeter" }, { &sendFader, "DelaySendAll" },
+        { &inMeter, "InMeter" }, { &sendMeter, "SendMeter" }, { &sendReverbMeter, "SendReverbMeter" }, { &sendFader, "DelaySendAll" },
         { &sendField, "DelaySendAll" }, { &sendReverbFader, "DelaySendReverb" },
         { &sendReverbField, "DelaySendReverb" }, { &gridBox, "DelayGrid" } });
-    sendMeter.setLevel (FXMeter::minDb);
-    sendReverbMeter.setLevel (FXMeter::minDb);
+    for (auto* m : { &inMeter, &sendMeter, &sendReverbMeter })
+        m->setLevel (FXMeter::minDb);
     addSendLock();
     addTapNameAndRemove();
     showSelectedTap();
@@ -194,8 +197,8 @@ void KVDelayUIV1::runningChanged()
     }
     stopTimer();
     fans.flattenFans();
-    sendMeter.setLevel (FXMeter::minDb);
-    sendReverbMeter.setLevel (FXMeter::minDb);
+    for (auto* m : { &inMeter, &sendMeter, &sendReverbMeter })
+        m->setLevel (FXMeter::minDb);
 }
 
 void KVDelayUIV1::readMeters()
@@ -214,8 +217,10 @@ void KVDelayUIV1::readMeters()
     const float in = juce::jmax (h.inputLeft.getValue(), h.inputRight.getValue());
     const float send = juce::jmax (h.reverbSendLeft.getValue(), h.reverbSendRight.getValue());
     fans.appendFanLevel (left.first, right.first);
-    sendMeter.setLevel (in);
+    // Input, the echo as it leaves the unit, and what it sends to the reverb.
+    inMeter.setLevel (in);
+    sendMeter.setLevel (juce::jmax (left.first, right.first));
     sendReverbMeter.setLevel (send);
-    sendMeter.repaint();
-    sendReverbMeter.repaint();
+    for (auto* m : { &inMeter, &sendMeter, &sendReverbMeter })
+        m->repaint();
 }

@@ -21,7 +21,7 @@ class KVDelayV1;
 class KVDelayUIV1 : public KVFXUnitPage, private juce::Timer
 {
 public:
-    static const juce::Rectangle<int> sendMeterBound_, sendReverbMeterBound_;
+    static const juce::Rectangle<int> inMeterBound_, sendMeterBound_, sendReverbMeterBound_;
 
     KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image pageBackground, KVDelayV1* delay);
     ~KVDelayUIV1() override;
@@ -32,6 +32,9 @@ public:
     KVTextSlider* getPanField() { return panField.get(); }
     KVTextSlider& getSendField() { return sendField; }
     FXComboBox& getGridBox() { return gridBox; }
+    FXMeter& getInMeter() { return inMeter; }
+    FXMeter& getSendMeter() { return sendMeter; }
+    FXMeter& getSendReverbMeter() { return sendReverbMeter; }
     FXSendLockButton& getSendLockButton() { return *sendLockButton; }
     FXLabel& getPointNameLabel() { return *pointNameLabel; }
     FXClickButton& getRemoveButton() { return *removeButton; }
@@ -59,7 +62,7 @@ private:
     KVDelayV1* delay;
     DelayPanel fans;
     PointsPanel pointsPanel;
-    FXMeter sendMeter, sendReverbMeter;
+    FXMeter inMeter, sendMeter, sendReverbMeter;
     FXSlider sendFader, sendReverbFader;
     KVTextSlider sendField, sendReverbField;
     FXComboBox gridBox;

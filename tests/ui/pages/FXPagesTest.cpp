@@ -508,3 +508,26 @@ TEST (FXPagePainting, EveryPagePaintsItsDisplayInSoftware)
         EXPECT_TRUE (painted (image, area)) << unit;
     }
 }
+
+TEST (EchoPage, ThreeMetersShowTheInputTheEchoAndTheReverbSend)
+{
+    FXPage t;
+    auto& page = t.panel->getEchoPage();
+    struct Row { FXMeter* meter; juce::Rectangle<int> bounds; };
+    const Row table[] = { { &page.getInMeter(), { 1119, 43, 35, 201 } },
+                          { &page.getSendReverbMeter(), { 1165, 43, 35, 201 } },
+                          { &page.getSendMeter(), { 1211, 43, 35, 201 } } };
+    for (const auto& row : table)
+        EXPECT_EQ (row.meter->getBounds(), row.bounds);
+
+    // A loud input, a quieter echo, a quieter still reverb send: each meter shows its own.
+    auto& history = t.rack().delay.history;
+    for (int i = 0; i < 882 * 4; ++i)
+        history.updateHistoryStereo (0.5f, 0.5f, 0.1f, 0.1f, 0.02f, 0.02f, 1.0f);
+    page.readMeters();
+    const float in = page.getInMeter().getLevel(), echo = page.getSendMeter().getLevel(),
+                send = page.getSendReverbMeter().getLevel();
+    EXPECT_GT (in, echo + 6.0f);
+    EXPECT_GT (echo, send + 6.0f);
+    EXPECT_GT (send, FXMeter::minDb);
+}
