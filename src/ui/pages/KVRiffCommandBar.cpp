@@ -48,6 +48,7 @@ KVRiffCommandBar::KVRiffCommandBar (juce::Component& p, KVRiffer& r, KVPluginExt
     riffTempoSlider->setTooltip (juce::translate ("Riff BPM"));
     page.addChildComponent (*riffTempoSlider);
 
+    buildInsertVelocity();
     refresh();
     syncChanged();
     startTimer (250);   // the host's tempo may change at any time
@@ -68,6 +69,30 @@ FXStateButton* KVRiffCommandBar::addToggle (std::unique_ptr<FXStateButton>& butt
     return button.get();
 }
 
+void KVRiffCommandBar::buildInsertVelocity()
+{
+    insertVelocityIcon = std::make_unique<juce::Label> (juce::String(), juce::translate ("Ins"));
+    insertVelocityIcon->setFont (KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (11.0f));
+    insertVelocityIcon->setColour (juce::Label::textColourId, juce::Colour (0xffb4b4b4));
+    insertVelocityIcon->setJustificationType (juce::Justification::centred);
+    insertVelocityIcon->setBorderSize ({});
+    page.addAndMakeVisible (*insertVelocityIcon);
+
+    // Bound to its parameter: the host, a preset or a controller may move it too.
+    insertVelocitySlider = std::make_unique<KVTextSlider> (this, KVPictures::get ("riffValueField"), list,
+                                                           insertVelocityId, 1.0);
+    insertVelocitySlider->alwaysShowValue = true;
+    insertVelocitySlider->font = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    insertVelocitySlider->setTooltip (juce::translate ("R-Insert Vel"));
+    page.addAndMakeVisible (*insertVelocitySlider);
+
+    // A text button, like the page's other note commands.
+    fixVelocityButton = std::make_unique<juce::TextButton> (juce::translate ("Fix"));
+    fixVelocityButton->setTooltip (
+        juce::translate ("Fix velocity of selected notes with insert velocity. (Shift + V)"));
+    page.addAndMakeVisible (*fixVelocityButton);
+}
+
 void KVRiffCommandBar::layout (int h)
 {
     // Playback sits in the bottom bar before the time signature; the file
@@ -77,6 +102,10 @@ void KVRiffCommandBar::layout (int h)
     syncButton->setBounds (878, bar, 26, 26);
     hostTempoLabel->setBounds (906, bar, 52, 26);
     riffTempoSlider->setBounds (906, bar, 52, 26);
+    // The insert velocity fills the gap between the edit menu and the tools.
+    insertVelocityIcon->setBounds (193, bar, 18, 26);
+    insertVelocitySlider->setBounds (211, bar, 25, 26);
+    fixVelocityButton->setBounds (237, bar, 26, 26);
     fileButton->setBounds (14, row, 60, 26);
     exportButton->setBounds (1150, row, 26, 26);
     feedbackButton->setBounds (1184, row, 26, 26);
@@ -143,6 +172,20 @@ void KVRiffCommandBar::sliderValueChanged (juce::Slider* s)
 {
     if (s == riffTempoSlider.get())
         setRiffTempo ((int) s->getValue());
+    else if (s == insertVelocitySlider.get() && api != nullptr)
+        api->setParameterFromGUI (insertVelocityId, (float) (int) s->getValue(), insertVelocitySlider.get());
+}
+
+void KVRiffCommandBar::sliderDragStarted (juce::Slider* s)
+{
+    if (s == insertVelocitySlider.get() && list != nullptr)
+        list->beginParameterChangeGesture (insertVelocityId);
+}
+
+void KVRiffCommandBar::sliderDragEnded (juce::Slider* s)
+{
+    if (s == insertVelocitySlider.get() && list != nullptr)
+        list->endParameterChangeGesture (insertVelocityId);
 }
 
 void KVRiffCommandBar::changeListenerCallback (juce::ChangeBroadcaster* source)

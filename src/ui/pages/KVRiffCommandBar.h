@@ -25,7 +25,7 @@ class KVRiffCommandBar : public juce::Button::Listener,
                          private juce::Timer
 {
 public:
-    static constexpr int feedbackId = 34, metronomeId = 35, syncId = 41, playId = 409;
+    static constexpr int feedbackId = 34, metronomeId = 35, insertVelocityId = 39, syncId = 41, playId = 409;
     static constexpr int minTempo = 1, maxTempo = 300;
 
     /** The texts of the file menu; the index is the page's file operation. */
@@ -47,6 +47,9 @@ public:
 
     /** Runs a file operation chosen in the file menu. */
     std::function<void (int operation)> onFileOperation;
+    /** The velocity new notes get (its parameter), truncated. */
+    int insertVelocity() const { return (int) insertVelocitySlider->getValue(); }
+
     /** Told when playback starts or stops, from the page or elsewhere. */
     std::function<void (bool playing)> onPlayChanged;
 
@@ -54,15 +57,20 @@ public:
     std::unique_ptr<KVExportClickButton> exportButton;
     std::unique_ptr<FXStateButton> feedbackButton, metronomeButton, playButton, syncButton;
     std::unique_ptr<juce::Label> hostTempoLabel;
-    std::unique_ptr<KVTextSlider> riffTempoSlider;
+    std::unique_ptr<KVTextSlider> riffTempoSlider, insertVelocitySlider;
+    std::unique_ptr<juce::Label> insertVelocityIcon;
+    std::unique_ptr<juce::TextButton> fixVelocityButton;   // the page answers its clicks
 
 private:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
     FXStateButton* addToggle (std::unique_ptr<FXStateButton>& button, int id, const char* picture);
     void showFileMenu();
+    void buildInsertVelocity();
 
     juce::Component& page;
     KVRiffer& riffer;

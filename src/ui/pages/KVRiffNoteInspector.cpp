@@ -173,6 +173,25 @@ void KVRiffNoteInspector::checkMapStatus()
         nameLabel.setText (riffer.editedRiff->name, juce::dontSendNotification);
     if (first != nullptr)
         fillValues (*first, shownCase);
+    enableNoteCommands();
+}
+
+void KVRiffNoteInspector::enableNoteCommands()
+{
+    const bool usable = ! playing && ! grid.getSelection().empty();
+    for (auto* c : noteCommands)
+        c->setEnabled (usable);
+}
+
+void KVRiffNoteInspector::fixVelocity (int v)
+{
+    if (playing || ! grid.editEnabled || grid.getSelection().empty())
+        return;
+    v = juce::jlimit (0, 127, v);
+    grid.setAttribute (KVRiffMapV2::velocityAttr, v, true);
+    grid.repaint();
+    velocitySlider->setValue (v, juce::dontSendNotification);
+    riffer.riffModified();
 }
 
 void KVRiffNoteInspector::fillValues (const KVRiffNote& note, Case c)
@@ -246,6 +265,7 @@ void KVRiffNoteInspector::updateControlsStatus (bool isPlaying)
     grid.editEnabled = editable;
     expressionSlider->applicable = expressionEditable();
     expressionSlider->repaint();
+    enableNoteCommands();
 }
 
 void KVRiffNoteInspector::comboBoxChanged (juce::ComboBox* box)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class KVRiff;
 class KVRiffer;
@@ -37,6 +38,12 @@ public:
     /** Locks editing while the riff plays and unlocks it when it stops. */
     void updateControlsStatus (bool playing);
     Case getCase() const { return shownCase; }
+    /** Sets every selected note's velocity to v as one undo step (nothing while locked or with nothing selected). */
+    void fixVelocity (int v);
+
+    /** The page's note commands (fix velocity, legato, restrict): usable only
+        while a note is selected and the riff can be edited. */
+    std::vector<juce::Component*> noteCommands;
 
     /** Opens the bend editor on the first selected note (the page supplies it). */
     std::function<void()> onOpenBendEditor;
@@ -68,6 +75,7 @@ private:
     void fillValues (const KVRiffNote& note, Case c);
     void namePitches (const KVRiffNote& note);
     bool expressionEditable() const;
+    void enableNoteCommands();
     KVRiffNote* firstSelected() const;
 
     juce::Component& page;

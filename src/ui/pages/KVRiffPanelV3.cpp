@@ -317,6 +317,8 @@ bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
         fileOperation (mods.isShiftDown() ? saveRiffAs : saveRiff);
     else if (key.getKeyCode() == juce::KeyPress::spaceKey && commands != nullptr)
         commands->playButton->triggerClick();
+    else if (mods.isShiftDown() && c == 'v' && commands != nullptr)
+        commands->fixVelocityButton->triggerClick();
     // Keys pressed on the grid reach it first and then come here.
     if (! grid->hasKeyboardFocus (false))
         grid->keyPressed (key);
@@ -596,6 +598,8 @@ void KVRiffPanelV3::buildCommands (KVPluginExtAPI* api)
     commands->onFileOperation = [this] (int op) { fileOperation (op); };
     // Playback locks the inspector and the grid, however it was started.
     commands->onPlayChanged = [this] (bool playing) { inspector->updateControlsStatus (playing); };
+    commands->fixVelocityButton->onClick = [this] { inspector->fixVelocity (commands->insertVelocity()); };
+    inspector->noteCommands = { commands->fixVelocityButton.get(), &legatoButton, &restrictButton };
     inspector->updateControlsStatus (commands->playButton->getToggleState());
 }
 

@@ -562,6 +562,77 @@ TEST (RiffPage, PlayingLocksEditingAndOnlySlideOutHasAnExpression)
     }
 }
 
+TEST (RiffPage, NoteCommandsNeedASelectionAndAnEditableRiff)
+{
+    struct Case { bool selected, playing, enabled; };
+    for (const auto& c : { Case { true, false, true }, Case { false, false, false }, Case { true, true, false },
+                           Case { false, true, false } })
+    {
+        RiffPage t;
+        t.riffer().addNote (2, 1, 3, 90, false);
+        if (c.selected)
+            t.select (2, 1);
+        else
+            t.inspector().checkMapStatus();
+        t.inspector().updateControlsStatus (c.playing);
+        t.inspector().checkMapStatus();   // a later refresh keeps the lock
+        for (auto* command : t.inspector().noteCommands)
+            EXPECT_EQ (command->isEnabled(), c.enabled) << c.selected << c.playing;
+        EXPECT_EQ (t.inspector().noteCommands.size(), 3u);
+    }
+}
+
+TEST (RiffPage, FixVelocitySetsTheSelectionToTheInsertVelocityAsOneUndoStep)
+{
+    RiffPage t;
+    t.riffer().addNote (1, 2, 3, 90, false);
+    t.riffer().addNote (5, 2, 4, 20, false);
+    t.riffer().addNote (9, 2, 4, 33, false);   // not selected
+    t.riffer().riffModified();
+    const auto selectFirstTwo = [&]
+    {
+        t.select (1, 2);
+        t.click (t.cell (5, 2), 1, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+        t.inspector().checkMapStatus();
+    };
+    selectFirstTwo();
+    ASSERT_EQ (t.grid().getSelection().size(), 2u);
+
+    // The field is bound to its parameter both ways.
+    auto& field = *t.commands().insertVelocitySlider;
+    t.list().setParameter (KVRiffCommandBar::insertVelocityId, 64.0f);
+    t.list().flagWidgets (KVRiffCommandBar::insertVelocityId, nullptr);
+    t.list().refreshFlaggedWidgets();
+    kittest::runMessages (20);
+    EXPECT_EQ ((int) field.getValue(), 64);
+    field.entry.setText ("101", juce::sendNotificationSync);   // typed in
+    t.list().applyPendingChanges();
+    EXPECT_EQ ((int) t.list().getParameter (KVRiffCommandBar::insertVelocityId), 101);
+    EXPECT_EQ (t.riffer().insertVelocity, 101);
+
+    const int history = t.riffer().historyPosition;
+    struct Case { const char* how; std::function<void()> fix; };
+    const Case cases[] = {
+        { "button", [&] { t.commands().fixVelocityButton->triggerClick(); } },
+        { "Shift+V", [&] { t.page->keyPressed (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V')); } },
+    };
+    for (const auto& c : cases)
+    {
+        c.fix();
+        kittest::runMessages (20);
+        EXPECT_EQ (t.lane (2).front().velocity, 101) << c.how;
+        EXPECT_EQ (std::next (t.lane (2).begin())->velocity, 101) << c.how;
+        EXPECT_EQ (t.lane (2).back().velocity, 33) << c.how;
+        EXPECT_EQ ((int) t.inspector().velocitySlider->getValue(), 101) << c.how;
+        t.grid().editOperation (KVRiffMapV2::undoOp);
+        EXPECT_EQ (t.lane (2).front().velocity, 90) << c.how;
+        EXPECT_EQ (std::next (t.lane (2).begin())->velocity, 20) << c.how;
+        EXPECT_EQ (t.riffer().historyPosition, history) << c.how;
+        selectFirstTwo();   // undo may replace the notes
+        ASSERT_EQ (t.grid().getSelection().size(), 2u);
+    }
+}
+
 TEST (RiffPage, SyncSwitchChoosesTheTempoShownBothWays)
 {
     RiffPage t;
