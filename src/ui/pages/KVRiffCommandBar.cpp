@@ -88,6 +88,8 @@ void KVRiffCommandBar::buildInsertVelocity()
 
     // A text button, like the page's other note commands.
     fixVelocityButton = std::make_unique<juce::TextButton> (juce::translate ("Fix"));
+    // Square edges leave the short word room in the narrow gap it fills.
+    fixVelocityButton->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     fixVelocityButton->setTooltip (
         juce::translate ("Fix velocity of selected notes with insert velocity. (Shift + V)"));
     page.addAndMakeVisible (*fixVelocityButton);
@@ -103,9 +105,9 @@ void KVRiffCommandBar::layout (int h)
     hostTempoLabel->setBounds (906, bar, 52, 26);
     riffTempoSlider->setBounds (906, bar, 52, 26);
     // The insert velocity fills the gap between the edit menu and the tools.
-    insertVelocityIcon->setBounds (193, bar, 18, 26);
-    insertVelocitySlider->setBounds (211, bar, 25, 26);
-    fixVelocityButton->setBounds (237, bar, 26, 26);
+    insertVelocityIcon->setBounds (193, bar, 17, 26);
+    insertVelocitySlider->setBounds (210, bar, 24, 26);
+    fixVelocityButton->setBounds (235, bar, 29, 26);
     fileButton->setBounds (14, row, 60, 26);
     exportButton->setBounds (1150, row, 26, 26);
     feedbackButton->setBounds (1184, row, 26, 26);

@@ -285,13 +285,13 @@ void KVRiffPanelV3::resized()
     loadButton.setBounds (50, barY, 44, 26);
     saveButton.setBounds (96, barY, 44, 26);
     editButton.setBounds (144, barY, 48, 26);
-    int x = 263;
+    int x = 266;
     for (auto* b : toolButtons)
     {
         b->setBounds (x, barY, 52, 26);
         x += 55;
     }
-    undoButton.setBounds (x + 10, barY, 50, 26);
+    undoButton.setBounds (x + 7, barY, 50, 26);
     redoButton.setBounds (x + 63, barY, 50, 26);
     legatoButton.setBounds (x + 126, barY, 60, 26);
     restrictButton.setBounds (x + 189, barY, 64, 26);
