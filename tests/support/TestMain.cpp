@@ -7,10 +7,30 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <dlfcn.h>
+
+namespace
+{
+int ignoreXError (void*, void*) { return 0; }
+
+/** Like a host application, keeps an X error (typically about a window the
+    window manager was still handling when a test closed it) from ending the
+    whole test program: JUCE installs such a handler only in stand-alone
+    applications, and Xlib's own prints the error and exits. */
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            set (ignoreXError);
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
     TestFolders::redirectToTemporaryRoot();
     juce::ScopedJuceInitialiser_GUI juce;
+    ignoreXErrors();
     ::testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();
     TestFolders::removeTemporaryRoot();
