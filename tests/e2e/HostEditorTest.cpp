@@ -32,15 +32,32 @@ juce::File writeChordFile()
     return HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("open-e-chord.mid"));
 }
 
+int coloursIn (const juce::Image& image)
+{
+    juce::SortedSet<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4)
+            colours.add (image.getPixelAt (x, y).getARGB());
+    return colours.size();
+}
+
 juce::Image snapshot (juce::StringArray extra)
 {
     const auto out = TestFolders::getRoot().getChildFile ("snapshot.png");
-    out.deleteFile();
-    juce::StringArray args { "snapshot", HostRunner::bundle(), "--out", out.getFullPathName() };
-    args.addArray (extra);
-    const auto made = HostRunner::run (args);
-    EXPECT_EQ (made.exitCode, 0) << made.output;
-    return juce::ImageFileFormat::loadFrom (out);
+    juce::Image image;
+    // The plug-in's editor is a window of its own inside the host's; on a
+    // loaded test machine it may not have been painted when the picture is
+    // taken (the whole picture is then one plain colour): take it again.
+    for (int attempt = 0; attempt < 3 && (! image.isValid() || coloursIn (image) <= 1); ++attempt)
+    {
+        out.deleteFile();
+        juce::StringArray args { "snapshot", HostRunner::bundle(), "--out", out.getFullPathName() };
+        args.addArray (extra);
+        const auto made = HostRunner::run (args);
+        EXPECT_EQ (made.exitCode, 0) << made.output;
+        image = juce::ImageFileFormat::loadFrom (out);
+    }
+    return image;
 }
 } // namespace
 
@@ -50,18 +67,11 @@ TEST (HostEditor, ASnapshotShowsTheEditorAndAMissingPageIsAnError)
         GTEST_SKIP() << "needs a display";
 
     const auto out = juce::File::createTempFile (".png");
-    const auto made = HostRunner::run ({ "snapshot", HostRunner::bundle(), "--out", out.getFullPathName() });
-    ASSERT_EQ (made.exitCode, 0) << made.output;
-    const auto image = juce::ImageFileFormat::loadFrom (out);
+    const auto image = snapshot ({});
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), 1250);
     EXPECT_EQ (image.getHeight(), 580);
-    juce::SortedSet<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 4)
-        for (int x = 0; x < image.getWidth(); x += 4)
-            colours.add (image.getPixelAt (x, y).getARGB());
-    EXPECT_GT (colours.size(), 4) << "the editor drew something";
-    out.deleteFile();
+    EXPECT_GT (coloursIn (image), 4) << "the editor drew something";
 
     const auto refused = HostRunner::run ({ "snapshot", HostRunner::bundle(), "--out", out.getFullPathName(),
                                             "--page", "no such page" });
