@@ -7,6 +7,7 @@
 #include "ui/foundation/KVStateIndicator.h"
 #include "ui/pages/AmpHeadTriple.h"
 #include "ui/pages/KVAmpPanel.h"
+#include "ui/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +29,8 @@ struct AmpPage
     KVAmpHeadPanel& heads() { return page->headPanel; }
     KVAmpCabPanel& cab() { return page->cabPanel; }
 
-    /** A value set elsewhere (host, preset), shown at the controller's next refresh. */
-    void setFromHost (int id, float value)
-    {
-        fixture.processor->setParameterFromGUI (id, value, nullptr);
-        list().refreshFlaggedWidgets();
-        kittest::runMessages (20);
-    }
-
-    /** A click, then the controller's refresh and the change messages it sends. */
-    void click (juce::Button& b)
-    {
-        b.triggerClick();
-        kittest::runMessages (20);
-        list().refreshFlaggedWidgets();
-        kittest::runMessages (20);
-    }
+    void setFromHost (int id, float value) { pagetest::setFromHost (fixture, id, value); }
+    void click (juce::Button& b) { pagetest::click (fixture, b); }
 
     /** A drag of knob on its listener, from its value by delta. */
     static void drag (juce::Slider::Listener& owner, KVKnob& knob, double delta, bool release = true)

@@ -12,6 +12,7 @@
 #include "ui/pages/KVAmpPanel.h"
 #include "ui/pages/KVPresetLoadingWindow.h"
 #include "ui/pages/PresetComponent.h"
+#include "ui/pages/PageTestSupport.h"
 #include "ui/pages/PresetContent.h"
 
 #include <gtest/gtest.h>
@@ -25,31 +26,8 @@ namespace
 {
 enum { idType = 75, idFreq = 83, idQ = 91, idGain = 99, idOrder = 107, idActivated = 115, idEnabled = 123 };
 
-struct Effects
+struct Effects : pagetest::FXPage
 {
-    Effects()
-    {
-        panel = std::make_unique<KVFXPanelV1> (fixture.processor.get(), &list(), &rack(),
-                                               juce::Image (juce::Image::ARGB, 1248, 288, true));
-        panel->setBounds (0, 0, 1248, 288);
-    }
-    KNGParameterList& list() { return fixture.processor->getParameterList(); }
-    KVFxModuleV1& rack() { return fixture.processor->getFxModule(); }
-    void set (int id, float value) { fixture.processor->setParameterFromGUI (id, value, nullptr); }
-    /** A value set elsewhere (host, preset), shown at the next refresh. */
-    void setFromHost (int id, float value)
-    {
-        set (id, value);
-        list().refreshFlaggedWidgets();
-        kittest::runMessages (20);
-    }
-    void click (juce::Button& b)
-    {
-        b.triggerClick();
-        kittest::runMessages (20);
-        list().refreshFlaggedWidgets();
-        kittest::runMessages (20);
-    }
     /** Band b as a peak at 1 kHz / 2^(3 - b) (b 3 at 1 kHz), +6 dB, Q 1, selected by hovering its point. */
     KVEQUIV1& peakBand (int b)
     {
@@ -77,8 +55,6 @@ struct Effects
         field.entry.setText (juce::String (value), juce::sendNotificationSync);
     }
 
-    ProcessorFixture fixture;
-    std::unique_ptr<KVFXPanelV1> panel;
 };
 } // namespace
 

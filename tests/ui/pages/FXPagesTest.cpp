@@ -1,6 +1,7 @@
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
 #include "ui/pages/FXPanelWrapped.h"
+#include "ui/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,7 @@ namespace
 {
 using P = juce::Point<float>;
 
-/** The effects page on a real processor's parameter list and effects rack. */
-struct FXPage
-{
-    FXPage() { build(); }
-    void build()
-    {
-        panel = std::make_unique<KVFXPanelV1> (fixture.processor.get(), &list(), &rack(),
-                                               juce::Image (juce::Image::ARGB, 1248, 288, true));
-        panel->setBounds (0, 0, 1248, 288);
-    }
-    KNGParameterList& list() { return fixture.processor->getParameterList(); }
-    KVFxModuleV1& rack() { return fixture.processor->getFxModule(); }
-    void set (int id, float value) { fixture.processor->setParameterFromGUI (id, value, nullptr); }
-
-    ProcessorFixture fixture;
-    std::unique_ptr<KVFXPanelV1> panel;
-};
+using pagetest::FXPage;
 
 void drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys mods = {})
 {

@@ -6,11 +6,10 @@
 #include "ui/pages/KVRiffPanelV3.h"
 #include "ui/pages/KVRiffSaveWindowV1.h"
 #include "ui/pages/RiffPresetContent.h"
+#include "ui/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace
 {
@@ -33,20 +32,13 @@ PresetInfo riffRow (const char* name, const char* signature, const char* type, i
     return info;
 }
 
-std::vector<juce::String> names (const KVLibraryPage& page)
-{
-    std::vector<juce::String> out;
-    for (const auto& info : page.getShown())
-        out.push_back (info.name);
-    return out;
-}
+using pagetest::shownNames;
 
 struct RiffLibrary
 {
     RiffLibrary()
     {
-        setenv ("TZ", "UTC", 1);
-        tzset();
+        pagetest::useUtc();
         riffer().editedRiff->clear();
         riffer().riffInital (true);
     }
@@ -86,7 +78,7 @@ TEST (RiffLibrary, FiltersAndSearchLookInEveryShownText)
         page.typeFilter.setSelectedId (c.type, juce::dontSendNotification);
         page.searchField.setText (c.search, false);
         page.filterList (all);
-        EXPECT_EQ (names (page), c.shown) << c.signature << "/" << c.type << "/" << c.search;
+        EXPECT_EQ (shownNames (page), c.shown) << c.signature << "/" << c.type << "/" << c.search;
     }
     EXPECT_EQ (page.signatureFilter.getNumItems(), 12);
     EXPECT_EQ (page.typeFilter.getNumItems(), 5);
@@ -109,7 +101,7 @@ TEST (RiffLibrary, ColumnsSortByCodePointOrNumberAndShowTheirTexts)
                                              { 7, true, { "Mango", "Zebra", "apple" } } })
     {
         page.setSort (c.column, c.forwards);
-        EXPECT_EQ (names (page), c.order) << "column " << c.column;
+        EXPECT_EQ (shownNames (page), c.order) << "column " << c.column;
     }
     page.setSort (1, true);
     struct Text { int column; const char* text; };

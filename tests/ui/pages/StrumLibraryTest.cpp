@@ -7,12 +7,11 @@
 #include "ui/pages/KVChordFileSaveWindowV1.h"
 #include "ui/pages/KVSEQPatternSaveWindowV1.h"
 #include "ui/pages/PatternPresetContent.h"
+#include "ui/pages/PageTestSupport.h"
 #include "ui/foundation/KVPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace
 {
@@ -44,20 +43,13 @@ PresetInfo pattern (const char* name, const char* category, const char* signatur
     return info;
 }
 
-std::vector<juce::String> names (const KVLibraryPage& page)
-{
-    std::vector<juce::String> out;
-    for (const auto& info : page.getShown())
-        out.push_back (info.name);
-    return out;
-}
+using pagetest::shownNames;
 
 struct LibraryFixture
 {
     LibraryFixture()
     {
-        setenv ("TZ", "UTC", 1);
-        tzset();
+        pagetest::useUtc();
     }
 
     ProcessorFixture fixture;
@@ -87,14 +79,14 @@ TEST (StrumLibrary, chordRowsFilterByCategoryAndSearchEveryShownText)
         page.categoryFilter.setSelectedId (c.category, juce::dontSendNotification);
         page.searchField.setText (c.search, false);
         page.filterList (all);
-        EXPECT_EQ (names (page), c.shown) << c.category << " " << c.search;
+        EXPECT_EQ (shownNames (page), c.shown) << c.category << " " << c.search;
     }
     const int rockId = indexOfName (CATEGORIES, "Rock") + 2;
     ASSERT_GT (rockId, 1);
     page.categoryFilter.setSelectedId (rockId, juce::dontSendNotification);
     page.searchField.setText ("", false);
     page.filterList (all);
-    EXPECT_EQ (names (page), (std::vector<juce::String> { "beta", "Gamma" })) << "category ignores case";
+    EXPECT_EQ (shownNames (page), (std::vector<juce::String> { "beta", "Gamma" })) << "category ignores case";
 }
 
 TEST (StrumLibrary, chordColumnsSortStablyWithKeyIgnoringCase)
@@ -113,7 +105,7 @@ TEST (StrumLibrary, chordColumnsSortStablyWithKeyIgnoringCase)
                                              { 6, true, { "Gamma", "Alpha", "beta" } } })
     {
         page.setSort (c.column, c.forwards);
-        EXPECT_EQ (names (page), c.order) << "column " << c.column;
+        EXPECT_EQ (shownNames (page), c.order) << "column " << c.column;
     }
     page.setSort (1, true);
     EXPECT_EQ (page.getColumnString (0, 2), "05/10/2026 14:30");
@@ -166,7 +158,7 @@ TEST (StrumLibrary, patternRowsFilterBySignatureAndSearchTheirTempo)
         page.signatureFilter.setSelectedId (c.signature, juce::dontSendNotification);
         page.searchField.setText (c.search, false);
         page.filterList (all);
-        EXPECT_EQ (names (page), c.shown) << c.category << "/" << c.signature << "/" << c.search;
+        EXPECT_EQ (shownNames (page), c.shown) << c.category << "/" << c.signature << "/" << c.search;
     }
     EXPECT_EQ (page.signatureFilter.getNumItems(), 12);
 
@@ -175,9 +167,9 @@ TEST (StrumLibrary, patternRowsFilterBySignatureAndSearchTheirTempo)
     page.searchField.setText ("", false);
     page.filterList (all);
     page.setSort (7, true);
-    EXPECT_EQ (names (page), (std::vector<juce::String> { "Ballad", "Waltz", "Shuffle" })) << "BPM sorts as a number";
+    EXPECT_EQ (shownNames (page), (std::vector<juce::String> { "Ballad", "Waltz", "Shuffle" })) << "BPM sorts as a number";
     page.setSort (5, true);
-    EXPECT_EQ (names (page), (std::vector<juce::String> { "Shuffle", "Ballad", "Waltz" })) << "1/16 before 1/8";
+    EXPECT_EQ (shownNames (page), (std::vector<juce::String> { "Shuffle", "Ballad", "Waltz" })) << "1/16 before 1/8";
     EXPECT_EQ (page.getColumnString (0, 7), "120");
     EXPECT_EQ (page.getColumnString (0, 6), "6/8");
     EXPECT_EQ (page.getColumnString (0, 5), "1/16");
