@@ -964,7 +964,9 @@ TEST (RiffPage, BottomBarAndMeasureRowStandWhereTheLayoutPutsThem)
     for (auto [widget, bounds] : placed)
     {
         if (bounds.getY() == 255)
+        {
             EXPECT_EQ (widget->getBounds(), bounds.withY (295)) << bounds.toString();
+        }
     }
     EXPECT_EQ (p.getNameLabel().getBounds(), juce::Rectangle<int> (0, 11, 1250, 40));
     EXPECT_EQ (t.inspector().pitchBox->getY(), 23);
