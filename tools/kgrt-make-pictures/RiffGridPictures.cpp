@@ -341,6 +341,11 @@ void cursor (juce::Graphics& g, Rectangle<float> r, const juce::String& name)
 void button (juce::Graphics& g, int frame, Rectangle<float> r, const juce::String& name, bool toggle)
 {
     PicturePainter::drawButtonFace (g, r, false, frame == 1);
+    if (toggle && frame == 1)
+    {
+        g.setColour (amber.withAlpha (0.18f));
+        g.fillRoundedRectangle (r.reduced (2.0f), 3.0f);
+    }
     auto gl = glyph (name);
     const auto b = gl.bounds();
     const float scale = juce::jmin (1.0f, 16.0f / juce::jmax (b.getWidth(), b.getHeight()));
