@@ -114,6 +114,18 @@ void plus (Path& p, float cx, float cy, float s)
     p.lineTo (cx, cy + s);
 }
 
+/** A folder from x 5 to right, its tab at top and its body down to y 19. */
+void folder (Path& p, float top, float right)
+{
+    p.startNewSubPath (5, 19);
+    p.lineTo (5, top);
+    p.lineTo (10, top);
+    p.lineTo (12, top + 2);
+    p.lineTo (right, top + 2);
+    p.lineTo (right, 19);
+    p.closeSubPath();
+}
+
 void chevron (Path& p, float cx, float cy)
 {
     p.addTriangle (cx - 3, cy - 1.5f, cx + 3, cy - 1.5f, cx, cy + 1.8f);
@@ -242,13 +254,7 @@ Glyph glyph (const juce::String& name)
     }
     else if (name == "file")
     {
-        lines.startNewSubPath (5, 19);
-        lines.lineTo (5, 7);
-        lines.lineTo (10, 7);
-        lines.lineTo (12, 9);
-        lines.lineTo (21, 9);
-        lines.lineTo (21, 19);
-        lines.closeSubPath();
+        folder (lines, 7, 21);
         chevron (shapes, 13, 14);
     }
     else if (name == "edit")
@@ -292,13 +298,7 @@ Glyph glyph (const juce::String& name)
     }
     else if (name == "load")
     {
-        lines.startNewSubPath (5, 19);
-        lines.lineTo (5, 8);
-        lines.lineTo (10, 8);
-        lines.lineTo (12, 10);
-        lines.lineTo (20, 10);
-        lines.lineTo (20, 19);
-        lines.closeSubPath();
+        folder (lines, 8, 20);
     }
     else if (name == "save" || name == "saveAs")
     {
