@@ -997,3 +997,24 @@ TEST (RiffPage, ToolButtonsChooseTheGridsToolAndLightTheChosenOne)
     EXPECT_EQ (t.grid().getChosenTool(), KVRiffMapV2::splitTool);
     EXPECT_EQ (lit(), "000010");
 }
+
+TEST (RiffPage, DraggingTheMeasureCountChangesTheRiffOnceWhenReleased)
+{
+    RiffPage t;
+    auto& field = t.page->getMeasuresSlider();
+    const juce::Point<float> down (15.0f, 7.0f);
+    field.mouseDown (kittest::mouse (field, down, juce::ModifierKeys::leftButtonModifier, down));
+    for (float dy : { 10.0f, 20.0f, 30.0f })
+    {
+        const auto at = down.translated (0.0f, -dy);
+        field.mouseDrag (kittest::mouse (field, at, juce::ModifierKeys::leftButtonModifier, down, true));
+        EXPECT_EQ (t.riffer().editedRiff->measures, 2) << dy;   // the grid keeps its length while dragging
+    }
+    EXPECT_GT (field.getValue(), 2.0);
+    const int dragged = (int) field.getValue();
+    field.mouseUp (kittest::mouse (field, down.translated (0.0f, -30.0f), {}, down, true));
+    EXPECT_EQ (t.riffer().editedRiff->measures, dragged);
+    EXPECT_EQ (t.grid().getStepCount(), 16 * dragged);
+    t.grid().editOperation (KVRiffMapV2::undoOp);   // one undo step for the whole drag
+    EXPECT_EQ (t.riffer().editedRiff->measures, 2);
+}
