@@ -7,7 +7,6 @@
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
 #include "plugin/LocalPluginController.h"
-#include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/KVBendMap.h"
 #include "ui/pages/KVRiffDicePanelV3.h"
@@ -62,14 +61,12 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList
     editButton.setTooltip (TRANS ("Edit"));
     editButton.onClick = [this]
     {
-        auto menu = grid->editMenu;
-        menu.setLookAndFeel (&KVLookAndFeelV1::getDefault());
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editButton),
-                            [safe = juce::Component::SafePointer<KVRiffPanelV3> (this)] (int r)
-                            {
-                                if (safe != nullptr && r > 0)
-                                    safe->grid->editOperation (r);
-                            });
+        grid->editMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editButton),
+                                      [safe = juce::Component::SafePointer<KVRiffPanelV3> (this)] (int r)
+                                      {
+                                          if (safe != nullptr && r > 0)
+                                              safe->grid->editOperation (r);
+                                      });
     };
     legatoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::extendOp); };
     restrictButton.onClick = [this] { grid->editOperation (KVRiffMapV2::restrictOp); };
