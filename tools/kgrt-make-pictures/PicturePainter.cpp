@@ -5,6 +5,7 @@
 #include "TabPagePictures.h"
 #include "AmpPagePictures.h"
 #include "RiffToolPictures.h"
+#include "RiffGridPictures.h"
 #include "FxPagePictures.h"
 #include "BrowserPictures.h"
 #include "PresetSettingsPictures.h"
@@ -472,6 +473,7 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (AmpPagePictures::draw (g, spec, frame, r)) {}
     else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
     else if (RiffToolPictures::draw (g, spec, frame, r)) {}
+    else if (RiffGridPictures::draw (g, spec, frame, r)) {}
     else if (FxPagePictures::draw (g, spec, frame, r)) {}
     else if (BrowserPictures::draw (g, spec, frame, r)) {}
     else if (SampleEditorPictures::draw (g, spec, frame, r)) {}

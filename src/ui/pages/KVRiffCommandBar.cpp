@@ -20,7 +20,8 @@ KVRiffCommandBar::KVRiffCommandBar (juce::Component& p, KVRiffer& r, KVPluginExt
                                     KVPluginController* c)
     : page (p), riffer (r), api (a), list (l), controller (c)
 {
-    fileButton = std::make_unique<juce::TextButton> (juce::translate ("File"));
+    fileButton = std::make_unique<FXClickButton> (nullptr, KVPictures::get ("riffFileButton"), KVPictures::get ("hoverVeil"));
+    fileButton->setTooltip (juce::translate ("File"));
     fileButton->onClick = [this] { showFileMenu(); };
     page.addAndMakeVisible (*fileButton);
 
@@ -41,7 +42,8 @@ KVRiffCommandBar::KVRiffCommandBar (juce::Component& p, KVRiffer& r, KVPluginExt
     hostTempoLabel->setTooltip (juce::translate ("Host BPM"));
     page.addChildComponent (*hostTempoLabel);
 
-    riffTempoSlider = std::make_unique<KVTextSlider> (this, KVPictures::get ("riffTempoField"), nullptr, -1, 1.0);
+    addIcon (tempoIcon, "riffTempoIcon");
+    riffTempoSlider = std::make_unique<KVTextSlider> (this, KVPictures::get ("riffValueField"), nullptr, -1, 1.0);
     riffTempoSlider->setValueRange (minTempo, maxTempo, 1.0);
     riffTempoSlider->alwaysShowValue = true;
     riffTempoSlider->font = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
@@ -71,12 +73,7 @@ FXStateButton* KVRiffCommandBar::addToggle (std::unique_ptr<FXStateButton>& butt
 
 void KVRiffCommandBar::buildInsertVelocity()
 {
-    insertVelocityIcon = std::make_unique<juce::Label> (juce::String(), juce::translate ("Ins"));
-    insertVelocityIcon->setFont (KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (11.0f));
-    insertVelocityIcon->setColour (juce::Label::textColourId, juce::Colour (0xffb4b4b4));
-    insertVelocityIcon->setJustificationType (juce::Justification::centred);
-    insertVelocityIcon->setBorderSize ({});
-    page.addAndMakeVisible (*insertVelocityIcon);
+    addIcon (insertVelocityIcon, "riffInsertVelocityIcon");
 
     // Bound to its parameter: the host, a preset or a controller may move it too.
     insertVelocitySlider = std::make_unique<KVTextSlider> (this, KVPictures::get ("riffValueField"), list,
@@ -86,32 +83,40 @@ void KVRiffCommandBar::buildInsertVelocity()
     insertVelocitySlider->setTooltip (juce::translate ("R-Insert Vel"));
     page.addAndMakeVisible (*insertVelocitySlider);
 
-    // A text button, like the page's other note commands.
-    fixVelocityButton = std::make_unique<juce::TextButton> (juce::translate ("Fix"));
-    // Square edges leave the short word room in the narrow gap it fills.
-    fixVelocityButton->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    fixVelocityButton = std::make_unique<FXClickButton> (nullptr, KVPictures::get ("riffFixVelocityButton"),
+                                                         KVPictures::get ("hoverVeil"));
     fixVelocityButton->setTooltip (
         juce::translate ("Fix velocity of selected notes with insert velocity. (Shift + V)"));
     page.addAndMakeVisible (*fixVelocityButton);
 }
 
+juce::ImageComponent* KVRiffCommandBar::addIcon (std::unique_ptr<juce::ImageComponent>& icon, const char* picture)
+{
+    icon = std::make_unique<juce::ImageComponent>();
+    icon->setImage (KVPictures::get (picture), juce::RectanglePlacement::doNotResize);
+    icon->setInterceptsMouseClicks (false, false);
+    page.addAndMakeVisible (*icon);
+    return icon.get();
+}
+
 void KVRiffCommandBar::layout (int h)
 {
-    // Playback sits in the bottom bar before the time signature; the file
-    // menu and the switches at both ends of the measure row.
-    const int bar = h - 35, row = h - 72;
-    playButton->setBounds (850, bar, 26, 26);
-    syncButton->setBounds (878, bar, 26, 26);
-    hostTempoLabel->setBounds (906, bar, 52, 26);
-    riffTempoSlider->setBounds (906, bar, 52, 26);
-    // The insert velocity fills the gap between the edit menu and the tools.
-    insertVelocityIcon->setBounds (193, bar, 17, 26);
-    insertVelocitySlider->setBounds (210, bar, 24, 26);
-    fixVelocityButton->setBounds (235, bar, 29, 26);
-    fileButton->setBounds (14, row, 60, 26);
-    exportButton->setBounds (1150, row, 26, 26);
-    feedbackButton->setBounds (1184, row, 26, 26);
-    metronomeButton->setBounds (1214, row, 26, 26);
+    // The bottom bar, in groups between the page's separators: file, (tools),
+    // note feedback and entry, (note commands), playback, tempo.
+    const int bar = h - 35;
+    auto place = [bar] (juce::Component& c, int x, int width) { c.setBounds (x, bar, width, 26); };
+    place (*exportButton, 144, 26);
+    place (*fileButton, 180, 26);
+    place (*feedbackButton, 455, 26);
+    place (*metronomeButton, 491, 26);
+    place (*insertVelocityIcon, 527, 26);
+    place (*insertVelocitySlider, 554, 60);
+    place (*fixVelocityButton, 615, 26);
+    place (*playButton, 791, 26);
+    place (*syncButton, 837, 26);
+    place (*tempoIcon, 894, 26);
+    place (*hostTempoLabel, 921, 60);
+    riffTempoSlider->setBounds (hostTempoLabel->getBounds());
 }
 
 bool KVRiffCommandBar::isSynced() const
@@ -199,14 +204,22 @@ void KVRiffCommandBar::changeListenerCallback (juce::ChangeBroadcaster* source)
         onPlayChanged (playButton->getToggleState());
 }
 
+juce::PopupMenu KVRiffCommandBar::makeFileMenu()
+{
+    static const char* const icons[] = { nullptr, "riffFileNew", "riffFileLoad", "riffFileSave", "riffFileSaveAs",
+                                         "riffFileImport", "riffFileExport" };
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&KVLookAndFeelV1::getDefault());
+    for (int i = 1; i < fileMenuItem_.size(); ++i)
+        menu.addItem (i, juce::translate (fileMenuItem_[i]), true, false, KVPictures::get (icons[i]));
+    return menu;
+}
+
 void KVRiffCommandBar::showFileMenu()
 {
-    juce::PopupMenu menu;
-    for (int i = 1; i < fileMenuItem_.size(); ++i)
-        menu.addItem (i, juce::translate (fileMenuItem_[i]));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (fileButton.get()),
-                        [this, safe = juce::Component::SafePointer<juce::Component> (&page)] (int chosen) {
-                            if (safe != nullptr && chosen > 0 && onFileOperation)
-                                onFileOperation (chosen);
-                        });
+    makeFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (fileButton.get()),
+                                  [this, safe = juce::Component::SafePointer<juce::Component> (&page)] (int chosen) {
+                                      if (safe != nullptr && chosen > 0 && onFileOperation)
+                                          onFileOperation (chosen);
+                                  });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXStateButton.h"
 #include "ui/foundation/KVExportClickButton.h"
 #include "ui/foundation/KVTextSlider.h"
@@ -53,13 +54,16 @@ public:
     /** Told when playback starts or stops, from the page or elsewhere. */
     std::function<void (bool playing)> onPlayChanged;
 
-    std::unique_ptr<juce::TextButton> fileButton;
+    /** The file menu's items with their icons. */
+    static juce::PopupMenu makeFileMenu();
+
+    std::unique_ptr<FXClickButton> fileButton;
     std::unique_ptr<KVExportClickButton> exportButton;
     std::unique_ptr<FXStateButton> feedbackButton, metronomeButton, playButton, syncButton;
     std::unique_ptr<juce::Label> hostTempoLabel;
     std::unique_ptr<KVTextSlider> riffTempoSlider, insertVelocitySlider;
-    std::unique_ptr<juce::Label> insertVelocityIcon;
-    std::unique_ptr<juce::TextButton> fixVelocityButton;   // the page answers its clicks
+    std::unique_ptr<juce::ImageComponent> insertVelocityIcon, tempoIcon;
+    std::unique_ptr<FXClickButton> fixVelocityButton;   // the page answers its clicks
 
 private:
     void buttonClicked (juce::Button*) override;
@@ -71,6 +75,7 @@ private:
     FXStateButton* addToggle (std::unique_ptr<FXStateButton>& button, int id, const char* picture);
     void showFileMenu();
     void buildInsertVelocity();
+    juce::ImageComponent* addIcon (std::unique_ptr<juce::ImageComponent>& icon, const char* picture);
 
     juce::Component& page;
     KVRiffer& riffer;

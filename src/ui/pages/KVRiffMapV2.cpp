@@ -7,6 +7,8 @@
 #include "generators/KVVocabulary.h"
 #include "plugin/KVPluginController.h"
 #include "shared/KVSharedTables.h"
+#include "ui/foundation/KVLookAndFeelV1.h"
+#include "ui/foundation/KVPictures.h"
 
 #include <algorithm>
 
@@ -62,7 +64,44 @@ KVRiffMapV2::KVRiffMapV2 (KVRiffer& r, KVPluginController* c, juce::Viewport* v,
     : riffer (r), controller (c), viewport (v), hasStrumLane (strum)
 {
     setWantsKeyboardFocus (true);
+    for (int tool = 0; tool < (int) toolCursors.size(); ++tool)
+    {
+        const auto picture = cursorPicture (tool);
+        const auto image = picture.symbol != nullptr ? KVPictures::get (picture.symbol) : juce::Image();
+        toolCursors[(size_t) tool] = tool == lengthTool ? juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor)
+                                     : image.isValid()   ? juce::MouseCursor (image, picture.hotX, picture.hotY)
+                                                         : juce::MouseCursor (juce::MouseCursor::NormalCursor);
+    }
     updatePopupMenu();
+}
+
+KVRiffMapV2::CursorPicture KVRiffMapV2::cursorPicture (int tool)
+{
+    switch (tool)
+    {
+        case moveTool: return { "riffCursorMove", 13, 13 };
+        case drawTool: return { "riffCursorDraw", 7, 20 };
+        case eraseTool: return { "riffCursorErase", 9, 17 };
+        case copyMoveTool: return { "riffCursorCopyMove", 7, 6 };
+        case splitTool: return { "riffCursorSplit", 5, 6 };
+        case glueTool: return { "riffCursorGlue", 7, 16 };
+        default: return { nullptr, 0, 0 };
+    }
+}
+
+juce::Image KVRiffMapV2::toolIcon (int tool)
+{
+    static const char* const symbols[] = { "riffToolSelect", "riffToolMove",  "riffToolDraw",  "riffToolErase",
+                                           "riffToolCopyMove", nullptr,       "riffToolSplit", "riffToolGlue" };
+    return juce::isPositiveAndBelow (tool, 8) && symbols[tool] != nullptr ? KVPictures::get (symbols[tool]) : juce::Image();
+}
+
+juce::Image KVRiffMapV2::editIcon (int op)
+{
+    static const char* const symbols[] = { nullptr,           "riffEditUndo",   "riffEditRedo",  "riffEditCut",
+                                           "riffEditCopy",    "riffEditDuplicate", "riffEditPaste", "riffEditDelete",
+                                           "riffEditClearAll", nullptr,          "riffEditSelectAll" };
+    return juce::isPositiveAndBelow (op, 11) && symbols[op] != nullptr ? KVPictures::get (symbols[op]) : juce::Image();
 }
 
 int KVRiffMapV2::stringCount() const { return juce::jlimit (1, KVRiffer::maxStrings, (int) riffer.stringCount); }
@@ -275,10 +314,7 @@ void KVRiffMapV2::checkEditToolState()
     if (tool != activeTool)
     {
         activeTool = tool;
-        setMouseCursor (tool == lengthTool ? juce::MouseCursor::LeftRightResizeCursor
-                        : tool == drawTool ? juce::MouseCursor::CrosshairCursor
-                        : tool == moveTool || tool == copyMoveTool ? juce::MouseCursor::DraggingHandCursor
-                                                                   : juce::MouseCursor::NormalCursor);
+        updateMouseCursor();   // at once, also while the mouse stands still and only a modifier changed
         updatePopupMenu();
         sendChangeMessage();
     }
@@ -1110,27 +1146,32 @@ void KVRiffMapV2::glueSelection()
 void KVRiffMapV2::updatePopupMenu()
 {
     popupMenu = std::make_unique<juce::PopupMenu>();
+    popupMenu->setLookAndFeel (&KVLookAndFeelV1::getDefault());   // the skin draws the icons' frames
     const bool any = ! selectedNotes.empty();
     const juce::String cmd = "(Cmd + ";
-    popupMenu->addItem (undoOp, "Undo " + cmd + "Z)");
-    popupMenu->addItem (redoOp, "Redo " + cmd + "Shift + Z)");
+    auto add = [this] (int op, const juce::String& text, bool enabled)
+    {
+        popupMenu->addItem (op, text, enabled, false, editIcon (op));
+    };
+    add (undoOp, "Undo " + cmd + "Z)", true);
+    add (redoOp, "Redo " + cmd + "Shift + Z)", true);
     popupMenu->addSeparator();
-    popupMenu->addItem (cutOp, "Cut " + cmd + "X)", any);
-    popupMenu->addItem (copyOp, "Copy " + cmd + "C)", any);
-    popupMenu->addItem (duplicateOp, "Duplicate " + cmd + "D)", any);
-    popupMenu->addItem (pasteOp, "Paste " + cmd + "V)", ! clipboard.empty());
-    popupMenu->addItem (deleteOp, "Delete (Delete)", any);
-    popupMenu->addItem (clearAllOp, "Clear All " + cmd + "Delete)");
+    add (cutOp, "Cut " + cmd + "X)", any);
+    add (copyOp, "Copy " + cmd + "C)", any);
+    add (duplicateOp, "Duplicate " + cmd + "D)", any);
+    add (pasteOp, "Paste " + cmd + "V)", ! clipboard.empty());
+    add (deleteOp, "Delete (Delete)", any);
+    add (clearAllOp, "Clear All " + cmd + "Delete)", true);
     popupMenu->addSeparator();
     const juce::String laneWord = hoverLane == KVRiffer::strumLane ? "Strum " : hoverLane == KVRiffer::fxLane ? "FX "
                                 : hoverLane == -1 ? " " : "Notes ";
-    popupMenu->addItem (selectAllOp, "Select All " + laneWord + cmd + "A)");
+    add (selectAllOp, "Select All " + laneWord + cmd + "A)", true);
     editMenu = *popupMenu;
     popupMenu->addSeparator();
     const std::pair<int, const char*> tools[] = { { 0, "Select (1)" }, { 1, "Move (2)(Shift)" }, { 2, "Draw (6)(Alt)" },
                                                   { 3, "Erase (5)" }, { 6, "Split (3)(Cmd + Alt)" }, { 7, "Glue (4)" } };
     for (auto& [tool, text] : tools)
-        popupMenu->addItem (100 + tool, text, true, activeTool == tool);
+        popupMenu->addItem (100 + tool, text, true, activeTool == tool, toolIcon (tool));
 }
 
 bool KVRiffMapV2::keyPressed (const juce::KeyPress& key)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <set>
 #include <vector>
@@ -53,6 +54,16 @@ public:
 
     KVRiffMapV2 (KVRiffer& riffer, KVPluginController* controller, juce::Viewport* viewport, bool hasStrumLane);
 
+    /** The picture and hot spot of a tool's image cursor; Select shows the
+        normal cursor and Length Drag the left-right resize cursor (no picture). */
+    struct CursorPicture { const char* symbol; int hotX, hotY; };
+    static CursorPicture cursorPicture (int tool);
+    /** The mouse cursor the grid shows while the tool is in force. */
+    const juce::MouseCursor& getToolCursor (int tool) const { return toolCursors[(size_t) juce::jlimit (0, 7, tool)]; }
+    /** A tool's icon (two frames: normal, in force) and an edit command's (normal, pressed), by menu item id. */
+    static juce::Image toolIcon (int tool);
+    static juce::Image editIcon (int op);
+
     /** The cell under a point, or step and lane -1 outside the lanes. */
     Cell cellAt (int x, int y) const;
     /** The note of a lane that covers a step, or nullptr. */
@@ -93,6 +104,7 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
+    juce::MouseCursor getMouseCursor() override { return getToolCursor (activeTool); }
 
     // juce::FileDragAndDropTarget
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -137,6 +149,7 @@ private:
     bool hasStrumLane;
 
     int activeTool = selectTool, chosenTool = selectTool;
+    std::array<juce::MouseCursor, 8> toolCursors;
     std::unique_ptr<juce::PopupMenu> popupMenu;
     int hoverStep = -1, hoverLane = -1;
     KVRiffNote* pressedNote = nullptr;

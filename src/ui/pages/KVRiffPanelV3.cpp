@@ -21,10 +21,17 @@ constexpr int pageWidth = 1250, pageHeight = 290;
 constexpr int feedbackParameterId = 34;   // "R-Feedback"
 constexpr int syncParameterId = 41;       // "R-Sync Toggle"
 constexpr int measureRowX = 87, measureRowWidth = 1090;
-const char* const toolNames[] = { "Select", "Move", "Draw", "Erase", "Split", "Glue" };
-const int toolOfButton[] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool, KVRiffMapV2::drawTool,
-                             KVRiffMapV2::eraseTool, KVRiffMapV2::splitTool, KVRiffMapV2::glueTool };
+constexpr int toolRadioGroup = 30, measureRadioGroup = 31;
+// The tool buttons' tooltips name the key that chooses the tool, as the grid's menu does.
+const char* const toolTips[] = { "Select (1)", "Move (2)(Shift)", "Draw (6)(Alt)", "Erase (5)", "Split (3)(Cmd + Alt)",
+                                 "Glue (4)" };
+const char* const toolPictures[] = { "riffToolSelect", "riffToolMove", "riffToolDraw", "riffToolErase", "riffToolSplit",
+                                     "riffToolGlue" };
 } // namespace
+
+const int KVRiffPanelV3::toolOfButton[numToolButtons] = { KVRiffMapV2::selectTool, KVRiffMapV2::moveTool,
+                                                          KVRiffMapV2::drawTool,   KVRiffMapV2::eraseTool,
+                                                          KVRiffMapV2::splitTool,  KVRiffMapV2::glueTool };
 
 KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList* l, KVPluginController* c,
                               Kgrt3AudioProcessorEditor*)
@@ -42,15 +49,16 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList
                                             TRANS ("Yes"), TRANS ("No"), this,
                                             juce::ModalCallbackFunction::create ([answer] (int r) { answer (r == 1); }));
     };
-    newButton.onClick = [this] { fileOperation (newRiff); };
-    loadButton.onClick = [this] { fileOperation (loadRiff); };
-    saveButton.onClick = [this] { fileOperation (saveRiff); };
     setSize (pageWidth, pageHeight);
     initRiffTools();
 
-    nameLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xff787878));
+    nameLabel.setFont (juce::Font (20.0f));
+    nameLabel.setJustificationType (juce::Justification::centred);
+    nameLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (nameLabel);
 
+    editButton.setTooltip (TRANS ("Edit"));
     editButton.onClick = [this]
     {
         grid->editMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editButton),
@@ -60,46 +68,46 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList
                                               safe->grid->editOperation (r);
                                       });
     };
-    undoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::undoOp); };
-    redoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::redoOp); };
     legatoButton.onClick = [this] { grid->editOperation (KVRiffMapV2::extendOp); };
     restrictButton.onClick = [this] { grid->editOperation (KVRiffMapV2::restrictOp); };
-    for (auto* b : { &newButton, &loadButton, &saveButton, &editButton, &undoButton, &redoButton, &legatoButton, &restrictButton })
-    {
-        b->setButtonText (TRANS (b->getButtonText()));
+    legatoButton.setTooltip (TRANS ("Legato"));
+    restrictButton.setTooltip (TRANS ("Restrict"));
+    for (auto* b : { &editButton, &legatoButton, &restrictButton })
         addAndMakeVisible (b);
-    }
-    legatoButton.setTooltip (TRANS ("Extend the selected notes to the next note"));
-    restrictButton.setTooltip (TRANS ("End the selected notes before the next onset"));
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < numToolButtons; ++i)
     {
-        auto* b = toolButtons.add (new juce::TextButton (TRANS (toolNames[i])));
-        b->setClickingTogglesState (false);
+        auto* b = toolButtons.add (new KVSimpleStateButton (nullptr, KVPictures::get (toolPictures[i])));
+        b->setRadioGroupId (toolRadioGroup);
+        b->setClickingTogglesState (false);   // the grid's tool in force decides which one is lit
+        b->setTooltip (TRANS (toolTips[i]));
         b->onClick = [this, i] { grid->setChosenTool (toolOfButton[i]); updateToolButtons(); };
         addAndMakeVisible (b);
     }
+    updateToolButtons();
 
     for (int i = 0; i < numQuantizes; ++i)
         quantizeBox.addItem (QUANTIZES[i], i + 1);
+    quantizeBox.setTooltip (TRANS ("Riff Quantize"));
     quantizeBox.onChange = [this] { quantizeChosen(); };
     addAndMakeVisible (quantizeBox);
     for (int i = 0; i < numTimeSignatures; ++i)
         timeSignatureBox.addItem (TIME_SIGNATURES[i], i + 1);
+    timeSignatureBox.setTooltip (TRANS ("Riff Time Signature"));
     timeSignatureBox.onChange = [this] { changeTimeSignature (timeSignatureBox.getSelectedId() - 1); };
     addAndMakeVisible (timeSignatureBox);
-    measuresSlider.setRange (1.0, 64.0, 1.0);
+    measuresSlider.setValueRange (1.0, 64.0, 1.0);
+    measuresSlider.alwaysShowValue = true;
     measuresSlider.setTooltip (TRANS ("Measures"));
-    measuresSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 30, 22);
     measuresSlider.onValueChange = [this] { changeMeasures ((int) measuresSlider.getValue()); };
     addAndMakeVisible (measuresSlider);
 
     for (int i = 0; i < maxMeasureButtons; ++i)
     {
         auto* b = measureButtons.add (new juce::TextButton (juce::String (4 * i + 1)));
-        b->setRadioGroupId (1);
+        b->setRadioGroupId (measureRadioGroup);
         b->setClickingTogglesState (true);
-        b->setSize (30, 15);
+        b->setSize (29, 15);
         b->onClick = [this, i]
         {
             const int measures = riffer.editedRiff != nullptr ? riffer.editedRiff->measures : 1;
@@ -263,6 +271,27 @@ void KVRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster* source)
         inspector->checkMapStatus();
 }
 
+void KVRiffPanelV3::sliderValueChanged (juce::Slider* s)
+{
+    // A drag changes the riff's length once, when it ends.
+    if (s == &measuresSlider && ! measuresDragging)
+        changeMeasures ((int) measuresSlider.getValue());
+}
+
+void KVRiffPanelV3::sliderDragStarted (juce::Slider* s)
+{
+    if (s == &measuresSlider)
+        measuresDragging = true;
+}
+
+void KVRiffPanelV3::sliderDragEnded (juce::Slider* s)
+{
+    if (s != &measuresSlider)
+        return;
+    measuresDragging = false;
+    changeMeasures ((int) measuresSlider.getValue());
+}
+
 void KVRiffPanelV3::updateToolButtons()
 {
     for (int i = 0; i < toolButtons.size(); ++i)
@@ -274,32 +303,28 @@ void KVRiffPanelV3::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xFF1C1C1C));
     g.setColour (juce::Colour (0xFF2A2A2A));
     g.fillRect (riffViewer->getX() + KVRiffViewerV2::viewportX, riffViewer->getY(), KVRiffMapV2::visibleWidth, riffViewer->getHeight());
+    // Separators between the bottom bar's groups.
+    if (separatorImage.isValid())
+        for (int x : { 252, 444, 651, 770, 883 })
+            g.drawImageAt (separatorImage, x, getHeight() - 37);
 }
 
 void KVRiffPanelV3::resized()
 {
     const int h = getHeight();
-    nameLabel.setBounds (87, 15, 400, 24);
-    const int barY = h - 35;
-    newButton.setBounds (4, barY, 44, 26);
-    loadButton.setBounds (50, barY, 44, 26);
-    saveButton.setBounds (96, barY, 44, 26);
-    editButton.setBounds (144, barY, 48, 26);
-    int x = 266;
-    for (auto* b : toolButtons)
-    {
-        b->setBounds (x, barY, 52, 26);
-        x += 55;
-    }
-    undoButton.setBounds (x + 7, barY, 50, 26);
-    redoButton.setBounds (x + 63, barY, 50, 26);
-    legatoButton.setBounds (x + 126, barY, 60, 26);
-    restrictButton.setBounds (x + 189, barY, 64, 26);
-    timeSignatureBox.setBounds (960, barY, 84, 26);
-    quantizeBox.setBounds (1047, barY, 70, 26);
-    measuresSlider.setBounds (1120, barY, 90, 26);
+    nameLabel.setBounds (0, 11, pageWidth, 40);
+    // The measure row under the grid, the bottom bar under that.
+    measuresSlider.setBounds (48, h - 70, 30, 15);
     for (int i = 0; i < measurePageCount; ++i)
         measureButtons[i]->setTopLeftPosition (measureButtons[i]->getX(), h - 70);
+    const int bar = h - 35;
+    editButton.setBounds (216, bar, 26, 26);
+    for (int i = 0; i < toolButtons.size(); ++i)
+        toolButtons[i]->setBounds (263 + 29 * i, bar, 26, 26);
+    legatoButton.setBounds (698, bar, 26, 26);
+    restrictButton.setBounds (734, bar, 26, 26);
+    timeSignatureBox.setBounds (984, bar, 60, 26);
+    quantizeBox.setBounds (1047, bar, 60, 26);
     layoutRiffTools();
     if (commands != nullptr)
         commands->layout (h);
@@ -453,7 +478,7 @@ void KVRiffPanelV3::initRiffTools()
     addAndMakeVisible (*riffViewer);
     grid = &riffViewer->getGrid();
 
-    diceButton = std::make_unique<FXClickButton> (nullptr, KVPictures::get ("riffDiceButton"));
+    diceButton = std::make_unique<FXClickButton> (nullptr, KVPictures::get ("riffDiceButton"), KVPictures::get ("hoverVeil"));
     diceButton->setTooltip (TRANS ("Open Riff Dice Window"));
     diceButton->onClick = [this] { openDicePanel(); };
     addAndMakeVisible (*diceButton);
@@ -463,8 +488,8 @@ void KVRiffPanelV3::layoutRiffTools()
 {
     if (diceButton == nullptr)
         return;   // sized before the tools are built
-    // The dice button sits at the right end of the note row, past the inspector's fields.
-    diceButton->setBounds (1184, 23, 26, 26);
+    // The dice button opens the random riffs beside the note commands of the bottom bar.
+    diceButton->setBounds (662, getHeight() - 35, 26, 26);
 }
 
 void KVRiffPanelV3::placePopup (juce::Component& popup, juce::Point<int> offset)

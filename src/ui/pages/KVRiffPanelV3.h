@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ui/foundation/FXClickButton.h"
+#include "ui/foundation/FXComboBox.h"
+#include "ui/foundation/KVPictures.h"
+#include "ui/foundation/KVSimpleStateButton.h"
+#include "ui/foundation/KVTextSlider.h"
 #include "ui/pages/KVRiffMapV2.h"
 #include "ui/pages/KVRiffViewerV2.h"
 
@@ -27,10 +31,13 @@ class KVRiffSaveWindowV1;
 /** The riff page: the riff grid in its scrolling view, the edit and tool
     buttons, the quantize box and the measure buttons that jump through a
     long riff four measures at a time. Message thread only. */
-class KVRiffPanelV3 : public juce::Component, private juce::ChangeListener
+class KVRiffPanelV3 : public juce::Component, private juce::ChangeListener, private juce::Slider::Listener
 {
 public:
     static constexpr int maxMeasureButtons = 17;
+    static constexpr int numToolButtons = 6;
+    /** The grid tool of each tool button, in the buttons' order. */
+    static const int toolOfButton[numToolButtons];
 
     KVRiffPanelV3 (KVRiffer& riffer, KVPluginExtAPI* api, KNGParameterList* list, KVPluginController* controller,
                    Kgrt3AudioProcessorEditor* editor);
@@ -97,7 +104,12 @@ public:
     juce::Viewport& getViewport() { return riffViewer->getViewport(); }
     juce::Button& getMeasureButton (int i) { return *measureButtons[i]; }
     juce::ComboBox& getQuantizeBox() { return quantizeBox; }
+    juce::ComboBox& getTimeSignatureBox() { return timeSignatureBox; }
     juce::Slider& getMeasuresSlider() { return measuresSlider; }
+    juce::Button& getToolButton (int i) { return *toolButtons[i]; }
+    juce::Button& getEditButton() { return editButton; }
+    juce::Button& getLegatoButton() { return legatoButton; }
+    juce::Button& getRestrictButton() { return restrictButton; }
 
     // The riff generator and the bend editor, floating windows of the page.
     /** Opens the dice window, or brings the open one to the front at its place. */
@@ -121,6 +133,9 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
     void quantizeChosen();
     void updateToolButtons();
 
@@ -146,11 +161,15 @@ private:
     std::unique_ptr<KVRiffViewerV2> riffViewer;
     KVRiffMapV2* grid = nullptr;   // inside riffViewer
     juce::Label nameLabel;
-    juce::TextButton newButton { "New" }, loadButton { "Load" }, saveButton { "Save" }, editButton { "Edit" }, undoButton { "Undo" }, redoButton { "Redo" }, legatoButton { "Legato" },
-        restrictButton { "Restrict" };
-    juce::OwnedArray<juce::TextButton> toolButtons;
-    juce::ComboBox quantizeBox, timeSignatureBox;
-    juce::Slider measuresSlider { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
+    FXClickButton editButton { nullptr, KVPictures::get ("riffEditButton"), KVPictures::get ("hoverVeil") };
+    FXClickButton legatoButton { nullptr, KVPictures::get ("riffLegatoButton"), KVPictures::get ("hoverVeil") };
+    FXClickButton restrictButton { nullptr, KVPictures::get ("riffRestrictButton"), KVPictures::get ("hoverVeil") };
+    juce::OwnedArray<KVSimpleStateButton> toolButtons;
+    FXComboBox quantizeBox { nullptr, KVPictures::get ("strumCombo"), nullptr, -1 };
+    FXComboBox timeSignatureBox { nullptr, KVPictures::get ("strumCombo"), nullptr, -1 };
+    KVTextSlider measuresSlider { this, KVPictures::get ("riffMeasuresField"), nullptr, -1, 1.0 };
+    bool measuresDragging = false;
+    juce::Image separatorImage = KVPictures::get ("riffSeparator");
     juce::OwnedArray<juce::TextButton> measureButtons;
     int measurePageCount = 0;
     std::unique_ptr<FXClickButton> diceButton;

@@ -803,3 +803,218 @@ TEST (RiffPage, AStrumAuditionStrumsTheStringsThatBeginWithIt)
     EXPECT_EQ (played.riffer().clickVelocity, 99);
     EXPECT_TRUE (played.riffer().clickDownStroke);
 }
+
+TEST (RiffGrid, TheToolInForceAndItsCursorFollowTheChosenToolTheModifiersAndWhereTheMouseIs)
+{
+    RiffPage t;
+    t.riffer().addNote (4, 2, 3, 90, false)->end = 6;   // x 136 to 237; inside from 148 to 225
+    const float y = t.cell (4, 2).y;
+    enum Where { empty, inside, leftEdge, rightEdge };
+    const float xs[] = { 34 * 12 + 17, 180, 147, 226 };
+    const auto none = juce::ModifierKeys(), shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
+               alt = juce::ModifierKeys (juce::ModifierKeys::altModifier),
+               cmdAlt = juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier),
+               altShift = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier),
+               cmdShift = juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
+    using G = KVRiffMapV2;
+    struct Case { const char* name; int chosen; juce::ModifierKeys mods; Where where; int tool; };
+    const Case cases[] = {
+        { "select, empty cell", G::selectTool, none, empty, G::selectTool },
+        { "select, inside a note", G::selectTool, none, inside, G::selectTool },
+        { "select, at a note's start", G::selectTool, none, leftEdge, G::lengthTool },
+        { "select, at a note's end", G::selectTool, none, rightEdge, G::lengthTool },
+        { "shift over a note", G::selectTool, shift, inside, G::moveTool },
+        { "shift over nothing", G::selectTool, shift, empty, G::moveTool },
+        { "alt over a note", G::selectTool, alt, inside, G::copyMoveTool },
+        { "alt over nothing", G::selectTool, alt, empty, G::drawTool },
+        { "cmd+alt", G::selectTool, cmdAlt, empty, G::splitTool },
+        { "alt+shift", G::selectTool, altShift, inside, G::selectTool },
+        { "cmd+shift inside", G::selectTool, cmdShift, inside, G::selectTool },
+        { "cmd+shift at the end", G::selectTool, cmdShift, rightEdge, G::lengthTool },
+        { "draw, empty cell", G::drawTool, none, empty, G::drawTool },
+        { "draw over a note", G::drawTool, none, inside, G::lengthTool },
+        { "draw at a note's start", G::drawTool, none, leftEdge, G::lengthTool },
+        { "move over a note", G::moveTool, none, inside, G::moveTool },
+        { "move at a note's end", G::moveTool, none, rightEdge, G::moveTool },
+        { "erase over a note", G::eraseTool, none, inside, G::eraseTool },
+        { "erase with alt", G::eraseTool, alt, empty, G::eraseTool },
+        { "split over nothing", G::splitTool, none, empty, G::splitTool },
+        { "glue over a note", G::glueTool, shift, inside, G::glueTool },
+    };
+    auto& grid = t.grid();
+    for (const auto& c : cases)
+    {
+        grid.setChosenTool (c.chosen);
+        grid.modifierKeysChanged (c.mods);
+        const juce::Point<float> at (xs[c.where], y);
+        grid.mouseMove (kittest::mouse (grid, at, c.mods, at));
+        EXPECT_EQ (grid.getActiveTool(), c.tool) << c.name;
+        const auto cursor = grid.getMouseCursor();
+        EXPECT_TRUE (cursor == grid.getToolCursor (c.tool)) << c.name;
+        if (c.tool == G::selectTool)
+        {
+            EXPECT_TRUE (cursor == juce::MouseCursor::NormalCursor) << c.name;
+        }
+        else if (c.tool == G::lengthTool)
+        {
+            EXPECT_TRUE (cursor == juce::MouseCursor::LeftRightResizeCursor) << c.name;
+        }
+        else
+        {
+            for (int other = 0; other < 8; ++other)   // every other tool has a cursor of its own
+                EXPECT_EQ (cursor == grid.getToolCursor (other), other == c.tool) << c.name << " vs " << other;
+        }
+    }
+}
+
+TEST (RiffGrid, ToolCursorPicturesMarkTheirHotSpots)
+{
+    using G = KVRiffMapV2;
+    struct Case { int tool; int x, y; };
+    const Case cases[] = { { G::moveTool, 13, 13 }, { G::drawTool, 7, 20 }, { G::eraseTool, 9, 17 },
+                           { G::copyMoveTool, 7, 6 }, { G::splitTool, 5, 6 }, { G::glueTool, 7, 16 } };
+    for (const auto& c : cases)
+    {
+        const auto picture = G::cursorPicture (c.tool);
+        ASSERT_NE (picture.symbol, nullptr) << c.tool;
+        EXPECT_EQ (juce::Point<int> (picture.hotX, picture.hotY), juce::Point<int> (c.x, c.y)) << c.tool;
+        const auto image = KVPictures::get (picture.symbol);
+        ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 26, 26)) << picture.symbol;
+        // The point that acts is drawn: the picture is not blank at its hot spot.
+        int alpha = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                alpha = std::max (alpha, (int) image.getPixelAt (c.x + dx, c.y + dy).getAlpha());
+        EXPECT_GT (alpha, 128) << picture.symbol;
+    }
+    for (int tool : { G::selectTool, G::lengthTool })
+        EXPECT_EQ (G::cursorPicture (tool).symbol, nullptr) << tool;
+}
+
+TEST (RiffGrid, MenuItemsCarryTheirIcons)
+{
+    RiffPage t;
+    auto iconsOf = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray missing;
+        int items = 0;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                continue;
+            ++items;
+            auto* icon = dynamic_cast<juce::DrawableImage*> (item.image.get());
+            if (icon == nullptr || icon->getImage().getBounds() != juce::Rectangle<int> (0, 0, 26, 52))
+                missing.add (item.text);
+        }
+        return std::make_pair (items, missing.joinIntoString (", "));
+    };
+    const auto edit = iconsOf (t.grid().editMenu);
+    EXPECT_EQ (edit.first, 9);
+    EXPECT_EQ (edit.second, "");
+    const auto file = iconsOf (KVRiffCommandBar::makeFileMenu());
+    EXPECT_EQ (file.first, 6);
+    EXPECT_EQ (file.second, "");
+    for (int tool = 0; tool < 8; ++tool)
+        EXPECT_EQ (KVRiffMapV2::toolIcon (tool).isValid(), tool != KVRiffMapV2::lengthTool) << tool;
+}
+
+TEST (RiffPage, BottomBarAndMeasureRowStandWhereTheLayoutPutsThem)
+{
+    RiffPage t;
+    auto& p = *t.page;
+    auto& bar = t.commands();
+    const std::pair<juce::Component*, juce::Rectangle<int>> placed[] = {
+        { &p.getNameLabel(), { 0, 11, 1250, 40 } },
+        { &p.getViewer(), { 40, 49, 1168, 165 } },
+        { &p.getMeasuresSlider(), { 48, 220, 30, 15 } },
+        { bar.exportButton.get(), { 144, 255, 26, 26 } },
+        { bar.fileButton.get(), { 180, 255, 26, 26 } },
+        { &p.getEditButton(), { 216, 255, 26, 26 } },
+        { &p.getToolButton (0), { 263, 255, 26, 26 } },
+        { &p.getToolButton (1), { 292, 255, 26, 26 } },
+        { &p.getToolButton (5), { 408, 255, 26, 26 } },
+        { bar.feedbackButton.get(), { 455, 255, 26, 26 } },
+        { bar.metronomeButton.get(), { 491, 255, 26, 26 } },
+        { bar.insertVelocityIcon.get(), { 527, 255, 26, 26 } },
+        { bar.insertVelocitySlider.get(), { 554, 255, 60, 26 } },
+        { bar.fixVelocityButton.get(), { 615, 255, 26, 26 } },
+        { &p.getDiceButton(), { 662, 255, 26, 26 } },
+        { &p.getLegatoButton(), { 698, 255, 26, 26 } },
+        { &p.getRestrictButton(), { 734, 255, 26, 26 } },
+        { bar.playButton.get(), { 791, 255, 26, 26 } },
+        { bar.syncButton.get(), { 837, 255, 26, 26 } },
+        { bar.tempoIcon.get(), { 894, 255, 26, 26 } },
+        { bar.hostTempoLabel.get(), { 921, 255, 60, 26 } },
+        { bar.riffTempoSlider.get(), { 921, 255, 60, 26 } },
+        { &p.getTimeSignatureBox(), { 984, 255, 60, 26 } },
+        { &p.getQuantizeBox(), { 1047, 255, 60, 26 } },
+    };
+    for (auto [widget, bounds] : placed)
+        EXPECT_EQ (widget->getBounds(), bounds) << bounds.toString();
+    for (int i = 0; i < KVRiffPanelV3::numToolButtons; ++i)
+        EXPECT_EQ (p.getToolButton (i).getX(), 263 + 29 * i) << i;
+
+    // Another height moves the measure row and the bottom bar with the page's bottom; the top rows stay.
+    t.page->changeMeasures (8);
+    p.setSize (1250, 330);
+    EXPECT_EQ (p.getMeasuresSlider().getY(), 260);
+    EXPECT_EQ (p.getMeasureButton (1).getY(), 260);
+    for (auto [widget, bounds] : placed)
+    {
+        if (bounds.getY() == 255)
+        {
+            EXPECT_EQ (widget->getBounds(), bounds.withY (295)) << bounds.toString();
+        }
+    }
+    EXPECT_EQ (p.getNameLabel().getBounds(), juce::Rectangle<int> (0, 11, 1250, 40));
+    EXPECT_EQ (t.inspector().pitchBox->getY(), 23);
+}
+
+TEST (RiffPage, ToolButtonsChooseTheGridsToolAndLightTheChosenOne)
+{
+    RiffPage t;
+    auto lit = [&]
+    {
+        juce::String on;
+        for (int i = 0; i < KVRiffPanelV3::numToolButtons; ++i)
+            on << (t.page->getToolButton (i).getToggleState() ? "1" : "0");
+        return on;
+    };
+    EXPECT_EQ (lit(), "100000");
+    const char* const expected[] = { "100000", "010000", "001000", "000100", "000010", "000001" };
+    for (int i = 0; i < KVRiffPanelV3::numToolButtons; ++i)
+    {
+        t.page->getToolButton (i).triggerClick();
+        kittest::runMessages (20);
+        EXPECT_EQ (t.grid().getChosenTool(), KVRiffPanelV3::toolOfButton[i]) << i;
+        EXPECT_EQ (lit(), expected[i]) << i;
+    }
+    // Key 3 on the grid chooses Split, the fifth button.
+    t.grid().keyPressed (juce::KeyPress ('3'));
+    kittest::runMessages (50);
+    EXPECT_EQ (t.grid().getChosenTool(), KVRiffMapV2::splitTool);
+    EXPECT_EQ (lit(), "000010");
+}
+
+TEST (RiffPage, DraggingTheMeasureCountChangesTheRiffOnceWhenReleased)
+{
+    RiffPage t;
+    auto& field = t.page->getMeasuresSlider();
+    const juce::Point<float> down (15.0f, 7.0f);
+    field.mouseDown (kittest::mouse (field, down, juce::ModifierKeys::leftButtonModifier, down));
+    for (float dy : { 10.0f, 20.0f, 30.0f })
+    {
+        const auto at = down.translated (0.0f, -dy);
+        field.mouseDrag (kittest::mouse (field, at, juce::ModifierKeys::leftButtonModifier, down, true));
+        EXPECT_EQ (t.riffer().editedRiff->measures, 2) << dy;   // the grid keeps its length while dragging
+    }
+    EXPECT_GT (field.getValue(), 2.0);
+    const int dragged = (int) field.getValue();
+    field.mouseUp (kittest::mouse (field, down.translated (0.0f, -30.0f), {}, down, true));
+    EXPECT_EQ (t.riffer().editedRiff->measures, dragged);
+    EXPECT_EQ (t.grid().getStepCount(), 16 * dragged);
+    t.grid().editOperation (KVRiffMapV2::undoOp);   // one undo step for the whole drag
+    EXPECT_EQ (t.riffer().editedRiff->measures, 2);
+}
