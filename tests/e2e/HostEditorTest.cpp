@@ -128,3 +128,72 @@ TEST (HostEditor, TheEQPageDrawnThroughOpenGLShowsWhatSoftwarePaintingShows)
     EXPECT_GT (colours.size(), 8) << "the page is not blank";
     EXPECT_LT (far, samples / 50) << "red and blue kept, page upright, widgets on top";
 }
+
+namespace
+{
+/** An X server of its own without the GLX extension, as on a machine without OpenGL. */
+struct DisplayWithoutGL
+{
+    DisplayWithoutGL()
+    {
+        number = 200 + (int) (juce::Time::getMillisecondCounter() % 300);
+        const auto name = ":" + juce::String (number);
+        if (! server.start (juce::StringArray { "Xvfb", name, "-screen", "0", "1600x900x24", "-extension", "GLX", "-nolisten", "tcp" }, 0))
+            return;
+        const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
+        for (int i = 0; i < 100 && ! socket.exists(); ++i)
+            juce::Thread::sleep (50);
+        running = socket.exists() && server.isRunning();
+    }
+    ~DisplayWithoutGL() { server.kill(); }
+
+    juce::ChildProcess server;
+    int number = 0;
+    bool running = false;
+};
+
+/** Sets DISPLAY for the children started while it lives. */
+struct ScopedDisplay
+{
+    explicit ScopedDisplay (int number)
+    {
+        if (const char* old = std::getenv ("DISPLAY"))
+            previous = old;
+        ::setenv ("DISPLAY", (":" + juce::String (number)).toRawUTF8(), 1);
+    }
+    ~ScopedDisplay() { ::setenv ("DISPLAY", previous.toRawUTF8(), 1); }
+    juce::String previous;
+};
+} // namespace
+
+TEST (HostEditor, WithoutOpenGLTheEffectsPageIsPaintedInSoftwareAndTheHostCarriesOn)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    DisplayWithoutGL display;
+    if (! display.running)
+        GTEST_SKIP() << "no Xvfb to start a display without GLX";
+
+    const auto out = TestFolders::getRoot().getChildFile ("no-gl.png");
+    HostRunner::Result made;
+    juce::Image image;
+    {
+        const ScopedDisplay scoped (display.number);
+        for (int attempt = 0; attempt < 3 && (! image.isValid() || coloursIn (image) <= 1); ++attempt)
+        {
+            out.deleteFile();
+            made = HostRunner::run ({ "snapshot", HostRunner::bundle(), "--out", out.getFullPathName(), "--page", "eq", "--gl" });
+            image = juce::ImageFileFormat::loadFrom (out);
+        }
+    }
+    EXPECT_EQ (made.exitCode, 0) << made.output;
+    EXPECT_TRUE (made.output.contains ("OpenGL is not available")) << made.output;
+    ASSERT_TRUE (image.isValid());
+
+    // The EQ page's lower half holds its painted background, band points and widgets.
+    juce::SortedSet<juce::uint32> colours;
+    for (int y = 300; y < 575; y += 5)
+        for (int x = 5; x < 1245; x += 7)
+            colours.add (image.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 8) << "the page is painted";
+}

@@ -120,6 +120,8 @@ void KVFXPanelV1::timerCallback()
 
 void KVFXPanelV1::enableOpenGL()
 {
+    if (! canUseOpenGL())
+        return;
     for (int unit : { KVFXUnitPage::compressorUnit, KVFXUnitPage::eqUnit, KVFXUnitPage::echoUnit })
         getPage (unit)->setBackgroundPainted (false);
     OpenGLComponent::enableOpenGL();

@@ -1,4 +1,5 @@
 #include "ui/pages/OpenGLComponent.h"
+#include "ui/pages/GLAvailability.h"
 
 using namespace juce::gl;
 
@@ -7,11 +8,11 @@ OpenGLComponent::OpenGLComponent (juce::Image background) : GLTexturePool (nullp
     setContext (openGLContext);
     openGLContext.setRenderer (this);
     openGLContext.setContinuousRepainting (true);
-    juce::OpenGLPixelFormat format (8, 8, 0, 0);
-    format.multisamplingLevel = 4;
-    format.accumulationBufferRedBits = format.accumulationBufferGreenBits = 0;
-    format.accumulationBufferBlueBits = format.accumulationBufferAlphaBits = 0;
-    openGLContext.setPixelFormat (format);
+    pixelFormat = juce::OpenGLPixelFormat (8, 8, 0, 0);
+    pixelFormat.multisamplingLevel = 4;
+    pixelFormat.accumulationBufferRedBits = pixelFormat.accumulationBufferGreenBits = 0;
+    pixelFormat.accumulationBufferBlueBits = pixelFormat.accumulationBufferAlphaBits = 0;
+    openGLContext.setPixelFormat (pixelFormat);
     openGLContext.setMultisamplingEnabled (true);
     openGLContext.setComponentPaintingEnabled (true);
 }
@@ -28,8 +29,15 @@ void OpenGLComponent::addSubComponent (GLSubComponent* sub)
         subComponents.push_back (sub);
 }
 
+bool OpenGLComponent::canUseOpenGL() const
+{
+    return GLAvailability::canCreateContext (pixelFormat);
+}
+
 void OpenGLComponent::enableOpenGL()
 {
+    if (! canUseOpenGL())
+        return;
     glEnabled = true;
     for (auto* sub : subComponents)
         sub->finishGLInitialization();

@@ -18,6 +18,9 @@ public:
     /** Message thread, before GL is first enabled. The list does not own them. */
     void addSubComponent (GLSubComponent* sub);
 
+    /** Whether this display can make its GL context (see GLAvailability); when
+        not, enabling GL leaves everything painted in software. */
+    bool canUseOpenGL() const;
     virtual void enableOpenGL();
     virtual void disableOpenGL();
     bool isOpenGLEnabled() const { return glEnabled; }
@@ -46,6 +49,7 @@ private:
     std::atomic<double> renderingScale { 0.0 };
     std::atomic<int> glWidth { 0 }, glHeight { 0 };
     std::atomic<int> componentWidth { 0 }, componentHeight { 0 };   // read on the GL thread
+    juce::OpenGLPixelFormat pixelFormat;
     juce::OpenGLContext openGLContext;
     std::vector<GLSubComponent*> subComponents;
 };
