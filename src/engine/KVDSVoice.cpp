@@ -61,8 +61,11 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
         // readPosition is a frame of the take; readEnd counts playback frames
         // (a looped take wraps, so they differ once the loop has turned). The
         // preloaded blocks hold bufferFrames playback frames each.
-        const auto heldFrames = sample->headState == 1 ? (uint64_t) 0
-                                                       : (uint64_t) (1 + sample->cueBuffers.size()) * (uint64_t) bufferFrames;
+        // The take's head state is read once: the disk thread may move it on
+        // (its store publishes the head and preloadEnd read below).
+        const int head = sample->headState;
+        const auto heldFrames = head == 1 ? (uint64_t) 0
+                                          : (uint64_t) (1 + sample->cueBuffers.size()) * (uint64_t) bufferFrames;
         streamStart = (double) heldFrames - (double) config.frameOffset;
         readPosition.store (sample->preloadEnd);
         readEnd.store (heldFrames);
@@ -71,15 +74,16 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
         std::fill_n (buffers[0].get(), std::min (floats, bufferFloats), 0.0f);
         std::fill_n (buffers[1].get(), std::min (floats, bufferFloats), 0.0f);
 
-        if (sample->headState == 2)
+        if (head == 2)
             sample->headState = 3;
-        if (sample->headState == 1)
+        if (head == 1)
             playingBuffer = 0;
         else if (heldFrames > 0)
             headFrame (heldFrames - 1, &previousFrame[0], &previousFrame[1]);
 
         std::memset (lookAhead, 0, sizeof (lookAhead));
-        pendingMask = 3;
+        requestFill (0);
+        requestFill (1);
         wantsFile = true;
         readFailed = false;
     }
@@ -87,6 +91,19 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
 
     skip->setUp (sample, config.skipStart, config.skipEnd);
     return true;
+}
+
+void KVDSVoice::requestFill (int b)
+{
+    pendingMask |= 1 << b;
+    ++requestedFill[b];
+}
+
+const float* KVDSVoice::playingFrames() const
+{
+    if (playingBuffer < 0 || servedFill[playingBuffer].load (std::memory_order_acquire) != requestedFill[playingBuffer])
+        return nullptr;
+    return buffers[playingBuffer].get();
 }
 
 void KVDSVoice::onReset()
@@ -170,17 +187,22 @@ void KVDSVoice::updateVoicePos()
         {
             // The frame before the next buffer is needed even when nothing more
             // is read: the interpolation of its first frame uses it.
+            // A buffer whose fill has not landed was played as silence.
             const int ch = std::max (1, sample->reader.channels);
-            const float* last = buffers[playingBuffer].get() + (size_t) (bufferFrames - 1) * (size_t) ch;
-            previousFrame[0] = last[0];
-            previousFrame[1] = ch == 2 ? last[1] : last[0];
+            previousFrame[0] = previousFrame[1] = 0.0f;
+            if (const float* data = playingFrames())
+            {
+                const float* last = data + (size_t) (bufferFrames - 1) * (size_t) ch;
+                previousFrame[0] = last[0];
+                previousFrame[1] = ch == 2 ? last[1] : last[0];
+            }
 
             const bool readToEnd = (int64_t) readPosition.load() >= sample->info.endSamplePos && sample->info.useLoop == 0;
             if (! readToEnd)
             {
                 {
                     const juce::SpinLock::ScopedLockType lock (streamLock);
-                    pendingMask |= 1 << playingBuffer;
+                    requestFill (playingBuffer);
                 }
                 KVDSHelper::signal();
             }
@@ -244,7 +266,7 @@ inline const float* KVDSVoice::contiguousFrames (unsigned long long& held) const
     if (playingBuffer >= 0)
     {
         held = (unsigned long long) bufferFrames;
-        return buffers[playingBuffer].get();
+        return playingFrames();
     }
     if (skip->active || currentBlock < 0)
         return nullptr;
@@ -310,8 +332,15 @@ void KVDSVoice::getAudioSamples (unsigned long long i, float* left, float* right
     {
         if (i >= (unsigned long long) bufferFrames)
             return;
+        const float* data = playingFrames();
+        if (data == nullptr)
+        {
+            // The disk is late: silence rather than frames being written.
+            *left = *right = 0.0f;
+            return;
+        }
         const int ch = std::max (1, sample->reader.channels);
-        const float* frame = buffers[playingBuffer].get() + (size_t) i * (size_t) ch;
+        const float* frame = data + (size_t) i * (size_t) ch;
         *left = frame[0];
         *right = ch == 2 ? frame[1] : frame[0];
         return;
@@ -336,7 +365,10 @@ void KVDSVoice::getFutureSamples (float* left, float* right, int k)
 
     if (playingBuffer >= 0)
     {
-        fromPair (lookAhead[playingBuffer]);
+        if (playingFrames() != nullptr)
+            fromPair (lookAhead[playingBuffer]);
+        else
+            *left = *right = 0.0f;
         return;
     }
     if (skip->active && currentBlock != sample->info.cueSlotCount - 1)
@@ -430,7 +462,7 @@ void KVDSVoice::closeStreamFile()
 void KVDSVoice::serveRequests()
 {
     int mask;
-    uint32_t gen;
+    uint32_t gen, requests[2];
     KVSample* s;
     bool want;
     uint64_t r;
@@ -439,6 +471,8 @@ void KVDSVoice::serveRequests()
         mask = pendingMask;
         pendingMask = 0;
         gen = generation;
+        requests[0] = requestedFill[0];
+        requests[1] = requestedFill[1];
         s = sample;
         want = wantsFile;
         r = readPosition.load();
@@ -458,10 +492,10 @@ void KVDSVoice::serveRequests()
 
     for (int b = 0; b < 2; ++b)
         if ((mask & (1 << b)) != 0)
-            r = fillDSBuffer (b, s, r, gen);
+            r = fillDSBuffer (b, s, r, gen, requests[b]);
 }
 
-uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
+uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen, uint32_t request)
 {
     const auto& info = s->info;
     const int ch = std::max (1, std::min (bufferChannels, s->reader.channels));
@@ -484,6 +518,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen)
 
     std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].get());
     std::copy (std::begin (tail), std::end (tail), lookAhead[b]);
+    servedFill[b].store (request, std::memory_order_release);   // before readEnd: a frame seen read is there
     readPosition.store (next);
     if (! failed)
         readEnd.store (readEnd.load() + (uint64_t) bufferFrames);   // one buffer of playback frames
@@ -537,7 +572,9 @@ int KVDSVoice::steadyFrames (const RunConstants& run, float* left, float* right,
     if (ch < 1 || ch > 2 || (sample->info.useLoop == 0 && sampleEnd <= position))
         return 0;
 
-    const float* data = buffers[playingBuffer].get();
+    const float* data = playingFrames();
+    if (data == nullptr)
+        return 0;
     const auto frameCount = (uint32_t) bufferFrames;
     const float gain = run.shaping.gain, divisor = run.shaping.pickRatio;
     const float sustain = envelope.sustainGain, decay = envelope.decayCoef;

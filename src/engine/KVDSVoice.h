@@ -60,8 +60,14 @@ public:
 private:
     /** Audio thread: the note ended; no more reads for it. */
     void onReset() override;
-    /** Reads buffer b from position r; returns the position after it. Disk thread. */
-    uint64_t fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen);
+    /** Reads buffer b from position r for fill request `request`; returns
+        the position after it. Disk thread. */
+    uint64_t fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen, uint32_t request);
+    /** Asks the disk thread to refill buffer b (streamLock held). */
+    void requestFill (int b);
+    /** The buffer being played once its latest fill has landed; null while
+        the disk thread may still be writing it (audio thread). */
+    const float* playingFrames() const;
     float frameOf (unsigned long long i, int channel) const;
     /** The block's frames when they lie in one array (null otherwise); held: how many. */
     const float* contiguousFrames (unsigned long long& held) const;
@@ -82,6 +88,13 @@ private:
     uint32_t generation = 0;       // streamLock: grows with every start and end
     bool wantsFile = false;        // streamLock
     bool readFailed = false;       // streamLock: a read found nothing before the take's end
+    // Fill requests per buffer, counted by the audio thread (under
+    // streamLock), and the last request whose fill has landed (disk thread,
+    // under streamLock, published with release). A buffer is only read while
+    // the two agree: the disk thread writes a buffer only for a request, and
+    // the audio thread asks again only when it leaves the buffer.
+    uint32_t requestedFill[2] {};
+    std::atomic<uint32_t> servedFill[2] {};
     struct FreeFloats
     {
         void operator() (float* p) const { std::free (p); }

@@ -312,8 +312,17 @@ void KVInstrument::tickClocks()
         currentClockErased = false;
 
         auto* clock = *it;
+        tickingClock = clock;
         const bool finished = clock->tick();
-        if (! currentClockErased && (finished || ! clock->isOn()))
+        tickingClock = nullptr;
+        if (deleteTickedClock)
+        {
+            // Dropped from inside its own hit: deleted only now that its
+            // tick, which still moves its position, has returned.
+            deleteTickedClock = false;
+            delete clock;
+        }
+        else if (! currentClockErased && (finished || ! clock->isOn()))
             dropClock (it);
     }
     walkingClocks = false;
@@ -333,7 +342,12 @@ void KVInstrument::dropClock (std::list<KVClock*>::iterator it)
     spareClockNodes.splice (spareClockNodes.end(), clocks, it);
     clock->turnOff();
     if (clock->isAutoDelete())
-        delete clock;
+    {
+        if (clock == tickingClock)
+            deleteTickedClock = true;
+        else
+            delete clock;
+    }
 }
 
 void KVInstrument::convertMessageToMidi (KVCtrlMsg& msg)

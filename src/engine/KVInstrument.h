@@ -176,6 +176,11 @@ private:
     std::list<KVClock*> spareClockNodes;
     static constexpr int spareClockNodeCount = 256;
     bool currentClockErased = false;                  // clockLock
+    // The clock inside its tick, and whether it is an auto-delete clock that
+    // left the list from inside its own hit: the walk deletes it once its
+    // tick returns (clockLock).
+    KVClock* tickingClock = nullptr;
+    bool deleteTickedClock = false;
     std::list<KVClock*>::iterator walkCurrent, walkNext;
     int movesThisWalk = 0;                            // clockLock
     static constexpr int maxMovesPerWalk = 64;

@@ -2,6 +2,7 @@
 
 #include "engine/KVPackedWavFile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,7 +79,11 @@ public:
     int32_t bufferFrames = 0;
     uint64_t preloadEnd = 0;
     uint64_t lastReadEnd = 0;
-    int32_t headState = 0;
+    // 1: nothing preloaded; 2: the disk thread kept a first read as the head;
+    // 3: a note has started from that head. The disk thread moves it on while
+    // audio threads of every instance read it, so it is atomic; its store
+    // publishes the head filled before it.
+    std::atomic<int32_t> headState { 0 };
     KVPackedWavFile reader;
     float headTail[4] {};
     std::vector<std::vector<float>> cueTails;

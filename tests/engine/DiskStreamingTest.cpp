@@ -121,10 +121,15 @@ TEST (DiskStreaming, AHeldLoopedTakeStreamsSeamlesslyAcrossBufferSwitches)
     {
         const auto name = "Loop" + std::to_string (c.frames);
         load (name, c.frames);
-        TestInstrument reference (true, referenceFrames, 8, &offline);
-        TestInstrument streamed (true, c.frames, 8, &offline);
-        const auto expected = playNote (reference, "LoopRef", renderFrames, 512, c.shift);
-        const auto actual = playNote (streamed, name, renderFrames, 512, c.shift);
+        std::vector<float> expected, actual;
+        {
+            // The instances end before their database is removed, as a host's
+            // would: a database is never removed under voices that stream it.
+            TestInstrument reference (true, referenceFrames, 8, &offline);
+            TestInstrument streamed (true, c.frames, 8, &offline);
+            expected = playNote (reference, "LoopRef", renderFrames, 512, c.shift);
+            actual = playNote (streamed, name, renderFrames, 512, c.shift);
+        }
 
         float worst = 0.0f;
         int at = -1;
@@ -245,7 +250,7 @@ TEST (DiskStreaming, ATakeWithNothingPreloadedStreamsAndKeepsItsFirstRead)
     KVSamplePool::purgeAtStart_ = false;
     auto* take = samplepool_test::find (diskDb.name, group, note, 127);
     ASSERT_NE (take, nullptr);
-    ASSERT_EQ (take->headState, 1);
+    ASSERT_EQ (take->headState.load(), 1);
 
     FakeHost offline (true);
     TestInstrument memory (false, bufferFrames, 8, &offline);
@@ -260,7 +265,7 @@ TEST (DiskStreaming, ATakeWithNothingPreloadedStreamsAndKeepsItsFirstRead)
         for (size_t i = 0; i < expected.size(); ++i)
             differences += expected[i] != actual[i] ? 1 : 0;
         EXPECT_EQ (differences, 0) << "run " << run;
-        EXPECT_GE (take->headState, 2) << "the first read became the take's head";
+        EXPECT_GE (take->headState.load(), 2) << "the first read became the take's head";
     }
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+#include <type_traits>
+
 namespace
 {
 KVMidiEvent noteOnAt (int frame, int note = 60)
@@ -247,5 +251,75 @@ TEST (InstrumentRender, ClocksRemovedFromInsideAHitLeaveTheWalkSafe)
         instrument.reset();
         EXPECT_TRUE (instrument.clocks.empty());
         EXPECT_EQ (destroyed, 3) << "every auto-delete clock deleted exactly once";
+    }
+}
+
+namespace
+{
+/** An auto-delete clock whose hit drops itself, by removing itself or through
+    a reset. Its storage outlives it, so the test sees whether anything wrote
+    to the clock after it was deleted. */
+class SelfDroppingClock final : public KVClock
+{
+public:
+    SelfDroppingClock (KVInstrument& inst, bool dropThroughReset) : instrument (inst), throughReset (dropThroughReset) {}
+
+    static void* operator new (size_t size)
+    {
+        if (size > sizeof (storage))
+            throw std::bad_alloc();
+        return &storage;
+    }
+    static void operator delete (void* p, size_t size)
+    {
+        std::memcpy (&deletedImage, p, size);
+        deletedSize = size;
+        ++deletions;
+    }
+    static bool writtenAfterDelete() { return std::memcmp (&storage, &deletedImage, deletedSize) != 0; }
+
+    static inline std::aligned_storage_t<512, alignof (std::max_align_t)> storage, deletedImage;
+    static inline size_t deletedSize = 0;
+    static inline int deletions = 0;
+
+protected:
+    bool onHit() override
+    {
+        hitIndex += 1.0;
+        if (throughReset)
+            instrument.reset();
+        else
+            instrument.removeClock (this);
+        return false;
+    }
+
+private:
+    KVInstrument& instrument;
+    bool throughReset;
+};
+} // namespace
+
+TEST (InstrumentRender, AnAutoDeleteClockDroppedFromItsOwnHitIsDeletedAfterItsTick)
+{
+    for (const bool throughReset : { false, true })
+    {
+        KVInstrument instrument (1, true, 8192, 64, nullptr, nullptr);
+        RecordingControlModule module (&instrument);
+        instrument.controlModule = &module;
+
+        SelfDroppingClock::deletions = 0;
+        double increment = 1.0;
+        auto* clock = new SelfDroppingClock (instrument, throughReset);
+        clock->turnOn (1.0, 1.0, &increment, 0.0, true, true, false);
+        instrument.addClock (clock);
+
+        Rendered out (4);
+        instrument.beginHostBlock();
+        instrument.processAudio (out.pointers(), 2, 4);
+
+        EXPECT_TRUE (instrument.clocks.empty()) << "through reset: " << throughReset;
+        EXPECT_EQ (SelfDroppingClock::deletions, 1) << "through reset: " << throughReset;
+        EXPECT_FALSE (SelfDroppingClock::writtenAfterDelete())
+            << "the tick went on with a deleted clock (through reset: " << throughReset << ")";
     }
 }

@@ -252,6 +252,6 @@ TEST (PackedWavFile, PurgedTakesPreloadNothing)
     take.preload (true);
     EXPECT_TRUE (take.isLoaded);
     EXPECT_TRUE (take.headBuffer.empty());
-    EXPECT_EQ (take.headState, 1);
+    EXPECT_EQ (take.headState.load(), 1);
     EXPECT_EQ (take.preloadEnd, 0u);
 }

@@ -361,21 +361,31 @@ TEST (SamplePool, LookupsStaySafeWhileOtherInstancesLoadAndRemove)
     writeLayeredDB ("Churn", 2, 3);
     ASSERT_EQ (pool().addDB ("Steady", 64), 0);
 
+    // Every take a lookup of the database that stays can give. A take of the
+    // churned database may be freed as soon as its lookup returns (no
+    // instance holds it), so it is only compared, never read.
+    const std::vector<int> splits { 100, 60 };
+    std::set<const KVSample*> steadyTakes;
+    {
+        KVGroup* group = nullptr;
+        int counter = 0;
+        for (int i = 0; i < 64; ++i)
+            steadyTakes.insert (pool().findSample ("Steady", 84, 40, 100, splits, group, 0, counter, false, nullptr, -1));
+    }
+
     std::atomic<bool> stop { false };
-    std::atomic<int> steadyMisses { 0 };
+    std::atomic<int> steadyMisses { 0 }, foreignTakes { 0 };
     std::thread audio ([&]
     {
         KVGroup* group = nullptr;
         int counter = 0;
-        const std::vector<int> splits { 100, 60 };
         while (! stop.load())
         {
             if (pool().findSample ("Steady", 84, 40, 100, splits, group, 0, counter, false, nullptr, -1) == nullptr)
                 ++steadyMisses;
             if (auto* s = pool().findSample ("Churn", 84, 40, 100, splits, group, 0, counter, false, nullptr, -1))
-            {
-                EXPECT_EQ (s->info.dbName, "Churn");
-            }
+                if (steadyTakes.count (s) != 0)
+                    ++foreignTakes;
         }
     });
 
@@ -387,6 +397,7 @@ TEST (SamplePool, LookupsStaySafeWhileOtherInstancesLoadAndRemove)
     stop = true;
     audio.join();
     EXPECT_EQ (steadyMisses.load(), 0);
+    EXPECT_EQ (foreignTakes.load(), 0) << "a lookup by name gave a take of another database";
     drop ("Steady");
 }
 

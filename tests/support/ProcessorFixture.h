@@ -55,11 +55,14 @@ public:
         processor->prepareToPlay (rate, block);
     }
 
-    /** Runs one block of silence with the given MIDI; returns the MIDI the plug-in gave back. */
+    /** Runs one block of silence with the given MIDI; returns the MIDI the
+        plug-in gave back. Under the callback lock, as a host calls it: the
+        loading thread suspends processing under that lock. */
     juce::MidiBuffer process (int frames, juce::MidiBuffer midi = {})
     {
         juce::AudioBuffer<float> buffer (2, frames);
         buffer.clear();
+        const juce::ScopedLock callback (processor->getCallbackLock());
         processor->processBlock (buffer, midi);
         return midi;
     }
