@@ -121,10 +121,14 @@ TEST (DiskStreaming, AHeldLoopedTakeStreamsSeamlesslyAcrossBufferSwitches)
     {
         const auto name = "Loop" + std::to_string (c.frames);
         load (name, c.frames);
-        TestInstrument reference (true, referenceFrames, 8, &offline);
-        TestInstrument streamed (true, c.frames, 8, &offline);
-        const auto expected = playNote (reference, "LoopRef", renderFrames, 512, c.shift);
-        const auto actual = playNote (streamed, name, renderFrames, 512, c.shift);
+        std::vector<float> expected, actual;
+        {
+            // The voices close their takes before the database goes, as the processor's do.
+            TestInstrument reference (true, referenceFrames, 8, &offline);
+            TestInstrument streamed (true, c.frames, 8, &offline);
+            expected = playNote (reference, "LoopRef", renderFrames, 512, c.shift);
+            actual = playNote (streamed, name, renderFrames, 512, c.shift);
+        }
 
         float worst = 0.0f;
         int at = -1;
