@@ -17,6 +17,8 @@ kgrt_configure_asan
 cmake --build "$KGRT_ASAN_BUILD" --parallel "$KGRT_JOBS"
 echo "Address-sanitizer build finished in $(( $(date +%s) - start )) s"
 
+# The editor's window tests skip without a display: give them one.
+kgrt_start_display
 start=$(date +%s)
 ctest --test-dir "$KGRT_ASAN_BUILD" --output-on-failure --parallel "$KGRT_JOBS" --timeout 1800 "$@"
 echo "Address-sanitizer tests finished in $(( $(date +%s) - start )) s"

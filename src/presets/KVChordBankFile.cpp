@@ -36,7 +36,7 @@ std::vector<int> KVChordBankFile::readXml (const juce::XmlElement& element, KVCh
     std::vector<int> named;
     for (auto* chord : element.getChildIterator())
     {
-        const int slotIndex = KVUserFileXml::readInt (*chord, "ID", 0) - 1;
+        const int slotIndex = KVUserFileXml::readIndexFromOne (*chord, "ID", 0);
         if (slotIndex < 0 || slotIndex >= KVChordBankData::numSlots)
             continue;
 
@@ -44,7 +44,7 @@ std::vector<int> KVChordBankFile::readXml (const juce::XmlElement& element, KVCh
         slot.root = juce::jmax (0, KVUserFileXml::readIndex (*chord, "Root", NOTE_NAMES, numNoteNames, 0));
         slot.type = juce::jmax (0, KVUserFileXml::readIndex (*chord, "Type", CHORD_TYPE_NAMES, numChordTypes, 0));
         // Positions beyond the four known ones fall back to the first preset fingering.
-        const int position = KVUserFileXml::readInt (*chord, "Pos", 1) - 1;
+        const int position = KVUserFileXml::readIndexFromOne (*chord, "Pos", 1);
         slot.position = position >= 0 && position < numChordPositions ? position : 0;
 
         for (auto* string : chord->getChildIterator())

@@ -25,7 +25,7 @@ std::unique_ptr<juce::XmlElement> KVPatternFile::createXml (const KVPatternData&
 static int readStep (const juce::XmlElement& e, const char* attribute)
 {
     // Held counted from 0, written counted from 1; -1 when absent.
-    const int step = KVUserFileXml::readInt (e, attribute, 0) - 1;
+    const int step = KVUserFileXml::readIndexFromOne (e, attribute, 0);
     return juce::jlimit (-1, KVPatternFile::maxStep, step);
 }
 

@@ -102,7 +102,7 @@ std::unique_ptr<juce::XmlElement> KVRiffFile::createXml (const KVRiffData& riff)
 
 static int readStep (const juce::XmlElement& e, const char* attribute)
 {
-    return juce::jlimit (-1, KVRiffFile::maxStep, KVUserFileXml::readInt (e, attribute, 0) - 1);
+    return juce::jlimit (-1, KVRiffFile::maxStep, KVUserFileXml::readIndexFromOne (e, attribute, 0));
 }
 
 static int readVelocity (const juce::XmlElement& e, const char* attribute)
@@ -213,7 +213,7 @@ KVRiffNoteData KVRiffFile::readStrumNote (const juce::XmlElement& e)
     n.chordRoot = juce::jmax (0, findTableIndex (NOTE_NAMES, e.getStringAttribute ("Chord-Root")));
     n.chordType = juce::jmax (0, findTableIndex (CHORD_TYPE_NAMES, e.getStringAttribute ("Chord-Type")));
     // Positions beyond "User" would index past the fingering table.
-    n.chordPosition = juce::jlimit (0, numChordPositions - 1, KVUserFileXml::readInt (e, "Chord-Pos", 1) - 1);
+    n.chordPosition = juce::jlimit (0, numChordPositions - 1, KVUserFileXml::readIndexFromOne (e, "Chord-Pos", 1));
     return n;
 }
 

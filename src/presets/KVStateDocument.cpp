@@ -173,7 +173,7 @@ void KVStateDocument::apply (const juce::XmlElement& root, KVStateAccess& state)
         }
         else if (tag.equalsIgnoreCase ("Pattern"))
         {
-            const int slot = KVUserFileXml::readInt (*child, "ID", 1) - 1;
+            const int slot = KVUserFileXml::readIndexFromOne (*child, "ID", 1);
             if (slot < 0 || slot >= KVStateAccess::numPatternSlots)
                 continue;
             const auto path = child->getStringAttribute ("Path");
@@ -185,13 +185,13 @@ void KVStateDocument::apply (const juce::XmlElement& root, KVStateAccess& state)
         }
         else if (tag.equalsIgnoreCase ("Layer"))
         {
-            const int index = KVUserFileXml::readInt (*child, "ID", 0) - 1;
+            const int index = KVUserFileXml::readIndexFromOne (*child, "ID", 0);
             if (index >= 0 && index < state.getNumLayers())
                 state.setLayer (index, KVUserFileXml::parseInt (value));
         }
         else if (tag.equalsIgnoreCase ("Control"))
         {
-            const int row = KVUserFileXml::readInt (*child, "ID", 0) - 1;
+            const int row = KVUserFileXml::readIndexFromOne (*child, "ID", 0);
             if (row < 0 || row >= KVStateAccess::numControlRows)
                 continue;
             const auto name = child->getStringAttribute ("Parameter");

@@ -96,6 +96,12 @@ int KVUserFileXml::readInt (const juce::XmlElement& element, const juce::String&
     return parseInt (element.getStringAttribute (attribute));
 }
 
+int KVUserFileXml::readIndexFromOne (const juce::XmlElement& element, const juce::String& attribute, int fallback)
+{
+    const int number = readInt (element, attribute, fallback);
+    return number == std::numeric_limits<int>::min() ? number : number - 1;
+}
+
 double KVUserFileXml::parseDouble (const juce::String& text)
 {
     auto p = text.getCharPointer();

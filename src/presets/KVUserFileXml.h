@@ -33,6 +33,11 @@ public:
     static int readInt (const juce::XmlElement& element, const juce::String& attribute, int fallback);
     static int parseInt (const juce::String& text);
 
+    /** readInt of a number the file counts from 1 (slots, steps, positions),
+        returned counted from 0; the fallback is counted from 1 too. The most
+        negative number stays itself instead of overflowing: still out of range. */
+    static int readIndexFromOne (const juce::XmlElement& element, const juce::String& attribute, int fallback);
+
     /** A double read like strtod: 0 when the text does not start with a number;
         texts that would give infinity or NaN read as 0. */
     static double parseDouble (const juce::String& text);

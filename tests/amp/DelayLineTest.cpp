@@ -88,7 +88,7 @@ TEST (DelayLine, ParameterThreadChangesNeverOverrunTheRing)
     line.resize();
     std::atomic<bool> done { false };
     std::thread parameters ([&] {
-        for (int i = 0; ! done; ++i)
+        for (int i = 0; ! done; i = (i + 1) % 8000)   // the same cycle of values, never overflowing
             line.changeDelaySamples (1 + (i * 7919) % 8000);   // some beyond the storage
     });
     std::vector<float> l (512, 1.0f), r (512, -1.0f);

@@ -1,33 +1,8 @@
 #include "CtrlRig.h"
 
+#include "support/CountingAllocator.h"
+
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations made on the current thread while counting is on.
-namespace
-{
-    thread_local bool countingAllocations = false;
-    thread_local int allocationCount = 0;
-
-    struct CountAllocations
-    {
-        CountAllocations() { allocationCount = 0; countingAllocations = true; }
-        ~CountAllocations() { countingAllocations = false; }
-    };
-}
-
-void* operator new (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationCount;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -70,11 +45,9 @@ TEST (AudioThread, PlayingNotesAllocatesNothing)
     rig.env->clear();
     ASSERT_TRUE (rig.instrument.clocks.empty());
 
-    int allocations = 0;
     {
-        CountAllocations counting;
+        const CountAllocations counting;
         playPhrase (rig);
-        allocations = allocationCount;
     }
-    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (allocations.load(), 0);
 }

@@ -19,6 +19,9 @@ public:
         : rig (r), finishAt (finishAfter), deleted (deletedFlag) {}
     ~CountingClock() override
     {
+        // Leaves the running list as the product's clock owners do: the rig
+        // outlives a clock declared after it.
+        rig.instrument->removeClock (this);
         if (deleted != nullptr)
             *deleted = true;
     }

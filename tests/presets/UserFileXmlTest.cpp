@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -71,4 +72,28 @@ TEST (UserFileXml, InstructionsAfterTheDeclarationAreRefused)
         EXPECT_EQ (KVUserFileXml::parseBytes (bytes.data(), bytes.size()), nullptr) << bytes;
     const std::string declared = "\r\n <?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Chords Key=\"G\"/>";
     ASSERT_NE (KVUserFileXml::parseBytes (declared.data(), declared.size()), nullptr);
+}
+
+// Slots, steps and positions are counted from 1 in the files: the count down
+// to an index must not overflow at the most negative number a file can give.
+TEST (UserFileXml, NumbersCountedFromOneBecomeIndicesWithoutOverflow)
+{
+    const struct { const char* text; int fallback; int index; } cases[] = {
+        { "1", 0, 0 },
+        { "24", 0, 23 },
+        { "0", 0, -1 },
+        { "-5", 0, -6 },
+        { "-2147483648", 0, std::numeric_limits<int>::min() },
+        { "-99999999999", 0, std::numeric_limits<int>::min() },
+        { "99999999999", 0, std::numeric_limits<int>::max() - 1 },
+        { nullptr, 1, 0 },
+        { nullptr, 0, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::XmlElement element ("Chord");
+        if (c.text != nullptr)
+            element.setAttribute ("ID", c.text);
+        EXPECT_EQ (KVUserFileXml::readIndexFromOne (element, "ID", c.fallback), c.index) << (c.text != nullptr ? c.text : "absent");
+    }
 }

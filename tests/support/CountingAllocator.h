@@ -3,7 +3,9 @@
 // Replaces the global operator new and delete of the test executable that
 // includes it, counting the allocations the calling thread makes while a
 // CountAllocations object lives. Include it in exactly one source file of an
-// executable: the replacement operators may be defined only once.
+// executable: the replacement operators may be defined only once. Replace all
+// of new and delete or none: with only some replaced, memory from the
+// library's new reaches this delete (and free), which a checked build reports.
 
 #include <atomic>
 #include <cstdlib>
@@ -44,3 +46,7 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+// Every form that frees what the forms above allocate is replaced too: a
+// library's own delete would not take memory from malloc.
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
