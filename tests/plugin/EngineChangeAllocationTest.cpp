@@ -182,3 +182,26 @@ TEST (EngineChangeAllocation, AStateLoadLeavesTheBlocksAllocationFree)
     EXPECT_EQ (counts.first, 0) << "a state load allocated " << counts.first << " times";
     EXPECT_EQ (counts.second, 0) << "a state load freed " << counts.second << " times";
 }
+
+TEST (EngineChangeAllocation, ASmallerVoiceCountLimitsNotesAtOnceAndKeepsTheVoices)
+{
+    PlayingProcessor p;
+    ASSERT_TRUE (p.installed);
+    auto& instrument = p.fixture->processor->getInstrument();
+    const int built = instrument.audioModule.getBuiltVoiceCount();
+
+    p.list().setParameter (414, 32.0f);   // this thread renders: the change applies here
+    EXPECT_EQ (instrument.audioModule.getVoiceCount(), 32);
+    EXPECT_EQ (instrument.audioModule.getBuiltVoiceCount(), built) << "voices were deleted";
+
+    for (int note = 30; note < 90; ++note)
+        p.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    p.render();
+    EXPECT_GT (instrument.activeVoiceCount, 0);
+    EXPECT_LE (instrument.activeVoiceCount, 32);
+
+    // Back to the full count: the voices kept are used again, none built.
+    p.list().setParameter (414, 128.0f);
+    EXPECT_EQ (instrument.audioModule.getVoiceCount(), 128);
+    EXPECT_EQ (instrument.audioModule.getBuiltVoiceCount(), built);
+}
