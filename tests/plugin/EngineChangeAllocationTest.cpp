@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -121,23 +122,8 @@ TEST (EngineChangeAllocation, TheCounterSeesBothKindsOfAllocation)
     EXPECT_EQ (frees.load(), 2);
 }
 
-TEST (EngineChangeAllocation, ChangesFromAnotherThreadLeaveTheBlocksAllocationFree)
-{
-    PlayingProcessor p;
-    ASSERT_TRUE (p.installed);
-    auto& list = p.list();
-
-    for (int id : rackAndVoiceIds())
-    {
-        const float value = otherValue (list, id);
-        std::thread editor ([&] { list.setParameter (id, value); });
-        editor.join();
-        expectNoAllocation ("another thread", id, value, p.countBlocks ({}));
-        p.settle();
-    }
-}
-
-TEST (EngineChangeAllocation, AutomationOnTheAudioThreadLeavesTheBlocksAllocationFree)
+/** Every rack and voice parameter changed in turn, the blocks after each counted. */
+void expectEveryChangeAllocationFree (bool automation)
 {
     PlayingProcessor p;
     ASSERT_TRUE (p.installed);
@@ -147,17 +133,34 @@ TEST (EngineChangeAllocation, AutomationOnTheAudioThreadLeavesTheBlocksAllocatio
     {
         const float value = otherValue (list, id);
         auto* host = list.getParam (id)->hostParameter;
-        const auto counts = p.countBlocks ([&]
+        std::function<void()> change = [&]
         {
             // The host's adaptor where the host sees the parameter, else the list as the engine sets it.
             if (host != nullptr)
                 host->setValue (host->convertTo0to1 (value));
             else
                 list.setParameter (id, value);
-        });
-        expectNoAllocation ("automation", id, value, counts);
+        };
+        if (! automation)
+        {
+            // The editor's or the host's own thread: the value waits for the audio thread.
+            std::thread editor ([&] { list.setParameter (id, value); });
+            editor.join();
+            change = nullptr;
+        }
+        expectNoAllocation (automation ? "automation" : "another thread", id, value, p.countBlocks (change));
         p.settle();
     }
+}
+
+TEST (EngineChangeAllocation, ChangesFromAnotherThreadLeaveTheBlocksAllocationFree)
+{
+    expectEveryChangeAllocationFree (false);
+}
+
+TEST (EngineChangeAllocation, AutomationOnTheAudioThreadLeavesTheBlocksAllocationFree)
+{
+    expectEveryChangeAllocationFree (true);
 }
 
 TEST (EngineChangeAllocation, AStateLoadLeavesTheBlocksAllocationFree)
