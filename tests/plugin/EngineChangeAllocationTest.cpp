@@ -118,8 +118,10 @@ TEST (EngineChangeAllocation, TheCounterSeesBothKindsOfAllocation)
         std::vector<float> grown (1000, 1.0f);
         juce::HeapBlock<float> block (1000);
     }
-    EXPECT_EQ (allocations.load(), 2);
-    EXPECT_EQ (frees.load(), 2);
+    // Under a sanitizer only operator new and delete are counted.
+    const long expected = KGRT_COUNT_C_ALLOCATIONS ? 2 : 1;
+    EXPECT_EQ (allocations.load(), expected);
+    EXPECT_EQ (frees.load(), expected);
 }
 
 /** Every rack and voice parameter changed in turn, the blocks after each counted. */
