@@ -33,28 +33,54 @@ KVAudioModule::~KVAudioModule()
 
 void KVAudioModule::initVoices (bool diskStreaming)
 {
-    const KVDSHelper::ScopedSuspend suspend;
-    voices.fill (nullptr);
-    voiceCount = juce::jlimit (0, maxVoicesLimit, instrument->maxVoices);
-    for (int i = 0; i < voiceCount; ++i)
     {
-        if (diskStreaming)
+        const std::lock_guard<std::mutex> lock (buildLock);
+        builtStreaming = diskStreaming;
+    }
+    wantedCount = juce::jlimit (0, maxVoicesLimit, instrument->maxVoices);
+    reserveVoices (wantedCount.load());
+    refreshDatabaseNames();
+}
+
+void KVAudioModule::reserveVoices (int n)
+{
+    const std::lock_guard<std::mutex> lock (buildLock);
+    if (builtStreaming != instrument->diskStreaming && builtCount.load() > 0)
+    {
+        // Voices of the other kind: the pool is built anew.
+        resetAllVoices();
+        deleteVoices();
+    }
+    builtStreaming = instrument->diskStreaming;
+
+    const int target = juce::jlimit (0, maxVoicesLimit, n);
+    for (int i = builtCount.load(); i < target; ++i)
+    {
+        if (builtStreaming)
             voices[(size_t) i] = new KVDSVoice (instrument, this, instrument->numChannels, instrument->dsBufferFrames);
         else
             voices[(size_t) i] = new KVMemoryVoice (instrument, this);
+        builtCount.store (i + 1);   // the audio and disk threads may use it from now on
     }
-    refreshDatabaseNames();
+}
+
+void KVAudioModule::setVoiceCount (int n)
+{
+    resetAllVoices();
+    if (instrument->configurator != nullptr)
+        instrument->configurator->configuratorInitOrReset();
+    wantedCount = juce::jlimit (0, maxVoicesLimit, n);
 }
 
 void KVAudioModule::deleteVoices()
 {
     const KVDSHelper::ScopedSuspend suspend;
+    builtCount = 0;
     for (auto*& voice : voices)
     {
         delete voice;
         voice = nullptr;
     }
-    voiceCount = 0;
 }
 
 void KVAudioModule::reInitVoices()
@@ -250,7 +276,8 @@ void KVAudioModule::shortRelease (KVVoice* voice)
 
 KVVoice* KVAudioModule::findFreeVoice() const
 {
-    for (int i = 0; i < voiceCount; ++i)
+    const int count = getVoiceCount();
+    for (int i = 0; i < count; ++i)
         if (! voices[(size_t) i]->active && ! voices[(size_t) i]->pendingStart)
             return voices[(size_t) i];
     return nullptr;
@@ -284,7 +311,7 @@ KVSample* KVAudioModule::noteOnHelper (KVCtrlExt& note, int layerType, int layer
     if (sample == nullptr || group == nullptr)
         return nullptr;
 
-    const int limit = std::min (instrument->maxVoices, voiceCount);
+    const int limit = std::min (instrument->maxVoices, getVoiceCount());
     KVVoice* voice = nullptr;
     bool stolen = false;
     if ((int) activeVoices.size() < limit)
@@ -345,14 +372,17 @@ void KVAudioModule::removeEndedVoices()
 
 void KVAudioModule::serveDiskRequests()
 {
-    for (int i = 0; i < voiceCount; ++i)
+    // Every voice built: one beyond the voice count may still finish a stream.
+    const int built = builtCount.load();
+    for (int i = 0; i < built; ++i)
         if (auto* ds = dynamic_cast<KVDSVoice*> (voices[(size_t) i]))
             ds->serveRequests();
 }
 
 void KVAudioModule::closeStreamFiles()
 {
-    for (int i = 0; i < voiceCount; ++i)
+    const int built = builtCount.load();
+    for (int i = 0; i < built; ++i)
         if (auto* ds = dynamic_cast<KVDSVoice*> (voices[(size_t) i]))
             ds->closeStreamFile();
 }

@@ -4,7 +4,10 @@
 #include "engine/KVGroup.h"
 #include "engine/KVVoice.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,15 @@ class KVSamplePool;
 /** The instrument's voice pool: owns the voices, keeps the active ones in
     start order, starts notes (allocation and stealing) and releases them.
 
-    Audio thread: configVoices, noteOnHelper, the listener call. initVoices,
-    reInitVoices and the destructor run while processing is suspended; they
-    suspend the disk thread themselves while voices are built or deleted. */
+    The pool only grows: voices once built stay until the module goes, and a
+    smaller voice count only lets notes take fewer of them, so that changing
+    the count on the audio thread never builds or deletes a voice. New voices
+    are built off the audio thread (reserveVoices) and published whole.
+
+    Audio thread: configVoices, noteOnHelper, setVoiceCount, the listener
+    call. initVoices, reInitVoices and the destructor run while processing is
+    suspended; they suspend the disk thread themselves while voices are
+    deleted. */
 class KVAudioModule : public KVVoice::Listener
 {
 public:
@@ -27,8 +36,21 @@ public:
     KVAudioModule (KVInstrument* instrument, KVSamplePool* pool);
     ~KVAudioModule() override;
 
+    /** Builds the voices of the instrument's voice count, of the kind asked. */
     void initVoices (bool diskStreaming);
+    /** Deletes every voice and builds the pool anew (after the kind of voice changed). */
     void reInitVoices();
+
+    /** Builds voices until the pool holds n (at most maxVoicesLimit) of the
+        instrument's kind; a pool of the other kind is built anew (processing
+        suspended). Any thread but the audio thread, while processing goes on:
+        a voice is usable once built. */
+    void reserveVoices (int n);
+
+    /** The number of voices notes may take, of those built: every voice is
+        reset first, as a rebuilt pool starts. Never allocates. Audio thread,
+        or with processing suspended. */
+    void setVoiceCount (int n);
 
     /** Acts on message types 0 to 5; every other type is ignored. */
     void configVoices (KVCtrlMsg& msg);
@@ -70,7 +92,10 @@ public:
     void resetCyclePositions();
 
     const std::vector<KVVoice*>& getActiveVoices() const { return activeVoices; }
-    int getVoiceCount() const { return voiceCount; }
+    /** The voices notes may take now: the voice count, or fewer while the
+        voices it asks for are still being built. */
+    int getVoiceCount() const { return std::min (wantedCount.load(), builtCount.load()); }
+    int getBuiltVoiceCount() const { return builtCount.load(); }
     /** The round robin of cycle mode 1 starts again from the first take. Audio thread. */
     void resetCycleCounter() { cycleCounter = 0; }
     int getCycleCounter() const { return cycleCounter; }
@@ -88,8 +113,11 @@ private:
 
     KVInstrument* instrument;
     KVSamplePool* samplePool;
-    std::array<KVVoice*, maxVoicesLimit> voices {};
-    int voiceCount = 0;
+    std::array<KVVoice*, maxVoicesLimit> voices {};   // the first builtCount are built
+    std::atomic<int> builtCount { 0 };                // raised once a voice is complete (builder thread)
+    std::atomic<int> wantedCount { 0 };               // the voice count (audio thread)
+    bool builtStreaming = true;                       // the kind of the voices built; guarded by buildLock
+    std::mutex buildLock;                             // builders among themselves
     int cycleCounter = 0;
     std::vector<KVCyclePosition> cyclePositions;    // by cycle serial; audio thread, sized by the loading thread
     std::vector<KVVoice*> activeVoices;             // audio thread

@@ -479,15 +479,31 @@ void KVInstrument::setSamplerate (float rate)
 
 void KVInstrument::rebuildVoices()
 {
-    bool rebuilt = false;
+    withVoicesSized ([this]
+    {
+        audioModule.reserveVoices (maxVoices);
+        audioModule.setVoiceCount (maxVoices);
+        audioModule.refreshDatabaseNames();
+    });
+}
+
+void KVInstrument::reserveVoices (int count)
+{
+    withVoicesSized ([this, count] { audioModule.reserveVoices (count); });
+}
+
+template <typename Work>
+void KVInstrument::withVoicesSized (Work&& work)
+{
+    bool done = false;
     int sizedFor = 0;
     do
     {
         // A rate set while the lock was held is picked up by the next turn.
         const juce::ScopedLock lock (voicesLock);
-        if (! rebuilt)
-            audioModule.reInitVoices();
-        rebuilt = true;
+        if (! done)
+            work();
+        done = true;
         sizedFor = voiceRate.load();
         sizeVoicesFor (sizedFor);
     }
@@ -496,7 +512,7 @@ void KVInstrument::rebuildVoices()
 
 void KVInstrument::sizeVoicesFor (int rate)
 {
-    for (int i = 0; i < audioModule.getVoiceCount(); ++i)
+    for (int i = 0; i < audioModule.getBuiltVoiceCount(); ++i)
         if (auto* voice = dynamic_cast<KVDSVoice*> (audioModule.getVoice (i)))
             voice->getSkip().setSampleRate (rate);
 }

@@ -97,10 +97,15 @@ public:
         voices it makes before it lets them go. */
     void setSamplerate (float rate);
 
-    /** Deletes and makes the voices anew, then sizes them for the latest
-        engine rate (the loading thread, or a max-voices change with
-        processing kept out). Voices are never rebuilt and resized at once. */
+    /** Resets every voice and gives the pool maxVoices voices, building only
+        those it never had, sized for the latest engine rate (the loading
+        thread, or a max-voices change with processing kept out). Voices are
+        never built and resized at once. */
     void rebuildVoices();
+
+    /** Builds voices until the pool holds count, sized for the latest rate,
+        while processing goes on. Any thread but the audio thread. */
+    void reserveVoices (int count);
 
     // Settings (written by the parameter dispatch and the processor).
     int32_t numChannels;
@@ -166,6 +171,9 @@ private:
     void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
     void sizeVoicesFor (int rate);   // voicesLock
+    /** Runs work under voicesLock, then sizes every voice for the latest rate. */
+    template <typename Work>
+    void withVoicesSized (Work&& work);
 
     // The walk over the running clocks, so that a clock removed from inside a
     // hit (its own, or another) never leaves the walk on an erased node.

@@ -66,7 +66,7 @@ protected:
     double autoGainAverage = 1.0;                 // audio thread only
     std::atomic<float> ratio { 4.0f };
     std::atomic<float> threshold { -18.0f };
-    float kneeAmount = 0.0f;
+    std::atomic<float> kneeAmount { 0.0f };
     std::atomic<float> attackTime { 1.0f };
     std::atomic<float> releaseTime { 10.0f };
     float makeupDb = 1.0f;

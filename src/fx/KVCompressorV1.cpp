@@ -47,7 +47,7 @@ void KVCompressorV1::rebuildCurve()
     {
         const std::lock_guard<std::mutex> edit (curveEdit);
         const float t = threshold.load(), r = ratio.load();
-        curve.getGenerator().setKneeFactor (kneeAmount);
+        curve.getGenerator().setKneeFactor (kneeAmount.load());
         curve.getPoint (1) = { t, t };
         curve.getPoint (2) = { 0.0f, t - t / r };
         curve.updatePivotPoints();
@@ -58,14 +58,36 @@ void KVCompressorV1::rebuildCurve()
 
 void KVCompressorV1::setThreshold (float db)
 {
-    if (std::abs (db - threshold.load()) > 0.01f)
-        changeCurve (db, ratio.load());
+    if (changeThreshold (db))
+        rebuildCurve();
 }
 
 void KVCompressorV1::setRatio (float r)
 {
-    if (std::abs (r - ratio.load()) > 0.01f && r > 0.0f)
-        changeCurve (threshold.load(), r);
+    if (changeRatio (r))
+        rebuildCurve();
+}
+
+void KVCompressorV1::setSoftKnee (bool on)
+{
+    if (changeSoftKnee (on))
+        rebuildCurve();
+}
+
+bool KVCompressorV1::changeThreshold (float db)
+{
+    if (std::abs (db - threshold.load()) <= 0.01f)
+        return false;
+    changeCurve (db, ratio.load());
+    return true;
+}
+
+bool KVCompressorV1::changeRatio (float r)
+{
+    if (std::abs (r - ratio.load()) <= 0.01f || r <= 0.0f)
+        return false;
+    changeCurve (threshold.load(), r);
+    return true;
 }
 
 void KVCompressorV1::changeCurve (float t, float r)
@@ -73,16 +95,15 @@ void KVCompressorV1::changeCurve (float t, float r)
     threshold = t;
     ratio = r;
     autoGainOffset = (1.0 - 1.0 / r) * t * 0.5;
-    rebuildCurve();
 }
 
-void KVCompressorV1::setSoftKnee (bool on)
+bool KVCompressorV1::changeSoftKnee (bool on)
 {
     if (on == softKnee.load())
-        return;
+        return false;
     softKnee = on;
     kneeAmount = on ? 0.5f : 0.0f;
-    rebuildCurve();
+    return true;
 }
 
 void KVCompressorV1::setAttackTime (float ms)

@@ -44,6 +44,15 @@ public:
     void setDetectorAttack (float ms);
     void setDetectorRelease (float ms);
 
+    /** The curve's values only, at once: true when the curve changed and its
+        table must be rebuilt (rebuildCurve, on a thread that may allocate). */
+    bool changeThreshold (float db);
+    bool changeRatio (float r);
+    bool changeSoftKnee (bool on);
+    /** The curve from threshold, ratio and knee, then a new pending table.
+        Allocates: never on the audio thread. */
+    void rebuildCurve();
+
     float getThreshold() const { return threshold.load(); }
     float getRatio() const { return ratio.load(); }
     double getMakeupGain() const { return makeupGain.load(); }
@@ -56,10 +65,8 @@ public:
     LKTable copyNextTable();
 
 private:
-    /** A new threshold and ratio: the curve's points, then a new table. */
+    /** A new threshold and ratio (their values; the table follows). */
     void changeCurve (float threshold, float ratio);
-    /** The curve from threshold, ratio and knee, then a new pending table. */
-    void rebuildCurve();
     void storePending (std::unique_ptr<LKTable> table);
     void takeOverTable();
     void processFrames (float* left, float* right, int n);

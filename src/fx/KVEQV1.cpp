@@ -67,8 +67,45 @@ KVEQV1::KVEQV1()
 
 KVEQV1::~KVEQV1() = default;
 
-void KVEQV1::log (const juce::String& line) const
+//==============================================================================
+/** The parameter side's hold of the EQ mutex. What it logs meanwhile is
+    written once the mutex is free: the audio thread, which only tries the
+    mutex and passes a block unfiltered when it is taken, never finds the
+    filters held for a write to the console. */
+class KVEQV1::EditLock
 {
+public:
+    explicit EditLock (KVEQV1& owner) : eq (owner)
+    {
+        eq.eqMutex.lock();
+        if (eq.editDepth++ == 0)
+            eq.editOwner = juce::Thread::getCurrentThreadId();
+    }
+
+    ~EditLock()
+    {
+        juce::StringArray lines;
+        if (--eq.editDepth == 0)
+        {
+            eq.editOwner = nullptr;
+            lines.swapWith (eq.heldLog);
+        }
+        eq.eqMutex.unlock();
+        for (const auto& line : lines)
+            std::cerr << line << std::endl;
+    }
+
+private:
+    KVEQV1& eq;
+};
+
+void KVEQV1::log (const juce::String& line)
+{
+    if (editOwner.load() == juce::Thread::getCurrentThreadId())
+    {
+        heldLog.add (line);
+        return;
+    }
     std::cerr << line << std::endl;
 }
 
@@ -249,7 +286,7 @@ void KVEQV1::setSampleRate (float rate)
 
 void KVEQV1::init()
 {
-    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    const EditLock lock (*this);
     collectFinished();
 
     // What was heard fades out: the working filters, or the solo filter.
@@ -297,7 +334,7 @@ void KVEQV1::setOn (bool on)
 void KVEQV1::startFadeOut()
 {
     {
-        const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+        const EditLock lock (*this);
         collectFinished();
         auto record = std::make_unique<FilterSwitching>();
         record->ownedNew = std::make_unique<SwitchableFilters> (&emptyList);
@@ -321,7 +358,7 @@ void KVEQV1::startFadeOut()
 
 void KVEQV1::fadeInWorkingInstances()
 {
-    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    const EditLock lock (*this);
     collectFinished();
     for (auto* f : workingFilters)
         f->reset();
@@ -342,7 +379,7 @@ void KVEQV1::fadeInWorkingInstances()
 
 void KVEQV1::fadeOutWorkingInstance (int band)
 {
-    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    const EditLock lock (*this);
     collectFinished();
     auto record = std::make_unique<FilterFadeOut>();
     record->list = workingFilters;
@@ -361,7 +398,7 @@ void KVEQV1::setSoloInstanceIndex (int band)
 {
     if (band == soloIndex)
         return;
-    const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+    const EditLock lock (*this);
     collectFinished();
     if (band < 0)
     {
@@ -448,7 +485,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
             log ("set filter type:" + juce::String ((int) value) + suffix);
             if (! initialized)
                 return;
-            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            const EditLock lock (*this);
             collectFinished();
             updateFilter (band);
             updateSoloFilter (band);
@@ -463,7 +500,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
             log ("set filter Q:" + juce::String (value) + suffix);
             if (! initialized)
                 return;
-            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            const EditLock lock (*this);
             if (lowOrHighCut)
             {
                 if (auto* f = dynamic_cast<MITFilter*> (bandFilters[b].get()))
@@ -483,7 +520,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
             log ("set filter gain:" + juce::String (value) + suffix);
             if (! initialized || lowOrHighCut)
                 return;
-            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            const EditLock lock (*this);
             prepareBiquad (band);
             return;
         }
@@ -495,7 +532,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
             log ("set filter order:" + juce::String ((int) value) + suffix);
             if (! initialized || ! lowOrHighCut)
                 return;
-            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            const EditLock lock (*this);
             collectFinished();
             updateFilter (band);
             doUpdateWorkingFiltersList_();
@@ -510,7 +547,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
             log ("set filter frequency:" + juce::String (f) + suffix);
             if (! initialized)
                 return;
-            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            const EditLock lock (*this);
             if (lowOrHighCut)
             {
                 if (auto* mit = dynamic_cast<MITFilter*> (bandFilters[b].get()))
@@ -541,7 +578,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
                 if (band == soloIndex)
                 {
                     {
-                        const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+                        const EditLock lock (*this);
                         doUpdateWorkingFiltersList_();
                     }
                     setSoloInstanceIndex (-1);
@@ -552,7 +589,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
                 }
                 return;
             }
-            const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
+            const EditLock lock (*this);
             collectFinished();
             if (kind == eqActivated)
             {

@@ -90,6 +90,7 @@ private:
     struct FilterSwitching;
     struct FilterFadeIn;
     struct FilterFadeOut;
+    class EditLock;
 
     std::unique_ptr<RBJFilter> createFilter (int band) const;
     std::unique_ptr<RBJFilter> createSoloFilter (int band) const;
@@ -103,7 +104,8 @@ private:
     /** With the mutex held: once no hand-over runs, frees what the audio
         thread finished with. */
     void collectFinished();
-    void log (const juce::String& line) const;
+    /** Writes a line of the EQ's log; held back while this thread edits under the mutex. */
+    void log (const juce::String& line);
 
     bool runSwitching (juce::dsp::AudioBlock<float>& block, int n, int channels);
     bool runFadeOut (juce::dsp::AudioBlock<float>& block, int n, int channels);
@@ -118,6 +120,9 @@ private:
     int soloIndex = -1;
     float sampleRate = 0.0f;
     FxRecursiveMutex eqMutex;
+    int editDepth = 0;                                        // guarded by eqMutex
+    std::atomic<juce::Thread::ThreadID> editOwner { nullptr };   // the thread editing under eqMutex
+    juce::StringArray heldLog;                                // guarded by eqMutex: lines written after it
     std::atomic<float> makeupGain { 1.0f };
     float makeupDb = 0.0f;
     KVCrossFade crossFade { 0.1f, FadeType::Decibel };

@@ -35,6 +35,9 @@ static float engineRate (const KVInstrument* instrument)
 
 void KVFxModuleV1::reInit (bool useDefaultRate)
 {
+    // The units are rated here, off the audio thread: no build may run meanwhile.
+    if (buildWorker != nullptr)
+        buildWorker->waitUntilIdle();
     reset();
     sampleRate = useDefaultRate ? 44100.0 : (double) engineRate (instrument);
     compressor.setSampleRate ((float) sampleRate);
@@ -107,8 +110,30 @@ void KVFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
     }
 }
 
-void KVFxModuleV1::endEQLoad()
+void KVFxModuleV1::runBuild (bool buildElsewhere, KVBuildWorker::Job&& work)
 {
-    eq.initialized = true;
-    eq.init();
+    // A full queue (never in practice) does the work here rather than lose it.
+    if (buildElsewhere && buildWorker != nullptr && buildWorker->post (std::move (work)))
+        return;
+    work();
+}
+
+void KVFxModuleV1::beginEQLoad (bool buildElsewhere)
+{
+    // In order with the band changes that follow it.
+    runBuild (buildElsewhere, [this] { eq.initialized = false; });
+}
+
+void KVFxModuleV1::endEQLoad (bool buildElsewhere)
+{
+    runBuild (buildElsewhere, [this]
+    {
+        eq.initialized = true;
+        eq.init();
+    });
+}
+
+void KVFxModuleV1::endReverbLoad (bool buildElsewhere)
+{
+    runBuild (buildElsewhere, [this] { reverb.reapplyCurrent(); });
 }

@@ -4,6 +4,7 @@
 #include "fx/KVDelayV1.h"
 #include "fx/KVEQV1.h"
 #include "fx/KVReverbV1.h"
+#include "shared/KVBuildWorker.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -49,15 +50,26 @@ public:
         list. The calling thread: message or host thread. */
     void setParameter (int id, float value);
 
+    /** The same from the audio thread of a running engine: what the change
+        builds (EQ filter sets, reverb responses, compressor tables) is built
+        on the build worker, in the order of the changes, and reaches the
+        units through their own hand-over; nothing is allocated or freed here.
+        Without a worker, or with buildElsewhere false, as setParameter. */
+    void setParameter (int id, float value, bool buildElsewhere);
+
+    /** The worker that builds for changes made on the audio thread (owned by
+        the caller, stopped before this rack goes). */
+    void setBuildWorker (KVBuildWorker* worker) { buildWorker = worker; }
+
     /** A state or preset starts and ends loading EQ parameters: the bands are
-        rebuilt once, at the end. */
-    void beginEQLoad() { eq.initialized = false; }
-    void endEQLoad();
+        rebuilt once, at the end. buildElsewhere as for setParameter. */
+    void beginEQLoad (bool buildElsewhere = false);
+    void endEQLoad (bool buildElsewhere = false);
     /** The same for the reverb; the user response path, when the preset names one. */
     void beginReverbLoad() {}
     juce::Result setUserImpulseResponse (const juce::String& path) { return reverb.setUserImpulseResponse (path); }
     juce::String getUserImpulseResponse() const { return reverb.getUserImpulseResponsePath(); }
-    void endReverbLoad() { reverb.reapplyCurrent(); }
+    void endReverbLoad (bool buildElsewhere = false);
 
     double getSampleRate() const { return sampleRate; }
     bool isRackOn() const { return rackOn.load(); }
@@ -71,6 +83,12 @@ public:
     int pageShown = 1, pageRequested = 1;
 
 private:
+    /** Runs the work on the build worker when asked to and there is one, else here. */
+    void runBuild (bool buildElsewhere, KVBuildWorker::Job&& work);
+    /** Whether a change of id is applied whole by the worker (the units that build on every change). */
+    static bool appliedByWorker (int id);
+
+    KVBuildWorker* buildWorker = nullptr;
     KVInstrument* instrument;
     KVParameterList* parameterList;
     std::atomic<bool> rackOn { true };      // 60 "FX-Bypassed": on runs the rack

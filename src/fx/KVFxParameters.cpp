@@ -28,6 +28,46 @@ int indexIn (int id, int first, int count)
 }
 } // namespace
 
+bool KVFxModuleV1::appliedByWorker (int id)
+{
+    // The rack switch fades the EQ (new records), the EQ's switch and band
+    // settings build filters, and every reverb setting touches the response
+    // or the values its rebuild reads: each of these units keeps one thread
+    // for its settings. The EQ's make-up gain is a plain value.
+    return id == idRack || id == idEqToggle || (id >= idEqType && id < idDelayToggle)
+        || (id >= idReverbToggle && id <= idReverbSend);
+}
+
+void KVFxModuleV1::setParameter (int id, float v, bool buildElsewhere)
+{
+    if (! buildElsewhere || buildWorker == nullptr)
+    {
+        setParameter (id, v);
+        return;
+    }
+    if (appliedByWorker (id))
+    {
+        runBuild (true, [this, id, v] { setParameter (id, v); });
+        return;
+    }
+
+    // The compressor's curve takes its values at once and its table later.
+    bool rebuild = false;
+    if (id == idCompThreshold)
+        rebuild = compressor.changeThreshold (v);
+    else if (id == idCompRatio)
+        rebuild = compressor.changeRatio (v);
+    else if (id == idCompSoftKnee)
+        rebuild = compressor.changeSoftKnee (v > 0.5f);
+    else
+    {
+        setParameter (id, v);
+        return;
+    }
+    if (rebuild)
+        runBuild (true, [this] { compressor.rebuildCurve(); });
+}
+
 void KVFxModuleV1::setParameter (int id, float v)
 {
     const bool on = v > 0.5f;

@@ -104,6 +104,8 @@ void KVReverbV1::loadIRToConvolver (int t)
                                        juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
     selector.exchange (1 - selector.load());
     loadedLeadFrames = lead;
+    if (t == type)
+        loadedInputs = currentInputs();
     std::cerr << "load ir:" << t << ", predelay samples:" << lead << std::endl;
 }
 
@@ -302,6 +304,8 @@ juce::Result KVReverbV1::setUserImpulseResponse (const juce::String& path)
         response = KVIRData::loadUserFile (juce::File (path), reservedLead, error);
 
     const std::lock_guard<std::mutex> lock (responseLock);
+    if (responses.size() > (size_t) numBuiltIn || response != nullptr)
+        ++userResponseChanges;
     responses.resize ((size_t) numBuiltIn);
     if (response != nullptr)
         responses.push_back (std::move (response));
@@ -313,9 +317,28 @@ juce::Result KVReverbV1::setUserImpulseResponse (const juce::String& path)
     return juce::Result::ok();
 }
 
+KVReverbV1::ResponseInputs KVReverbV1::currentInputs() const
+{
+    ResponseInputs in;
+    in.type = type;
+    in.roomSize = roomSize;
+    in.preDelaySamples = preDelaySamples;
+    in.userResponse = userResponseChanges.load();
+    in.bassOn = bassOn;
+    in.trebleOn = trebleOn;
+    in.bassGain = bassGain;
+    in.trebleGain = trebleGain;
+    in.rate = spec.sampleRate;
+    return in;
+}
+
 void KVReverbV1::reapplyCurrent()
 {
     ready = true;
+    // A state or preset that left every input of the response as it was (the
+    // user response included) keeps the engines: nothing to rebuild.
+    if (currentInputs() == loadedInputs)
+        return;
     reload (false, true, true);
 }
 

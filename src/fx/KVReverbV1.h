@@ -98,6 +98,23 @@ public:
     juce::String presetName { "Preset" };
 
 private:
+    /** What a loaded response was made from: the engines need no new
+        response while these stay the same. */
+    struct ResponseInputs
+    {
+        int type = -1, roomSize = 0, preDelaySamples = 0, userResponse = 0;
+        bool bassOn = false, trebleOn = false;
+        float bassGain = 0.0f, trebleGain = 0.0f;
+        double rate = 0.0;
+        bool operator== (const ResponseInputs& o) const
+        {
+            return type == o.type && roomSize == o.roomSize && preDelaySamples == o.preDelaySamples
+                && userResponse == o.userResponse && bassOn == o.bassOn && trebleOn == o.trebleOn
+                && bassGain == o.bassGain && trebleGain == o.trebleGain && rate == o.rate;
+        }
+    };
+    ResponseInputs currentInputs() const;
+
     void updateOutputGain();
     void reload (bool resetShelfFlags, bool sizing, bool shelving);
     /** After one shelf's gain changed: re-applies it to the current response and reloads. */
@@ -119,6 +136,8 @@ private:
     std::atomic<bool> silenced { false };
     std::atomic<bool> engineResetRequested { false };
     std::atomic<int> loadedLeadFrames { 0 };
+    ResponseInputs loadedInputs;       // what the last load was made from
+    std::atomic<int> userResponseChanges { 0 };   // counts replacements of the user response (any thread)
     int type = 2;
     int roomSize = 100;
     int preDelayMs = 0;

@@ -299,6 +299,7 @@ void KNGParameterList::doSetParameter (int id, float value)
     if (changesEngine (id) && mustWaitForEngine())
     {
         moveValuesAtOnce (id, value);
+        buildAhead (id, value);
         param->store (value);
         pendingChanges.post (id, value, loadingState);
         return;
@@ -318,6 +319,13 @@ void KNGParameterList::followTrackCount()
 bool KNGParameterList::mustWaitForEngine() const
 {
     return prepareState == 1 && pluginController != nullptr && ! isAudioThread();
+}
+
+bool KNGParameterList::buildsElsewhere() const
+{
+    // An offline render builds where the change is applied: the same output on every run.
+    return buildWorker != nullptr && prepareState == 1 && isAudioThread()
+        && ! (pluginApi != nullptr && pluginApi->isHostNonRealtime());
 }
 
 void KNGParameterList::applyPostedChange (int id, float value, bool loading)
@@ -366,9 +374,9 @@ void KNGParameterList::applyLoadStep (LoadStep step)
 {
     switch (step)
     {
-        case LoadStep::eqBegins:     if (fxRack != nullptr) fxRack->beginEQLoad(); break;
-        case LoadStep::eqEnds:       if (fxRack != nullptr) fxRack->endEQLoad(); break;
-        case LoadStep::reverbEnds:   if (fxRack != nullptr) fxRack->endReverbLoad(); break;
+        case LoadStep::eqBegins:     if (fxRack != nullptr) fxRack->beginEQLoad (buildsElsewhere()); break;
+        case LoadStep::eqEnds:       if (fxRack != nullptr) fxRack->endEQLoad (buildsElsewhere()); break;
+        case LoadStep::reverbEnds:   if (fxRack != nullptr) fxRack->endReverbLoad (buildsElsewhere()); break;
         case LoadStep::mixerFollows: updateAmpChannelStatus(); break;
     }
 }

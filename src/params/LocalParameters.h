@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 class KGLocalPluginController;
+class KVBuildWorker;
 class KVFxModuleV1;
 class KVGuitarAmpModule;
 class KNGLocalCtrlModule;
@@ -198,6 +199,7 @@ public:
     KVRiffer* riffer = nullptr;
     KVTabPlayer* tabPlayer = nullptr;
     KVFxModuleV1* fxRack = nullptr;         // the effects rack enters itself here when built
+    KVBuildWorker* buildWorker = nullptr;   // builds for changes applied on the audio thread (owned by the processor)
     KVGuitarAmpModule* ampRack = nullptr;   // the amplifier rack likewise
 
     // Output gains derived from "M-Pan"; no id, not in the table.
@@ -271,6 +273,10 @@ private:
 
     /** Whether a change made on this thread must wait for the audio thread. */
     bool mustWaitForEngine() const;
+    /** Whether what a change builds (filters, responses, voices) must be
+        built on the build worker: applied on the audio thread of a running
+        engine that renders in real time. */
+    bool buildsElsewhere() const;
     /** The track parameter ranges over the loaded song's tracks (its declared range without a song). */
     void followTrackCount();
     void applyPendingChange (int key, float value, bool loading);
@@ -343,6 +349,12 @@ private:
     void applyBend (float value, float old, bool loading);
     void applyVibrato (float value, float old, bool loading);
     void applyMaxVoices (float value);
+    /** Builds the voices a count asks for: on the build worker when the audio
+        thread asks, else here. */
+    void buildVoicesFor (int count);
+    /** Off the audio thread, before a change is left to it: builds what the
+        change will switch to (voices), so that the audio thread only switches. */
+    void buildAhead (int id, float value);
 
     // The parameter objects, grouped by kind; the table points at each.
     std::array<KVParamFloat, numFloatParams> floatParams;

@@ -510,7 +510,7 @@ void KNGParameterList::applyEffectsChange (int id, float value)
 {
     store (id, value);
     if (fxRack != nullptr)
-        fxRack->setParameter (id, value);
+        fxRack->setParameter (id, value, buildsElsewhere());
 }
 
 //==============================================================================
@@ -735,15 +735,45 @@ void KNGParameterList::applyMaxVoices (float value)
     if (instrument->maxVoices == n && instrument->audioModule.getVoiceCount() == n)
         return;
 
-    // The voices are rebuilt with the audio thread kept out of the
-    // instrument; on the audio thread itself nothing else renders meanwhile.
-    const bool suspend = ! isAudioThread() && instrument->pluginApi != nullptr;
+    if (isAudioThread())
+    {
+        // The pool only changes its count here; voices it never had are
+        // built off this thread (a change from another thread built them
+        // already) and join the pool as they are done.
+        instrument->maxVoices = n;
+        instrument->audioModule.setVoiceCount (n);
+        if (instrument->audioModule.getBuiltVoiceCount() < n)
+            buildVoicesFor (n);
+        return;
+    }
+
+    // The voices are reset with the audio thread kept out of the instrument.
+    const bool suspend = instrument->pluginApi != nullptr;
     if (suspend)
         instrument->pluginApi->suspendAudioIO (true);
     instrument->maxVoices = n;
     instrument->rebuildVoices();
     if (suspend)
         instrument->pluginApi->suspendAudioIO (false);
+}
+
+void KNGParameterList::buildVoicesFor (int count)
+{
+    auto* target = instrument;
+    if (buildsElsewhere() && buildWorker->post ([target, count] { target->reserveVoices (count); }))
+        return;
+    target->reserveVoices (count);
+}
+
+void KNGParameterList::buildAhead (int id, float value)
+{
+    if (instrument == nullptr)
+        return;
+    // The voice count, or doubling, which asks for 128 voices when it starts silent.
+    if (id == idMaxVoices)
+        instrument->reserveVoices (juce::jlimit (2, 256, (int) value));
+    else if (id == idDoubling && value > 0.5f)
+        instrument->reserveVoices (128);
 }
 
 //==============================================================================

@@ -96,6 +96,9 @@ void Kgrt3AudioProcessor::finishInstrument()
 
 void Kgrt3AudioProcessor::wireGenerators()
 {
+    parameterList.buildWorker = &buildWorker;
+    fxModule.setBuildWorker (&buildWorker);
+
     // A state or preset that names a database loads it on the loading thread.
     parameterList.getStateAccess().onDatabaseSelected = [this] (const std::string& name, bool removeOld)
     {
@@ -168,6 +171,9 @@ void Kgrt3AudioProcessor::loadDefaultContent()
 Kgrt3AudioProcessor::~Kgrt3AudioProcessor()
 {
     std::cerr << "processor dest" << std::endl;
+
+    // What waits to be built acts on the racks and voices: it runs now, while they live.
+    buildWorker.stop();
 
     signalThreadShouldExit();
     waitUntilStopped (*this);

@@ -11,6 +11,7 @@
 #include "plugin/KVMidiKeyboardState.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "plugin/LocalPluginController.h"
+#include "shared/KVBuildWorker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
@@ -111,6 +112,7 @@ private:
     void showLoadingInEditor();
 
     const bool startedUp;                // first-start installation and language: before anything reads a setting
+    KVBuildWorker buildWorker;           // builds for changes applied on the audio thread; stopped first on destruction
     juce::String loadingStatus;          // guarded by statusLock
     juce::CriticalSection statusLock;
     KVMidiKeyboardState keyboardState;

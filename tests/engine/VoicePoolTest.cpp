@@ -247,3 +247,35 @@ TEST (VoicePool, ExtraLayersSoundFromTheirCompanionDatabases)
     EXPECT_TRUE (voices[0]->releasing);
     EXPECT_TRUE (voices[1]->releasing);
 }
+
+TEST (VoicePool, ACountBeyondTheBuiltVoicesTakesThemAsTheyAreBuilt)
+{
+    PoolDatabase db ("PoolGrow");
+    FakeHost host (false);
+    TestInstrument inst (false, 1024, 4, &host);
+    inst->dbName = db.name;
+    auto& pool = inst->audioModule;
+    ASSERT_EQ (pool.getBuiltVoiceCount(), 4);
+
+    // The audio thread's change: no voice is built there, notes take the four there are.
+    inst->maxVoices = 10;
+    pool.setVoiceCount (10);
+    EXPECT_EQ (pool.getVoiceCount(), 4);
+    for (int i = 0; i < 10; ++i)
+        inst.play (noteMessage (KVCtrlMsg::NoteOn, group, 40 + i));
+    inst.render (64);
+    EXPECT_EQ (inst->activeVoiceCount, 4);
+
+    // Built elsewhere, the new voices join the pool while it plays.
+    inst->reserveVoices (10);
+    EXPECT_EQ (pool.getVoiceCount(), 10);
+    for (int i = 0; i < 6; ++i)
+        inst.play (noteMessage (KVCtrlMsg::NoteOn, group, 60 + i));
+    inst.render (64);
+    EXPECT_EQ (inst->activeVoiceCount, 10);
+
+    // A smaller count keeps every voice built.
+    pool.setVoiceCount (3);
+    EXPECT_EQ (pool.getVoiceCount(), 3);
+    EXPECT_EQ (pool.getBuiltVoiceCount(), 10);
+}

@@ -1,0 +1,212 @@
+// A user changing the racks or the voice count while notes sound: whatever
+// the change must build (filters, responses, voices) is built elsewhere, and
+// the blocks that follow neither allocate nor free. Every allocation and free
+// of this test executable is counted while the test's thread renders.
+
+#include "support/CountingAllocator.h"
+#include "support/GeneratedLibrary.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int blockFrames = 256;
+constexpr int blocksAfterChange = 6;
+
+/** The parameters whose side effects reach the amplifier rack, the effects
+    rack or the voice pool, from the list's own idea of what acts on the engine. */
+std::vector<int> rackAndVoiceIds()
+{
+    std::vector<int> ids;
+    for (int id = 0; id < KNGParameterList::numParameters; ++id)
+    {
+        const bool racks = (id >= 60 && id < 298) || (id >= 426 && id < 463);
+        const bool voices = id == 8 || id == 9 || id == 307 || id == 414;   // doubling, its width, hold pedal, voice count
+        if ((racks || voices) && KNGParameterList::changesEngine (id))
+            ids.push_back (id);
+    }
+    return ids;
+}
+
+/** A value of the parameter other than its current one. */
+float otherValue (const KNGParameterList& list, int id)
+{
+    const auto* param = list.getParam (id);
+    const float now = list.getParameter (id);
+    if (param->kind == KVParamKind::Bool)
+        return now > 0.5f ? 0.0f : 1.0f;
+    const float top = param->maxValue.load();
+    if (id == 414)   // the voice count: a size the pool has not had yet
+        return now == 96.0f ? 80.0f : 96.0f;
+    return now != top ? top : param->minValue;
+}
+
+/** A processor playing the generated library with held notes, rendered on
+    this thread (the audio thread) from buffers made once. */
+struct PlayingProcessor
+{
+    PlayingProcessor()
+    {
+        juce::String error;
+        installed = installGeneratedLibrary (error);
+        EXPECT_TRUE (installed) << error;
+        fixture = std::make_unique<ProcessorFixture>();
+        fixture->prepare (48000.0, blockFrames);
+        midi.ensureSize (4096);
+        for (int note : { 40, 47, 52, 55, 59, 64 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        render();
+        settle();
+    }
+
+    KNGParameterList& list() { return fixture->processor->getParameterList(); }
+
+    void render()
+    {
+        buffer.clear();
+        fixture->processor->processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    /** Lets background work (response engines, builds) finish between blocks. */
+    void settle()
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            render();
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    /** Allocations and frees of the blocks after a change. */
+    std::pair<long, long> countBlocks (const std::function<void()>& changeOnThisThread)
+    {
+        const CountAllocations counting;
+        if (changeOnThisThread)
+            changeOnThisThread();
+        for (int i = 0; i < blocksAfterChange; ++i)
+        {
+            render();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        return { allocations.load(), frees.load() };
+    }
+
+    bool installed = false;
+    std::unique_ptr<ProcessorFixture> fixture;
+    juce::AudioBuffer<float> buffer { 2, blockFrames };
+    juce::MidiBuffer midi;
+};
+
+void expectNoAllocation (const char* how, int id, float value, std::pair<long, long> counts)
+{
+    EXPECT_EQ (counts.first, 0) << how << ": id " << id << " to " << value << " allocated " << counts.first << " times";
+    EXPECT_EQ (counts.second, 0) << how << ": id " << id << " to " << value << " freed " << counts.second << " times";
+}
+} // namespace
+
+TEST (EngineChangeAllocation, TheCounterSeesBothKindsOfAllocation)
+{
+    const CountAllocations counting;
+    {
+        std::vector<float> grown (1000, 1.0f);
+        juce::HeapBlock<float> block (1000);
+    }
+    // Under a sanitizer only operator new and delete are counted.
+    const long expected = KGRT_COUNT_C_ALLOCATIONS ? 2 : 1;
+    EXPECT_EQ (allocations.load(), expected);
+    EXPECT_EQ (frees.load(), expected);
+}
+
+/** Every rack and voice parameter changed in turn, the blocks after each counted. */
+void expectEveryChangeAllocationFree (bool automation)
+{
+    PlayingProcessor p;
+    ASSERT_TRUE (p.installed);
+    auto& list = p.list();
+
+    for (int id : rackAndVoiceIds())
+    {
+        const float value = otherValue (list, id);
+        auto* host = list.getParam (id)->hostParameter;
+        std::function<void()> change = [&]
+        {
+            // The host's adaptor where the host sees the parameter, else the list as the engine sets it.
+            if (host != nullptr)
+                host->setValue (host->convertTo0to1 (value));
+            else
+                list.setParameter (id, value);
+        };
+        if (! automation)
+        {
+            // The editor's or the host's own thread: the value waits for the audio thread.
+            std::thread editor ([&] { list.setParameter (id, value); });
+            editor.join();
+            change = nullptr;
+        }
+        expectNoAllocation (automation ? "automation" : "another thread", id, value, p.countBlocks (change));
+        p.settle();
+    }
+}
+
+TEST (EngineChangeAllocation, ChangesFromAnotherThreadLeaveTheBlocksAllocationFree)
+{
+    expectEveryChangeAllocationFree (false);
+}
+
+TEST (EngineChangeAllocation, AutomationOnTheAudioThreadLeavesTheBlocksAllocationFree)
+{
+    expectEveryChangeAllocationFree (true);
+}
+
+TEST (EngineChangeAllocation, AStateLoadLeavesTheBlocksAllocationFree)
+{
+    PlayingProcessor p;
+    ASSERT_TRUE (p.installed);
+    auto& list = p.list();
+
+    // A state whose EQ bands and reverb differ from the running ones.
+    for (int id : { 73, 75, 76, 77, 116, 124, 195, 198, 199, 200 })
+        list.setParameter (id, otherValue (list, id));
+    juce::MemoryBlock state;
+    p.fixture->processor->getStateInformation (state);
+    for (int id : { 75, 76, 198, 199 })
+        list.setParameter (id, otherValue (list, id));
+    p.settle();
+
+    std::thread host ([&] { p.fixture->processor->setStateInformation (state.getData(), (int) state.getSize()); });
+    host.join();
+    p.fixture->processor->waitForLoadingThread();
+    const auto counts = p.countBlocks ({});
+    EXPECT_EQ (counts.first, 0) << "a state load allocated " << counts.first << " times";
+    EXPECT_EQ (counts.second, 0) << "a state load freed " << counts.second << " times";
+}
+
+TEST (EngineChangeAllocation, ASmallerVoiceCountLimitsNotesAtOnceAndKeepsTheVoices)
+{
+    PlayingProcessor p;
+    ASSERT_TRUE (p.installed);
+    auto& instrument = p.fixture->processor->getInstrument();
+    const int built = instrument.audioModule.getBuiltVoiceCount();
+
+    p.list().setParameter (414, 32.0f);   // this thread renders: the change applies here
+    EXPECT_EQ (instrument.audioModule.getVoiceCount(), 32);
+    EXPECT_EQ (instrument.audioModule.getBuiltVoiceCount(), built) << "voices were deleted";
+
+    for (int note = 30; note < 90; ++note)
+        p.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    p.render();
+    EXPECT_GT (instrument.activeVoiceCount, 0);
+    EXPECT_LE (instrument.activeVoiceCount, 32);
+
+    // Back to the full count: the voices kept are used again, none built.
+    p.list().setParameter (414, 128.0f);
+    EXPECT_EQ (instrument.audioModule.getVoiceCount(), 128);
+    EXPECT_EQ (instrument.audioModule.getBuiltVoiceCount(), built);
+}
