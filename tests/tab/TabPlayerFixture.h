@@ -97,8 +97,10 @@ struct TabPlayerFixture
         ended) or `frames` have passed; returns the frames walked. */
     int run (int frames)
     {
-        for (int i = 0; i < frames; ++i, ++frame)
+        for (int i = 0; i < frames; ++i)
         {
+            // The frame counter moves under the clock lock: players started
+            // from other threads stamp their notes with it under that lock.
             const juce::ScopedLock lock (instrument.clockLock);
             auto& clocks = instrument.clocks;
             for (auto it = clocks.begin(); it != clocks.end();)
@@ -117,6 +119,7 @@ struct TabPlayerFixture
             }
             if (playerLeft && ! strummer.isOn())
                 return i + 1;
+            ++frame;
         }
         return frames;
     }
