@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/KVEnvelopeConfig.h"
+#include "engine/KVInterpolator.h"
 #include "engine/KVVoiceModulation.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class KVInstrument;
@@ -171,6 +173,140 @@ protected:
         return run;
     }
 
+    /** What a frame step changes in the envelope; kept in locals by a tight loop. */
+    struct EnvelopeNow
+    {
+        float level = 0.0f;
+        double stageCounter = 1.0;
+        uint64_t holdCounter = 0;
+        bool attacking = false;
+    };
+
+    /** One frame's step of the envelope e through its stages (attack, hold,
+        decay towards the sustain level, or release from releaseStart). */
+    static void stepLevel (EnvelopeNow& s, const KVEnvelopeConfig& e, bool releasing, float releaseStart)
+    {
+        if (releasing)
+        {
+            const double x = s.stageCounter / (double) e.releaseFrames;
+            switch (e.curve)
+            {
+                case KVEnvelopeConfig::linear:
+                    s.level = (float) ((1.0 - x) * releaseStart);
+                    s.stageCounter += 1.0;
+                    break;
+                case KVEnvelopeConfig::quadratic:
+                    s.level = (float) ((1.0 - x * x) * releaseStart);
+                    s.stageCounter += 1.0;
+                    break;
+                default:
+                    s.level += (releaseTarget - s.level) * e.releaseCoef;
+                    break;
+            }
+            return;
+        }
+        if (s.attacking)
+        {
+            stepAttackLevel (s, e);
+            return;
+        }
+        if (s.holdCounter < e.holdFrames)
+        {
+            ++s.holdCounter;
+            return;
+        }
+        s.level += (e.sustainGain - s.level) * e.decayCoef;
+    }
+
+    /** The frames of voice v that read one array of frames, from the
+        current one on: frame f of the take (f the whole part of the
+        position) is at data[(f - base) * channels], and the position stays
+        in [from, until), where frames f - 1 to f + 2 are in the array and
+        nothing but the step moves the position on. stillSteady (next) says
+        whether a voice's own conditions still hold at the next position.
+        The same arithmetic as frameOf, in the same order, with the voice's
+        state kept in locals; returns how many frames it rendered (0 when the
+        current frame is not such a frame), leaving the first frame that is
+        anything else to frameOf with the state as before it. */
+    template <class Voice, class Test>
+    static int arrayFrames (Voice& v, const RunConstants& run, const float* data, int channels,
+                            unsigned long long base, double from, double until, float* left, float* right,
+                            int frames, Test stillSteady)
+    {
+        const auto* s = v.sample;
+        if (! v.active || s == nullptr || data == nullptr || ! run.shaped || v.modulation.on || v.endRequested
+            || (channels != 1 && channels != 2) || ! (v.position >= from && v.position < until) || from < 1.0
+            || (s->info.useLoop == 0 && v.sampleEnd <= v.position))
+            return 0;
+
+        const auto e = v.envelope;
+        const bool releasing = v.releasing;
+        const float releaseStart = v.releaseStartLevel;
+        const float gain = run.shaping.gain, pickRatio = run.shaping.pickRatio, glide = run.shaping.attackGlide;
+        const float velocity = v.config.velocity, takeGain = s->info.gain;
+        const bool looped = s->info.useLoop != 0;
+        const bool offsetAttack = s->info.attackOffset != 0;
+        const double attackOffset = (double) s->info.attackOffset;
+        const double end = v.sampleEnd;
+        const double later = run.increment;
+
+        EnvelopeNow env { v.level, v.stageCounter, e.holdCounter, v.attacking };
+        float attackGain = v.config.attackGain;
+        double pos = v.position, step = v.increment;
+        int k = 0;
+        for (; k < frames; ++k)
+        {
+            const auto whole = (unsigned long long) pos;
+            const double t = pos - (double) whole;
+            const float* p = data + (size_t) (whole - base - 1) * (size_t) channels;
+            __builtin_prefetch (p + 64);
+            // The right channel is not read: the shaping gives it the left.
+            float value;
+            if (t < 2.220446049250313e-16)
+                value = p[channels];
+            else
+                value = channels == 2 ? KVInterpolator::interpolate (p[0], p[2], p[4], p[6], (float) t)
+                                      : KVInterpolator::interpolate (p[0], p[1], p[2], p[3], (float) t);
+            float divisor = pickRatio;
+            float nextAttackGain = attackGain;
+            if (offsetAttack)
+            {
+                if (pos >= attackOffset)
+                    nextAttackGain = (1.0f - glide) * pickRatio + glide * attackGain;
+                divisor = nextAttackGain;
+            }
+            const float l = value * gain / divisor;
+
+            EnvelopeNow nextEnv = env;
+            stepLevel (nextEnv, e, releasing, releaseStart);
+            if (nextEnv.level <= 0.0f)
+                break;
+            const float g = nextEnv.level * velocity * takeGain;
+
+            const double next = pos + step;
+            if (! (next >= from && next < until) || (! looped && end <= next) || ! stillSteady (next))
+                break;
+
+            left[k] = l * g;
+            right[k] = l * g;
+            pos = next;
+            env = nextEnv;
+            attackGain = nextAttackGain;
+            step = later;
+        }
+        if (k > 0)
+        {
+            v.position = pos;
+            v.increment = step;
+            v.level = env.level;
+            v.stageCounter = env.stageCounter;
+            v.envelope.holdCounter = env.holdCounter;
+            v.attacking = env.attacking;
+            v.config.attackGain = attackGain;
+        }
+        return k;
+    }
+
     /** A run of frames of voice v (see renderRun). */
     template <class Voice>
     static int runOf (Voice& v, float* left, float* right, int frames)
@@ -180,6 +316,24 @@ protected:
             if (! frameOf (v, left + k, right + k, &run))
                 return k;
         return frames;
+    }
+
+    /** A run of frames of voice v where tight (run, left, right, frames)
+        renders as many frames as it can in a tight loop (see arrayFrames) and
+        frameOf the frames between. */
+    template <class Voice, class Tight>
+    static int runOf (Voice& v, float* left, float* right, int frames, Tight tight)
+    {
+        const auto run = runConstantsOf (v);
+        int k = 0;
+        while (k < frames)
+        {
+            k += tight (run, left + k, right + k, frames - k);
+            if (k == frames || ! frameOf (v, left + k, right + k, &run))
+                break;
+            ++k;
+        }
+        return k;
     }
 
     /** Called by reset before the listener hears of it (the disk voice stops its reads). */
@@ -226,8 +380,36 @@ private:
     }
     void applyModulation (float* left, float* right);
     void stepEnvelope();
-    void stepAttack();
-    void stepRelease();
+    static void stepAttackLevel (EnvelopeNow& s, const KVEnvelopeConfig& e)
+    {
+        const double x = s.stageCounter / (double) e.attackFrames;
+        switch (e.curve)
+        {
+            case KVEnvelopeConfig::hyperbolic:
+                s.level = (float) ((e.curveShape + 1.0) * x / (e.curveShape * x + 1.0));
+                s.stageCounter += 1.0;
+                break;
+            case KVEnvelopeConfig::linear:
+                s.level = (float) x;
+                s.stageCounter += 1.0;
+                break;
+            case KVEnvelopeConfig::quadratic:
+                s.level = (float) (x * x);
+                s.stageCounter += 1.0;
+                break;
+            default:
+                s.level += (attackTarget - s.level) * e.attackCoef;
+                break;
+        }
+        const bool counted = e.curve != KVEnvelopeConfig::exponential
+                             && (s.level == 1.0f || s.stageCounter >= (double) e.attackFrames);
+        if (s.level > 1.0f || counted)
+        {
+            s.level = 1.0f;
+            s.attacking = false;
+            s.stageCounter = 1.0;
+        }
+    }
 
     bool endRequested = false;
 };
