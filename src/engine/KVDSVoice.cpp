@@ -528,16 +528,13 @@ int KVDSVoice::steadyFrames (const RunConstants& run, float* left, float* right,
     const auto whole = (unsigned long long) position;
     const auto base = whole - whole % (unsigned long long) bufferFrames;
     const double from = std::max (steadyFrom, (double) base + 1.0);
-    const double until = std::min (steadyUntil, (double) base + (double) std::min (held, (unsigned long long) bufferFrames) - 2.0);
-    const int headState = steadyHeadState;
-    const bool offline = runOffline == 1;
-    const double offset = (double) config.frameOffset;
-    return arrayFrames (*this, run, data, sample->reader.channels, base, from, until, left, right, frames,
-                        [this, headState, offline, offset] (double next)
-                        {
-                            // Another note of the take may change its head; offline, a
-                            // frame not read yet is left to updateVoicePos to wait for.
-                            return sample->headState == headState
-                                   && ! (offline && next + offset >= (double) readEnd.load());
-                        });
+    double until = std::min (steadyUntil, (double) base + (double) std::min (held, (unsigned long long) bufferFrames) - 2.0);
+    // Another note of the take may change its head: the window then holds no more.
+    if (sample->headState != steadyHeadState)
+        return 0;
+    // Offline, a frame not read yet is left to updateVoicePos to wait for:
+    // the bound stays a little short of the frames read so far.
+    if (runOffline == 1)
+        until = std::min (until, (double) readEnd.load() - (double) config.frameOffset - 2.0);
+    return arrayFrames (*this, run, data, sample->reader.channels, base, from, until, left, right, frames);
 }

@@ -111,6 +111,6 @@ int KVMemoryVoice::renderRun (float* left, float* right, int frames)
             return 0;
         const double last = (double) std::min ((unsigned long long) sample->reader.numFrames, heldFrames());
         return arrayFrames (*this, run, sample->headBuffer.data(), sample->reader.channels, 0, 1.0, last - 2.0, l, r,
-                            n, [] (double) { return true; });
+                            n);
     });
 }
