@@ -193,9 +193,48 @@ void KVInstrument::mixVoiceRun (int frames)
     for (auto* voice : audioModule.getActiveVoices())
     {
         const int count = voice->renderRun (runLeft.data(), runRight.data(), frames);
-        for (int k = 0; k < count; ++k)
-            addVoiceFrame (*voice, runLeft[(size_t) k], runRight[(size_t) k], runSums[(size_t) k]);
+        addVoiceRun (*voice, count);
     }
+}
+
+void KVInstrument::addVoiceRun (const KVVoice& voice, int count)
+{
+    // The bus a voice's frames go to is the same through a run: it is chosen
+    // once here, where addVoiceFrame chooses it per frame. (Adding the 0 that
+    // addVoiceFrame adds to the other side with doubling changes no sum: a
+    // sum that starts at +0 is never -0.)
+    auto add = [this, count] (const float* from, auto slot)
+    {
+        for (int k = 0; k < count; ++k)
+            slot (runSums[(size_t) k]) += from[k];
+    };
+    auto addSides = [this, &voice, &add] (auto left, auto right)
+    {
+        if (! doubling)
+        {
+            add (runLeft.data(), left);
+            add (runRight.data(), right);
+        }
+        else if (voice.layerType == 0)
+            add (runLeft.data(), left);
+        else
+            add (runLeft.data(), right);
+    };
+
+    const int layer = voice.layerIndex;
+    const bool bend = voice.config.bendBus;
+    if (layer <= 0 || layer > KVAudioModule::maxExtraLayers)
+    {
+        const auto left = bend ? &FrameSums::bendLeft : &FrameSums::mainLeft;
+        const auto right = bend ? &FrameSums::bendRight : &FrameSums::mainRight;
+        addSides ([left] (FrameSums& s) -> float& { return s.*left; },
+                  [right] (FrameSums& s) -> float& { return s.*right; });
+        return;
+    }
+    const auto bus = bend ? &FrameSums::layerBend : &FrameSums::layerMain;
+    const int i = 2 * (layer - 1);
+    addSides ([bus, i] (FrameSums& s) -> float& { return (s.*bus)[i]; },
+              [bus, i] (FrameSums& s) -> float& { return (s.*bus)[i + 1]; });
 }
 
 void KVInstrument::mixVoices (FrameSums& sums)

@@ -162,6 +162,8 @@ private:
     int voiceRunLength (int f, int numFrames);
     /** Renders a run of frames voice after voice into runSums. */
     void mixVoiceRun (int frames);
+    /** Adds count frames of a voice, rendered into runLeft and runRight, to its bus in runSums. */
+    void addVoiceRun (const KVVoice& voice, int count);
     void sumLayers (int frame, FrameSums& sums);
     void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
