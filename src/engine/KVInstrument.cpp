@@ -189,12 +189,34 @@ int KVInstrument::voiceRunLength (int f, int numFrames)
 
 void KVInstrument::mixVoiceRun (int frames)
 {
-    std::fill_n (runSums.begin(), frames, FrameSums {});
+    // Voices add to their bus slot by slot, a run at a time; the sums are
+    // then gathered frame by frame, in the same order of voices.
+    for (auto& bus : runBuses)
+        std::fill_n (bus.begin(), frames, 0.0f);
     for (auto* voice : audioModule.getActiveVoices())
     {
         const int count = voice->renderRun (runLeft.data(), runRight.data(), frames);
         addVoiceRun (*voice, count);
     }
+    for (int k = 0; k < frames; ++k)
+        for (int slot = 0; slot < busSlots; ++slot)
+            slotOf (runSums[(size_t) k], slot) = runBuses[(size_t) slot][(size_t) k];
+}
+
+float& KVInstrument::slotOf (FrameSums& sums, int slot)
+{
+    static_assert (sizeof (FrameSums::layerMain) == sizeof (float) * 2 * KVAudioModule::maxExtraLayers,
+                   "one pair of slots per extra layer");
+    switch (slot)
+    {
+        case 0: return sums.mainLeft;
+        case 1: return sums.mainRight;
+        case 2: return sums.bendLeft;
+        case 3: return sums.bendRight;
+        default: break;
+    }
+    const int pairs = 2 * KVAudioModule::maxExtraLayers;
+    return slot < 4 + pairs ? sums.layerMain[slot - 4] : sums.layerBend[slot - 4 - pairs];
 }
 
 void KVInstrument::addVoiceRun (const KVVoice& voice, int count)
@@ -203,38 +225,26 @@ void KVInstrument::addVoiceRun (const KVVoice& voice, int count)
     // once here, where addVoiceFrame chooses it per frame. (Adding the 0 that
     // addVoiceFrame adds to the other side with doubling changes no sum: a
     // sum that starts at +0 is never -0.)
-    auto add = [this, count] (const float* from, auto slot)
-    {
-        for (int k = 0; k < count; ++k)
-            slot (runSums[(size_t) k]) += from[k];
-    };
-    auto addSides = [this, &voice, &add] (auto left, auto right)
-    {
-        if (! doubling)
-        {
-            add (runLeft.data(), left);
-            add (runRight.data(), right);
-        }
-        else if (voice.layerType == 0)
-            add (runLeft.data(), left);
-        else
-            add (runLeft.data(), right);
-    };
-
     const int layer = voice.layerIndex;
     const bool bend = voice.config.bendBus;
-    if (layer <= 0 || layer > KVAudioModule::maxExtraLayers)
+    int left = bend ? 2 : 0;
+    if (layer > 0 && layer <= KVAudioModule::maxExtraLayers)
+        left = 4 + (bend ? 2 * KVAudioModule::maxExtraLayers : 0) + 2 * (layer - 1);
+    const int right = left + 1;
+
+    auto add = [this, count] (int slot, const float* from)
     {
-        const auto left = bend ? &FrameSums::bendLeft : &FrameSums::mainLeft;
-        const auto right = bend ? &FrameSums::bendRight : &FrameSums::mainRight;
-        addSides ([left] (FrameSums& s) -> float& { return s.*left; },
-                  [right] (FrameSums& s) -> float& { return s.*right; });
-        return;
+        float* to = runBuses[(size_t) slot].data();
+        for (int k = 0; k < count; ++k)
+            to[k] += from[k];
+    };
+    if (! doubling)
+    {
+        add (left, runLeft.data());
+        add (right, runRight.data());
     }
-    const auto bus = bend ? &FrameSums::layerBend : &FrameSums::layerMain;
-    const int i = 2 * (layer - 1);
-    addSides ([bus, i] (FrameSums& s) -> float& { return (s.*bus)[i]; },
-              [bus, i] (FrameSums& s) -> float& { return (s.*bus)[i + 1]; });
+    else
+        add (voice.layerType == 0 ? left : right, runLeft.data());
 }
 
 void KVInstrument::mixVoices (FrameSums& sums)
