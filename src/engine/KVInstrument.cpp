@@ -189,18 +189,26 @@ int KVInstrument::voiceRunLength (int f, int numFrames)
 
 void KVInstrument::mixVoiceRun (int frames)
 {
-    // Voices add to their bus slot by slot, a run at a time; the sums are
-    // then gathered frame by frame, in the same order of voices.
-    for (auto& bus : runBuses)
-        std::fill_n (bus.begin(), frames, 0.0f);
+    // Voices add to their bus slot by slot, a run at a time (a slot is
+    // cleared when a voice first adds to it); the slots in use are then
+    // gathered into the frames' sums, in the same order of voices.
+    std::fill_n (runSums.begin(), frames, FrameSums {});
+    runSlotsUsed = 0;
+    runFrames = frames;
     for (auto* voice : audioModule.getActiveVoices())
     {
         const int count = voice->renderRun (runLeft.data(), runRight.data(), frames);
         addVoiceRun (*voice, count);
     }
-    for (int k = 0; k < frames; ++k)
-        for (int slot = 0; slot < busSlots; ++slot)
-            slotOf (runSums[(size_t) k], slot) = runBuses[(size_t) slot][(size_t) k];
+    for (int slot = 0; slot < busSlots; ++slot)
+    {
+        if ((runSlotsUsed & (1u << slot)) == 0)
+            continue;
+        const float* bus = runBuses[(size_t) slot].data();
+        const auto offset = reinterpret_cast<char*> (&slotOf (runSums[0], slot)) - reinterpret_cast<char*> (&runSums[0]);
+        for (int k = 0; k < frames; ++k)
+            *reinterpret_cast<float*> (reinterpret_cast<char*> (&runSums[(size_t) k]) + offset) = bus[k];
+    }
 }
 
 float& KVInstrument::slotOf (FrameSums& sums, int slot)
@@ -235,6 +243,11 @@ void KVInstrument::addVoiceRun (const KVVoice& voice, int count)
     auto add = [this, count] (int slot, const float* from)
     {
         float* to = runBuses[(size_t) slot].data();
+        if ((runSlotsUsed & (1u << slot)) == 0)
+        {
+            std::fill_n (to, runFrames, 0.0f);
+            runSlotsUsed |= 1u << slot;
+        }
         for (int k = 0; k < count; ++k)
             to[k] += from[k];
     };

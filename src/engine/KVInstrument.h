@@ -190,6 +190,9 @@ private:
     std::array<FrameSums, sliceFrames> runSums {};
     std::array<float, sliceFrames> runLeft {}, runRight {};   // one voice's run
     std::array<std::array<float, sliceFrames>, busSlots> runBuses {};   // a run's sums, slot by slot
+    uint32_t runSlotsUsed = 0;   // bit s: runBuses[s] holds this run's sums
+    int runFrames = 0;
+    static_assert (busSlots <= 32, "one bit per slot");
 
     int sliceStart = 0;   // engine frames rendered before the current slice, this block
     int blockFrame = 0;   // the engine frame of the host block being run (audio thread)
