@@ -542,88 +542,34 @@ int KVDSVoice::renderRun (float* left, float* right, int frames)
 {
     // The host says once per run whether it renders offline.
     runOffline = owner->pluginApi != nullptr && owner->pluginApi->isHostNonRealtime() ? 1 : 0;
-    const auto run = runConstantsOf (*this);
-    int k = 0;
-    while (k < frames)
-    {
-        k += steadyFrames (run, left + k, right + k, frames - k);
-        if (k == frames)
-            break;
-        if (! KVVoice::frameOf (*this, left + k, right + k, &run))
-            break;
-        ++k;
-    }
+    const int k = runOf (*this, left, right, frames, [this] (const RunConstants& run, float* l, float* r, int n)
+                         { return steadyFrames (run, l, r, n); });
     runOffline = -1;
     return k;
 }
 
 int KVDSVoice::steadyFrames (const RunConstants& run, float* left, float* right, int frames)
 {
-    // The frames where a held note spends its time: interpolated inside the
-    // buffer being played, shaped by the run's fixed gain, in the decay
-    // towards the sustain level, with a step that stays in the same block
-    // and buffer. The same arithmetic as frameOf, in the same order, with
-    // the voice's state kept in locals; the first frame that is anything
-    // else is left to frameOf, with the state as before it.
-    if (! active || sample == nullptr || ! run.shaped || modulation.on || playingBuffer < 0 || releasing || attacking
-        || envelope.holdCounter < envelope.holdFrames || sample->info.attackOffset != 0 || endIsRequested())
+    // The frames where a note spends most of its time: inside the block or
+    // buffer being played (the steady window of updateVoicePos), where the
+    // step finds the same block and buffer again and the four frames around
+    // the position lie in one array.
+    if (sample == nullptr || ! (position >= steadyFrom && position < steadyUntil) || steadyUntil > 4294967295.0)
         return 0;
-    const int ch = sample->reader.channels;
-    if (ch < 1 || ch > 2 || (sample->info.useLoop == 0 && sampleEnd <= position))
-        return 0;
-
-    const float* data = playingFrames();
+    unsigned long long held = 0;
+    const float* data = contiguousFrames (held);
     if (data == nullptr)
         return 0;
-    const auto frameCount = (uint32_t) bufferFrames;
-    const float gain = run.shaping.gain, divisor = run.shaping.pickRatio;
-    const float sustain = envelope.sustainGain, decay = envelope.decayCoef;
-    const float velocity = config.velocity, takeGain = sample->info.gain;
-    const bool looped = sample->info.useLoop != 0;
-    const double end = sampleEnd, offset = (double) config.frameOffset, from = steadyFrom, until = steadyUntil;
-    const int headState = steadyHeadState;
-    const bool offline = runOffline == 1;
-
-    double pos = position, step = increment;
-    float lvl = level;
-    int k = 0;
-    for (; k < frames; ++k)
-    {
-        if (pos < 0.0 || pos > 4294967295.0)
-            break;
-        const auto whole = (unsigned long long) pos;
-        const double t = pos - (double) whole;
-        const auto i = (uint32_t) whole % frameCount;
-        if (std::abs (t) < 2.220446049250313e-16 || i == 0 || i + 2 >= frameCount)
-            break;
-        const float* p = data + (size_t) (i - 1) * (size_t) ch;
-        __builtin_prefetch (p + prefetchFloats);
-        // The right channel is not interpolated: the shaping gives it the left.
-        const float sampleValue = ch == 2 ? KVInterpolator::interpolate (p[0], p[2], p[4], p[6], (float) t)
-                                          : KVInterpolator::interpolate (p[0], p[1], p[2], p[3], (float) t);
-        const float l = sampleValue * gain / divisor;
-
-        const float nextLevel = lvl + (sustain - lvl) * decay;
-        if (nextLevel <= 0.0f)
-            break;
-        const float g = nextLevel * velocity * takeGain;
-
-        const double next = pos + step;
-        if (! (next >= from && next < until) || sample->headState != headState
-            || (offline && next + offset >= (double) readEnd.load()) || (! looped && end <= next))
-            break;
-
-        left[k] = l * g;
-        right[k] = l * g;
-        pos = next;
-        lvl = nextLevel;
-        step = run.increment;
-    }
-    if (k > 0)
-    {
-        position = pos;
-        level = lvl;
-        increment = step;
-    }
-    return k;
+    const auto whole = (unsigned long long) position;
+    const auto base = whole - whole % (unsigned long long) bufferFrames;
+    const double from = std::max (steadyFrom, (double) base + 1.0);
+    double until = std::min (steadyUntil, (double) base + (double) std::min (held, (unsigned long long) bufferFrames) - 2.0);
+    // Another note of the take may change its head: the window then holds no more.
+    if (sample->headState != steadyHeadState)
+        return 0;
+    // Offline, a frame not read yet is left to updateVoicePos to wait for:
+    // the bound stays a little short of the frames read so far.
+    if (runOffline == 1)
+        until = std::min (until, (double) readEnd.load() - (double) config.frameOffset - 2.0);
+    return arrayFrames (*this, run, data, sample->reader.channels, base, from, until, left, right, frames);
 }

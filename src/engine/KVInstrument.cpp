@@ -189,13 +189,75 @@ int KVInstrument::voiceRunLength (int f, int numFrames)
 
 void KVInstrument::mixVoiceRun (int frames)
 {
+    // Voices add to their bus slot by slot, a run at a time (a slot is
+    // cleared when a voice first adds to it); the slots in use are then
+    // gathered into the frames' sums, in the same order of voices.
     std::fill_n (runSums.begin(), frames, FrameSums {});
+    runSlotsUsed = 0;
+    runFrames = frames;
     for (auto* voice : audioModule.getActiveVoices())
     {
         const int count = voice->renderRun (runLeft.data(), runRight.data(), frames);
-        for (int k = 0; k < count; ++k)
-            addVoiceFrame (*voice, runLeft[(size_t) k], runRight[(size_t) k], runSums[(size_t) k]);
+        addVoiceRun (*voice, count);
     }
+    for (int slot = 0; slot < busSlots; ++slot)
+    {
+        if ((runSlotsUsed & (1u << slot)) == 0)
+            continue;
+        const float* bus = runBuses[(size_t) slot].data();
+        const auto offset = reinterpret_cast<char*> (&slotOf (runSums[0], slot)) - reinterpret_cast<char*> (&runSums[0]);
+        for (int k = 0; k < frames; ++k)
+            *reinterpret_cast<float*> (reinterpret_cast<char*> (&runSums[(size_t) k]) + offset) = bus[k];
+    }
+}
+
+float& KVInstrument::slotOf (FrameSums& sums, int slot)
+{
+    static_assert (sizeof (FrameSums::layerMain) == sizeof (float) * 2 * KVAudioModule::maxExtraLayers,
+                   "one pair of slots per extra layer");
+    switch (slot)
+    {
+        case 0: return sums.mainLeft;
+        case 1: return sums.mainRight;
+        case 2: return sums.bendLeft;
+        case 3: return sums.bendRight;
+        default: break;
+    }
+    const int pairs = 2 * KVAudioModule::maxExtraLayers;
+    return slot < 4 + pairs ? sums.layerMain[slot - 4] : sums.layerBend[slot - 4 - pairs];
+}
+
+void KVInstrument::addVoiceRun (const KVVoice& voice, int count)
+{
+    // The bus a voice's frames go to is the same through a run: it is chosen
+    // once here, where addVoiceFrame chooses it per frame. (Adding the 0 that
+    // addVoiceFrame adds to the other side with doubling changes no sum: a
+    // sum that starts at +0 is never -0.)
+    const int layer = voice.layerIndex;
+    const bool bend = voice.config.bendBus;
+    int left = bend ? 2 : 0;
+    if (layer > 0 && layer <= KVAudioModule::maxExtraLayers)
+        left = 4 + (bend ? 2 * KVAudioModule::maxExtraLayers : 0) + 2 * (layer - 1);
+    const int right = left + 1;
+
+    auto add = [this, count] (int slot, const float* from)
+    {
+        float* to = runBuses[(size_t) slot].data();
+        if ((runSlotsUsed & (1u << slot)) == 0)
+        {
+            std::fill_n (to, runFrames, 0.0f);
+            runSlotsUsed |= 1u << slot;
+        }
+        for (int k = 0; k < count; ++k)
+            to[k] += from[k];
+    };
+    if (! doubling)
+    {
+        add (left, runLeft.data());
+        add (right, runRight.data());
+    }
+    else
+        add (voice.layerType == 0 ? left : right, runLeft.data());
 }
 
 void KVInstrument::mixVoices (FrameSums& sums)

@@ -167,6 +167,11 @@ private:
     int voiceRunLength (int f, int numFrames);
     /** Renders a run of frames voice after voice into runSums. */
     void mixVoiceRun (int frames);
+    /** Adds count frames of a voice, rendered into runLeft and runRight, to its bus in runBuses. */
+    void addVoiceRun (const KVVoice& voice, int count);
+    /** The sums of a frame as slots: main left and right, bend left and right, then the extra layers' main and bend pairs. */
+    static constexpr int busSlots = 4 + 2 * 2 * KVAudioModule::maxExtraLayers;
+    static float& slotOf (FrameSums& sums, int slot);
     void sumLayers (int frame, FrameSums& sums);
     void finishSlice (float* const* channels, int numChannels, int numFrames);
     void dropClock (std::list<KVClock*>::iterator it);
@@ -197,6 +202,10 @@ private:
     // frame's voices in the same order as frame by frame keeps the mix the same.
     std::array<FrameSums, sliceFrames> runSums {};
     std::array<float, sliceFrames> runLeft {}, runRight {};   // one voice's run
+    std::array<std::array<float, sliceFrames>, busSlots> runBuses {};   // a run's sums, slot by slot
+    uint32_t runSlotsUsed = 0;   // bit s: runBuses[s] holds this run's sums
+    int runFrames = 0;
+    static_assert (busSlots <= 32, "one bit per slot");
 
     int sliceStart = 0;   // engine frames rendered before the current slice, this block
     int blockFrame = 0;   // the engine frame of the host block being run (audio thread)

@@ -3,6 +3,7 @@
 #include "engine/KVInterpolator.h"
 #include "engine/KVSample.h"
 
+#include <algorithm>
 #include <cmath>
 
 void KVMemoryVoice::processFrameHelper (double pos, float* left, float* right)
@@ -102,5 +103,14 @@ void KVMemoryVoice::resample (unsigned long long i, float t, float* left, float*
 
 int KVMemoryVoice::renderRun (float* left, float* right, int frames)
 {
-    return runOf (*this, left, right, frames);
+    return runOf (*this, left, right, frames, [this] (const RunConstants& run, float* l, float* r, int n)
+    {
+        // Away from the take's ends (as in resampleInside) the frames come
+        // straight from the held frames and only the step moves the position.
+        if (sample == nullptr)
+            return 0;
+        const double last = (double) std::min ((unsigned long long) sample->reader.numFrames, heldFrames());
+        return arrayFrames (*this, run, sample->headBuffer.data(), sample->reader.channels, 0, 1.0, last - 2.0, l, r,
+                            n);
+    });
 }

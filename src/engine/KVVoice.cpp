@@ -131,73 +131,12 @@ void KVVoice::applyModulation (float* left, float* right)
 
 void KVVoice::stepEnvelope()
 {
-    if (releasing)
-        stepRelease();
-    else
-        stepAttack();
-}
-
-void KVVoice::stepAttack()
-{
-    auto& e = envelope;
-    if (attacking)
-    {
-        const double x = stageCounter / (double) e.attackFrames;
-        switch (e.curve)
-        {
-            case KVEnvelopeConfig::hyperbolic:
-                level = (float) ((e.curveShape + 1.0) * x / (e.curveShape * x + 1.0));
-                stageCounter += 1.0;
-                break;
-            case KVEnvelopeConfig::linear:
-                level = (float) x;
-                stageCounter += 1.0;
-                break;
-            case KVEnvelopeConfig::quadratic:
-                level = (float) (x * x);
-                stageCounter += 1.0;
-                break;
-            default:
-                level += (attackTarget - level) * e.attackCoef;
-                break;
-        }
-        const bool counted = e.curve != KVEnvelopeConfig::exponential
-                             && (level == 1.0f || stageCounter >= (double) e.attackFrames);
-        if (level > 1.0f || counted)
-        {
-            level = 1.0f;
-            attacking = false;
-            stageCounter = 1.0;
-        }
-        return;
-    }
-
-    if (e.holdCounter < e.holdFrames)
-    {
-        ++e.holdCounter;
-        return;
-    }
-    level += (e.sustainGain - level) * e.decayCoef;
-}
-
-void KVVoice::stepRelease()
-{
-    auto& e = envelope;
-    const double x = stageCounter / (double) e.releaseFrames;
-    switch (e.curve)
-    {
-        case KVEnvelopeConfig::linear:
-            level = (float) ((1.0 - x) * releaseStartLevel);
-            stageCounter += 1.0;
-            break;
-        case KVEnvelopeConfig::quadratic:
-            level = (float) ((1.0 - x * x) * releaseStartLevel);
-            stageCounter += 1.0;
-            break;
-        default:
-            level += (releaseTarget - level) * e.releaseCoef;
-            break;
-    }
+    EnvelopeNow s { level, stageCounter, envelope.holdCounter, attacking };
+    stepLevel (s, envelope, releasing, releaseStartLevel);
+    level = s.level;
+    stageCounter = s.stageCounter;
+    envelope.holdCounter = s.holdCounter;
+    attacking = s.attacking;
 }
 
 void KVVoice::reset()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/KVEnvelopeConfig.h"
+#include "engine/KVInterpolator.h"
 #include "engine/KVVoiceModulation.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 class KVInstrument;
@@ -171,6 +174,95 @@ protected:
         return run;
     }
 
+    /** What a frame step changes in the envelope; kept in locals by a tight loop. */
+    struct EnvelopeNow
+    {
+        float level = 0.0f;
+        double stageCounter = 1.0;
+        uint64_t holdCounter = 0;
+        bool attacking = false;
+    };
+
+    /** One frame's step of the envelope e through its stages (attack, hold,
+        decay towards the sustain level, or release from releaseStart). */
+    static void stepLevel (EnvelopeNow& s, const KVEnvelopeConfig& e, bool releasing, float releaseStart)
+    {
+        if (releasing)
+        {
+            const double x = s.stageCounter / (double) e.releaseFrames;
+            switch (e.curve)
+            {
+                case KVEnvelopeConfig::linear:
+                    s.level = (float) ((1.0 - x) * releaseStart);
+                    s.stageCounter += 1.0;
+                    break;
+                case KVEnvelopeConfig::quadratic:
+                    s.level = (float) ((1.0 - x * x) * releaseStart);
+                    s.stageCounter += 1.0;
+                    break;
+                default:
+                    s.level += (releaseTarget - s.level) * e.releaseCoef;
+                    break;
+            }
+            return;
+        }
+        if (s.attacking)
+        {
+            stepAttackLevel (s, e);
+            return;
+        }
+        if (s.holdCounter < e.holdFrames)
+        {
+            ++s.holdCounter;
+            return;
+        }
+        s.level += (e.sustainGain - s.level) * e.decayCoef;
+    }
+
+    /** The frames of voice v that read one array of frames, from the
+        current one on: frame f of the take (f the whole part of the
+        position) is at data[(f - base) * channels], and the position stays
+        in [from, until), where frames f - 1 to f + 2 are in the array and
+        nothing but the step moves the position on. The same arithmetic as
+        frameOf, in the same order, with the voice's state kept in locals;
+        returns how many frames it rendered (0 when the current frame is not
+        such a frame), leaving the first frame that is anything else to
+        frameOf with the state as before it. */
+    template <class Voice>
+    static int arrayFrames (Voice& v, const RunConstants& run, const float* data, int channels,
+                            unsigned long long base, double from, double until, float* left, float* right,
+                            int frames)
+    {
+        const auto* s = v.sample;
+        if (! v.active || s == nullptr || data == nullptr || ! run.shaped || v.modulation.on || v.endRequested
+            || (channels != 1 && channels != 2) || from < 1.0 || until > 4294967295.0
+            || ! (v.increment > 0.0 && run.increment > 0.0))
+            return 0;
+        // A non-looped take ends the voice at its end: frameOf does that.
+        if (s->info.useLoop == 0)
+            until = std::min (until, v.sampleEnd);
+        if (! (v.position >= from && v.position < until))
+            return 0;
+
+        // The loop is chosen once for what stays the same through it: the
+        // channels, whether only the decay towards the sustain level moves
+        // the envelope, and whether the take glides from its attack gain.
+        const bool decayOnly = ! v.releasing && ! v.attacking && v.envelope.holdCounter >= v.envelope.holdFrames;
+        const bool offsetAttack = s->info.attackOffset != 0;
+        const ArrayRun a { data, base, until, left, right, frames };
+        switch ((channels == 2 ? 4 : 0) + (decayOnly ? 2 : 0) + (offsetAttack ? 1 : 0))
+        {
+            case 0: return arrayLoop<1, false, false> (v, run, a);
+            case 1: return arrayLoop<1, false, true> (v, run, a);
+            case 2: return arrayLoop<1, true, false> (v, run, a);
+            case 3: return arrayLoop<1, true, true> (v, run, a);
+            case 4: return arrayLoop<2, false, false> (v, run, a);
+            case 5: return arrayLoop<2, false, true> (v, run, a);
+            case 6: return arrayLoop<2, true, false> (v, run, a);
+            default: return arrayLoop<2, true, true> (v, run, a);
+        }
+    }
+
     /** A run of frames of voice v (see renderRun). */
     template <class Voice>
     static int runOf (Voice& v, float* left, float* right, int frames)
@@ -180,6 +272,24 @@ protected:
             if (! frameOf (v, left + k, right + k, &run))
                 return k;
         return frames;
+    }
+
+    /** A run of frames of voice v where tight (run, left, right, frames)
+        renders as many frames as it can in a tight loop (see arrayFrames) and
+        frameOf the frames between. */
+    template <class Voice, class Tight>
+    static int runOf (Voice& v, float* left, float* right, int frames, Tight tight)
+    {
+        const auto run = runConstantsOf (v);
+        int k = 0;
+        while (k < frames)
+        {
+            k += tight (run, left + k, right + k, frames - k);
+            if (k == frames || ! frameOf (v, left + k, right + k, &run))
+                break;
+            ++k;
+        }
+        return k;
     }
 
     /** Called by reset before the listener hears of it (the disk voice stops its reads). */
@@ -224,10 +334,128 @@ private:
         left = left * shaping.gain / divisor;
         right = left;
     }
+    /** Where arrayFrames reads and writes. */
+    struct ArrayRun
+    {
+        const float* data;
+        unsigned long long base;
+        double until;
+        float* left;
+        float* right;
+        int frames;
+    };
+
+    /** The loop of arrayFrames for Channels channels; DecayOnly: the
+        envelope is in its decay towards the sustain level; OffsetAttack: the
+        take glides from the note's attack gain. */
+    template <int Channels, bool DecayOnly, bool OffsetAttack, class Voice>
+    static int arrayLoop (Voice& v, const RunConstants& run, const ArrayRun& a)
+    {
+        const auto e = v.envelope;
+        const bool releasing = v.releasing;
+        const float releaseStart = v.releaseStartLevel;
+        const float gain = run.shaping.gain, pickRatio = run.shaping.pickRatio, glide = run.shaping.attackGlide;
+        const float velocity = v.config.velocity, takeGain = v.sample->info.gain;
+        const double attackOffset = (double) v.sample->info.attackOffset;
+        const double until = a.until, later = run.increment;
+        const auto first = (long long) a.base + 1;   // the frame at data[0] is first - 1
+        const float* const data = a.data;
+
+        EnvelopeNow env { v.level, v.stageCounter, e.holdCounter, v.attacking };
+        float attackGain = v.config.attackGain;
+        double pos = v.position, step = v.increment;
+        int k = 0;
+        for (; k < a.frames; ++k)
+        {
+            // Positions stay below 2^32 here, so the signed conversions give the same values.
+            const auto whole = (long long) pos;
+            const double t = pos - (double) whole;
+            const float* p = data + (size_t) (whole - first) * (size_t) Channels;
+            __builtin_prefetch (p + 64);
+            // The right channel is not read: the shaping gives it the left.
+            float value;
+            if (t < 2.220446049250313e-16)
+                value = p[Channels];
+            else if (Channels == 2)
+                value = KVInterpolator::interpolate (p[0], p[2], p[4], p[6], (float) t);
+            else
+                value = KVInterpolator::interpolate (p[0], p[1], p[2], p[3], (float) t);
+
+            float divisor = pickRatio;
+            float nextAttackGain = attackGain;
+            if (OffsetAttack)
+            {
+                if (pos >= attackOffset)
+                    nextAttackGain = (1.0f - glide) * pickRatio + glide * attackGain;
+                divisor = nextAttackGain;
+            }
+            const float l = value * gain / divisor;
+
+            EnvelopeNow nextEnv = env;
+            if (DecayOnly)
+                nextEnv.level = env.level + (e.sustainGain - env.level) * e.decayCoef;
+            else
+                stepLevel (nextEnv, e, releasing, releaseStart);
+            if (nextEnv.level <= 0.0f)
+                break;
+            const float g = nextEnv.level * velocity * takeGain;
+
+            const double next = pos + step;
+            if (! (next < until))
+                break;
+
+            a.left[k] = l * g;
+            a.right[k] = l * g;
+            pos = next;
+            env = nextEnv;
+            attackGain = nextAttackGain;
+            step = later;
+        }
+        if (k > 0)
+        {
+            v.position = pos;
+            v.increment = step;
+            v.level = env.level;
+            v.stageCounter = env.stageCounter;
+            v.envelope.holdCounter = env.holdCounter;
+            v.attacking = env.attacking;
+            v.config.attackGain = attackGain;
+        }
+        return k;
+    }
+
     void applyModulation (float* left, float* right);
     void stepEnvelope();
-    void stepAttack();
-    void stepRelease();
+    static void stepAttackLevel (EnvelopeNow& s, const KVEnvelopeConfig& e)
+    {
+        const double x = s.stageCounter / (double) e.attackFrames;
+        switch (e.curve)
+        {
+            case KVEnvelopeConfig::hyperbolic:
+                s.level = (float) ((e.curveShape + 1.0) * x / (e.curveShape * x + 1.0));
+                s.stageCounter += 1.0;
+                break;
+            case KVEnvelopeConfig::linear:
+                s.level = (float) x;
+                s.stageCounter += 1.0;
+                break;
+            case KVEnvelopeConfig::quadratic:
+                s.level = (float) (x * x);
+                s.stageCounter += 1.0;
+                break;
+            default:
+                s.level += (attackTarget - s.level) * e.attackCoef;
+                break;
+        }
+        const bool counted = e.curve != KVEnvelopeConfig::exponential
+                             && (s.level == 1.0f || s.stageCounter >= (double) e.attackFrames);
+        if (s.level > 1.0f || counted)
+        {
+            s.level = 1.0f;
+            s.attacking = false;
+            s.stageCounter = 1.0;
+        }
+    }
 
     bool endRequested = false;
 };

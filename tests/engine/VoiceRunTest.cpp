@@ -37,26 +37,69 @@ public:
     void checkAndUpdatePattern() override {}
 };
 
+/** How the voices of a render are shaped and enveloped. */
+struct Shaping
+{
+    bool fixedGain = false;   // a gain a run can read once (else one that depends on the position)
+    int curve = KVEnvelopeConfig::exponential;
+    int attackOffset = 0;     // frames of the takes' attacks that keep the note's attack gain
+    bool doubling = false;
+};
+
 /** Shapes each voice on its own (a level that depends on the voice's
-    position) and says whether voices may render alone. */
+    position, or the fixed gain and attack glide that runs read once) and says
+    whether voices may render alone. */
 class ShapingConfigurator final : public KVConfigurator
 {
 public:
-    explicit ShapingConfigurator (bool alone) : rendersAlone (alone) {}
+    ShapingConfigurator (bool alone, const Shaping& how) : rendersAlone (alone), shaping (how) {}
 
-    void configVoiceSamples1 (float& left, float& right, KVSample*, KVVoice* voice) const override
+    static constexpr float gain = 1.2f, pickRatio = 1.5f, glide = 0.995f;
+
+    void configVoiceSamples1 (float& left, float& right, KVSample* sample, KVVoice* voice) const override
     {
+        if (shaping.fixedGain)
+        {
+            float divisor = pickRatio;
+            if (sample->info.attackOffset != 0)
+            {
+                if (voice->position >= (double) sample->info.attackOffset)
+                    voice->config.attackGain = (1.0f - glide) * pickRatio + glide * voice->config.attackGain;
+                divisor = voice->config.attackGain;
+            }
+            left = left * gain / divisor;
+            right = left;
+            return;
+        }
         const float shape = 0.5f + 0.25f * (float) std::fmod (voice->position, 7.0);
         left *= shape;
         right *= 1.0f - 0.5f * shape;
     }
     bool voiceRendersAlone (const KVVoice&) const override { return rendersAlone; }
+    bool shapingForRun (const KVVoice&, KVVoiceShaping& s) const override
+    {
+        s.gain = gain;
+        s.pickRatio = pickRatio;
+        s.attackGlide = glide;
+        return shaping.fixedGain;
+    }
+    void configVoicePreparation (KVVoice::VoiceConfig& config, KVSample* sample, KVEnvelopeConfig& envelope,
+                                 KVCtrlExt&, KVVoice*, int) const override
+    {
+        if (! shaping.fixedGain)
+            return;
+        envelope.curve = shaping.curve;
+        envelope.attackTime = 0.004f;
+        envelope.holdTime = 0.003f;
+        envelope.sustainLevel = -6.0f;
+        config.attackGain = 2.5f;
+        sample->info.attackOffset = shaping.attackOffset;
+    }
 
     void configuratorInitOrReset() override {}
     void configInstSamples1 (float&, float&) const override {}
     void configInstAmp (float**, int, int, SwitchableAmpProcessor*) override {}
     void configInstFX1 (float**, int, int, KVFxModuleV1*) const override {}
-    void configVoicePreparation (KVVoice::VoiceConfig&, KVSample*, KVEnvelopeConfig&, KVCtrlExt&, KVVoice*, int) const override {}
     void configLiveVoiceEnvelope (KVVoice*, KVEnvelopeConfig::EnvType, float, int, int) override {}
     void configSoundMode (std::vector<std::vector<std::vector<float>>>&, int, KVFxModuleV1*, int) override {}
     void onVoiceReset (KVVoice*) override { ++resets; }
@@ -65,6 +108,7 @@ public:
     bool loadSampleHelper1 (std::string) override { return true; }
 
     bool rendersAlone;
+    Shaping shaping;
     int resets = 0;
 };
 
@@ -89,14 +133,15 @@ struct Mix
 /** Renders host blocks of blockSize frames: a note starts about every 600
     frames, every third one is let go 2500 frames later, and more notes play
     than there are voices. */
-Mix render (bool diskStreaming, bool alone, int blockSize, int frames)
+Mix render (bool diskStreaming, bool alone, int blockSize, int frames, const Shaping& shaping = {})
 {
     FakeHost host (true);
     TestInstrument inst (diskStreaming, bufferFrames, 8, &host, 48000.0f);
     inst->dbName = database;
     inst->audioModule.sizeCyclePositions();   // every render picks the same takes
     NoteControlModule control (inst.instrument.get());
-    ShapingConfigurator configurator (alone);
+    ShapingConfigurator configurator (alone, shaping);
+    inst->doubling = shaping.doubling;
     inst->controlModule = &control;
     inst->configurator = &configurator;
 
@@ -160,6 +205,39 @@ TEST_F (VoiceRuns, SoundTheSameAsFrameByFrame)
         EXPECT_GT (frameByFrame.resets, 0) << "voices were stolen or ended within the render";
         EXPECT_EQ (runs.resets, frameByFrame.resets);
 
+        ASSERT_EQ (runs.left.size(), frameByFrame.left.size());
+        for (size_t i = 0; i < runs.left.size(); ++i)
+        {
+            ASSERT_EQ (runs.left[i], frameByFrame.left[i]) << "frame " << i;
+            ASSERT_EQ (runs.right[i], frameByFrame.right[i]) << "frame " << i;
+        }
+    }
+}
+
+TEST_F (VoiceRuns, ShapedOnceARunSoundTheSameAsFrameByFrame)
+{
+    // Voices whose shaping a run reads once render in a tight loop through
+    // every stage of their envelope; each case against frame by frame.
+    using E = KVEnvelopeConfig;
+    const struct { bool disk; int blockSize; Shaping shaping; } cases[] = {
+        { true, 700, { true, E::exponential, 0, false } },   { false, 700, { true, E::exponential, 0, false } },
+        { true, 1500, { true, E::linear, 0, false } },       { false, 97, { true, E::quadratic, 0, false } },
+        { true, 700, { true, E::hyperbolic, 0, false } },    { true, 700, { true, E::exponential, 900, false } },
+        { false, 700, { true, E::linear, 900, false } },     { true, 512, { true, E::exponential, 0, true } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.disk ? "disk" : "memory") << " voices, blocks of " << c.blockSize
+                                         << ", curve " << c.shaping.curve << ", attack offset "
+                                         << c.shaping.attackOffset << (c.shaping.doubling ? ", doubling" : ""));
+        const auto frameByFrame = render (c.disk, false, c.blockSize, 24000, c.shaping);
+        const auto runs = render (c.disk, true, c.blockSize, 24000, c.shaping);
+
+        float peak = 0.0f;
+        for (float v : frameByFrame.left)
+            peak = std::max (peak, std::abs (v));
+        ASSERT_GT (peak, 0.01f) << "the notes sound";
+        EXPECT_EQ (runs.resets, frameByFrame.resets);
         ASSERT_EQ (runs.left.size(), frameByFrame.left.size());
         for (size_t i = 0; i < runs.left.size(); ++i)
         {
