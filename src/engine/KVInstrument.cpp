@@ -313,8 +313,18 @@ void KVInstrument::tickClocks()
 
         auto* clock = *it;
         const bool finished = clock->tick();
-        if (! currentClockErased && (finished || ! clock->isOn()))
+        if (currentClockErased)
+        {
+            // Removed from inside its own hit: an auto-delete clock was left
+            // alive for the rest of its tick and goes now.
+            if (clock->isAutoDelete())
+                delete clock;
+        }
+        else if (finished || ! clock->isOn())
+        {
+            walkCurrent = clocks.end();   // its tick is over: leaving the list may delete it
             dropClock (it);
+        }
     }
     walkingClocks = false;
 }
@@ -330,9 +340,10 @@ void KVInstrument::dropClock (std::list<KVClock*>::iterator it)
     }
 
     auto* clock = *it;
+    const bool ticking = walkingClocks && it == walkCurrent;   // its tick is still running
     spareClockNodes.splice (spareClockNodes.end(), clocks, it);
     clock->turnOff();
-    if (clock->isAutoDelete())
+    if (clock->isAutoDelete() && ! ticking)
         delete clock;
 }
 
