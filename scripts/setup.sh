@@ -103,4 +103,5 @@ kgrt_configure_tsan() {
 
 # Sanitizer reports stop the run with a stack; leaks are reported at exit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$KGRT_ROOT/tools/lsan-suppressions.txt}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$KGRT_ROOT/tools/ubsan-suppressions.txt}"

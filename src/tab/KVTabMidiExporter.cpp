@@ -158,7 +158,8 @@ struct Exporter
             }
             else
                 value = a.value + u * (b.value - a.value);   // also the fallback for values of -1 or below
-            pitchWheel ((int) (value * 2047.0), start + total * w * 480.0 / 1200.0);
+            // Held to the wheel's range before the conversion: a file's bend can be far beyond it.
+            pitchWheel ((int) juce::jlimit (-8192.0, 8191.0, value * 2047.0), start + total * w * 480.0 / 1200.0);
         }
         pitchWheel (0, start + total * 480.0);
     }

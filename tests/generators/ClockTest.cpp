@@ -341,6 +341,7 @@ TEST (ClockTiming, GridChangesWhileTheHostPlaysResumeAtTheHostWithoutReplaying)
         KVRiff riff;
         KVVodivuzi strummer (rig.instrument.get());
         KTGRiffer riffer (rig.instrument.get(), &rig.api, nullptr, &strummer);
+        const GenRig::ClockListGuard clocksGoFirst { rig };
 
         if (tc.change == Change::riffSync)
         {

@@ -80,12 +80,22 @@ struct GenRig
         setTempo (bpm, rate);
     }
 
-    ~GenRig()
+    ~GenRig() { removeAllClocks(); }
+
+    void removeAllClocks()
     {
         const juce::ScopedLock lock (instrument->clockLock);
         while (! instrument->clocks.empty())
             instrument->removeClock (instrument->clocks.front());
     }
+
+    /** Declared after the clocks a test keeps on its stack: takes them off the
+        running list before they go, as their owners in the product do. */
+    struct ClockListGuard
+    {
+        GenRig& rig;
+        ~ClockListGuard() { rig.removeAllClocks(); }
+    };
 
     void setTempo (double bpm, double rate = 44100.0)
     {

@@ -254,3 +254,25 @@ TEST (TabMidiExport, APickupIsExportedAsAShortFirstMeasure)
         EXPECT_EQ (ons, (std::vector<int> { 1, second, second + 480 }));
     }
 }
+
+// A file's tremolo bar can reach far beyond the wheel: the wheel stops at its
+// end in the bar's direction instead of the conversion wrapping round.
+TEST (TabMidiExport, BarsBeyondTheWheelsRangeStopAtItsEnd)
+{
+    const struct { int32_t value; int wheel; } cases[] = { { 2000000, 16383 }, { -2000000, 0 } };
+    for (const auto& c : cases)
+    {
+        auto song = TabTestFiles::readAny (TabTestFiles::file ("Chords.gp3"));
+        ASSERT_NE (song, nullptr);
+        const int t = KVTabFileLoader::findPlayableTrack (*song);
+        auto& beat = song->tracks[(size_t) t].measures.front().beats.front();
+        beat.effect.tremoloBar = true;
+        beat.effect.tremoloBarPoints = { { 0, c.value, false }, { 1200, c.value, false } };
+
+        std::set<int> wheels;
+        for (const auto& e : KVTabMidiExporter::render (*song, t, KVTabMidiExporter::Settings()))
+            if (e->message.isPitchWheel())
+                wheels.insert (e->message.getPitchWheelValue());
+        EXPECT_EQ (wheels, (std::set<int> { c.wheel, 8192 })) << c.value;
+    }
+}

@@ -89,10 +89,11 @@ protected:
     virtual bool loadPreset (const PresetInfo&) = 0;
 
     KVPresetManager& manager;
+    // Before the table: the table counts the shown rows while it is built.
+    std::vector<PresetInfo> shown;
     KVTableListBoxV1 table;
     int sortColumn = -1;
     bool sortForwards = true;
-    std::vector<PresetInfo> shown;
     std::vector<Column> columns;
     /** The bottom row of filters, laid out from x0. */
     juce::Rectangle<int> bottomRow() const;
