@@ -35,7 +35,7 @@ enum KVEQParamType
     preset, on or off) builds new filters on the calling thread and hands them
     over in a record: the audio thread runs old and new side by side for a
     warm-up, then crossfades. Frequency, Q and gain changes re-design the
-    running filter in place.
+    running filter in place; the display shows the new design at once.
 
     The parameter side edits its own view of the filters under the EQ mutex.
     The audio thread runs a copy of that view which only it writes: at the
