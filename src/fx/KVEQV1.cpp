@@ -6,25 +6,33 @@
 #include <mutex>
 
 //==============================================================================
-// Hand-over records. The audio thread runs them; only the parameter side
-// creates and deletes them, with the EQ mutex held.
+// Hand-over records. Only the parameter side creates and deletes them, with
+// the EQ mutex held; once the audio thread has taken one, only the audio
+// thread writes its running fields.
 
-struct KVEQV1::FilterSwitching
+struct KVEQV1::Record
+{
+    virtual ~Record() = default;
+    bool finished = false;                         // audio thread: ran to its end, now steady
+};
+
+struct KVEQV1::FilterSwitching : Record
 {
     int band = -1;
     SwitchableFilter* newSet = nullptr;
     SwitchableFilter* oldSet = nullptr;
     int warmUpPosition = 0;                        // -1 once the warm-up is over
     std::unique_ptr<SwitchableFilter> ownedNew, ownedOld;
+    std::vector<RBJFilter*> oldList;               // what an owned old chain runs
 };
 
-struct KVEQV1::FilterFadeIn
+struct KVEQV1::FilterFadeIn : Record
 {
     const std::vector<RBJFilter*>* list = nullptr;
     RBJFilter* single = nullptr;
 };
 
-struct KVEQV1::FilterFadeOut
+struct KVEQV1::FilterFadeOut : Record
 {
     int position = 0;
     std::vector<RBJFilter*> list;                  // the working filters before the band left
@@ -59,6 +67,8 @@ KVEQV1::KVEQV1()
     }
     workingFilters.reserve (numBands);
     workingBands.reserve (numBands);
+    view.working.reserve (numBands);
+    view.bands.reserve (numBands);
     bufferA.assign ((size_t) recordBufferSize, 0.0f);
     bufferB.assign ((size_t) recordBufferSize, 0.0f);
     setSampleRate (44100.0f);
@@ -68,10 +78,10 @@ KVEQV1::KVEQV1()
 KVEQV1::~KVEQV1() = default;
 
 //==============================================================================
-/** The parameter side's hold of the EQ mutex. What it logs meanwhile is
-    written once the mutex is free: the audio thread, which only tries the
-    mutex and passes a block unfiltered when it is taken, never finds the
-    filters held for a write to the console. */
+/** The parameter side's hold of the EQ mutex. Leaving the outermost hold
+    publishes the edit: the audio thread takes it at its next block start.
+    What the edit logs is written once the mutex is free, so that the audio
+    thread, which only tries the mutex, finds it held as briefly as possible. */
 class KVEQV1::EditLock
 {
 public:
@@ -87,6 +97,7 @@ public:
         juce::StringArray lines;
         if (--eq.editDepth == 0)
         {
+            ++eq.publishedSeq;
             eq.editOwner = nullptr;
             lines.swapWith (eq.heldLog);
         }
@@ -114,14 +125,15 @@ void KVEQV1::collectFinished()
     if (switchFinished.exchange (false))
         log ("switching finished, fst:" + juce::String (switchingState.load())
              + (finishedChannels.load() == 1 ? " in Mono mode" : " in Stereo mode"));
-    if (switchingState.load() != 0)
+    // The audio thread may still run what it took before the latest edit.
+    if (switchingState.load() != 0 || takenSeq.load() != publishedSeq)
         return;
     switchingRecord.reset();
     fadeInRecord.reset();
     fadeOutRecord.reset();
     retiredFilter.reset();
     retiredFilters.clear();
-    retiredList.clear();
+    retiredRecords.clear();
 }
 
 void KVEQV1::retire (std::unique_ptr<RBJFilter> filter)
@@ -130,14 +142,112 @@ void KVEQV1::retire (std::unique_ptr<RBJFilter> filter)
         retiredFilters.push_back (std::move (filter));
 }
 
+void KVEQV1::retireRecord (std::unique_ptr<Record> record)
+{
+    if (record != nullptr)
+        retiredRecords.push_back (std::move (record));
+}
+
+void KVEQV1::retireChain (std::unique_ptr<SwitchableFilters> chain)
+{
+    if (chain != nullptr)
+        retiredFilters.push_back (std::move (chain));
+}
+
 void KVEQV1::replaceSwitching (std::unique_ptr<FilterSwitching> record, int state)
 {
+    retireRecord (std::move (switchingRecord));
     switchingRecord = std::move (record);
+    recordSeq = publishedSeq + 1;
     switchingState.exchange (state);
 }
 
+bool KVEQV1::isRunning (const RBJFilter* filter) const
+{
+    return std::find (newFilters.begin(), newFilters.end(), filter) == newFilters.end();
+}
+
+KVEQV1::PendingDesign& KVEQV1::pendingFor (RBJFilter* filter)
+{
+    for (auto& p : pendingDesigns)
+        if (p.target == filter)
+            return p;
+    pendingDesigns.push_back ({});
+    pendingDesigns.back().target = filter;
+    return pendingDesigns.back();
+}
+
+const KVEQV1::PendingDesign* KVEQV1::findPending (const RBJFilter* filter) const
+{
+    for (const auto& p : pendingDesigns)
+        if (p.target == filter)
+            return &p;
+    return nullptr;
+}
+
+namespace
+{
+/** An empty Butterworth filter of the same kind as f, or null. */
+std::unique_ptr<MITFilter> sameKindAs (const RBJFilter& f)
+{
+    if (dynamic_cast<const LowPassFilter*> (&f) != nullptr)
+        return std::make_unique<LowPassFilter>();
+    if (dynamic_cast<const HighPassFilter*> (&f) != nullptr)
+        return std::make_unique<HighPassFilter>();
+    if (dynamic_cast<const BandPassFilter*> (&f) != nullptr)
+        return std::make_unique<BandPassFilter>();
+    return {};
+}
+} // namespace
+
+std::unique_ptr<RBJFilter> KVEQV1::pendingDesignCopy (const RBJFilter* filter) const
+{
+    const auto* pending = filter != nullptr ? findPending (filter) : nullptr;
+    if (pending == nullptr)
+        return {};
+    if (dynamic_cast<const BiquadFilter*> (filter) != nullptr)
+    {
+        auto copy = std::make_unique<BiquadFilter> (2);
+        copy->prepare (pending->biquadType, sampleRate, pending->frequency, pending->q, pending->gainDb);
+        return copy;
+    }
+    auto copy = sameKindAs (*filter);
+    if (copy != nullptr)
+        copy->getDesign()->setParams (pending->params);
+    return copy;
+}
+
+void KVEQV1::resetFilter (RBJFilter* filter)
+{
+    if (filter == nullptr)
+        return;
+    if (! isRunning (filter))
+        filter->reset();
+    else if (std::find (pendingResets.begin(), pendingResets.end(), filter) == pendingResets.end())
+        pendingResets.push_back (filter);
+}
+
+void KVEQV1::setButterworthParam (RBJFilter* filter, int paramId, double value)
+{
+    auto* mit = dynamic_cast<MITFilter*> (filter);
+    if (mit == nullptr || mit->getDesign() == nullptr)
+        return;
+    const int index = mit->getDesign()->findParamIndex (paramId);
+    if (index < 0)
+        return;
+    if (! isRunning (mit))
+    {
+        mit->setDesignParam (paramId, value);
+        return;
+    }
+    const auto* earlier = findPending (mit);
+    auto params = earlier != nullptr ? earlier->params : mit->getDesign()->getParams();
+    params[index] = value;
+    pendingFor (mit).params = params;
+}
+
 //==============================================================================
-std::unique_ptr<RBJFilter> KVEQV1::createFilter (int band) const
+std::unique_ptr<RBJFilter> KVEQV1::createFilter (int band)
 {
     const auto b = (size_t) band;
     if (type[b] == 4 || type[b] == 0)
@@ -148,14 +258,16 @@ std::unique_ptr<RBJFilter> KVEQV1::createFilter (int band) const
         else
             f = std::make_unique<HighPassFilter>();
         f->prepare (sampleRate, frequency[b], order[b], q[b]);
+        newFilters.push_back (f.get());
         return f;
     }
     auto f = std::make_unique<BiquadFilter> (2);
     f->prepare ((RBJFilterType) juce::jlimit (1, 3, type[b]), sampleRate, frequency[b], q[b], gain[b]);
+    newFilters.push_back (f.get());
     return f;
 }
 
-std::unique_ptr<RBJFilter> KVEQV1::createSoloFilter (int band) const
+std::unique_ptr<RBJFilter> KVEQV1::createSoloFilter (int band)
 {
     const auto b = (size_t) band;
     const float f = frequency[b];
@@ -166,6 +278,7 @@ std::unique_ptr<RBJFilter> KVEQV1::createSoloFilter (int band) const
         {
             auto lp = std::make_unique<LowPassFilter>();
             lp->prepare (sampleRate, f, 4, 1.0f);
+            newFilters.push_back (lp.get());
             return lp;
         }
         case 3:
@@ -173,6 +286,7 @@ std::unique_ptr<RBJFilter> KVEQV1::createSoloFilter (int band) const
         {
             auto hp = std::make_unique<HighPassFilter>();
             hp->prepare (sampleRate, f, 4, 1.0f);
+            newFilters.push_back (hp.get());
             return hp;
         }
         case 2:
@@ -182,6 +296,7 @@ std::unique_ptr<RBJFilter> KVEQV1::createSoloFilter (int band) const
             const float high = std::min (20000.0f, f * f / low);
             auto bp = std::make_unique<BandPassFilter>();
             bp->prepareBand (sampleRate, 4, (low + high) / 2.0f, high - low);
+            newFilters.push_back (bp.get());
             return bp;
         }
         default:
@@ -193,19 +308,32 @@ void KVEQV1::updateSoloFilterParameters (int band)
 {
     if (band != soloIndex || soloFilter == nullptr)
         return;
+    // A solo filter the audio thread runs is re-designed on a copy of its
+    // kind; the audio thread takes the copy's design.
+    std::unique_ptr<MITFilter> copy;
+    RBJFilter* target = soloFilter.get();
+    if (isRunning (target))
+    {
+        copy = sameKindAs (*target);
+        if (copy == nullptr)
+            return;
+        target = copy.get();
+    }
     const auto b = (size_t) band;
     const float f = frequency[b];
-    if (auto* bp = dynamic_cast<BandPassFilter*> (soloFilter.get()))
+    if (auto* bp = dynamic_cast<BandPassFilter*> (target))
     {
         const float width = f / q[b];
         const float low = (std::sqrt (4.0f * f * f + width * width) - width) / 2.0f;
         const float high = std::min (20000.0f, f * f / low);
         bp->prepareBand (sampleRate, 6, (low + high) / 2.0f, high - low);
     }
-    else if (auto* lh = dynamic_cast<LHPassFilter*> (soloFilter.get()))
+    else if (auto* lh = dynamic_cast<LHPassFilter*> (target))
     {
         lh->prepare (sampleRate, f, 6, 1.0f);
     }
+    if (copy != nullptr)
+        pendingFor (soloFilter.get()).params = copy->getDesign()->getParams();
 }
 
 void KVEQV1::doUpdateWorkingFiltersList_()
@@ -290,20 +418,20 @@ void KVEQV1::init()
     collectFinished();
 
     // What was heard fades out: the working filters, or the solo filter.
+    auto record = std::make_unique<FilterSwitching>();
     const bool wasSoloed = soloIndex >= 0;
-    retiredList.clear();
     for (auto& slot : bandFilters)
     {
         const bool working = std::find (workingFilters.begin(), workingFilters.end(), slot.get()) != workingFilters.end();
         if (working && ! wasSoloed)
-            retiredList.push_back (slot.get());
+            record->oldList.push_back (slot.get());
         retire (std::move (slot));   // kept until no record can read it
     }
     if (wasSoloed)
     {
         soloIndex = -1;
         if (soloFilter != nullptr)
-            retiredList.push_back (soloFilter.get());
+            record->oldList.push_back (soloFilter.get());
         retire (std::move (soloFilter));
     }
 
@@ -311,9 +439,8 @@ void KVEQV1::init()
         bandFilters[(size_t) b] = createFilter (b);
     doUpdateWorkingFiltersList_();
 
-    auto record = std::make_unique<FilterSwitching>();
-    record->ownedNew = std::make_unique<SwitchableFilters> (&workingFilters);
-    record->ownedOld = std::make_unique<SwitchableFilters> (&retiredList);
+    record->ownedNew = std::make_unique<SwitchableFilters> (&view.working);
+    record->ownedOld = std::make_unique<SwitchableFilters> (&record->oldList);
     record->newSet = record->ownedNew.get();
     record->oldSet = record->ownedOld.get();
     replaceSwitching (std::move (record), wasSoloed ? 3 : 5);
@@ -333,25 +460,23 @@ void KVEQV1::setOn (bool on)
 
 void KVEQV1::startFadeOut()
 {
+    const EditLock lock (*this);
+    collectFinished();
+    auto record = std::make_unique<FilterSwitching>();
+    record->ownedNew = std::make_unique<SwitchableFilters> (&emptyList);
+    record->newSet = record->ownedNew.get();
+    if (soloIndex < 0 || soloFilter == nullptr)
     {
-        const EditLock lock (*this);
-        collectFinished();
-        auto record = std::make_unique<FilterSwitching>();
-        record->ownedNew = std::make_unique<SwitchableFilters> (&emptyList);
-        record->newSet = record->ownedNew.get();
-        if (soloIndex < 0 || soloFilter == nullptr)
-        {
-            record->ownedOld = std::make_unique<SwitchableFilters> (&workingFilters);
-            record->oldSet = record->ownedOld.get();
-            replaceSwitching (std::move (record), 5);
-            log ("fadeout, fst:5, from working filters to none");
-        }
-        else
-        {
-            record->oldSet = soloFilter.get();
-            replaceSwitching (std::move (record), 3);
-            log ("fadeout, fst:3, from solo filter to none");
-        }
+        record->ownedOld = std::make_unique<SwitchableFilters> (&view.working);
+        record->oldSet = record->ownedOld.get();
+        replaceSwitching (std::move (record), 5);
+        log ("fadeout, fst:5, from working filters to none");
+    }
+    else
+    {
+        record->oldSet = soloFilter.get();
+        replaceSwitching (std::move (record), 3);
+        log ("fadeout, fst:3, from solo filter to none");
     }
     fadingOut = true;
 }
@@ -361,19 +486,21 @@ void KVEQV1::fadeInWorkingInstances()
     const EditLock lock (*this);
     collectFinished();
     for (auto* f : workingFilters)
-        f->reset();
+        resetFilter (f);
     auto record = std::make_unique<FilterFadeIn>();
     if (soloIndex >= 0 && soloFilter != nullptr)
     {
-        soloFilter->reset();
+        resetFilter (soloFilter.get());
         record->single = soloFilter.get();
     }
     else
     {
-        record->list = &workingFilters;
+        record->list = &view.working;
     }
-    crossFade.position = 0;
+    pendingCrossfadeRestart = true;
+    retireRecord (std::move (fadeInRecord));
     fadeInRecord = std::move (record);
+    recordSeq = publishedSeq + 1;
     switchingState.exchange (7);
 }
 
@@ -388,8 +515,10 @@ void KVEQV1::fadeOutWorkingInstance (int band)
         return;
     record->position = (int) (found - workingBands.begin());
     doUpdateWorkingFiltersList_();
-    crossFade.position = 0;
+    pendingCrossfadeRestart = true;
+    retireRecord (std::move (fadeOutRecord));
     fadeOutRecord = std::move (record);
+    recordSeq = publishedSeq + 1;
     switchingState.exchange (6);
     log ("fadeout, fst:6");
 }
@@ -405,7 +534,8 @@ void KVEQV1::setSoloInstanceIndex (int band)
         soloIndex = -1;
         if (soloFilter == nullptr)
             return;
-        workingSetChain = std::make_unique<SwitchableFilters> (&workingFilters);
+        retireChain (std::move (workingSetChain));
+        workingSetChain = std::make_unique<SwitchableFilters> (&view.working);
         auto record = std::make_unique<FilterSwitching>();
         record->newSet = workingSetChain.get();
         record->oldSet = soloFilter.get();
@@ -420,7 +550,8 @@ void KVEQV1::setSoloInstanceIndex (int band)
     juce::String line;
     if (soloIndex < 0)
     {
-        workingSetChain = std::make_unique<SwitchableFilters> (&workingFilters);
+        retireChain (std::move (workingSetChain));
+        workingSetChain = std::make_unique<SwitchableFilters> (&view.working);
         retire (std::move (soloFilter));
         soloFilter = createSoloFilter (band);
         record->oldSet = workingSetChain.get();
@@ -461,9 +592,20 @@ void KVEQV1::setSoloInstanceIndex (int band)
 
 void KVEQV1::prepareBiquad (int band)
 {
-    if (auto* biquad = dynamic_cast<BiquadFilter*> (bandFilters[(size_t) band].get()))
-        biquad->prepare ((RBJFilterType) type[(size_t) band], sampleRate, frequency[(size_t) band],
-                         q[(size_t) band], gain[(size_t) band]);
+    auto* biquad = dynamic_cast<BiquadFilter*> (bandFilters[(size_t) band].get());
+    if (biquad == nullptr)
+        return;
+    const auto b = (size_t) band;
+    if (! isRunning (biquad))
+    {
+        biquad->prepare ((RBJFilterType) type[b], sampleRate, frequency[b], q[b], gain[b]);
+        return;
+    }
+    auto& pending = pendingFor (biquad);
+    pending.biquadType = (RBJFilterType) type[b];
+    pending.frequency = frequency[b];
+    pending.q = q[b];
+    pending.gainDb = gain[b];
 }
 
 void KVEQV1::setParam (int band, KVEQParamType kind, float value)
@@ -503,8 +645,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
             const EditLock lock (*this);
             if (lowOrHighCut)
             {
-                if (auto* f = dynamic_cast<MITFilter*> (bandFilters[b].get()))
-                    f->setDesignParam (Dsp::idQ, value);
+                setButterworthParam (bandFilters[b].get(), Dsp::idQ, value);
                 return;
             }
             prepareBiquad (band);
@@ -549,10 +690,7 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
                 return;
             const EditLock lock (*this);
             if (lowOrHighCut)
-            {
-                if (auto* mit = dynamic_cast<MITFilter*> (bandFilters[b].get()))
-                    mit->setDesignParam (Dsp::idFrequency, f);
-            }
+                setButterworthParam (bandFilters[b].get(), Dsp::idFrequency, f);
             else
             {
                 prepareBiquad (band);
@@ -598,9 +736,9 @@ void KVEQV1::setParam (int band, KVEQParamType kind, float value)
                 bandFilters[b] = createFilter (band);
                 updateSoloFilter (band);
             }
-            else if (bandFilters[b] != nullptr)
+            else
             {
-                bandFilters[b]->reset();
+                resetFilter (bandFilters[b].get());
             }
             doUpdateWorkingFiltersList_();
             return;
@@ -633,7 +771,9 @@ void KVEQV1::getBandResponse (int band, const std::vector<float>& angularFreqs, 
         db.assign (angularFreqs.size(), 0.0f);
         return;
     }
-    bandFilters[(size_t) band]->calculateMagnitudeResponse (angularFreqs, db);
+    const RBJFilter* filter = bandFilters[(size_t) band].get();
+    const auto waiting = pendingDesignCopy (filter);
+    (waiting != nullptr ? waiting.get() : filter)->calculateMagnitudeResponse (angularFreqs, db);
 }
 
 float KVEQV1::getBandMagnitude (int band, float angularFreq)
@@ -641,10 +781,71 @@ float KVEQV1::getBandMagnitude (int band, float angularFreq)
     const std::lock_guard<FxRecursiveMutex> lock (eqMutex);
     if (band < 0 || band >= numBands || bandFilters[(size_t) band] == nullptr)
         return 1.0f;
-    return bandFilters[(size_t) band]->magnitudeResponse (angularFreq);
+    const RBJFilter* filter = bandFilters[(size_t) band].get();
+    const auto waiting = pendingDesignCopy (filter);
+    return (waiting != nullptr ? waiting.get() : filter)->magnitudeResponse (angularFreq);
 }
 
 //==============================================================================
+bool KVEQV1::takeChanges()
+{
+    bool fadeEnded = false;
+    if (view.recordFinished)
+    {
+        // Reported only when the parameter side still holds that record: a
+        // newer one replaced it otherwise, as if it had come first.
+        const int state = switchingState.load();
+        if (recordSeq == view.recordSeq && state == view.state)
+        {
+            if (state <= 6)
+                fadeEnded = fadingOut.exchange (false);
+            if (state <= 5)
+            {
+                finishedChannels = view.finishedChannels;
+                switchFinished = true;
+            }
+            switchingState.exchange (0);
+        }
+        view.recordFinished = false;
+        takeView();
+    }
+    else if (takenSeq.load() != publishedSeq)
+    {
+        takeView();
+    }
+    return fadeEnded && ! isOn.load();
+}
+
+void KVEQV1::takeView()
+{
+    for (const auto& p : pendingDesigns)
+    {
+        if (auto* biquad = dynamic_cast<BiquadFilter*> (p.target))
+            biquad->prepare (p.biquadType, sampleRate, p.frequency, p.q, p.gainDb);
+        else if (auto* mit = dynamic_cast<MITFilter*> (p.target))
+            mit->getDesign()->setParams (p.params);
+    }
+    pendingDesigns.clear();
+    for (auto* f : pendingResets)
+        f->reset();
+    pendingResets.clear();
+    if (pendingCrossfadeRestart)
+        crossFade.position = 0;
+    pendingCrossfadeRestart = false;
+
+    view.state = switchingState.load();
+    view.recordSeq = recordSeq;
+    view.switching = switchingRecord.get();
+    view.fadeIn = fadeInRecord.get();
+    view.fadeOut = fadeOutRecord.get();
+    view.working.assign (workingFilters.begin(), workingFilters.end());
+    view.bands.assign (workingBands.begin(), workingBands.end());
+    view.soloIndex = soloIndex;
+    view.soloFilter = soloFilter.get();
+    newFilters.clear();
+    takenSeq = publishedSeq;
+}
+
 void KVEQV1::crossfade (float* const* incoming, float* const* outgoing, int channels, int from, int n)
 {
     const int count = n - from;
@@ -664,23 +865,31 @@ void KVEQV1::crossfade (float* const* incoming, float* const* outgoing, int chan
     crossFade.processMono (inBlock, outBlock, count);
 }
 
+namespace
+{
+void runFilter (SwitchableFilter& f, int n, float* const* signal, int channels)
+{
+    if (channels == 2)
+        f.process (n, signal);
+    else
+        f.processMono (n, signal[0]);
+}
+} // namespace
+
 bool KVEQV1::runSwitching (juce::dsp::AudioBlock<float>& block, int n, int channels)
 {
-    auto& r = *switchingRecord;
-    float* buffers[2] = { bufferA.data(), bufferB.data() };
+    auto& r = *view.switching;
     float* signal[2] = { block.getChannelPointer (0), channels == 2 ? block.getChannelPointer (1) : nullptr };
+    if (r.finished)
+    {
+        runFilter (*r.newSet, n, signal, channels);   // the switch is over: the new set alone
+        return false;
+    }
+    float* buffers[2] = { bufferA.data(), bufferB.data() };
     for (int c = 0; c < channels; ++c)
         std::copy (signal[c], signal[c] + n, buffers[c]);
-    if (channels == 2)
-    {
-        r.newSet->process (n, buffers);
-        r.oldSet->process (n, signal);
-    }
-    else
-    {
-        r.newSet->processMono (n, buffers[0]);
-        r.oldSet->processMono (n, signal[0]);
-    }
+    runFilter (*r.newSet, n, buffers, channels);
+    runFilter (*r.oldSet, n, signal, channels);
 
     int from = 0;
     if (r.warmUpPosition >= 0)
@@ -695,40 +904,88 @@ bool KVEQV1::runSwitching (juce::dsp::AudioBlock<float>& block, int n, int chann
         r.warmUpPosition = -1;
     }
     crossfade (buffers, signal, channels, from, n);
-    return from < n && crossFade.position < 0;
+    r.finished = from < n && crossFade.position < 0;
+    return r.finished;
 }
 
 bool KVEQV1::runFadeOut (juce::dsp::AudioBlock<float>& block, int n, int channels)
 {
-    auto& r = *fadeOutRecord;
-    float* buffers[2] = { bufferA.data(), bufferB.data() };
+    auto& r = *view.fadeOut;
     float* signal[2] = { block.getChannelPointer (0), channels == 2 ? block.getChannelPointer (1) : nullptr };
     for (int i = 0; i < (int) r.list.size(); ++i)
         if (i != r.position)
-            channels == 2 ? r.list[(size_t) i]->process (n, signal) : r.list[(size_t) i]->processMono (n, signal[0]);
+            runFilter (*r.list[(size_t) i], n, signal, channels);
+    if (r.finished)
+        return false;   // the band has left
+    float* buffers[2] = { bufferA.data(), bufferB.data() };
     for (int c = 0; c < channels; ++c)
         std::copy (signal[c], signal[c] + n, buffers[c]);
-    auto* leaving = r.list[(size_t) r.position];
-    channels == 2 ? leaving->process (n, signal) : leaving->processMono (n, signal[0]);
+    runFilter (*r.list[(size_t) r.position], n, signal, channels);
     crossfade (buffers, signal, channels, 0, n);
-    return crossFade.position < 0;
+    r.finished = crossFade.position < 0;
+    return r.finished;
 }
 
 bool KVEQV1::runFadeIn (juce::dsp::AudioBlock<float>& block, int n, int channels)
 {
-    auto& r = *fadeInRecord;
-    float* buffers[2] = { bufferA.data(), bufferB.data() };
+    auto& r = *view.fadeIn;
     float* signal[2] = { block.getChannelPointer (0), channels == 2 ? block.getChannelPointer (1) : nullptr };
+    auto runAll = [&] (float* const* data)
+    {
+        if (r.single != nullptr)
+            runFilter (*r.single, n, data, channels);
+        else if (r.list != nullptr)
+            for (auto* f : *r.list)
+                runFilter (*f, n, data, channels);
+    };
+    if (r.finished)
+    {
+        runAll (signal);
+        return false;
+    }
+    float* buffers[2] = { bufferA.data(), bufferB.data() };
     for (int c = 0; c < channels; ++c)
         std::copy (signal[c], signal[c] + n, buffers[c]);
-    auto run = [&] (RBJFilter* f) { channels == 2 ? f->process (n, buffers) : f->processMono (n, buffers[0]); };
-    if (r.single != nullptr)
-        run (r.single);
-    else if (r.list != nullptr)
-        for (auto* f : *r.list)
-            run (f);
+    runAll (buffers);
     crossfade (buffers, signal, channels, 0, n);
-    return crossFade.position < 0;
+    r.finished = crossFade.position < 0;
+    return r.finished;
+}
+
+void KVEQV1::processView (juce::dsp::AudioBlock<float>& part, int n, int channels)
+{
+    float* signal[2] = { part.getChannelPointer (0), channels == 2 ? part.getChannelPointer (1) : nullptr };
+    bool finished = false;
+    const int state = view.state;
+    if (state == 0)
+    {
+        if (view.soloIndex >= 0 && view.soloFilter != nullptr)
+            runFilter (*view.soloFilter, n, signal, channels);
+        else
+            for (auto* f : view.working)
+                runFilter (*f, n, signal, channels);
+    }
+    else if (state >= 1 && state <= 5 && view.switching != nullptr)
+    {
+        if (state == 1)
+            for (size_t i = 0; i < view.working.size(); ++i)
+                if (view.bands[i] != view.switching->band)
+                    runFilter (*view.working[i], n, signal, channels);
+        finished = runSwitching (part, n, channels);
+    }
+    else if (state == 6 && view.fadeOut != nullptr)
+    {
+        finished = runFadeOut (part, n, channels);
+    }
+    else if (state == 7 && view.fadeIn != nullptr)
+    {
+        finished = runFadeIn (part, n, channels);
+    }
+    if (finished)
+    {
+        view.recordFinished = true;
+        view.finishedChannels = channels;
+    }
 }
 
 void KVEQV1::process (juce::dsp::AudioBlock<float>& block)
@@ -740,56 +997,35 @@ void KVEQV1::process (juce::dsp::AudioBlock<float>& block)
     const int total = (int) block.getNumSamples();
     if (channels > 0 && total > 0)
     {
-        std::unique_lock<FxRecursiveMutex> lock (eqMutex, std::try_to_lock);
-        if (lock.owns_lock())
+        // A build in progress holds the mutex: the view taken before runs on.
+        bool bypass = false;
+        {
+            std::unique_lock<FxRecursiveMutex> lock (eqMutex, std::try_to_lock);
+            if (lock.owns_lock())
+                bypass = takeChanges();
+        }
+        if (! bypass)
         {
             for (int start = 0; start < total; start += recordBufferSize)
             {
                 const int n = std::min (recordBufferSize, total - start);
                 auto part = block.getSubBlock ((size_t) start, (size_t) n);
-                float* signal[2] = { part.getChannelPointer (0), channels == 2 ? part.getChannelPointer (1) : nullptr };
-                const int state = switchingState.load();
-                bool finished = false;
-                if (state == 0)
-                {
-                    if (soloIndex >= 0 && soloFilter != nullptr)
-                        channels == 2 ? soloFilter->process (n, signal) : soloFilter->processMono (n, signal[0]);
-                    else
-                        for (auto* f : workingFilters)
-                            channels == 2 ? f->process (n, signal) : f->processMono (n, signal[0]);
-                }
-                else if (state >= 1 && state <= 5 && switchingRecord != nullptr)
-                {
-                    if (state == 1)
-                        for (size_t i = 0; i < workingFilters.size(); ++i)
-                            if (workingBands[i] != switchingRecord->band)
-                                channels == 2 ? workingFilters[i]->process (n, signal) : workingFilters[i]->processMono (n, signal[0]);
-                    finished = runSwitching (part, n, channels);
-                    if (finished)
-                    {
-                        fadingOut = false;
-                        finishedChannels = channels;
-                        switchFinished = true;
-                    }
-                }
-                else if (state == 6 && fadeOutRecord != nullptr)
-                {
-                    finished = runFadeOut (part, n, channels);
-                    if (finished)
-                        fadingOut = false;
-                }
-                else if (state == 7 && fadeInRecord != nullptr)
-                {
-                    finished = runFadeIn (part, n, channels);
-                }
-                if (finished)
-                    switchingState.exchange (0);   // the parameter side frees the record
+                processView (part, n, channels);
             }
 
             const float g = makeupGain.load();
             if (g != 1.0f)
                 for (int c = 0; c < channels; ++c)
                     juce::FloatVectorOperations::multiply (block.getChannelPointer ((size_t) c), g, total);
+
+            // A record that ended is reported at once when the mutex is free,
+            // so that the end of a fade to off reaches the rack before its next block.
+            if (view.recordFinished)
+            {
+                std::unique_lock<FxRecursiveMutex> lock (eqMutex, std::try_to_lock);
+                if (lock.owns_lock())
+                    takeChanges();
+            }
         }
     }
 

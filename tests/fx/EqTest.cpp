@@ -1,7 +1,14 @@
 #include "fx/KVEQV1.h"
 
+#include "support/AllocationGate.h"
+
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <iostream>
+#include <sstream>
+#include <thread>
 
 namespace
 {
@@ -44,6 +51,42 @@ double peakDb (const std::vector<float>& v, int from, int to)
     for (int i = from; i < to; ++i)
         peak = std::max (peak, std::abs (v[(size_t) i]));
     return 20.0 * std::log10 (peak);
+}
+
+/** A 1000 Hz sine through the EQ block by block, its phase running on. */
+struct SineBlocks
+{
+    static constexpr int size = 256;
+    KVEQV1& eq;
+    long long frame = 0;
+    std::vector<float> left = std::vector<float> (size), right = std::vector<float> (size);
+
+    /** Runs one block; its peak level in dB. */
+    double next()
+    {
+        for (int i = 0; i < size; ++i)
+            left[(size_t) i] = right[(size_t) i] = (float) std::sin (twoPi * 1000.0 * (double) (frame + i) / 44100.0);
+        frame += size;
+        float* channels[2] = { left.data(), right.data() };
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) size);
+        eq.process (block);
+        return peakDb (left, 0, size);
+    }
+};
+
+/** Keeps the EQ's log lines out of a test's output while it lives. */
+struct QuietLog
+{
+    std::ostringstream sink;
+    std::streambuf* saved = std::cerr.rdbuf (sink.rdbuf());
+    ~QuietLog() { std::cerr.rdbuf (saved); }
+};
+
+double responseDb (KVEQV1& eq, int band, double hz)
+{
+    std::vector<float> db;
+    eq.getBandResponse (band, { (float) (twoPi * hz / 44100.0) }, db);
+    return db[0];
 }
 } // namespace
 
@@ -198,4 +241,124 @@ TEST (EqDisplay, GridAndBandResponses)
     eq.setParam (1, eqType, 4.0f);   // a high cut at 20 Hz is built at 50 Hz
     eq.getBandResponse (1, { (float) (20000.0 * twoPi / 44100.0) }, db);
     EXPECT_EQ (db[0], -100.0f);
+}
+
+TEST (EqHandOver, BlocksRunWhileABuildHoldsTheFiltersAreFilteredByTheSetBefore)
+{
+    KVEQV1 eq;
+    eq.setParam (0, eqGain, 12.0f);   // band 0: +12 dB at 1000 Hz
+    settle (eq);
+    SineBlocks sine { eq };
+    for (int i = 0; i < 8; ++i)
+        sine.next();
+
+    // A preset brings band 0 to +6 dB; its build is held halfway on another thread.
+    eq.initialized = false;
+    eq.setParam (0, eqGain, 6.0f);
+    eq.initialized = true;
+    std::thread builder ([&eq] { AllocationGate::closeForThisThread(); eq.init(); });
+    const bool held = AllocationGate::waitForStop (std::chrono::seconds (10));
+    for (int i = 0; held && i < 16; ++i)
+        EXPECT_NEAR (sine.next(), 12.0, 0.2) << "block " << i << " during the build";
+    AllocationGate::open();
+    builder.join();
+    ASSERT_TRUE (held) << "the build was not held";
+
+    // The finished build takes over through its warm-up and crossfade.
+    for (int i = 0; i < (KVEQV1::warmUpLength + 4410) / SineBlocks::size + 2; ++i)
+        sine.next();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (sine.next(), 6.0, 0.2) << "block " << i << " after the switch";
+    EXPECT_EQ (eq.getSwitchingState(), 0);
+}
+
+TEST (EqHandOver, InPlaceChangesFromAnotherThreadReachTheDisplayAtOnceAndTheSoundWithinBlocks)
+{
+    // Band 0 as a peak (+12 dB, then +3 dB) and as a high cut (4000 Hz, then 500 Hz):
+    // the level at 1000 Hz before and after the change.
+    struct Case { int type; KVEQParamType kind; float before, after; int blocksToSettle; };
+    const Case cases[] = {
+        { 2, eqGain, 12.0f, 3.0f, 1 },           // a cookbook band re-designs at once
+        { 4, eqFrequency, 4000.0f, 500.0f, 10 },  // a Butterworth band glides over 2048 samples
+    };
+    for (const auto& c : cases)
+    {
+        KVEQV1 expected;   // the same band built directly with the new value
+        expected.setParam (0, eqType, (float) c.type);
+        expected.setParam (0, c.kind, c.after);
+        const double newDb = responseDb (expected, 0, 1000.0);
+
+        KVEQV1 eq;
+        eq.setParam (0, eqType, (float) c.type);
+        eq.setParam (0, c.kind, c.before);
+        settle (eq);
+        SineBlocks sine { eq };
+        for (int i = 0; i < 8; ++i)
+            sine.next();
+        const double oldDb = sine.next();
+        ASSERT_GT (std::abs (oldDb - newDb), 3.0) << c.type;
+
+        std::thread ([&eq, &c] { eq.setParam (0, c.kind, c.after); }).join();
+        EXPECT_NEAR (responseDb (eq, 0, 1000.0), newDb, 0.01) << c.type << ": the display before any block";
+        for (int i = 0; i < c.blocksToSettle; ++i)
+            sine.next();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR (sine.next(), newDb, 0.2) << c.type << ": block " << i;
+        EXPECT_NEAR (responseDb (eq, 0, 1000.0), newDb, 0.01) << c.type << ": the display after";
+    }
+}
+
+TEST (EqHandOver, EditsOfEveryKindOnAnotherThreadWhileBlocksRun)
+{
+    // What the audio thread runs is never changed or freed under it: the
+    // output stays finite and bounded, and the EQ settles afterwards.
+    KVEQV1 eq;
+    settle (eq);
+    const QuietLog quiet;
+    std::atomic<bool> done { false };
+    std::atomic<int> blocks { 0 };
+    std::thread editor ([&eq, &done, &blocks]
+    {
+        std::vector<float> grid, db;
+        eq.calculateAngularFreqsInLog10 (64, grid);
+        for (int i = 0; i < 600 || blocks.load() < 400; ++i)
+        {
+            const int band = i % 4, round = i / 11;
+            switch (i % 11)
+            {
+                case 0: eq.setParam (band, eqType, (float) (round % 5)); break;
+                case 1: eq.setParam (band, eqFrequency, 200.0f + 37.0f * (float) (round % 50)); break;
+                case 2: eq.setParam (band, eqQ, 0.5f + 0.1f * (float) (round % 20)); break;
+                case 3: eq.setParam (band, eqGain, (float) (round % 25) - 12.0f); break;
+                case 4: eq.setParam (band, eqOrder, (float) (1 + round % 6)); break;
+                case 5: eq.setParam (band, eqActivated, (float) (round % 2)); break;
+                case 6: eq.setParam (band, eqEnabled, (float) ((round + 1) % 2)); break;
+                case 7: eq.setSoloInstanceIndex (round % 3 == 0 ? band : -1); break;
+                case 8: eq.setOn (round % 2 == 0); break;
+                case 9: eq.init(); break;
+                default: eq.getBandResponse (band, grid, db); break;
+            }
+        }
+        done = true;
+    });
+
+    std::vector<float> l (300), r (300);
+    float* channels[2] = { l.data(), r.data() };
+    long long frame = 0;
+    auto runBlock = [&]
+    {
+        for (size_t i = 0; i < l.size(); ++i, ++frame)
+            l[i] = r[i] = 0.5f * (float) std::sin (twoPi * 700.0 * (double) frame / 44100.0);
+        juce::dsp::AudioBlock<float> block (channels, 2, l.size());
+        eq.process (block);
+        ++blocks;
+        for (size_t i = 0; i < l.size(); ++i)
+            ASSERT_TRUE (std::isfinite (l[i]) && std::abs (l[i]) < 100.0f && l[i] == r[i]) << "frame " << frame;
+    };
+    while (! done.load())
+        runBlock();
+    editor.join();
+    for (int i = 0; i < 200 && eq.getSwitchingState() != 0; ++i)
+        runBlock();
+    EXPECT_EQ (eq.getSwitchingState(), 0);
 }

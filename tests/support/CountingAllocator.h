@@ -12,6 +12,8 @@
 // Replace all of new and delete or none: with only some replaced, memory from
 // the library's new reaches this delete (and free), which a checked build reports.
 
+#include "support/AllocationGate.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -79,6 +81,7 @@ void noteFree (void* p)
 
 void* allocate (std::size_t size)
 {
+    AllocationGate::pass();
     noteAllocation();
     if (void* p = rawAllocate (size == 0 ? 1 : size))
         return p;
