@@ -52,19 +52,21 @@ void KVPendingChanges::gatherWaiting()
 
 bool KVPendingChanges::take (int& key, float& value, bool& loading)
 {
+    // At most one gathering per call: other threads changing every waiting
+    // key again and again cannot hold the audio thread here.
+    bool gathered = false;
     for (;;)
     {
         if (batchNext == batchSize)
         {
-            if (isEmpty())
+            // The batch is walked: every post up to its limit was taken or
+            // overtaken by a newer change of its slot.
+            drainedUpTo.store (batchLimit, std::memory_order_release);
+            if (gathered || isEmpty())
                 return false;
             gatherWaiting();
-            if (batchSize == 0)
-            {
-                // Every post up to the limit was taken.
-                drainedUpTo.store (batchLimit, std::memory_order_release);
-                return false;
-            }
+            gathered = true;
+            continue;
         }
 
         const auto next = batch[(size_t) batchNext++];
