@@ -237,12 +237,10 @@ TEST (ProcessorAudioPath, ParameterChangesFromAnotherThreadWhileProcessing)
             reference.processor->setParameterFromAudio (i, valueFor (*list.getParam (i), rounds - 1));
 
     // The pedal values 445..456 are also written by the amplifier choice and
-    // the heads' drive knobs (their presets); which of those effects ran last
-    // depends on where each waited in the queue, so they are not compared.
-    auto writtenByOthers = [] (int i) { return i >= 445 && i <= 456; };
+    // the heads' knobs (their presets): the effects run in the order of the
+    // latest changes, so the values given last win there too.
     for (int i = 0; i < 468; ++i)
-        if (! writtenByOthers (i))
-            EXPECT_FLOAT_EQ (list.getParameter (i), reference.processor->getParameterList().getParameter (i)) << "id " << i;
+        EXPECT_FLOAT_EQ (list.getParameter (i), reference.processor->getParameterList().getParameter (i)) << "id " << i;
     EXPECT_EQ (fixture.processor->getInstrument().masterTune, (int) list.getParameter (413));
     EXPECT_EQ (fixture.processor->getInstrument().cycleMode, (int) list.getParameter (317));
     EXPECT_EQ (fixture.processor->getInstrument().doubling, list.getParameter (9) > 0.5f);
