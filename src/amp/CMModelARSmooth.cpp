@@ -1,4 +1,8 @@
 #include "amp/CMModelARSmooth.h"
+#include "amp/FastDecibels.h"
+
+#include <algorithm>
+#include <cmath>
 
 CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release, float hz, bool, float)
     : CMModel (thresholdDb), detector (attack, release), lowpassHz (hz)
@@ -6,24 +10,27 @@ CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release
     lowpass.createLPF (44100.0f, hz, 1.0f, 2);
 }
 
-float CMModelARSmooth::shapeSample (float x, double& e, const LimiterTable& t) const
+void CMModelARSmooth::limit (int n, float* x, double& envelope, const LimiterTable& t) const
 {
-    e = detector.follow (e, std::abs ((double) x));
-    if (e >= 1.0)
-        return (float) (x * (t.clipLevel / e));
-    if (e > minValue_ && t.valid)
+    // The envelope and the table's numbers stay in locals for the whole run.
+    const LimiterTable::Lookup lookup (t.table);
+    const bool shaped = t.valid;
+    const double clipLevel = t.clipLevel;
+    double e = envelope;
+    for (int i = 0; i < n; ++i)
     {
-        const double level = std::max (-100.0, 20.0 * std::log10 (e));
-        return (float) (x * t.gainAt (level));
+        e = detector.follow (e, std::abs ((double) x[i]));
+        if (e >= 1.0)
+            x[i] = (float) (x[i] * (clipLevel / e));
+        else if (e > minValue_ && shaped)
+            x[i] = (float) (x[i] * lookup.gainAt (std::max (-100.0, FastDecibels::fromGain (e))));
     }
-    return x;
+    envelope = e;
 }
 
 void CMModelARSmooth::process (int n, float* x)
 {
-    const auto& t = tables.acquire();
-    for (int i = 0; i < n; ++i)
-        x[i] = shapeSample (x[i], detector.envelope[0], t);
+    limit (n, x, detector.envelope[0], tables.acquire());
     if (lowpassEnabled)
         lowpass.getFilter()->processMono (n, x);
 }
@@ -32,8 +39,7 @@ void CMModelARSmooth::process (int n, float* const* ch)
 {
     const auto& t = tables.acquire();
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-            ch[c][i] = shapeSample (ch[c][i], detector.envelope[c], t);
+        limit (n, ch[c], detector.envelope[c], t);
     if (lowpassEnabled)
         lowpass.getFilter()->process (n, ch);
 }
