@@ -1,7 +1,6 @@
 #include "amp/CMModelARSmooth.h"
 #include "amp/FastDecibels.h"
 
-#include <algorithm>
 #include <cmath>
 
 CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release, float hz, bool, float)
@@ -12,18 +11,20 @@ CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release
 
 void CMModelARSmooth::limit (int n, float* x, double& envelope, const LimiterTable& t) const
 {
-    // The envelope and the table's numbers stay in locals for the whole run.
+    // The envelope, the follower's coefficients and the table's numbers stay
+    // in locals for the whole run.
+    const auto follower = detector.step();
     const LimiterTable::Lookup lookup (t.table);
     const bool shaped = t.valid;
     const double clipLevel = t.clipLevel;
     double e = envelope;
     for (int i = 0; i < n; ++i)
     {
-        e = detector.follow (e, std::abs ((double) x[i]));
+        e = follower.follow (e, std::abs ((double) x[i]));
         if (e >= 1.0)
             x[i] = (float) (x[i] * (clipLevel / e));
-        else if (e > minValue_ && shaped)
-            x[i] = (float) (x[i] * lookup.gainAt (std::max (-100.0, FastDecibels::fromGain (e))));
+        else if (e > minValue_ && shaped)   // above -60 dB: inside the table
+            x[i] = (float) (x[i] * lookup.gainAt (FastDecibels::fromGain (e)));
     }
     envelope = e;
 }
