@@ -15,16 +15,28 @@ void CMModelARSmooth::limit (int n, float* x, double& envelope, const LimiterTab
     // in locals for the whole run.
     const auto follower = detector.step();
     const LimiterTable::Lookup lookup (t.table);
-    const bool shaped = t.valid;
     const double clipLevel = t.clipLevel;
     double e = envelope;
-    for (int i = 0; i < n; ++i)
+    if (! t.valid)
     {
-        e = follower.follow (e, std::abs ((double) x[i]));
-        if (e >= 1.0)
-            x[i] = (float) (x[i] * (clipLevel / e));
-        else if (e > minValue_ && shaped)   // above -60 dB: inside the table
-            x[i] = (float) (x[i] * lookup.gainAt (FastDecibels::fromGain (e)));
+        // No table yet: only full scale is limited.
+        for (int i = 0; i < n; ++i)
+        {
+            e = follower.follow (e, std::abs ((double) x[i]));
+            if (e >= 1.0)
+                x[i] = (float) (x[i] * (clipLevel / e));
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            e = follower.follow (e, std::abs ((double) x[i]));
+            if (e >= 1.0)
+                x[i] = (float) (x[i] * (clipLevel / e));
+            else if (e > minValue_)   // above -60 dB: inside the table
+                x[i] = (float) (x[i] * lookup.gainAt (FastDecibels::fromGain (e)));
+        }
     }
     envelope = e;
 }

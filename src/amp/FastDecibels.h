@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
-/** 20 log10(x) of a positive normal double, within about 2e-14 dB of the
-    library logarithm at a fraction of its cost: the envelope limiters take
-    one per oversampled sample and channel. The binary exponent comes exactly
-    from the bits; the mantissa, folded into [1/sqrt 2, sqrt 2), goes through
-    the atanh series ln m = 2 (s + s^3/3 + ... ) with s = (m - 1)/(m + 1),
-    |s| <= 0.1716, cut after s^17 (the first term left out is below 4e-16). */
+/** 20 log10(x) of a positive normal double, within 4e-12 dB of the library
+    logarithm at a fraction of its cost: the envelope limiters take one per
+    oversampled sample and channel, and look it up in tables of 0.02 dB steps
+    (a gain off by 5e-13 of itself, far below a float's resolution). The
+    binary exponent comes exactly from the bits; the mantissa, folded into
+    [1/sqrt 2, sqrt 2), goes through the atanh series
+    ln m = 2 (s + s^3/3 + ... ) with s = (m - 1)/(m + 1), |s| <= 0.1716, cut
+    after s^13 (the first term left out is below 4.5e-13). */
 struct FastDecibels
 {
     static double fromGain (double x)
@@ -29,8 +31,8 @@ struct FastDecibels
 
         const double s = (m - 1.0) / (m + 1.0);
         const double s2 = s * s;
-        const double series = 2.0 / 13.0 + s2 * (2.0 / 15.0 + s2 * (2.0 / 17.0));
-        const double lnM = s * (2.0 + s2 * (2.0 / 3.0 + s2 * (2.0 / 5.0 + s2 * (2.0 / 7.0 + s2 * (2.0 / 9.0 + s2 * (2.0 / 11.0 + s2 * series))))));
+        const double series = 2.0 / 9.0 + s2 * (2.0 / 11.0 + s2 * (2.0 / 13.0));
+        const double lnM = s * (2.0 + s2 * (2.0 / 3.0 + s2 * (2.0 / 5.0 + s2 * (2.0 / 7.0 + s2 * series))));
         return (double) exponent * decibelsPerOctave + lnM * decibelsPerNeper;
     }
 

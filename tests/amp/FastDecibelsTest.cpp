@@ -13,9 +13,9 @@ namespace
 {
     double libraryDecibels (double x) { return 20.0 * std::log10 (x); }
 
-    // The error allowed: far below the limiter table's 0.02 dB step, at the
-    // rounding of the level itself.
-    double tolerance (double x) { return 1e-13 + 1e-15 * std::abs (libraryDecibels (x)); }
+    // The error allowed: a gain off by 5e-13 of itself in the limiter's
+    // table, far below a float's resolution, plus the rounding of the level.
+    double tolerance (double x) { return 4e-12 + 1e-15 * std::abs (libraryDecibels (x)); }
 }
 
 TEST (FastDecibels, MatchesTheLibraryLogarithm)
