@@ -15,13 +15,21 @@ struct AmpPeakDetector
         releaseCoefficient = 1.0 - std::exp (-2200.0 / ((double) releaseTime * fs));
     }
 
-    /** A level equal to the envelope holds it: with a strict comparison a
-        steady signal that the envelope has reached would fall into the
-        release every other sample and buzz at half the sample rate. */
-    double follow (double e, double a) const
+    /** The coefficients as one step of the follower uses them, copied out
+        for a loop over samples. A level equal to the envelope holds it: with
+        a strict comparison a steady signal that the envelope has reached
+        would fall into the release every other sample and buzz at half the
+        sample rate. */
+    struct Step
     {
-        return a >= e ? e * (1.0 - attackCoefficient) + a * attackCoefficient : e * (1.0 - releaseCoefficient);
-    }
+        double attack, keepOnAttack, keepOnRelease;
+
+        double follow (double e, double a) const { return a >= e ? e * keepOnAttack + a * attack : e * keepOnRelease; }
+    };
+
+    Step step() const { return { attackCoefficient, 1.0 - attackCoefficient, 1.0 - releaseCoefficient }; }
+
+    double follow (double e, double a) const { return step().follow (e, a); }
 
     void reset() { envelope[0] = envelope[1] = 0.0; }
 

@@ -1,4 +1,7 @@
 #include "amp/CMModelARSmooth.h"
+#include "amp/FastDecibels.h"
+
+#include <cmath>
 
 CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release, float hz, bool, float)
     : CMModel (thresholdDb), detector (attack, release), lowpassHz (hz)
@@ -6,24 +9,41 @@ CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release
     lowpass.createLPF (44100.0f, hz, 1.0f, 2);
 }
 
-float CMModelARSmooth::shapeSample (float x, double& e, const LimiterTable& t) const
+void CMModelARSmooth::limit (int n, float* x, double& envelope, const LimiterTable& t) const
 {
-    e = detector.follow (e, std::abs ((double) x));
-    if (e >= 1.0)
-        return (float) (x * (t.clipLevel / e));
-    if (e > minValue_ && t.valid)
+    // The envelope, the follower's coefficients and the table's numbers stay
+    // in locals for the whole run.
+    const auto follower = detector.step();
+    const LimiterTable::Lookup lookup (t.table);
+    const double clipLevel = t.clipLevel;
+    double e = envelope;
+    if (! t.valid)
     {
-        const double level = std::max (-100.0, 20.0 * std::log10 (e));
-        return (float) (x * t.gainAt (level));
+        // No table yet: only full scale is limited.
+        for (int i = 0; i < n; ++i)
+        {
+            e = follower.follow (e, std::abs ((double) x[i]));
+            if (e >= 1.0)
+                x[i] = (float) (x[i] * (clipLevel / e));
+        }
     }
-    return x;
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            e = follower.follow (e, std::abs ((double) x[i]));
+            if (e >= 1.0)
+                x[i] = (float) (x[i] * (clipLevel / e));
+            else if (e > minValue_)   // above -60 dB: inside the table
+                x[i] = (float) (x[i] * lookup.gainAt (FastDecibels::fromGain (e)));
+        }
+    }
+    envelope = e;
 }
 
 void CMModelARSmooth::process (int n, float* x)
 {
-    const auto& t = tables.acquire();
-    for (int i = 0; i < n; ++i)
-        x[i] = shapeSample (x[i], detector.envelope[0], t);
+    limit (n, x, detector.envelope[0], tables.acquire());
     if (lowpassEnabled)
         lowpass.getFilter()->processMono (n, x);
 }
@@ -32,8 +52,7 @@ void CMModelARSmooth::process (int n, float* const* ch)
 {
     const auto& t = tables.acquire();
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-            ch[c][i] = shapeSample (ch[c][i], detector.envelope[c], t);
+        limit (n, ch[c], detector.envelope[c], t);
     if (lowpassEnabled)
         lowpass.getFilter()->process (n, ch);
 }

@@ -21,7 +21,8 @@ public:
     KVAmpFilter& getLowpass() { return lowpass; }
 
 private:
-    float shapeSample (float x, double& e, const LimiterTable& t) const;
+    /** Follows the envelope of one channel and limits it in place. */
+    void limit (int numSamples, float* samples, double& envelope, const LimiterTable& t) const;
 
     AmpPeakDetector detector;
     bool lowpassEnabled = true;

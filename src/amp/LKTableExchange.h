@@ -13,17 +13,35 @@ struct LimiterTable
     bool active = false;
     bool valid = false;   // false until a table was made
 
-    /** Gain at a level in dB above the table's start, linearly interpolated. */
-    double gainAt (double levelDb) const
+    /** The table's numbers copied out for a loop over samples: held in
+        locals, they are not read again after every store the loop makes. */
+    struct Lookup
     {
-        const auto& v = table.values;
-        const int last = (int) v.size() - 1;
-        const int i = (int) std::floor ((levelDb - table.start) * table.invStep);
-        if (i >= last)
-            return v[(size_t) last];
-        const double xi = table.start + i * table.step;
-        return table.invStep * ((levelDb - xi) * v[(size_t) i + 1] + (xi + table.step - levelDb) * v[(size_t) i]);
-    }
+        explicit Lookup (const LKTable& t)
+            : values (t.values.data()), last ((int) t.values.size() - 1), start (t.start), step (t.step), invStep (t.invStep)
+        {
+        }
+
+        /** Gain at a level in dB above the table's start, linearly interpolated. */
+        double gainAt (double levelDb) const
+        {
+            const double position = (levelDb - start) * invStep;
+            int i = (int) position;   // the floor, without the library call
+            if ((double) i > position)
+                --i;
+            if (i >= last)
+                return values[last];
+            const double xi = start + i * step;
+            return invStep * ((levelDb - xi) * values[i + 1] + (xi + step - levelDb) * values[i]);
+        }
+
+        const double* values;
+        int last;
+        double start, step, invStep;
+    };
+
+    /** Gain at a level in dB above the table's start, linearly interpolated. */
+    double gainAt (double levelDb) const { return Lookup (table).gainAt (levelDb); }
 };
 
 /** Hands new tables from the thread that changes the curve to the audio

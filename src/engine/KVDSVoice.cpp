@@ -70,9 +70,8 @@ bool KVDSVoice::prepare (KVSample* newSample, VoiceConfig& newConfig, KVEnvelope
         readPosition.store (sample->preloadEnd);
         readEnd.store (heldFrames);
         currentBlock = config.startBlock;
-        const auto floats = (size_t) bufferFrames * (size_t) std::max (1, sample->reader.channels);
-        std::fill_n (buffers[0].get(), std::min (floats, bufferFloats), 0.0f);
-        std::fill_n (buffers[1].get(), std::min (floats, bufferFloats), 0.0f);
+        // The stream buffers are not cleared: nothing reads one before its
+        // requested fill has landed, and a fill writes every frame.
 
         if (head == 2)
             sample->headState = 3;
@@ -501,11 +500,16 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen, 
     const int ch = std::max (1, std::min (bufferChannels, s->reader.channels));
     const int headStateAtStart = s->headState;
 
-    // One read buffer for the disk thread, shared by every voice it fills.
-    thread_local std::vector<float> scratch;
-    scratch.assign (bufferFloats, 0.0f);
-    const uint64_t next = s->reader.readFrames (scratch.data(), r, (uint64_t) bufferFrames, info.useLoop,
-                                                info.loopStartPos, info.loopEndPos, true);
+    // The read goes straight into the buffer: the audio thread reads it only
+    // once this fill is counted as served, and the disk thread is the only
+    // writer. It writes every frame that lies in the take (silence where the
+    // file cannot be read) and, wrapping at a loop's end, all of them; frames
+    // past the take's end are silence.
+    const auto frames = (uint64_t) bufferFrames;
+    float* const dest = buffers[b].get();
+    const uint64_t inTake = r < s->reader.numFrames ? std::min (frames, s->reader.numFrames - r) : 0;
+    std::fill (dest + inTake * (uint64_t) ch, dest + frames * (uint64_t) ch, 0.0f);
+    const uint64_t next = s->reader.readFrames (dest, r, frames, info.useLoop, info.loopStartPos, info.loopEndPos, true);
     const bool failed = next == r && (int64_t) r < info.endSamplePos;
 
     float tail[4] = {};
@@ -516,7 +520,6 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen, 
     if (gen != generation)
         return next;   // the note ended or another started: this read is not its
 
-    std::copy (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch), buffers[b].get());
     std::copy (std::begin (tail), std::end (tail), lookAhead[b]);
     servedFill[b].store (request, std::memory_order_release);   // before readEnd: a frame seen read is there
     readPosition.store (next);
@@ -529,7 +532,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen, 
     // later notes start from memory.
     if (headStateAtStart == 1 && s->headBuffer.empty() && s->preloadEnd == 0 && ! failed)
     {
-        s->headBuffer.assign (scratch.begin(), scratch.begin() + (ptrdiff_t) ((size_t) bufferFrames * (size_t) ch));
+        s->headBuffer.assign (dest, dest + frames * (uint64_t) ch);
         std::copy (std::begin (tail), std::end (tail), s->headTail);   // the frames after it, for interpolation
         s->bufferFrames = bufferFrames;
         s->preloadEnd = next;

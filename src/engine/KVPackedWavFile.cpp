@@ -136,29 +136,35 @@ bool KVPackedWavFile::readHeader (uint64_t offset, uint64_t cueOffset)
 uint64_t KVPackedWavFile::readPlain (float* dest, uint64_t start, uint64_t count)
 {
     if (dbFile == nullptr || dbFile->fd < 0 || bytesPerFrame <= 0)
+    {
+        std::fill (dest, dest + count * static_cast<uint64_t> (channels), 0.0f);
         return 0;
+    }
 
     auto& buffers = scratch();
-    uint64_t framesDone = 0;
+    uint64_t framesDone = 0, framesWritten = 0;
     while (framesDone < count)
     {
         const auto chunk = std::min<uint64_t> (count - framesDone, static_cast<uint64_t> (maxChunkFrames));
         const size_t chunkBytes = static_cast<size_t> (chunk) * static_cast<size_t> (bytesPerFrame);
-        std::fill (buffers.bytes.begin(), buffers.bytes.begin() + static_cast<long> (chunkBytes), 0);
-
         const auto got = readAt (dbFile->fd, buffers.bytes.data(), chunkBytes,
                                  recordOffset + dataOffset + (start + framesDone) * static_cast<uint64_t> (bytesPerFrame));
         if (got < 0)
             break;
 
         // Samples of a short chunk that were not read convert as zeros.
+        if (static_cast<size_t> (got) < chunkBytes)
+            std::fill (buffers.bytes.begin() + static_cast<long> (got), buffers.bytes.begin() + static_cast<long> (chunkBytes), 0);
         const auto framesRead = static_cast<uint64_t> (got) / static_cast<uint64_t> (bytesPerFrame);
         convert (buffers.bytes.data(), dest + framesDone * static_cast<uint64_t> (channels),
                  static_cast<size_t> (chunk) * static_cast<size_t> (channels), is16Bit != 0);
+        framesWritten = framesDone + chunk;
         framesDone += framesRead;
         if (framesRead < chunk)
             break;
     }
+    // What could not be read is silence, whatever dest held before.
+    std::fill (dest + framesWritten * static_cast<uint64_t> (channels), dest + count * static_cast<uint64_t> (channels), 0.0f);
     return framesDone;
 }
 

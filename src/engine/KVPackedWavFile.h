@@ -25,7 +25,9 @@ public:
 
     /** Writes up to count frames of the take from frame start into dest and
         returns the frame position after them (after a wrap, a position after
-        loopStart). See the loop rules in the source. */
+        loopStart). Frames of the take the file cannot give are written as
+        silence; dest past the take's end is left as it is. See the loop
+        rules in the source. */
     uint64_t readFrames (float* dest, uint64_t start, uint64_t count, int useLoop,
                          int64_t loopStart, int64_t loopEnd, bool loopFlag);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace samplepool_test;
 
 namespace
@@ -132,6 +134,39 @@ TEST (PackedWavFile, ReadsAreCutAtTheTakeEnd)
 
     EXPECT_EQ (reader.readFrames (dest.data(), 1000, 10, 0, 0, 0, false), 1000u);
     EXPECT_EQ (reader.readFrames (dest.data(), 5000, 10, 0, 0, 0, false), 5000u);
+}
+
+TEST (PackedWavFile, FramesTheFileCannotGiveAreWrittenAsSilence)
+{
+    // Streams read straight into buffers that held other frames before: what
+    // a short or failed read leaves out must be silence, over several chunks.
+    const int64_t takeFrames = 300000;   // mono 16-bit: more than two chunks
+    const struct { int64_t fileFrames; bool closed; const char* what; } cases[] = {
+        { 200000, false, "file cut inside the second chunk" },
+        { 100000, false, "file cut inside the first chunk" },
+        { takeFrames, true, "file not open" },
+    };
+    for (const auto& c : cases)
+    {
+        auto reader = rampReader ("short.kvp", takeFrames);
+        const auto path = instrumentFolder().getChildFile ("short.kvp");
+        const auto headerBytes = (int64_t) (reader.recordOffset + reader.dataOffset);
+        std::filesystem::resize_file (path.getFullPathName().toStdString(), (uintmax_t) (headerBytes + 2 * c.fileFrames));
+        if (! c.closed)
+            reader.dbFile->open();
+
+        std::vector<float> dest ((size_t) takeFrames + 10, 42.0f);
+        reader.readFrames (dest.data(), 0, (uint64_t) takeFrames, 0, 0, 0, false);
+        const int64_t readable = c.closed ? 0 : c.fileFrames;
+        if (readable > 0)
+        {
+            EXPECT_FLOAT_EQ (dest[(size_t) readable - 1], frameValue (0, readable - 1)) << c.what;
+        }
+        for (int64_t i : { readable, (readable + takeFrames) / 2, takeFrames - 1 })
+            EXPECT_EQ (dest[(size_t) i], 0.0f) << c.what << ", frame " << i;
+        EXPECT_EQ (dest[(size_t) takeFrames], 42.0f) << c.what << ": written past the take";
+        reader.dbFile->close();
+    }
 }
 
 TEST (PackedWavFile, LoopWrapsWithACrossfadeAcrossTheLoopEnd)
