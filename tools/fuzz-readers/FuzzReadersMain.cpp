@@ -284,6 +284,7 @@ struct Reader
 {
     std::function<void (Bytes, size_t)> run;
     std::function<void (const juce::File&)> seed;
+    bool usesInstance = true;
 };
 
 const std::map<std::string, Reader>& readers()
@@ -300,9 +301,9 @@ const std::map<std::string, Reader>& readers()
               copySeeds (f, { "resources/factory/Default.griff", "tests/fixtures/presets/golden.griff",
                               "tests/fixtures/presets/older-form.griff" }); } } },
         { "midi", { runMidi, seedMidi } },
-        { "dbconfig", { runDBConfig, seedDBConfig } },
-        { "packed", { runPacked, seedPacked } },
-        { "tuning", { runTuning, seedTuning } },
+        { "dbconfig", { runDBConfig, seedDBConfig, false } },
+        { "packed", { runPacked, seedPacked, false } },
+        { "tuning", { runTuning, seedTuning, false } },
     };
     return table;
 }
@@ -332,6 +333,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         selected->seed (folder);
         std::exit (0);
     }
+    // Made here, not on the first input: building the instance takes seconds
+    // under the sanitizers, which the per-input time-out would count as a hang.
+    if (selected->usesInstance)
+        FuzzRig::get().processor();
     return 0;
 }
 
