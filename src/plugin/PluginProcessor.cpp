@@ -258,7 +258,7 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     followHostTransport (info, hasPosition);
     followTabWithHost (info);
 
-    keyboardState.processNextMidiBuffer (midi, 0, buffer.getNumSamples(), true);
+    keyboardState.processNextMidiBuffer (midi, 0);
     convertHostMidi (midi);
     render (buffer);
     instrument.endHostBlock();

@@ -1,16 +1,22 @@
+#include "plugin/KVMidiKeyboardState.h"
 #include "ui/KitTestSupport.h"
 #include "ui/pages/KNGMainPanel.h"
+#include "ui/pages/KVKeyboardMirror.h"
 #include "ui/pages/KVMidiKeyboardComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
 struct KeyboardFixture
 {
-    explicit KeyboardFixture (int s = 1) : skin (s)
+    explicit KeyboardFixture (int s = 1, juce::MidiKeyboardState* shown = nullptr) : skin (s)
     {
-        auto k = std::make_unique<KVMidiKeyboard> (state, &skin, &capoLogic, &KNGMainPanel::midiKeyRange_);
+        auto k = std::make_unique<KVMidiKeyboard> (shown != nullptr ? *shown : state, &skin, &capoLogic,
+                                                   &KNGMainPanel::midiKeyRange_);
         keyboard = k.get();
         viewport = std::make_unique<KVMidiKeyboardComponent> (std::move (k));
         viewport->setBounds (180, 153, 980, 133);
@@ -28,6 +34,26 @@ struct KeyboardFixture
     KVMidiKeyboard* keyboard = nullptr;
     std::unique_ptr<KVMidiKeyboardComponent> viewport;
 };
+
+/** The processor's keyboard state as the audio thread plays it. */
+void play (KVMidiKeyboardState& processor, std::initializer_list<juce::MidiMessage> messages)
+{
+    juce::MidiBuffer buffer;
+    for (const auto& m : messages)
+        buffer.addEvent (m, 0);
+    processor.processNextMidiBuffer (buffer, 0);
+}
+
+/** What the audio thread's next block takes from the on-screen keyboard. */
+std::vector<juce::MidiMessage> nextBlockKeys (KVMidiKeyboardState& processor)
+{
+    juce::MidiBuffer buffer;
+    processor.processNextMidiBuffer (buffer, 0);
+    std::vector<juce::MidiMessage> keys;
+    for (const auto m : buffer)
+        keys.push_back (m.getMessage());
+    return keys;
+}
 } // namespace
 
 TEST (Keyboard, KeyPositionsFollowTheSkin)
@@ -148,4 +174,107 @@ TEST (Keyboard, TooltipTablesNameTheKeySwitchesAndStrumKeys)
         EXPECT_EQ (strum[(size_t) (seq[i] - 24)], "Play SEQ " + juce::String (i + 1));
     EXPECT_EQ (strum[62 - 24], "Arpeggio-String 6");
     EXPECT_EQ (strum[80 - 24], "");
+}
+
+TEST (Keyboard, HostNotesLightTheKeysUntilTheHostReleasesThem)
+{
+    KVMidiKeyboardState processor;
+    KVKeyboardMirror mirror (processor);
+    KeyboardFixture f (1, &mirror.getState());
+    auto& shown = mirror.getState();
+
+    play (processor, { juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), juce::MidiMessage::noteOn (3, 52, (juce::uint8) 100) });
+    EXPECT_FALSE (shown.isNoteOn (1, 40)) << "the keys follow at the next look";
+    mirror.update();
+    EXPECT_TRUE (shown.isNoteOn (1, 40));
+    EXPECT_TRUE (shown.isNoteOn (3, 52));
+    EXPECT_TRUE (nextBlockKeys (processor).empty()) << "notes the host played are not played back to it";
+
+    play (processor, { juce::MidiMessage::noteOff (1, 40) });
+    mirror.update();
+    EXPECT_FALSE (shown.isNoteOn (1, 40));
+    EXPECT_TRUE (shown.isNoteOn (3, 52));
+}
+
+TEST (Keyboard, ClickedKeysLightAtOnceAndReachTheProcessor)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs an X display: only a keyboard on the desktop takes clicks";
+    KVMidiKeyboardState processor;
+    KVKeyboardMirror mirror (processor);
+    KeyboardFixture f (1, &mirror.getState());
+    auto& shown = mirror.getState();
+    f.viewport->addToDesktop (0);
+    f.viewport->setVisible (true);
+
+    juce::Point<float> at { -1.0f, 90.0f };
+    for (float x = 0.0f; x < (float) f.keyboard->getWidth() && at.x < 0.0f; x += 1.0f)
+        if (f.keyboard->getNoteAndVelocityAtPosition ({ x, at.y }).note == 45)
+            at.x = x + 5.0f;
+    ASSERT_EQ (f.keyboard->getNoteAndVelocityAtPosition (at).note, 45);
+
+    f.keyboard->mouseDown (kittest::mouse (*f.keyboard, at, juce::ModifierKeys::leftButtonModifier, at));
+    EXPECT_TRUE (shown.isNoteOn (1, 45)) << "a clicked key lights at once";
+    auto keys = nextBlockKeys (processor);
+    ASSERT_EQ (keys.size(), 1u);
+    EXPECT_TRUE (keys[0].isNoteOn());
+    EXPECT_EQ (keys[0].getNoteNumber(), 45);
+    EXPECT_EQ (keys[0].getChannel(), 1);
+    mirror.update();
+    EXPECT_TRUE (shown.isNoteOn (1, 45));
+    EXPECT_TRUE (nextBlockKeys (processor).empty()) << "the processor's own echo of the key is not sent again";
+
+    f.keyboard->mouseUp (kittest::mouse (*f.keyboard, at, {}, at));
+    EXPECT_FALSE (shown.isNoteOn (1, 45));
+    mirror.update();
+    EXPECT_FALSE (shown.isNoteOn (1, 45)) << "a released key stays dark while the processor has not played the release";
+    keys = nextBlockKeys (processor);
+    ASSERT_EQ (keys.size(), 1u);
+    EXPECT_TRUE (keys[0].isNoteOff());
+    EXPECT_EQ (keys[0].getNoteNumber(), 45);
+    mirror.update();
+    EXPECT_FALSE (shown.isNoteOn (1, 45));
+    f.viewport->removeFromDesktop();
+}
+
+TEST (Keyboard, ANewKeyboardShowsTheNotesAlreadySounding)
+{
+    KVMidiKeyboardState processor;
+    play (processor, { juce::MidiMessage::noteOn (2, 70, (juce::uint8) 100) });
+    KVKeyboardMirror mirror (processor);
+    EXPECT_TRUE (mirror.getState().isNoteOn (2, 70));
+    EXPECT_TRUE (nextBlockKeys (processor).empty());
+}
+
+TEST (Keyboard, KeyboardsComeAndGoWhileTheAudioThreadPlaysNotes)
+{
+    // The audio thread never reaches a keyboard: one built or taken apart
+    // while notes play is never called half-made (the thread checker sees it).
+    KVMidiKeyboardState processor;
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        for (int block = 0; ! stop; ++block)
+        {
+            const int note = 30 + block % 60;
+            play (processor, { juce::MidiMessage::noteOn (1 + block % 4, note, (juce::uint8) 100),
+                               juce::MidiMessage::noteOff (1 + (block + 2) % 4, note - 2) });
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 20; ++i)
+    {
+        KVKeyboardMirror mirror (processor);
+        KeyboardFixture f (1 + i % 3, &mirror.getState());
+        for (int look = 0; look < 5; ++look)
+            mirror.update();
+        f.useSkin (1 + (i + 1) % 3);
+    }
+    stop = true;
+    audio.join();
+
+    KVKeyboardMirror mirror (processor);
+    for (int note = 0; note < 128; ++note)
+        for (int channel = 1; channel <= 16; ++channel)
+            EXPECT_EQ (mirror.getState().isNoteOn (channel, note), processor.isNoteOn (channel, note)) << channel << " " << note;
 }

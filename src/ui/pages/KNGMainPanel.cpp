@@ -182,7 +182,8 @@ KNGMainPanel::KNGMainPanel (const juce::Image& bg, KVPluginExtAPI* plugin, KNGPa
         translatedSolo[i] = juce::translate (soloTips_[i], soloTips_[i]);
         translatedStrum[i] = i + 24 == 101 || i + 24 >= 104 ? juce::translate (strumTips_[i], strumTips_[i]) : strumTips_[i];
     }
-    auto keyboard = std::make_unique<KVMidiKeyboard> (api->getKeyboardState(), &list->keyboardSkin, &list->capoLogic,
+    keyboardMirror = std::make_unique<KVKeyboardMirror> (api->getKeyboardState());
+    auto keyboard = std::make_unique<KVMidiKeyboard> (keyboardMirror->getState(), &list->keyboardSkin, &list->capoLogic,
                                                       &midiKeyRange_);
     keyboardViewport = std::make_unique<KVMidiKeyboardComponent> (std::move (keyboard));
     useStrumTooltips (list->getParameter (strumModeId) > 0.5f);

@@ -7,6 +7,7 @@
 #include "ui/foundation/KVStateButton.h"
 #include "ui/foundation/KVTextSlider.h"
 #include "ui/pages/KVBender.h"
+#include "ui/pages/KVKeyboardMirror.h"
 #include "ui/pages/KVMidiKeyboardComponent.h"
 #include "ui/pages/KVPeakMeterV1.h"
 
@@ -69,6 +70,7 @@ public:
     juce::OwnedArray<KVKnob> gainFaders;
     juce::OwnedArray<KVTextSlider> gainReadouts;
     std::unique_ptr<KVBender> bendWheel;
+    std::unique_ptr<KVKeyboardMirror> keyboardMirror;   // outlives the keyboard, which shows its state
     std::unique_ptr<KVMidiKeyboardComponent> keyboardViewport;
     std::unique_ptr<KVPeakMeterV1> peakMeter;
     std::unique_ptr<KVStateButton> openStringSwitch, holdPedalSwitch, strokeNoiseSwitch;
