@@ -118,6 +118,12 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
     if (channels < 1 || total <= 0)
         return;
 
+    switch (fadeCommand.exchange (noFadeChange))
+    {
+        case startFade:  fadeOut.position = 0; break;
+        case cancelFade: fadeOut.position = -1; break;
+        default: break;
+    }
     if (engineResetRequested.exchange (false))
     {
         for (auto& engine : engines)
@@ -192,7 +198,7 @@ void KVReverbV1::setOn (bool on)
 
 void KVReverbV1::startFadeOut()
 {
-    fadeOut.position = 0;
+    fadeCommand = startFade;
 }
 
 void KVReverbV1::setBassOn (bool on)

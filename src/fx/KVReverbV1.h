@@ -50,7 +50,7 @@ public:
     void requestEngineReset()
     {
         engineResetRequested = true;
-        fadeOut.position = -1;
+        fadeCommand = cancelFade;
         silenced = false;
     }
     void setBassOn (bool on);
@@ -72,9 +72,14 @@ public:
     void reapplyCurrent();
 
     /** Whether the rack must run the reverb: on and not silenced, or fading. */
-    bool isRunning() const { return (reverbOn.load() && ! silenced.load()) || fadeOut.position >= 0; }
+    bool isRunning() const { return (reverbOn.load() && ! silenced.load()) || getFadePosition() >= 0; }
     bool isOn() const { return reverbOn.load(); }
-    int getFadePosition() const { return fadeOut.position; }
+    /** Audio thread: where the fade-out stands (0 once asked for, -1 idle). */
+    int getFadePosition() const
+    {
+        const int command = fadeCommand.load();
+        return command == startFade ? 0 : command == cancelFade ? -1 : fadeOut.position;
+    }
     float getOutputGain() const { return outputGain.load(); }
     int getPreDelaySamples() const { return preDelaySamples; }
     int getNumResponses() const { return (int) responses.size(); }
@@ -135,6 +140,10 @@ private:
     KVFadeOut fadeOut { FadeType::Decibel };
     std::atomic<bool> silenced { false };
     std::atomic<bool> engineResetRequested { false };
+    // The fade's position belongs to the audio thread; the parameter side
+    // only asks for a fade to start or stop, taken at the next block.
+    enum { noFadeChange, startFade, cancelFade };
+    std::atomic<int> fadeCommand { noFadeChange };
     std::atomic<int> loadedLeadFrames { 0 };
     ResponseInputs loadedInputs;       // what the last load was made from
     std::atomic<int> userResponseChanges { 0 };   // counts replacements of the user response (any thread)

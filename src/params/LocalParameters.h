@@ -285,7 +285,7 @@ private:
     juce::String tabPath;                                // guarded by tabPathLock
     juce::CriticalSection tabPathLock;
     KVPendingChanges pendingChanges;                     // any thread posts, the audio thread applies
-    std::array<float, numParameters> engineValues {};   // the value each parameter's effects last ran with
+    std::array<std::atomic<float>, numParameters> engineValues {};   // the value each parameter's effects last ran with (any thread)
     // The waiting change the audio thread applies now; store() asks on every
     // thread (a change of a parameter that touches no engine object runs where it is made).
     std::atomic<int> applyingPostedId { -1 };
