@@ -90,19 +90,23 @@ void HostEditor::runUntilClosed()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
-bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce::String& error)
+namespace
+{
+bool isOneColour (const juce::Image& image)
+{
+    const auto first = image.getPixelAt (0, 0);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != first)
+                return false;
+    return true;
+}
+} // namespace
+
+bool HostEditor::grab (juce::Image& image, juce::String& error) const
 {
     auto* content = window->getContentComponent();
     auto* peer = window->getPeer();
-    if (content == nullptr || peer == nullptr)
-    {
-        error = "the editor window did not open";
-        return false;
-    }
-    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) settleMilliseconds;
-    while (juce::Time::getMillisecondCounter() < until)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
     const auto area = peer->getComponent().getLocalArea (content, content->getLocalBounds());
     std::vector<std::uint32_t> pixels;
     std::string reason;
@@ -114,10 +118,40 @@ bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce:
         return false;
     }
     const auto left = juce::roundToInt ((float) area.getX() * scale), top = juce::roundToInt ((float) area.getY() * scale);
-    juce::Image image (juce::Image::RGB, w - left, h - top, false);
+    image = juce::Image (juce::Image::RGB, w - left, h - top, false);
     for (int y = top; y < h; ++y)
         for (int x = left; x < w; ++x)
             image.setPixelAt (x - left, y - top, juce::Colour (pixels[(size_t) y * (size_t) w + (size_t) x]));
+    return true;
+}
+
+bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce::String& error)
+{
+    if (window->getContentComponent() == nullptr || window->getPeer() == nullptr)
+    {
+        error = "the editor window did not open";
+        return false;
+    }
+    auto& messages = *juce::MessageManager::getInstance();
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) settleMilliseconds;
+    while (juce::Time::getMillisecondCounter() < until)
+        messages.runDispatchLoopUntil (20);
+
+    // On a busy machine the window may show only its background when the
+    // settling time is over: the editor's first paint has not reached it yet.
+    // Pending paints are forced and the picture taken again until it shows
+    // more than one colour, for at most a further 15 s.
+    juce::Image image;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 15000;
+    for (;;)
+    {
+        window->getPeer()->performAnyPendingRepaintsNow();
+        if (! grab (image, error))
+            return false;
+        if (! isOneColour (image) || juce::Time::getMillisecondCounter() >= giveUp)
+            break;
+        messages.runDispatchLoopUntil (100);
+    }
 
     file.deleteFile();
     juce::FileOutputStream stream (file);

@@ -26,5 +26,7 @@ public:
 private:
     class Window;
     explicit HostEditor (std::unique_ptr<Window> window);
+    /** What the window shows of the editor now. */
+    bool grab (juce::Image& image, juce::String& error) const;
     std::unique_ptr<Window> window;
 };
