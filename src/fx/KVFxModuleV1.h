@@ -46,6 +46,10 @@ public:
         reverb still fading out. */
     bool needsProcessing() const;
 
+    /** Audio thread, every block whether or not the rack runs: what the units
+        must take from other threads even while silent (a reverb response). */
+    void takeHandOvers() { reverb.takePendingResponse(); }
+
     /** One effects parameter (60..204) with its value already stored in the
         list. The calling thread: message or host thread. */
     void setParameter (int id, float value);

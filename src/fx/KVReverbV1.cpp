@@ -54,9 +54,16 @@ void KVReverbV1::setSampleRate (float rate)
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
     // No block runs while the unit is prepared: both engines get the response
     // and install it while they are prepared, so the first block after a
-    // preparation always renders it (the same output on every run).
+    // preparation always renders it (the same output on every run). A
+    // response handed over at the old rate is dropped.
+    {
+        const std::lock_guard<std::mutex> lock (handOverLock);
+        middleSlot = middleSlot.load() & 3;
+    }
+    loadEnginesDirectly = true;
     reload (false, true, true);
     loadIRToConvolver (type);
+    loadEnginesDirectly = false;
     for (auto& engine : engines)
         engine.prepare (spec);
     ready = true;
@@ -80,33 +87,62 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
     loadIRToConvolver (type);
 }
 
+juce::AudioBuffer<float> KVReverbV1::makeEngineResponse (int t, float& rate, int& lead)
+{
+    const std::lock_guard<std::mutex> lock (responseLock);
+    if (t < 0 || t >= (int) responses.size())
+        return {};
+    auto& r = *responses[(size_t) t];
+    // An empty response is never loaded: the engine keeps what it has.
+    if (r.getNumFrames() <= 0)
+        return {};
+    lead = std::min (r.preDelay, reservedLead);
+    rate = r.getResponseRate();
+    return r.copyProcessed (reservedLead - lead);
+}
+
 void KVReverbV1::loadIRToConvolver (int t)
 {
-    juce::AudioBuffer<float> view;
     float rate = 44100.0f;
     int lead = 0;
-    {
-        const std::lock_guard<std::mutex> lock (responseLock);
-        if (t < 0 || t >= (int) responses.size())
-            return;
-        auto& r = *responses[(size_t) t];
-        // An empty response is never loaded: the engine keeps what it has.
-        if (r.getNumFrames() <= 0)
-            return;
-        lead = std::min (r.preDelay, reservedLead);
-        view = r.copyProcessed (reservedLead - lead);
-        rate = r.getResponseRate();
-    }
-    if (view.getNumSamples() <= 0)
+    auto response = makeEngineResponse (t, rate, lead);
+    if (response.getNumSamples() <= 0)
         return;
-    const int idle = selector.load() == 1 ? 0 : 1;
-    engines[idle].loadImpulseResponse (std::move (view), rate, juce::dsp::Convolution::Stereo::yes,
-                                       juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
-    selector.exchange (1 - selector.load());
+    if (loadEnginesDirectly)
+        loadIdleEngine (std::move (response), rate);
+    else
+        handOver (std::move (response), rate);
     loadedLeadFrames = lead;
     if (t == type)
         loadedInputs = currentInputs();
     std::cerr << "load ir:" << t << ", predelay samples:" << lead << std::endl;
+}
+
+void KVReverbV1::loadIdleEngine (juce::AudioBuffer<float>&& response, float rate)
+{
+    const int idle = selector.load() == 1 ? 0 : 1;
+    engines[idle].loadImpulseResponse (std::move (response), rate, juce::dsp::Convolution::Stereo::yes,
+                                       juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+    selector = idle;
+}
+
+void KVReverbV1::handOver (juce::AudioBuffer<float>&& response, float rate)
+{
+    const std::lock_guard<std::mutex> lock (handOverLock);
+    auto& slot = responseSlots[(size_t) handingSlot];
+    slot.buffer = std::move (response);   // frees a response the audio thread never took
+    slot.rate = rate;
+    handingSlot = middleSlot.exchange (handingSlot | freshResponse) & 3;
+}
+
+void KVReverbV1::takePendingResponse()
+{
+    if ((middleSlot.load() & freshResponse) == 0)
+        return;
+    takenSlot = middleSlot.exchange (takenSlot) & 3;
+    auto& slot = responseSlots[(size_t) takenSlot];
+    if (slot.buffer.getNumSamples() > 0)
+        loadIdleEngine (std::move (slot.buffer), slot.rate);
 }
 
 void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
@@ -118,6 +154,7 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
     if (channels < 1 || total <= 0)
         return;
 
+    takePendingResponse();
     switch (fadeCommand.exchange (noFadeChange))
     {
         case startFade:  fadeOut.position = 0; break;

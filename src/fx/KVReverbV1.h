@@ -20,7 +20,11 @@
     fades the output over 0.1 s.
 
     Parameter changes run on the calling thread and do all response work
-    there; the audio thread only convolves, fades and meters. */
+    there; the audio thread only convolves, fades and meters. A convolution
+    engine must be given its responses on the thread that runs it, so a
+    finished response waits in a hand-over that the audio thread takes at the
+    start of its next block (only a preparation, when no block runs, loads
+    the engines directly). */
 class KVReverbV1
 {
 public:
@@ -36,11 +40,17 @@ public:
     void prepareToPlay (float rate, int maxBlock);
     void setSampleRate (float rate);
 
-    /** Loads the current copy of a response into the idle engine and switches. */
+    /** Makes the current copy of a response and hands it to the audio
+        thread, which loads it into the idle engine and switches. */
     void loadIRToConvolver (int type);
 
     /** Audio thread: one block of one or two channels from input to output. */
     void process (juce::dsp::ProcessContextNonReplacing<float>& context);
+
+    /** Audio thread, every block even while the reverb is silent: loads a
+        response handed over since the last block into the idle engine and
+        switches to it. Never allocates or waits. */
+    void takePendingResponse();
 
     // Parameter thread.
     void setOn (bool on);
@@ -122,6 +132,10 @@ private:
 
     void updateOutputGain();
     void reload (bool resetShelfFlags, bool sizing, bool shelving);
+    /** The copy of response t the engines are given; empty when there is none. */
+    juce::AudioBuffer<float> makeEngineResponse (int t, float& rate, int& lead);
+    void loadIdleEngine (juce::AudioBuffer<float>&& response, float rate);
+    void handOver (juce::AudioBuffer<float>&& response, float rate);
     /** After one shelf's gain changed: re-applies it to the current response and reloads. */
     void reshelve (bool lowChanged);
     void feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n);
@@ -146,6 +160,25 @@ private:
     std::atomic<int> fadeCommand { noFadeChange };
     std::atomic<int> loadedLeadFrames { 0 };
     ResponseInputs loadedInputs;       // what the last load was made from
+
+    // Responses on their way to the audio thread: three slots, one the
+    // handing thread fills, one the audio thread took last, and one between
+    // them; the exchange swaps the middle one with either side. A response
+    // not taken before the next one arrives is replaced (and freed) by the
+    // handing thread; the audio thread moves the buffer into the engine, so
+    // it frees nothing.
+    struct ResponseSlot
+    {
+        juce::AudioBuffer<float> buffer;
+        float rate = 44100.0f;
+    };
+    static constexpr int freshResponse = 4;   // flag beside the middle slot's index
+    std::array<ResponseSlot, 3> responseSlots;
+    std::atomic<int> middleSlot { 1 };
+    int handingSlot = 0;               // under handOverLock
+    int takenSlot = 2;                 // audio thread
+    std::mutex handOverLock;           // the threads that hand responses over; never the audio thread
+    bool loadEnginesDirectly = false;  // while preparing: no block runs
     std::atomic<int> userResponseChanges { 0 };   // counts replacements of the user response (any thread)
     int type = 2;
     int roomSize = 100;

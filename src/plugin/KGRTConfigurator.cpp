@@ -293,6 +293,8 @@ void KGRTConfigurator::configInstFX1 (float** channels, int numChannels, int num
     }
 
     // The rack runs while it is on, or while its EQ or reverb fades out.
+    if (fx != nullptr)
+        fx->takeHandOvers();
     if (fx == nullptr || numChannels != 2 || ! fx->needsProcessing())
         return;
     for (int start = 0; start < numFrames; start += KVFxModuleV1::blockSize)

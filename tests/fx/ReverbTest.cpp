@@ -4,6 +4,8 @@
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -264,4 +266,100 @@ TEST (ReverbSwitching, OffFadesOverATenthOfASecondThenStaysSilent)
     EXPECT_EQ (frames, 4410);
     EXPECT_LT (out.getMagnitude (0, 441), 1e-6f);   // the fade's last steps, near -180 dB
     EXPECT_FALSE (reverb.isRunning());
+}
+
+namespace
+{
+/** One block of a reverb from input to output. */
+void runBlock (KVReverbV1& reverb, juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& out)
+{
+    juce::dsp::AudioBlock<const float> inBlock (in);
+    juce::dsp::AudioBlock<float> outBlock (out);
+    juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
+    reverb.process (context);
+}
+
+/** The first frames the reverb answers an impulse with, from cleared engines. */
+std::vector<float> impulseAnswer (KVReverbV1& reverb, int blocks)
+{
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    in.clear();
+    reverb.requestEngineReset();
+    std::vector<float> answer;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == 0)
+            in.setSample (0, 0, 1.0f), in.setSample (1, 0, 1.0f);
+        runBlock (reverb, in, out);
+        in.clear();
+        answer.insert (answer.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
+    }
+    return answer;
+}
+
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float d = 0.0f;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
+} // namespace
+
+// A convolution engine takes responses only from the thread that runs it:
+// responses made while another thread plays reach the engines through the
+// playing thread, and the last setting made is the one that sounds.
+TEST (ReverbThreads, SettingsChangedWhileItPlaysEndOnTheLastOne)
+{
+    struct Setting { int type, size, preDelayMs; };
+    const Setting settings[] = { { 0, 60, 20 }, { 3, 140, 0 }, { 1, 100, 80 }, { 2, 40, 5 }, { 0, 200, 40 } };
+    const Setting last { 1, 80, 10 };
+
+    KVReverbV1 played, reference;
+    for (auto* reverb : { &played, &reference })
+    {
+        reverb->prepareToPlay (48000.0f, 512);
+        reverb->setOn (true);
+    }
+    reference.setType (last.type);
+    reference.setRoomSize (last.size);
+    reference.setPreDelayMs (last.preDelayMs);
+
+    std::atomic<bool> done { false };
+    std::thread changer ([&] {
+        for (int round = 0; round < 4; ++round)
+            for (const auto& s : settings)
+            {
+                played.setType (s.type);
+                played.setRoomSize (s.size);
+                played.setPreDelayMs (s.preDelayMs);
+            }
+        played.setType (last.type);
+        played.setRoomSize (last.size);
+        played.setPreDelayMs (last.preDelayMs);
+        done = true;
+    });
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    juce::Random random (7);
+    while (! done.load())
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                in.setSample (c, i, random.nextFloat() * 0.2f - 0.1f);
+        runBlock (played, in, out);
+        ASSERT_TRUE (std::isfinite (out.getMagnitude (0, 512)));
+    }
+    changer.join();
+    EXPECT_EQ (played.getLoadedLeadFrames(), reference.getLoadedLeadFrames());
+
+    // The engines build in the background: ask until both answer alike.
+    float difference = 1.0f;
+    for (int attempt = 0; attempt < 400 && difference > 1e-5f; ++attempt)
+    {
+        difference = largestDifference (impulseAnswer (played, 8), impulseAnswer (reference, 8));
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    EXPECT_LE (difference, 1e-5f);
+    const auto answer = impulseAnswer (reference, 8);
+    EXPECT_GT (*std::max_element (answer.begin(), answer.end()), 1e-4f);   // not two silent reverbs
 }
