@@ -42,8 +42,11 @@ KVGuitarAmpDouble::~KVGuitarAmpDouble()
 
 void KVGuitarAmpDouble::build (float rate)
 {
-    // The table workers and the old set point at the old channels: stop and
-    // drop them first.
+    // The table workers and the old set point at the old channels: let them
+    // finish and drop them first. The tables do not depend on the rate, so
+    // those already read serve the new stages.
+    if (tables != nullptr)
+        loadedTables = tables->finishAndTakeTables();
     tables.reset();
     children.clear();
     channelSet.reset();
@@ -96,7 +99,8 @@ void KVGuitarAmpDouble::startTables()
         }
     }
     tables = std::make_unique<TriodeTableCache>();
-    tables->start (std::move (jobs));
+    tables->start (std::move (jobs), std::move (loadedTables));
+    loadedTables.clear();
 }
 
 void KVGuitarAmpDouble::setSampleRate (float rate)

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<MesaDouble3CH::DualRectifierCh1> ch1;
     std::unique_ptr<SwitchableNodes> channelSet;
     std::unique_ptr<TriodeTableCache> tables;   // its workers hand tables to the channels' solvers
+    std::vector<std::unique_ptr<interpolator3d_node>> loadedTables;   // a rebuild's tables, from the cache before it
 
     std::array<std::array<std::atomic<float>, numKnobs>, 3> knobs;
     std::array<std::atomic<int>, 3> modes;

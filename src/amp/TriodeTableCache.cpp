@@ -32,19 +32,47 @@ TriodeTableCache::TriodeTableCache (juce::File f, bool computeMissing) : folder 
 TriodeTableCache::~TriodeTableCache()
 {
     cancel = true;
+    cancelComputing = true;
     for (auto& w : workers)
         if (w.joinable())
             w.join();
 }
 
-void TriodeTableCache::start (std::vector<Job> newJobs)
+void TriodeTableCache::start (std::vector<Job> newJobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded)
 {
     jobs = std::move (newJobs);
     statuses.assign (jobs.size(), "pending");
+    tables.resize (jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i)
         done.push_back (std::make_unique<std::atomic<bool>> (false));
     for (size_t i = 0; i < jobs.size(); ++i)
+    {
+        if (i < loaded.size() && loaded[i] != nullptr)
+        {
+            tables[i] = std::move (loaded[i]);
+            publish (i, "cached");
+            continue;
+        }
         workers.emplace_back ([this, i] { run (i); });
+    }
+}
+
+std::vector<std::unique_ptr<interpolator3d_node>> TriodeTableCache::finishAndTakeTables()
+{
+    cancelComputing = true;
+    for (auto& w : workers)
+        if (w.joinable())
+            w.join();
+    return std::move (tables);
+}
+
+void TriodeTableCache::publish (size_t index, const juce::String& status)
+{
+    for (auto* user : jobs[index].users)
+        user->publishTable (std::make_unique<interpolator3d_node> (*tables[index]));
+    statuses[index] = status;
+    done[index]->store (true);
+    ++finished;
 }
 
 bool TriodeTableCache::waitForAll (int timeoutMs) const
@@ -79,9 +107,15 @@ void TriodeTableCache::run (size_t index)
     // which reads every one of them anyway (a table is tens of megabytes).
     auto problem = TriodeTableFile::check (file, job.table.regions, false);
     interpolator3d_node root;
-    if (problem.isEmpty() && root.loadTable (file.getFullPathName()) != regions)
+    if (problem.isEmpty() && root.loadTable (file.getFullPathName(), &cancel) != regions)
         problem = "unreadable values";
     status = "cached";
+    if (cancel.load())
+    {
+        status = "cancelled";
+        finish();
+        return;
+    }
     if (problem.isNotEmpty() && ! compute)
     {
         status = "missing";
@@ -93,9 +127,9 @@ void TriodeTableCache::run (size_t index)
         // Missing, torn, foreign or damaged: compute it again with a solver of our own.
         file.deleteFile();
         triodecc_ip_solver solver (job.params, nullptr, job.circuit, job.table.fileName);
-        if (! solver.export_table (file.getFullPathName(), job.table.regions, &cancel))
+        if (! solver.export_table (file.getFullPathName(), job.table.regions, &cancelComputing))
         {
-            status = cancel.load() ? "cancelled" : "cannot write " + file.getFullPathName();
+            status = cancelComputing.load() ? "cancelled" : "cannot write " + file.getFullPathName();
             finish();
             return;
         }
@@ -109,7 +143,6 @@ void TriodeTableCache::run (size_t index)
         }
     }
 
-    for (auto* user : job.users)
-        user->publishTable (std::make_unique<interpolator3d_node> (root));
-    finish();
+    tables[index] = std::make_unique<interpolator3d_node> (root);
+    publish (index, status);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amp/interpolator3d_node.h"
 #include "amp/triodecc_ip_solver.h"
 #include "shared/KVSystemFolders.h"
 
@@ -41,11 +42,18 @@ public:
     /** Without `compute`, a missing or unusable table is left out and its
         stages keep solving directly. */
     explicit TriodeTableCache (juce::File folder = prepareFolder(), bool compute = KVSystemFolders::mayComputeTables());
-    /** Cancels unfinished work and waits for the workers. */
+    /** Cancels unfinished work (computing or loading) and waits for the workers. */
     ~TriodeTableCache();
 
-    /** Starts one worker per job. Call once. */
-    void start (std::vector<Job> jobs);
+    /** Starts one worker per job. Call once. A job whose table is given in
+        `loaded` (by job index; a previous cache's tables) hands copies of it
+        to its stages at once and reads nothing. */
+    void start (std::vector<Job> jobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded = {});
+    /** Lets every job finish reading (a table being computed is left for the
+        next cache, which computes it again) and gives up the tables they
+        loaded, by job index (null where a job has none), for a cache made
+        for new stages. */
+    std::vector<std::unique_ptr<interpolator3d_node>> finishAndTakeTables();
     /** Waits (bounded) until every job has finished; true when all did. */
     bool waitForAll (int timeoutMs) const;
     int numFinished() const { return finished.load(); }
@@ -56,13 +64,17 @@ public:
 
 private:
     void run (size_t index);
+    /** Hands job index's table to its stages and marks the job finished. */
+    void publish (size_t index, const juce::String& status);
 
     juce::File folder;
     bool compute;
     std::vector<Job> jobs;
     std::vector<juce::String> statuses;                       // written by each job's worker
+    std::vector<std::unique_ptr<interpolator3d_node>> tables; // likewise: the table a job loaded
     std::vector<std::unique_ptr<std::atomic<bool>>> done;     // then published here
     std::vector<std::thread> workers;
-    std::atomic<bool> cancel { false };
+    std::atomic<bool> cancel { false };             // all work: the cache goes away
+    std::atomic<bool> cancelComputing { false };    // computing only: a cache for new stages takes over
     std::atomic<int> finished { 0 };
 };

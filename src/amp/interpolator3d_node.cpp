@@ -121,8 +121,9 @@ triodecc_d3_interpolator* interpolator3d_node::find (float ak, float ap, float a
     return node->level == 3 ? node->interpolator.get() : nullptr;
 }
 
-int interpolator3d_node::loadTable (const juce::String& path)
+int interpolator3d_node::loadTable (const juce::String& path, const std::atomic<bool>* cancel)
 {
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
     if (path.isEmpty())
         return 0;
     const juce::File file (path);
@@ -157,8 +158,16 @@ int interpolator3d_node::loadTable (const juce::String& path)
             break;
 
         auto values = std::make_shared<std::vector<float>> ((size_t) count);
-        const int bytes = (int) (4 * count);
-        if (in.read (values->data(), bytes) != bytes)
+        // A table is tens of megabytes: read in pieces so that an instance
+        // going away does not wait for the rest.
+        constexpr juce::int64 piece = 1 << 22;
+        bool complete = true;
+        for (juce::int64 at = 0; at < 4 * count && complete; at += piece)
+        {
+            const int bytes = (int) std::min (piece, 4 * count - at);
+            complete = ! cancelled() && in.read (reinterpret_cast<char*> (values->data()) + at, bytes) == bytes;
+        }
+        if (! complete)
             break;
         if (! std::all_of (values->begin(), values->end(), [] (float v) { return std::isfinite (v); }))
             break;

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,10 @@ public:
 
     /** Reads a table file into this root. Loading stops (keeping what was
         read) at a bad marker, a region with fewer than 2 points on an axis,
-        non-finite or reversed ranges, or values cut short. Returns the
-        number of regions loaded. */
-    int loadTable (const juce::String& path);
+        non-finite or reversed ranges, or values cut short, and when
+        `cancel` is set (checked between reads of a few megabytes). Returns
+        the number of regions loaded. */
+    int loadTable (const juce::String& path, const std::atomic<bool>* cancel = nullptr);
 
     /** Takes ownership of a region and files it by its ranges. */
     void addInterpolator (triodecc_d3_interpolator* region);

@@ -210,6 +210,39 @@ namespace
     // A table already in the cache folder reaches the stages of its kind (and
     // only those) and plays like the direct solution; missing tables are not
     // computed in tests, so the other stages keep solving directly.
+    // The tables do not depend on the rate: a rebuild at a new rate hands the
+    // tables already read to the new stages instead of reading them again.
+    TEST (KVGuitarAmpDouble, ARebuildKeepsTheTablesAlreadyRead)
+    {
+        const auto folder = TriodeTableCache::prepareFolder();
+        const auto& spec = TriodeTableCache::standardTables()[0];
+        const auto file = folder.getChildFile (spec.fileName);
+        file.deleteFile();
+        {
+            MesaDouble3CH::Ch1V1aCln stage (44100.0f, false);
+            ASSERT_TRUE (stage.solver.export_table (file.getFullPathName(), spec.regions));
+        }
+        KVGuitarAmpDouble head;
+        ASSERT_TRUE (head.getTables().waitForAll (10000));
+        ASSERT_EQ (head.getTables().getStatus (0), "cached");
+
+        file.deleteFile();   // from here on, only what was read can serve
+        head.setSampleRate (48000.0f);
+        ASSERT_TRUE (head.getTables().waitForAll (10000));
+        EXPECT_EQ (head.getTables().getStatus (0), "cached");
+        for (int job = 1; job < 6; ++job)
+            EXPECT_EQ (head.getTables().getStatus (job), "missing") << job;
+
+        std::vector<float> l (512, 0.1f), r (512, 0.1f);
+        float* const ch[2] = { l.data(), r.data() };
+        head.setChannel (0);
+        head.setMode (0, 1);
+        head.process (512, ch);   // the stages take their tables over on the audio thread
+        auto* ch1 = head.getChannel1();
+        for (auto& stage : ch1->cleanChain.v1a)
+            EXPECT_NE (stage.solver.getTable(), &stage.table);
+    }
+
     TEST (KVGuitarAmpDouble, TriodeTablesInTheCacheFolderReachTheirStages)
     {
         const auto folder = TriodeTableCache::prepareFolder();

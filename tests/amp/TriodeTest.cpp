@@ -280,3 +280,34 @@ TEST (TriodeTables, TheSixStandardTablesSizes)
     EXPECT_EQ (points, 14357490);
     EXPECT_EQ (TriodeTableFile::expectedSize (tables[3].regions), 25081140);
 }
+
+// An instance going away stops reading its tables at once, and a cancelled
+// read is never taken for a damaged file (which would be deleted and computed
+// again).
+TEST (TriodeTables, ACancelledReadStopsAndLeavesTheFileAlone)
+{
+    TempFolder temp;
+    const TriodeTableSpec spec { "small.lktable.dat", { { 1.6f, 2.2f, 0.2f, 160.0f, 230.0f, 10.0f, -1.0f, 1.0f, 0.1f } } };
+    const auto file = temp.file ("small.lktable.dat");
+    {
+        Stage stage;
+        TriodeTableCache cache (temp.dir, true);
+        cache.start ({ { spec, model(), { 1.0, 105.0, 10000.0 }, { &stage.solver } } });
+        ASSERT_TRUE (cache.waitForAll (60000));
+    }
+    const auto written = bytesOf (file);
+
+    std::atomic<bool> cancelled { true };
+    interpolator3d_node root;
+    EXPECT_EQ (root.loadTable (file.getFullPathName(), &cancelled), 0);
+    cancelled = false;
+    EXPECT_EQ (root.loadTable (file.getFullPathName(), &cancelled), 1);
+
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        Stage stage;
+        TriodeTableCache cache (temp.dir, true);
+        cache.start ({ { spec, model(), { 1.0, 105.0, 10000.0 }, { &stage.solver } } });
+    }
+    EXPECT_EQ (bytesOf (file), written);
+}
