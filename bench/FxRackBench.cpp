@@ -11,6 +11,7 @@
 static void FxRackAllFourUnits (benchmark::State& state)
 {
     KVFxModuleV1 rack (nullptr, nullptr);
+    rack.reInit (false);   // prepared, as a host does before playing
     for (int id : { 61, 73, 131, 195 })
         rack.setParameter (id, 1.0f);
     for (int band : { 1, 2 })

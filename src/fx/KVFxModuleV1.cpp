@@ -43,7 +43,10 @@ void KVFxModuleV1::reInit (bool useDefaultRate)
     compressor.setSampleRate ((float) sampleRate);
     delay.setSampleRate (sampleRate);
     eq.setSampleRate ((float) sampleRate);
-    reverb.prepareToPlay ((float) sampleRate, blockSize);
+    // The reverb's engines are the costly part of a new instance: they wait
+    // for the host's rate rather than being built twice.
+    if (! useDefaultRate || reverb.isPrepared())
+        reverb.prepareToPlay ((float) sampleRate, blockSize);
 }
 
 void KVFxModuleV1::updateBPM (double bpm, int denominator)

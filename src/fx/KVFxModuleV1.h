@@ -32,7 +32,9 @@ public:
 
     /** Sizes the work buffers (two channels of 512 frames). */
     virtual void init();
-    /** Brings every unit to the engine rate (44100 when useDefaultRate). Off the audio thread. */
+    /** Brings every unit to the engine rate (44100 when useDefaultRate; the
+        reverb, whose engines are costly, waits for a real rate unless already
+        prepared). Off the audio thread. */
     virtual void reInit (bool useDefaultRate);
     virtual void reset() {}
 

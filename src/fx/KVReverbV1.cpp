@@ -24,7 +24,8 @@ KVReverbV1::KVReverbV1()
         responses.push_back (std::make_unique<KVIRData> (ir.first, ir.second, reservedLead));
     sendLevel = -9.0f;
     updateOutputGain();
-    prepareToPlay (44100.0f, 512);
+    // The engines are built by the first preparation, at the rate they will
+    // run at: an instance a host only inspects never builds them.
 }
 
 void KVReverbV1::updateOutputGain()
@@ -153,6 +154,11 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
     const int total = (int) juce::jmin (in.getNumSamples(), out.getNumSamples());
     if (channels < 1 || total <= 0)
         return;
+    if (! isPrepared())
+    {
+        out.clear();   // no engine to run yet
+        return;
+    }
 
     takePendingResponse();
     switch (fadeCommand.exchange (noFadeChange))

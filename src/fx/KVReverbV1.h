@@ -36,8 +36,10 @@ public:
     KVReverbV1();
 
     /** Rates the engines, shelves and fade, then rebuilds and reloads the
-        current response. Off the audio thread. */
+        current response. Off the audio thread. Until the first preparation
+        the unit has no engines and renders silence. */
     void prepareToPlay (float rate, int maxBlock);
+    bool isPrepared() const { return spec.sampleRate > 0.0; }
     void setSampleRate (float rate);
 
     /** Makes the current copy of a response and hands it to the audio

@@ -35,6 +35,7 @@ TEST (RackAudioThread, AllFourUnitsAndTempoChangesAllocateNothing)
     }
 
     KVFxModuleV1 rack (nullptr, nullptr);
+    rack.reInit (false);   // prepared, as a host does before playing
     for (int id : { 61, 73, 131, 195 })
         rack.setParameter (id, 1.0f);
     for (int id : { 135, 136, 141, 142, 115, 116, 123, 124 })

@@ -58,6 +58,7 @@ KVFxModuleV1& rackOf (ProcessorFixture& fixture)
 TEST (EffectsRack, CompressorRunsBeforeTheEq)
 {
     KVFxModuleV1 rack (nullptr, nullptr);
+    rack.reInit (false);   // prepared, as a host does before playing
     rack.setParameter (195, 0.0f);   // reverb off
     rack.setParameter (61, 1.0f);    // compressor: -18 dB, 8:1
     rack.setParameter (65, -18.0f);
@@ -76,6 +77,7 @@ TEST (EffectsRack, DefaultStateAddsOnlyTheReverb)
 {
     ProcessorFixture fixture;
     auto& rack = rackOf (fixture);
+    rack.reInit (false);   // the units rated as a host's preparation does; changes still apply at once
     auto& list = fixture.processor->getParameterList();
     EXPECT_TRUE (rack.isRackOn());
     EXPECT_TRUE (rack.reverb.isOn());
@@ -94,6 +96,7 @@ TEST (EffectsRack, SwitchedOffTheReverbTailFadesThenTheRackStops)
 {
     ProcessorFixture fixture;
     auto& rack = rackOf (fixture);
+    rack.reInit (false);   // the units rated as a host's preparation does; changes still apply at once
     auto& list = fixture.processor->getParameterList();
     addedByRack (rack, 50);
     list.doSetParameter (60, 0.0f);
@@ -112,6 +115,7 @@ TEST (EffectsRack, RackOffWithEqAndReverbKeepsTheReverbSilentUntilOn)
 {
     ProcessorFixture fixture;
     auto& rack = rackOf (fixture);
+    rack.reInit (false);   // the units rated as a host's preparation does; changes still apply at once
     auto& list = fixture.processor->getParameterList();
     list.doSetParameter (73, 1.0f);
     addedByRack (rack, 50);

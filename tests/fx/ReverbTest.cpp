@@ -246,6 +246,7 @@ TEST (ReverbUserResponse, AReadableFileBecomesTheFifthResponse)
 TEST (ReverbSwitching, OffFadesOverATenthOfASecondThenStaysSilent)
 {
     KVReverbV1 reverb;
+    reverb.prepareToPlay (44100.0f, 512);
     reverb.setOn (true);
     ASSERT_TRUE (waitForOutput (reverb));
     reverb.setOn (false);
@@ -362,4 +363,27 @@ TEST (ReverbThreads, SettingsChangedWhileItPlaysEndOnTheLastOne)
     EXPECT_LE (difference, 1e-5f);
     const auto answer = impulseAnswer (reference, 8);
     EXPECT_GT (*std::max_element (answer.begin(), answer.end()), 1e-4f);   // not two silent reverbs
+}
+
+// The engines are built by the first preparation only: until then the unit
+// renders silence (settings are kept), then it plays at the prepared rate.
+TEST (ReverbSwitching, UnpreparedItIsSilentThenPlaysOncePrepared)
+{
+    KVReverbV1 reverb;
+    EXPECT_FALSE (reverb.isPrepared());
+    reverb.setOn (true);
+    reverb.setType (0);
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (in.getWritePointer (c), 0.1f, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (out.getWritePointer (c), 1.0f, 512);
+    runBlock (reverb, in, out);
+    EXPECT_EQ (out.getMagnitude (0, 512), 0.0f);
+
+    reverb.prepareToPlay (48000.0f, 512);
+    EXPECT_TRUE (reverb.isPrepared());
+    EXPECT_EQ (reverb.getSampleRate(), 48000.0f);
+    EXPECT_EQ (reverb.getType(), 0);
+    EXPECT_TRUE (waitForOutput (reverb));
 }
