@@ -20,6 +20,7 @@ struct KVSamplePool::Staging
 {
     std::vector<std::unique_ptr<KVGroup>> groups;
     std::vector<std::shared_ptr<KVDBFile>> files;
+    std::function<bool()> shouldStop;   // asked before each take
 };
 
 /** Marks a lookup in flight, so a writer does not free the list it reads. */
@@ -121,18 +122,18 @@ KVSamplePool* KVSamplePool::getInstance()
     return &pool;
 }
 
-int KVSamplePool::addDB (const std::string& dbName, int bufferFrames)
+int KVSamplePool::addDB (const std::string& dbName, int bufferFrames, std::function<bool()> shouldStop)
 {
     if (dbName.empty())
         return loadNoName;
 
     const auto instDir = KVProperty::readKey ("inst", LocalAppInfo::getInstance().getAppName(), "InstDir").toString();
     const auto configPath = instDir + "/" + juce::String (dbName) + "_DBConfig.cf";
-    return addDB (configPath.toStdString(), dbName, bufferFrames, nullptr);
+    return addDB (configPath.toStdString(), dbName, bufferFrames, nullptr, std::move (shouldStop));
 }
 
 int KVSamplePool::addDB (const std::string& configPath, const std::string& dbName, int bufferFrames,
-                         const KVInstrument* instrument)
+                         const KVInstrument* instrument, std::function<bool()> shouldStop)
 {
     if (dbName.empty())
         return loadNoName;
@@ -163,6 +164,7 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
     const bool diskStreaming = instrument == nullptr || instrument->diskStreaming;
 
     Staging staging;
+    staging.shouldStop = std::move (shouldStop);
     const int result = loadConfig (*root, dbName, instDir, bufferFrames, diskStreaming, staging);
     if (result != loadOk)
         return result;   // the staging and everything it read goes with it
@@ -280,6 +282,8 @@ int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const j
         if (cycle == nullptr)
             continue;
 
+        if (staging.shouldStop != nullptr && staging.shouldStop())
+            return loadCancelled;
         auto sample = std::make_unique<KVSample>();
         sample->info = info;
         sample->isStreamed = diskStreaming;

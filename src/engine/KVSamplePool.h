@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ public:
         loadBadConfig = 4,        // not base-64, not XML, or the root is not DBConfigs
         loadBadSample = 5,        // a sample names no group, or its packed file or record is missing or broken
         loadNoName = 6,           // empty name, or a DBName that is missing or differs from the name added
-        loadMissingConfig = 7     // no configuration file at the path
+        loadMissingConfig = 7,    // no configuration file at the path
+        loadCancelled = 8         // the loader asked to stop (its instance goes away): nothing was added
     };
 
     /** Frames per disk-streaming buffer when the caller gives none. */
@@ -51,13 +53,15 @@ public:
     static KVSamplePool* getInstance();
 
     /** Loads a database by name from the instrument folder ("inst"/"InstDir"),
-        or counts one more user of a loaded one. Loading thread. */
-    int addDB (const std::string& dbName, int bufferFrames);
+        or counts one more user of a loaded one. Loading thread; shouldStop,
+        when given, is asked before each take and a true answer abandons the
+        load (loadCancelled). */
+    int addDB (const std::string& dbName, int bufferFrames, std::function<bool()> shouldStop = {});
 
     /** Loads the database whose configuration file is configPath; packed files
         are looked up in the instrument folder. Loading thread. */
     int addDB (const std::string& configPath, const std::string& dbName, int bufferFrames,
-               const KVInstrument* instrument);
+               const KVInstrument* instrument, std::function<bool()> shouldStop = {});
 
     /** Drops one user of a database; the last user removes it. Loading thread. */
     void removeDB (const std::string& dbName);

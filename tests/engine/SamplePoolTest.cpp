@@ -411,3 +411,26 @@ TEST (SamplePool, OpenFilesLimitIsAtLeast2048)
         EXPECT_GE (limit.rlim_cur, 2048u);
     }
 }
+
+// A loader asked to stop (its instance is going away) abandons the load part
+// way: nothing of it stays, and a later load reads the database whole.
+TEST (SamplePool, ALoadAskedToStopLeavesNothingAndALaterLoadIsWhole)
+{
+    writeLayeredDB ("Stopped", 2, 4);
+    const float before = KVSamplePool::memoryUsage_;
+    for (const int allowed : { 0, 1, 5 })
+    {
+        int asked = 0;
+        EXPECT_EQ (pool().addDB ("Stopped", 256, [&] { return ++asked > allowed; }), KVSamplePool::loadCancelled)
+            << allowed;
+        EXPECT_EQ (asked, allowed + 1);
+        EXPECT_EQ (pool().getUseCount ("Stopped"), 0);
+        EXPECT_EQ (pool().getGroupByName ("Stopped", "Sus"), nullptr);
+        EXPECT_NEAR (KVSamplePool::memoryUsage_, before, 1e-3f);
+    }
+
+    EXPECT_EQ (pool().addDB ("Stopped", 256, [] { return false; }), 0);
+    EXPECT_EQ (pool().getUseCount ("Stopped"), 1);
+    EXPECT_NE (find ("Stopped", 84, 40, 100), nullptr);
+    drop ("Stopped");
+}
