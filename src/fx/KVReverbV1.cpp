@@ -2,7 +2,9 @@
 
 #include "KVReverbIRData.h"
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 
 const std::array<float, 5> KVReverbV1::levelCompensation { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
 const juce::StringArray KVReverbV1::typeNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
@@ -122,6 +124,11 @@ void KVReverbV1::loadIRToConvolver (int t)
 void KVReverbV1::loadIdleEngine (juce::AudioBuffer<float>&& response, float rate)
 {
     const int idle = selector.load() == 1 ? 0 : 1;
+    // How long the engine can still sound after its input falls silent: the
+    // response at the engine's rate, and a few blocks for its own buffering.
+    const double frames = (double) response.getNumSamples() * spec.sampleRate / juce::jmax (1.0f, rate);
+    engineTails[(size_t) idle] = (int) std::min (std::ceil (frames) + 4.0 * spec.maximumBlockSize, 1.0e9);
+    silentFrames = 0;   // what the engine switched to still holds plays out
     engines[idle].loadImpulseResponse (std::move (response), rate, juce::dsp::Convolution::Stereo::yes,
                                        juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
     selector = idle;
@@ -182,6 +189,14 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         auto inPart = in.getSubBlock ((size_t) start, (size_t) n);
         auto outPart = out.getSubBlock ((size_t) start, (size_t) n);
 
+        if (restsOn (inPart, channels, n))
+        {
+            outPart.getSubsetChannelBlock (0, (size_t) channels).clear();
+            if (historyWanted.load())
+                feedHistory (inPart, outPart.getSubsetChannelBlock (0, (size_t) channels), n);
+            continue;
+        }
+
         const float gain = outputGain.load();
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (work.getWritePointer (c), inPart.getChannelPointer ((size_t) c), gain, n);
@@ -204,6 +219,27 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         if (historyWanted.load())
             feedHistory (inPart, outChannels, n);
     }
+}
+
+bool KVReverbV1::restsOn (const juce::dsp::AudioBlock<const float>& in, int channels, int n)
+{
+    // Once the input has been silent for longer than the responses loaded,
+    // the engines hold nothing but zeros and could only return silence: they
+    // rest until sound arrives, and start it from the same all-zero state.
+    // A fade keeps running to its end.
+    float peak = 0.0f;
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (in.getChannelPointer ((size_t) c), n);
+        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+    }
+    if (! (peak <= restLevel))
+    {
+        silentFrames = 0;
+        return false;
+    }
+    silentFrames = std::min (silentFrames + n, std::numeric_limits<int>::max() - n);
+    return fadeOut.position < 0 && silentFrames > std::max (engineTails[0], engineTails[1]);
 }
 
 void KVReverbV1::feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n)

@@ -20,7 +20,9 @@
     fades the output over 0.1 s.
 
     Parameter changes run on the calling thread and do all response work
-    there; the audio thread only convolves, fades and meters. A convolution
+    there; the audio thread only convolves, fades and meters, and lets the
+    engines rest while the input has stayed silent for longer than the
+    responses last. A convolution
     engine must be given its responses on the thread that runs it, so a
     finished response waits in a hand-over that the audio thread takes at the
     start of its next block (only a preparation, when no block runs, loads
@@ -141,6 +143,8 @@ private:
     /** After one shelf's gain changed: re-applies it to the current response and reloads. */
     void reshelve (bool lowChanged);
     void feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n);
+    /** Audio thread: counts silent input; true when the engines can rest for this piece. */
+    bool restsOn (const juce::dsp::AudioBlock<const float>& in, int channels, int n);
 
     juce::dsp::Convolution engines[2];
     std::atomic<int> selector { 1 };   // 1: engine 2 renders; 0: engine 1
@@ -181,6 +185,11 @@ private:
     int takenSlot = 2;                 // audio thread
     std::mutex handOverLock;           // the threads that hand responses over; never the audio thread
     bool loadEnginesDirectly = false;  // while preparing: no block runs
+
+    // Input at or below this level (-180 dB) counts as silence.
+    static constexpr float restLevel = 1.0e-9f;
+    std::array<int, 2> engineTails { 0, 0 };   // audio thread (or a preparation): frames each engine sounds on
+    int silentFrames = 0;                      // audio thread: silent input frames in a row
     std::atomic<int> userResponseChanges { 0 };   // counts replacements of the user response (any thread)
     int type = 2;
     int roomSize = 100;

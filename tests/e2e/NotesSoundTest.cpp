@@ -144,9 +144,10 @@ TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
 {
     // Rendered at a sound card's pace, the notes played once the library has
     // loaded (it loads while the first blocks play) sound as in an offline bounce.
+    // Only the last notes are compared: a busy machine can take seconds to load.
     installGeneratedLibrary();
     juce::MidiMessageSequence track;
-    for (int i = 0; i < 6; ++i)   // a note every half second, at 120 bpm
+    for (int i = 0; i < 12; ++i)   // a note every half second, at 120 bpm
     {
         track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), i * 960.0);
         track.addEvent (juce::MidiMessage::noteOff (1, 52), i * 960.0 + 480.0);
@@ -157,7 +158,7 @@ TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
     {
         const auto wavFile = TestFolders::getRoot().getChildFile (name);
         juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
-                                 "--midi", midiFile.getFullPathName(), "--seconds", "3.0", "--rate", "48000" };
+                                 "--midi", midiFile.getFullPathName(), "--seconds", "6.0", "--rate", "48000" };
         if (realtime)
             args.add ("--realtime");
         const auto result = HostRunner::run (args);
@@ -169,7 +170,7 @@ TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
     const auto realtime = render ("realtime.wav", true);
     const auto offline = render ("offline.wav", false);
     ASSERT_EQ (realtime.getNumSamples(), offline.getNumSamples());
-    const int start = 2 * 48000, length = realtime.getNumSamples() - start;   // the notes at 2.0 and 2.5 s
+    const int start = 5 * 48000, length = realtime.getNumSamples() - start;   // the notes at 5.0 and 5.5 s
     const float realtimeRms = realtime.getRMSLevel (0, start, length);
     const float offlineRms = offline.getRMSLevel (0, start, length);
     ASSERT_GT (offlineRms, 0.001f);

@@ -387,3 +387,53 @@ TEST (ReverbSwitching, UnpreparedItIsSilentThenPlaysOncePrepared)
     EXPECT_EQ (reverb.getType(), 0);
     EXPECT_TRUE (waitForOutput (reverb));
 }
+
+// After a silence longer than the response the engines rest (they could only
+// return zeros); the whole tail still sounds first, and sound arriving later
+// is answered as a fresh reverb answers it.
+TEST (ReverbResting, TheTailSoundsWholeAndSoundAfterASilenceIsAnsweredAsByAFreshReverb)
+{
+    KVReverbV1 played, fresh;
+    for (auto* reverb : { &played, &fresh })
+    {
+        reverb->setType (0);   // "Room": 0.95 s, about 45,600 frames at 48 kHz
+        reverb->prepareToPlay (48000.0f, 512);
+        reverb->setOn (true);
+    }
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    juce::Random random (3);
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                in.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+        runBlock (played, in, out);
+    }
+    in.clear();
+    std::vector<float> tail;
+    for (int b = 0; b < 200; ++b)   // 2.1 s of silence
+    {
+        runBlock (played, in, out);
+        tail.push_back (out.getMagnitude (0, 512));
+    }
+    EXPECT_GT (tail[78], 1e-7f);    // 40,000 frames on, the room still sounds
+    EXPECT_EQ (tail.back(), 0.0f);
+
+    const auto answerOf = [&in, &out] (KVReverbV1& reverb)
+    {
+        std::vector<float> answer;
+        for (int b = 0; b < 8; ++b)
+        {
+            in.clear();
+            if (b == 0)
+                in.setSample (0, 0, 1.0f), in.setSample (1, 0, 1.0f);
+            runBlock (reverb, in, out);
+            answer.insert (answer.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
+        }
+        return answer;
+    };
+    const auto later = answerOf (played);
+    const auto first = answerOf (fresh);
+    EXPECT_GT (*std::max_element (first.begin(), first.end()), 1e-4f);
+    EXPECT_LE (largestDifference (later, first), 1e-6f);
+}
