@@ -21,7 +21,7 @@ namespace
     }
 } // namespace
 
-KVGuitarAmpDouble::KVGuitarAmpDouble()
+KVGuitarAmpDouble::KVGuitarAmpDouble (bool loadTablesNow) : tablesWanted (loadTablesNow)
 {
     for (auto& channel : knobs)
         for (int k = 0; k < numKnobs; ++k)
@@ -65,8 +65,19 @@ void KVGuitarAmpDouble::build (float rate)
             node->jumpGainsToTargets();
     }
     ch1->jumpGainsToTargets();
-    startTables();
+    if (tablesWanted.load())
+        startTables();
     ++buildCount;
+}
+
+void KVGuitarAmpDouble::wantTables()
+{
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    if (tables == nullptr)
+    {
+        tablesWanted = true;
+        startTables();
+    }
 }
 
 void KVGuitarAmpDouble::startTables()

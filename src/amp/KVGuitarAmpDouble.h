@@ -34,8 +34,10 @@ public:
         numKnobs
     };
 
-    /** Builds the channels at 44100 Hz, channel 3 selected. */
-    KVGuitarAmpDouble();
+    /** Builds the channels at 44100 Hz, channel 3 selected. The triode
+        tables are read now, or (loadTablesNow false: a rack where the head
+        may never be chosen) from the first wantTables(). */
+    explicit KVGuitarAmpDouble (bool loadTablesNow = true);
     ~KVGuitarAmpDouble() override;
 
     /** Rebuilds every channel when the rate differs by more than float
@@ -62,8 +64,14 @@ public:
     MesaDouble3CH::DualRectifierCh1* getChannel1() const { return ch1.get(); }
     SwitchableNodes& getChannelSet() { return *channelSet; }
     /** The triode tables of the current channels, being loaded (or computed)
-        in the background. */
+        in the background. Only once they are wanted. */
     const TriodeTableCache& getTables() const { return *tables; }
+
+    /** Starts reading (or computing) the triode tables for this and every
+        later build; until they arrive the stages solve directly. Any thread
+        but the audio thread; once is enough, later calls do nothing. */
+    void wantTables();
+    bool areTablesWanted() const { return tablesWanted.load(); }
 
 private:
     void build (float rate);
@@ -82,5 +90,6 @@ private:
     std::array<std::atomic<int>, 3> modes;
     std::atomic<int> channelIndex { 2 };
     int buildCount = 0;
+    std::atomic<bool> tablesWanted { false };
     mutable std::mutex rebuildLock;
 };

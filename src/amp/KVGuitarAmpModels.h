@@ -18,7 +18,8 @@ struct KVGuitarAmpModule::Models
     KVGuitarAmpJC120 ampJC120;
     KVGuitarAmpJCM800 ampJCM800;
     KVGuitarAmpTriple ampTriple;
-    KVGuitarAmpDouble ampDouble;
+    KVGuitarAmpDouble ampDouble { false };   // its tables are read when it is first chosen
+    static constexpr int doubleHeadIndex = 5;
 
     std::vector<AmpProcessor*> heads() { return { &amp57D, &ampTwin, &ampJC120, &ampJCM800, &ampTriple, &ampDouble }; }
 };

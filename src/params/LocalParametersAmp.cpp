@@ -9,6 +9,7 @@
 
 #include "params/LocalParameters.h"
 #include "amp/KVGuitarAmpModels.h"
+#include "shared/KVBuildWorker.h"
 
 namespace
 {
@@ -319,6 +320,14 @@ void KNGParameterList::selectAmpHead (int index)
 {
     if (index != ampRack->getAmpType())
         ampRack->selectHead (index);
+
+    // The double head's triode tables (tens of megabytes) are read the first
+    // time it is chosen, not by every instance made.
+    auto& head = ampRack->getModels().ampDouble;
+    if (index != KVGuitarAmpModule::Models::doubleHeadIndex || head.areTablesWanted())
+        return;
+    if (! (buildsElsewhere() && buildWorker->post ([&head] { head.wantTables(); })))
+        head.wantTables();
 }
 
 void KNGParameterList::applyCabinetChange (int id, float v)

@@ -65,6 +65,27 @@ TEST (AmpDispatch, SwitchAndHeadChoiceReachTheRack)
     EXPECT_EQ (a.rack.getAmpType(), 0);
 }
 
+// The double head's triode tables are tens of megabytes: a rack reads them
+// the first time the head is chosen, not when it is made.
+TEST (AmpDispatch, TheDoubleHeadsTablesAreReadWhenItIsFirstChosen)
+{
+    AmpList a;
+    auto& head = a.rack.getModels().ampDouble;
+    for (float other : { 0.0f, 3.0f, 4.0f })
+    {
+        a.set (206, other);
+        EXPECT_FALSE (head.areTablesWanted()) << other;
+    }
+    a.set (206, 5.0f);
+    ASSERT_TRUE (head.areTablesWanted());
+    EXPECT_TRUE (head.getTables().waitForAll (20000));
+    head.setSampleRate (48000.0f);   // later builds read or reuse them too
+    EXPECT_TRUE (head.getTables().waitForAll (20000));
+    a.set (206, 0.0f);
+    a.set (206, 5.0f);   // chosen again: nothing more to start
+    EXPECT_TRUE (head.areTablesWanted());
+}
+
 TEST (AmpDispatch, HeadKnobsReachTheirControls)
 {
     AmpList a;
