@@ -41,9 +41,11 @@ cpu() {
     awk '{ printf "%.3f", $1 + $2 }' "$work/time.txt"
 }
 
+# Voices only, as the peer plays them: keyboard play mode (one voice per
+# note), the amplifier (205) and effects (60) racks off.
 product() {   # rate midi seconds
     cpu "$host" render "$bundle" --out "$work/out-product.wav" --midi "$work/midi/$2" --seconds "$3" \
-        --rate "$1" --block 512 --param 308=0.5
+        --rate "$1" --block 512 --param 308=0.5 --param 205=0 --param 60=0
 }
 
 peer() {   # rate midi
