@@ -54,12 +54,19 @@ void KVIRData::init (juce::AudioFormatReader& reader)
 {
     responseRate = (float) reader.sampleRate;
     const int frames = (int) juce::jmin<juce::int64> (reader.lengthInSamples, std::numeric_limits<int>::max() - reservedLead);
-    for (auto* buffer : { &raw, &lowShelved, &highShelved, &sized })
-    {
-        buffer->setSize (2, reservedLead + frames);
-        buffer->clear();
-    }
+    // The processed copies are made when a setting first needs them: most
+    // instances keep most responses as they are.
+    raw.setSize (2, reservedLead + frames);
+    raw.clear();
     reader.read (&raw, reservedLead, frames, 0, true, true);
+}
+
+void KVIRData::prepareCopy (juce::AudioBuffer<float>& copy) const
+{
+    if (copy.getNumSamples() == raw.getNumSamples())
+        return;
+    copy.setSize (2, raw.getNumSamples());
+    copy.clear();   // the lead stays silent
 }
 
 void KVIRData::setRoomSize (int size)
@@ -74,6 +81,7 @@ void KVIRData::applyRoomSizing()
     if (n <= 0)
         return;
     const int h = roomSize;
+    prepareCopy (sized);
     for (int c = 0; c < 2; ++c)
     {
         const float* source = raw.getReadPointer (c, reservedLead);
@@ -108,8 +116,10 @@ void KVIRData::applyRoomSizing()
 void KVIRData::shelve (BiquadFilter& shelf, juce::AudioBuffer<float>& target, bool otherApplied)
 {
     shelf.reset();
+    prepareCopy (target);
     const auto& otherCopy = &target == &lowShelved ? highShelved : lowShelved;
-    const auto& source = otherApplied ? otherCopy : (roomSize == 100 ? raw : sized);
+    const auto& chosen = otherApplied ? otherCopy : (roomSize == 100 ? raw : sized);
+    const auto& source = chosen.getNumSamples() == raw.getNumSamples() ? chosen : raw;
     if (shelf.getNumChannels() != 2)
         return;
     const int n = getNumFrames();
@@ -226,6 +236,12 @@ void KVIRData::setFilterCoeff (BiquadFilter& low, BiquadFilter& high, bool lowCh
 }
 
 const juce::AudioBuffer<float>& KVIRData::currentCopy() const
+{
+    const auto& chosen = chosenCopy();
+    return chosen.getNumSamples() == raw.getNumSamples() ? chosen : raw;   // a copy never made is the response as read
+}
+
+const juce::AudioBuffer<float>& KVIRData::chosenCopy() const
 {
     if (lowShelfApplied && highShelfApplied)
         return bothShelvesCopy == 2 ? lowShelved : bothShelvesCopy == 3 ? highShelved : (bothShelvesCopy == 1 ? sized : raw);

@@ -437,3 +437,38 @@ TEST (ReverbResting, TheTailSoundsWholeAndSoundAfterASilenceIsAnsweredAsByAFresh
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 1e-4f);
     EXPECT_LE (largestDifference (later, first), 1e-6f);
 }
+
+// The room-sized and shelved copies of a response are made when a setting
+// first needs them; each setting still selects the right processing and the
+// lead before the response stays silent.
+TEST (ReverbResponseCopies, EachSettingSelectsItsProcessingAndTheLeadStaysSilent)
+{
+    Scratch folder;
+    const int frames = 44100;
+    const auto file = writeConstantWave (folder.path().getChildFile ("flat.wav"), frames, 0.5f);
+    BiquadFilter low { 2 }, high { 2 };
+    low.prepare (RBJFilterType::LowShelf, 44100.0f, 160.0f, 0.5f, 6.0f);
+    high.prepare (RBJFilterType::HighShelf, 44100.0f, 5000.0f, 0.5f, 6.0f);
+
+    struct Case { bool lowOn, highOn; float end; };   // the level the constant settles at
+    const Case cases[] = { { false, false, 0.5f }, { true, false, 0.998f }, { false, true, 0.5f },
+                           { true, true, 0.998f }, { false, true, 0.5f }, { false, false, 0.5f } };
+    juce::String error;
+    const int lead = 1000;
+    auto response = KVIRData::loadUserFile (file, lead, error);
+    ASSERT_NE (response, nullptr) << error;
+    for (const auto& c : cases)
+    {
+        response->setFilterStatus (low, c.lowOn, high, c.highOn);
+        const auto copy = response->copyProcessed (0);
+        ASSERT_EQ (copy.getNumSamples(), lead + frames);
+        EXPECT_EQ (copy.getMagnitude (0, lead), 0.0f) << c.lowOn << c.highOn;
+        EXPECT_NEAR (copy.getSample (1, lead + frames - 1), c.end, 0.01f) << c.lowOn << c.highOn;
+    }
+
+    response->setRoomSize (50);   // sizing fades the response to -24 dB over its start
+    response->setFilterStatus (low, false, high, false);
+    const auto sized = response->copyProcessed (0);
+    EXPECT_EQ (sized.getMagnitude (0, lead), 0.0f);
+    EXPECT_NEAR (sized.getSample (0, lead + frames - 1), 0.5f * 0.063095726f, 1e-4f);
+}

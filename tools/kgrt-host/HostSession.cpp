@@ -1,5 +1,7 @@
 #include "HostSession.h"
 
+#include "BundleDescription.h"
+
 #include <cmath>
 #include <iostream>
 #include <random>
@@ -61,6 +63,16 @@ std::unique_ptr<HostSession> HostSession::load (const juce::String& bundlePath, 
     }
 
     juce::VST3PluginFormat format;
+    juce::String message;
+    // A host scans a bundle once and keeps what it found; the factory's class
+    // list says the same here without an instance made only to be dropped.
+    if (auto described = BundleDescription::read (bundle))
+        if (auto instance = format.createInstanceFromDescription (*described, rate, block, message))
+        {
+            instance->enableAllBuses();
+            return std::unique_ptr<HostSession> (new HostSession (*described, std::move (instance)));
+        }
+
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, bundle.getFullPathName());
     if (types.isEmpty())
@@ -69,7 +81,6 @@ std::unique_ptr<HostSession> HostSession::load (const juce::String& bundlePath, 
         return nullptr;
     }
 
-    juce::String message;
     auto instance = format.createInstanceFromDescription (*types[0], rate, block, message);
     if (instance == nullptr)
     {
