@@ -70,6 +70,11 @@ void TriodeTableCache::publish (size_t index, const juce::String& status)
 {
     for (auto* user : jobs[index].users)
         user->publishTable (std::make_unique<interpolator3d_node> (*tables[index]));
+    finish (index, status);
+}
+
+void TriodeTableCache::finish (size_t index, const juce::String& status)
+{
     statuses[index] = status;
     done[index]->store (true);
     ++finished;
@@ -95,12 +100,6 @@ juce::String TriodeTableCache::getStatus (int job) const
 void TriodeTableCache::run (size_t index)
 {
     auto& job = jobs[index];
-    juce::String status;
-    const auto finish = [&] {
-        statuses[index] = status;
-        done[index]->store (true);
-        ++finished;
-    };
     const auto file = folder.getChildFile (job.table.fileName);
     const auto regions = (int) job.table.regions.size();
     // The headers are checked here; the values once, by the loading below,
@@ -109,38 +108,22 @@ void TriodeTableCache::run (size_t index)
     interpolator3d_node root;
     if (problem.isEmpty() && root.loadTable (file.getFullPathName(), &cancel) != regions)
         problem = "unreadable values";
-    status = "cached";
     if (cancel.load())
-    {
-        status = "cancelled";
-        finish();
-        return;
-    }
+        return finish (index, "cancelled");
+    juce::String status = "cached";
     if (problem.isNotEmpty() && ! compute)
-    {
-        status = "missing";
-        finish();
-        return;
-    }
+        return finish (index, "missing");
     if (problem.isNotEmpty())
     {
         // Missing, torn, foreign or damaged: compute it again with a solver of our own.
         file.deleteFile();
         triodecc_ip_solver solver (job.params, nullptr, job.circuit, job.table.fileName);
         if (! solver.export_table (file.getFullPathName(), job.table.regions, &cancelComputing))
-        {
-            status = cancelComputing.load() ? "cancelled" : "cannot write " + file.getFullPathName();
-            finish();
-            return;
-        }
+            return finish (index, cancelComputing.load() ? "cancelled" : "cannot write " + file.getFullPathName());
         status = "computed";
         root = interpolator3d_node();
         if (root.loadTable (file.getFullPathName()) != regions)
-        {
-            status = "unreadable " + file.getFullPathName();
-            finish();
-            return;
-        }
+            return finish (index, "unreadable " + file.getFullPathName());
     }
 
     tables[index] = std::make_unique<interpolator3d_node> (root);

@@ -64,8 +64,10 @@ public:
 
 private:
     void run (size_t index);
-    /** Hands job index's table to its stages and marks the job finished. */
+    /** Hands job index's table to its stages and finishes the job. */
     void publish (size_t index, const juce::String& status);
+    /** Records the job's status and marks it finished. */
+    void finish (size_t index, const juce::String& status);
 
     juce::File folder;
     bool compute;

@@ -20,7 +20,8 @@ struct KVSamplePool::Staging
 {
     std::vector<std::unique_ptr<KVGroup>> groups;
     std::vector<std::shared_ptr<KVDBFile>> files;
-    std::function<bool()> shouldStop;   // asked before each take
+    std::function<bool()> shouldStop;   // asked before the configuration is read and before each take
+    bool stopAsked() const { return shouldStop != nullptr && shouldStop(); }
 };
 
 /** Marks a lookup in flight, so a writer does not free the list it reads. */
@@ -149,6 +150,10 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
     if (known)
         return loadOk;
 
+    Staging staging;
+    staging.shouldStop = std::move (shouldStop);
+    if (staging.stopAsked())   // before the configuration is even read
+        return loadCancelled;
     std::unique_ptr<juce::XmlElement> root;
     switch (KVDBConfigReader::read (juce::String (configPath), root))
     {
@@ -163,8 +168,6 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
         bufferFrames = defaultBufferFrames;
     const bool diskStreaming = instrument == nullptr || instrument->diskStreaming;
 
-    Staging staging;
-    staging.shouldStop = std::move (shouldStop);
     const int result = loadConfig (*root, dbName, instDir, bufferFrames, diskStreaming, staging);
     if (result != loadOk)
         return result;   // the staging and everything it read goes with it
@@ -282,7 +285,7 @@ int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const j
         if (cycle == nullptr)
             continue;
 
-        if (staging.shouldStop != nullptr && staging.shouldStop())
+        if (staging.stopAsked())
             return loadCancelled;
         auto sample = std::make_unique<KVSample>();
         sample->info = info;

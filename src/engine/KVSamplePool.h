@@ -54,8 +54,8 @@ public:
 
     /** Loads a database by name from the instrument folder ("inst"/"InstDir"),
         or counts one more user of a loaded one. Loading thread; shouldStop,
-        when given, is asked before each take and a true answer abandons the
-        load (loadCancelled). */
+        when given, is asked before the configuration is read and before each
+        take, and a true answer abandons the load (loadCancelled). */
     int addDB (const std::string& dbName, int bufferFrames, std::function<bool()> shouldStop = {});
 
     /** Loads the database whose configuration file is configPath; packed files

@@ -61,9 +61,19 @@ void KVIRData::init (juce::AudioFormatReader& reader)
     reader.read (&raw, reservedLead, frames, 0, true, true);
 }
 
-void KVIRData::prepareCopy (juce::AudioBuffer<float>& copy) const
+bool KVIRData::isMade (const juce::AudioBuffer<float>& copy) const
 {
-    if (copy.getNumSamples() == raw.getNumSamples())
+    return copy.getNumSamples() == raw.getNumSamples();
+}
+
+const juce::AudioBuffer<float>& KVIRData::madeOrRaw (const juce::AudioBuffer<float>& copy) const
+{
+    return isMade (copy) ? copy : raw;   // a copy never made is the response as read
+}
+
+void KVIRData::prepareCopy (juce::AudioBuffer<float>& copy)
+{
+    if (isMade (copy))
         return;
     copy.setSize (2, raw.getNumSamples());
     copy.clear();   // the lead stays silent
@@ -118,8 +128,7 @@ void KVIRData::shelve (BiquadFilter& shelf, juce::AudioBuffer<float>& target, bo
     shelf.reset();
     prepareCopy (target);
     const auto& otherCopy = &target == &lowShelved ? highShelved : lowShelved;
-    const auto& chosen = otherApplied ? otherCopy : (roomSize == 100 ? raw : sized);
-    const auto& source = chosen.getNumSamples() == raw.getNumSamples() ? chosen : raw;
+    const auto& source = madeOrRaw (otherApplied ? otherCopy : (roomSize == 100 ? raw : sized));
     if (shelf.getNumChannels() != 2)
         return;
     const int n = getNumFrames();
@@ -237,19 +246,13 @@ void KVIRData::setFilterCoeff (BiquadFilter& low, BiquadFilter& high, bool lowCh
 
 const juce::AudioBuffer<float>& KVIRData::currentCopy() const
 {
-    const auto& chosen = chosenCopy();
-    return chosen.getNumSamples() == raw.getNumSamples() ? chosen : raw;   // a copy never made is the response as read
-}
-
-const juce::AudioBuffer<float>& KVIRData::chosenCopy() const
-{
     if (lowShelfApplied && highShelfApplied)
-        return bothShelvesCopy == 2 ? lowShelved : bothShelvesCopy == 3 ? highShelved : (bothShelvesCopy == 1 ? sized : raw);
+        return madeOrRaw (bothShelvesCopy == 2 ? lowShelved : bothShelvesCopy == 3 ? highShelved : (bothShelvesCopy == 1 ? sized : raw));
     if (lowShelfApplied)
-        return lowShelved;
+        return madeOrRaw (lowShelved);
     if (highShelfApplied)
-        return highShelved;
-    return roomSize == 100 ? raw : sized;
+        return madeOrRaw (highShelved);
+    return madeOrRaw (roomSize == 100 ? raw : sized);
 }
 
 juce::AudioBuffer<float> KVIRData::copyProcessed (int start) const

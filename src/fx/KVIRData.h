@@ -57,8 +57,9 @@ public:
 private:
     void shelve (BiquadFilter& shelf, juce::AudioBuffer<float>& target, bool fromHighCopy);
     /** Sizes a processed copy like the response, silent, when it has not been made yet. */
-    void prepareCopy (juce::AudioBuffer<float>& copy) const;
-    const juce::AudioBuffer<float>& chosenCopy() const;
+    void prepareCopy (juce::AudioBuffer<float>& copy);
+    bool isMade (const juce::AudioBuffer<float>& copy) const;
+    const juce::AudioBuffer<float>& madeOrRaw (const juce::AudioBuffer<float>& copy) const;
 
     juce::AudioBuffer<float> raw, lowShelved, highShelved, sized;
     float responseRate = 44100.0f;

@@ -644,8 +644,6 @@ void Kgrt3AudioProcessor::run()
         // again on every reload would keep it loaded after the last user left.
         if (std::find (heldDatabases.begin(), heldDatabases.end(), name) != heldDatabases.end())
             return 0;
-        if (threadShouldExit())
-            return (int) KVSamplePool::loadCancelled;
         // An instance going away (a host's scan makes and drops one at once)
         // does not wait for a whole library to load.
         const int code = samplePool->addDB (name, bufSize, [this] { return threadShouldExit(); });

@@ -65,6 +65,15 @@ juce::File writeConstantWave (const juce::File& file, int frames, float value, d
     return file;
 }
 
+/** One block of a reverb from input to output. */
+void runBlock (KVReverbV1& reverb, juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& out)
+{
+    juce::dsp::AudioBlock<const float> inBlock (in);
+    juce::dsp::AudioBlock<float> outBlock (out);
+    juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
+    reverb.process (context);
+}
+
 /** Runs blocks of a constant input through the reverb until its output is
     not silent (the engines load responses in the background). */
 bool waitForOutput (KVReverbV1& reverb)
@@ -74,10 +83,7 @@ bool waitForOutput (KVReverbV1& reverb)
         juce::FloatVectorOperations::fill (in.getWritePointer (c), 0.1f, 512);
     for (int attempt = 0; attempt < 400; ++attempt)
     {
-        juce::dsp::AudioBlock<const float> inBlock (in);
-        juce::dsp::AudioBlock<float> outBlock (out);
-        juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
-        reverb.process (context);
+        runBlock (reverb, in, out);
         if (out.getMagnitude (0, 512) > 1e-4f)
             return true;
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
@@ -258,10 +264,7 @@ TEST (ReverbSwitching, OffFadesOverATenthOfASecondThenStaysSilent)
     int frames = 0;
     while (reverb.getFadePosition() >= 0 && frames < 44100)
     {
-        juce::dsp::AudioBlock<const float> inBlock (in);
-        juce::dsp::AudioBlock<float> outBlock (out);
-        juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
-        reverb.process (context);
+        runBlock (reverb, in, out);
         frames += 441;
     }
     EXPECT_EQ (frames, 4410);
@@ -271,21 +274,14 @@ TEST (ReverbSwitching, OffFadesOverATenthOfASecondThenStaysSilent)
 
 namespace
 {
-/** One block of a reverb from input to output. */
-void runBlock (KVReverbV1& reverb, juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& out)
-{
-    juce::dsp::AudioBlock<const float> inBlock (in);
-    juce::dsp::AudioBlock<float> outBlock (out);
-    juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
-    reverb.process (context);
-}
-
-/** The first frames the reverb answers an impulse with, from cleared engines. */
-std::vector<float> impulseAnswer (KVReverbV1& reverb, int blocks)
+/** The first frames the reverb answers an impulse with, from cleared engines
+    or from the state it is in. */
+std::vector<float> impulseAnswer (KVReverbV1& reverb, int blocks, bool clearEnginesFirst = true)
 {
     juce::AudioBuffer<float> in (2, 512), out (2, 512);
     in.clear();
-    reverb.requestEngineReset();
+    if (clearEnginesFirst)
+        reverb.requestEngineReset();
     std::vector<float> answer;
     for (int b = 0; b < blocks; ++b)
     {
@@ -419,21 +415,8 @@ TEST (ReverbResting, TheTailSoundsWholeAndSoundAfterASilenceIsAnsweredAsByAFresh
     EXPECT_GT (tail[78], 1e-7f);    // 40,000 frames on, the room still sounds
     EXPECT_EQ (tail.back(), 0.0f);
 
-    const auto answerOf = [&in, &out] (KVReverbV1& reverb)
-    {
-        std::vector<float> answer;
-        for (int b = 0; b < 8; ++b)
-        {
-            in.clear();
-            if (b == 0)
-                in.setSample (0, 0, 1.0f), in.setSample (1, 0, 1.0f);
-            runBlock (reverb, in, out);
-            answer.insert (answer.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
-        }
-        return answer;
-    };
-    const auto later = answerOf (played);
-    const auto first = answerOf (fresh);
+    const auto later = impulseAnswer (played, 8, false);
+    const auto first = impulseAnswer (fresh, 8, false);
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 1e-4f);
     EXPECT_LE (largestDifference (later, first), 1e-6f);
 }

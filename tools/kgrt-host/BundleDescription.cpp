@@ -9,21 +9,15 @@
 
 namespace
 {
-// The framework matches a description to a factory class by these two hashes
-// of the class id (the second is kept for descriptions saved by old versions).
-int hashOf (const std::array<juce::uint32, 4>& words)
+// The framework matches a description to a factory class by two hashes of
+// the class id: of its four words, and of its raw bytes (kept for
+// descriptions saved by old versions). Bytes are widened as signed chars.
+template <typename Items>
+int hashOf (const Items& items)
 {
     juce::uint32 value = 0;
-    for (auto word : words)
-        value = value * 31 + word;
-    return (int) value;
-}
-
-int hashOf (const Steinberg::TUID& tuid)
-{
-    juce::uint32 value = 0;
-    for (auto c : tuid)
-        value = value * 31 + (juce::uint32) c;
+    for (auto item : items)
+        value = value * 31 + (juce::uint32) item;
     return (int) value;
 }
 

@@ -64,24 +64,28 @@ std::unique_ptr<HostSession> HostSession::load (const juce::String& bundlePath, 
 
     juce::VST3PluginFormat format;
     juce::String message;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
     // A host scans a bundle once and keeps what it found; the factory's class
     // list says the same here without an instance made only to be dropped.
+    // The scan is the fallback.
     if (auto described = BundleDescription::read (bundle))
-        if (auto instance = format.createInstanceFromDescription (*described, rate, block, message))
-        {
-            instance->enableAllBuses();
-            return std::unique_ptr<HostSession> (new HostSession (*described, std::move (instance)));
-        }
-
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
-    if (types.isEmpty())
     {
-        error = "not a VST3 plug-in bundle: " + bundlePath;
-        return nullptr;
+        description = *described;
+        instance = format.createInstanceFromDescription (description, rate, block, message);
     }
-
-    auto instance = format.createInstanceFromDescription (*types[0], rate, block, message);
+    if (instance == nullptr)
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+        if (types.isEmpty())
+        {
+            error = "not a VST3 plug-in bundle: " + bundlePath;
+            return nullptr;
+        }
+        description = *types[0];
+        instance = format.createInstanceFromDescription (description, rate, block, message);
+    }
     if (instance == nullptr)
     {
         error = "cannot create the plug-in: " + message;
@@ -89,7 +93,7 @@ std::unique_ptr<HostSession> HostSession::load (const juce::String& bundlePath, 
     }
 
     instance->enableAllBuses();
-    return std::unique_ptr<HostSession> (new HostSession (*types[0], std::move (instance)));
+    return std::unique_ptr<HostSession> (new HostSession (description, std::move (instance)));
 }
 
 void HostSession::printInfo (std::ostream& out) const
