@@ -41,14 +41,27 @@ int coloursIn (const juce::Image& image)
     return colours.size();
 }
 
-juce::Image snapshot (juce::StringArray extra)
+bool paintedAtAll (const juce::Image& image) { return coloursIn (image) > 1; }
+
+/** The EQ page's lower half, where the GL draws its displays over their background. */
+juce::SortedSet<juce::uint32> coloursInLowerHalf (const juce::Image& image)
+{
+    juce::SortedSet<juce::uint32> colours;
+    for (int y = 300; y < 575; y += 5)
+        for (int x = 5; x < 1245; x += 7)
+            colours.add (image.getPixelAt (x, y).getARGB());
+    return colours;
+}
+
+juce::Image snapshot (juce::StringArray extra, bool (*shown) (const juce::Image&) = paintedAtAll)
 {
     const auto out = TestFolders::getRoot().getChildFile ("snapshot.png");
     juce::Image image;
     // The plug-in's editor is a window of its own inside the host's; on a
     // loaded test machine it may not have been painted when the picture is
-    // taken (the whole picture is then one plain colour): take it again.
-    for (int attempt = 0; attempt < 3 && (! image.isValid() || coloursIn (image) <= 1); ++attempt)
+    // taken (the whole picture, or the part a GL context draws on its own
+    // thread, is then one plain colour): take it again.
+    for (int attempt = 0; attempt < 3 && (! image.isValid() || ! shown (image)); ++attempt)
     {
         out.deleteFile();
         juce::StringArray args { "snapshot", HostRunner::bundle(), "--out", out.getFullPathName() };
@@ -110,17 +123,16 @@ TEST (HostEditor, TheEQPageDrawnThroughOpenGLShowsWhatSoftwarePaintingShows)
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";
     const auto software = snapshot ({ "--page", "eq" });
-    const auto gl = snapshot ({ "--page", "eq", "--gl" });
+    const auto gl = snapshot ({ "--page", "eq", "--gl" }, [] (const juce::Image& image) { return coloursInLowerHalf (image).size() > 8; });
     ASSERT_TRUE (software.isValid() && gl.isValid());
 
     // The lower half: its background comes from the GL's texture, its widgets are composited over it.
     int far = 0, samples = 0;
-    juce::SortedSet<juce::uint32> colours;
+    const auto colours = coloursInLowerHalf (gl);
     for (int y = 300; y < 575; y += 5)
         for (int x = 5; x < 1245; x += 7)
         {
             const auto a = software.getPixelAt (x, y), b = gl.getPixelAt (x, y);
-            colours.add (b.getARGB());
             ++samples;
             if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 24)
                 ++far;
