@@ -269,7 +269,7 @@ inline const float* KVDSVoice::contiguousFrames (unsigned long long& held) const
     }
     if (skip->active || currentBlock < 0)
         return nullptr;
-    const std::vector<float>* data = nullptr;
+    const KVFrameBlock* data = nullptr;
     if (currentBlock == 0)
         data = &sample->headBuffer;
     else if ((size_t) currentBlock <= sample->cueBuffers.size())

@@ -63,12 +63,41 @@ void KVSample::computeCueSlots (int64_t cueStartPos, int frames, int32_t& blockC
     cueBlocks = static_cast<int> (blocks + extra);
 }
 
-void KVSample::preload (bool purgeAtStart)
+void KVSample::completeEnds()
 {
     if (info.endSamplePos == 0)
         info.endSamplePos = static_cast<int64_t> (reader.numFrames) - 1;
     if (info.loopEndPos == 0)
         info.loopEndPos = info.endSamplePos;
+}
+
+KVSample::PreloadKey KVSample::preloadKey() const
+{
+    // The ends as preload completes them.
+    const auto end = info.endSamplePos != 0 ? info.endSamplePos : static_cast<int64_t> (reader.numFrames) - 1;
+    const auto loopEnd = info.loopEndPos != 0 ? info.loopEndPos : end;
+    return { reader.dbFile.get(), reader.recordOffset, reader.skipFrames, isStreamed ? 1 : 0, info.startSamplePos,
+             info.useLoop, info.loopStartPos, loopEnd, info.cueStartPos, bufferFrames };
+}
+
+void KVSample::preloadLike (const KVSample& other)
+{
+    completeEnds();
+    headBuffer = other.headBuffer;
+    cueBuffers = other.cueBuffers;
+    // One tail per cue block; the loader appends its own after preloading.
+    cueTails.assign (other.cueTails.begin(), other.cueTails.begin() + (std::ptrdiff_t) other.cueBuffers.size());
+    std::copy (std::begin (other.headTail), std::end (other.headTail), std::begin (headTail));
+    info.cueBlockCount = other.info.cueBlockCount;
+    info.cueSlotCount = other.info.cueSlotCount;
+    lastReadEnd = other.lastReadEnd;
+    preloadEnd = other.preloadEnd;
+    isLoaded = true;
+}
+
+void KVSample::preload (bool purgeAtStart)
+{
+    completeEnds();
 
     if (! isStreamed)
         preloadInMemory();
@@ -86,13 +115,14 @@ void KVSample::preload (bool purgeAtStart)
 void KVSample::preloadInMemory()
 {
     const auto numFloats = static_cast<size_t> (reader.numFrames) * static_cast<size_t> (reader.channels);
-    headBuffer.assign (numFloats, 0.0f);
+    std::vector<float> frames (numFloats, 0.0f);
     countMemory (numFloats);
 
     reader.dbFile->open();
     if (reader.dbFile->fd >= 0)
-        reader.readFrames (headBuffer.data(), 0, reader.numFrames, info.useLoop, info.loopStartPos, info.loopEndPos, true);
+        reader.readFrames (frames.data(), 0, reader.numFrames, info.useLoop, info.loopStartPos, info.loopEndPos, true);
     closeFileIfNeeded();
+    headBuffer = std::move (frames);
 }
 
 void KVSample::preloadStreamedHead()
@@ -103,12 +133,13 @@ void KVSample::preloadStreamedHead()
 
     reader.dbFile->open();
 
-    headBuffer.assign (blockFloats, 0.0f);
+    std::vector<float> head (blockFloats, 0.0f);
     countMemory (blockFloats);
-    const uint64_t headEnd = reader.readFrames (headBuffer.data(), start, static_cast<uint64_t> (bufferFrames),
+    const uint64_t headEnd = reader.readFrames (head.data(), start, static_cast<uint64_t> (bufferFrames),
                                                 info.useLoop, info.loopStartPos, info.loopEndPos, true);
     if (headEnd == start)
-        std::fill (headBuffer.begin(), headBuffer.end(), 0.0f);
+        std::fill (head.begin(), head.end(), 0.0f);
+    headBuffer = std::move (head);
     lastReadEnd = headEnd;
 
     if (reader.readFrames (headTail, headEnd, 2, info.useLoop, info.loopStartPos, info.loopEndPos, true) == headEnd)
@@ -124,14 +155,14 @@ void KVSample::preloadStreamedHead()
     uint64_t end = headEnd;
     for (int i = 0; i < cueBlocks; ++i)
     {
-        cueBuffers.emplace_back (blockFloats, 0.0f);
+        std::vector<float> block (blockFloats, 0.0f);
         countMemory (blockFloats);
-        auto& block = cueBuffers.back();
         const uint64_t from = headEnd + static_cast<uint64_t> (i) * static_cast<uint64_t> (bufferFrames);
         const uint64_t blockEnd = reader.readFrames (block.data(), from, static_cast<uint64_t> (bufferFrames),
                                                      info.useLoop, info.loopStartPos, info.loopEndPos, false);
         if (blockEnd == from)
             std::fill (block.begin(), block.end(), 0.0f);
+        cueBuffers.emplace_back (std::move (block));
         lastReadEnd = blockEnd;
         end = blockEnd;
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/KVFrameBlock.h"
 #include "engine/KVPackedWavFile.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 /** What a database's configuration says about one take. Read once at load;
@@ -67,12 +69,24 @@ public:
         missing when purgeAtStart is set); sets isLoaded. */
     void preload (bool purgeAtStart);
 
+    /** What decides the frames preload reads: the record, where the take
+        starts, its loop, its cue and the block size. Take entries with equal
+        keys read equal frames. */
+    using PreloadKey = std::tuple<const KVDBFile*, uint64_t, uint64_t, int, int64_t, int32_t, int64_t, int64_t,
+                                  int64_t, int32_t>;
+    PreloadKey preloadKey() const;
+
+    /** Preloads as preload (false) would, taking the frames other read
+        (preloaded with the same key) instead of reading them again: the
+        blocks are shared and counted once, by other. */
+    void preloadLike (const KVSample& other);
+
     /** Cue blocks and slots for a cue start position and buffer size. */
     static void computeCueSlots (int64_t cueStartPos, int bufferFrames, int32_t& blockCount, int32_t& slotCount,
                                  int& cueBlocks);
 
-    std::vector<float> headBuffer;
-    std::vector<std::vector<float>> cueBuffers;
+    KVFrameBlock headBuffer;
+    std::vector<KVFrameBlock> cueBuffers;
     KVSampleInfo info;
     bool isLoaded = false;
     bool isStreamed = true;
@@ -93,6 +107,8 @@ private:
     float countedMegabytes = 0.0f;
 
     void countMemory (size_t numFloats);
+    /** Fills in the take's end and loop end where the configuration leaves them 0. */
+    void completeEnds();
     void preloadInMemory();
     void preloadStreamedHead();
 };

@@ -8,6 +8,7 @@
 #include "presets/KVProperty.h"
 
 #include <algorithm>
+#include <map>
 #include <iostream>
 #include <sys/resource.h>
 #include <thread>
@@ -21,6 +22,8 @@ struct KVSamplePool::Staging
     std::vector<std::unique_ptr<KVGroup>> groups;
     std::vector<std::shared_ptr<KVDBFile>> files;
     std::function<bool()> shouldStop;   // asked before the configuration is read and before each take
+    // The first take entry preloaded with each key: later entries share its frames.
+    std::map<KVSample::PreloadKey, const KVSample*> preloaded;
     bool stopAsked() const { return shouldStop != nullptr && shouldStop(); }
 };
 
@@ -295,11 +298,26 @@ int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const j
         if (! sample->readHeader (static_cast<uint64_t> (e->getStringAttribute ("Offset").getLargeIntValue())))
             return loadBadSample;
 
-        sample->preload (purgeAtStart_);
+        preload (*sample, staging);
         sample->cueTails.push_back ({ 1.0f });
         cycle->takes.push_back (std::move (sample));
     }
     return loadOk;
+}
+
+void KVSamplePool::preload (KVSample& sample, Staging& staging) const
+{
+    // Without a preload each take keeps its own first read from the disk.
+    if (purgeAtStart_)
+    {
+        sample.preload (true);
+        return;
+    }
+    const auto [first, isNew] = staging.preloaded.emplace (sample.preloadKey(), &sample);
+    if (isNew)
+        sample.preload (false);
+    else
+        sample.preloadLike (*first->second);
 }
 
 void KVSamplePool::publishGroups()

@@ -118,6 +118,8 @@ private:
                          const juce::XmlElement& sampleConfigs, const std::string& dbName, int bufferFrames,
                          bool diskStreaming, Staging& staging) const;
     std::shared_ptr<KVDBFile> findDBFile (const std::string& fileName, const Staging& staging) const;
+    /** Preloads a take, sharing the frames of an entry of this load that read the same ones. */
+    void preload (KVSample& sample, Staging& staging) const;
 
     /** Publishes the current groups to the lookups; frees nothing. Load lock held. */
     void publishGroups();

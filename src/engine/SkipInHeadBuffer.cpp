@@ -24,7 +24,7 @@ void SkipInHeadBuffer::readHeadFrame (const KVSample* s, int frames, unsigned lo
         return;
     const auto block = f / (unsigned long long) frames;
     const auto offset = f % (unsigned long long) frames;
-    const std::vector<float>* data = nullptr;
+    const KVFrameBlock* data = nullptr;
     if (block == 0)
         data = &s->headBuffer;
     else if (block <= s->cueBuffers.size())

@@ -434,3 +434,94 @@ TEST (SamplePool, ALoadAskedToStopLeavesNothingAndALaterLoadIsWhole)
     EXPECT_NE (find ("Stopped", 84, 40, 100), nullptr);
     drop ("Stopped");
 }
+
+TEST (SamplePool, TakeEntriesReadingTheSameFramesShareThemAndCountThemOnce)
+{
+    // One cycle of six take entries: a database lists one recording under many
+    // keys and takes, and only the frames each entry reads decide what it holds.
+    FixtureDB db ("Shared");
+    db.addGroup (84, "Sus");
+    db.addCycle (1, 84, 40, 0);
+    const auto first = db.addRecord (1000), second = db.addRecord (1000);
+    struct Entry
+    {
+        int64_t record, start, loopStart, cueStart;
+        int sharesWithTake;   // 0: its own frames
+    };
+    const Entry entries[] = {
+        { first, 0, 0, 250, 0 },    // take 1: a head and two cue blocks
+        { first, 0, 0, 250, 1 },    // the same frames
+        { first, 10, 0, 250, 0 },   // starts later
+        { first, 0, 40, 250, 0 },   // loops
+        { first, 0, 0, 0, 0 },      // has no cue blocks
+        { second, 0, 0, 250, 0 },   // another recording
+    };
+    for (int i = 0; i < 6; ++i)
+    {
+        auto& s = db.addSample ("Sus", 1, i + 1, entries[i].record);
+        s.startSamplePos = entries[i].start;
+        s.cueStartPos = entries[i].cueStart;
+        s.useLoop = entries[i].loopStart > 0 ? 1 : 0;
+        s.loopStartPos = entries[i].loopStart;
+        s.loopEndPos = entries[i].loopStart > 0 ? 300 : 0;
+    }
+    db.write();
+
+    const float before = KVSamplePool::memoryUsage_;
+    ASSERT_EQ (pool().addDB ("Shared", 100), 0);
+    std::vector<KVSample*> takes;
+    for (int i = 0; i < 6; ++i)
+    {
+        takes.push_back (pool().getSample ("Shared", "Sus", 40, 0, i));
+        ASSERT_NE (takes.back(), nullptr) << i;
+    }
+
+    int blocksRead = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto& take = *takes[(size_t) i];
+        const int other = entries[i].sharesWithTake - 1;
+        SCOPED_TRACE (i);
+        EXPECT_EQ (take.headBuffer.shares (takes[(size_t) std::max (0, other)]->headBuffer), other >= 0 || i == 0);
+        for (int j = 0; j < i; ++j)
+        {
+            if (j != other)
+            {
+                EXPECT_FALSE (take.headBuffer.shares (takes[(size_t) j]->headBuffer)) << j;
+            }
+        }
+        if (other < 0)
+            blocksRead += 1 + (int) take.cueBuffers.size();
+
+        // Whether shared or read, an entry holds what a take preloaded alone holds.
+        KVSample alone;
+        alone.info = take.info;
+        alone.info.cueBlockCount = alone.info.cueSlotCount = 0;
+        alone.bufferFrames = 100;
+        alone.reader = KVPackedWavFile (take.reader.dbFile);
+        ASSERT_TRUE (alone.readHeader ((uint64_t) entries[i].record));
+        alone.preload (false);
+        EXPECT_TRUE (std::equal (take.headBuffer.begin(), take.headBuffer.end(), alone.headBuffer.begin(), alone.headBuffer.end()));
+        EXPECT_TRUE (std::equal (take.headTail, take.headTail + 4, alone.headTail));
+        ASSERT_EQ (take.cueBuffers.size(), alone.cueBuffers.size());
+        for (size_t b = 0; b < take.cueBuffers.size(); ++b)
+        {
+            EXPECT_TRUE (std::equal (take.cueBuffers[b].begin(), take.cueBuffers[b].end(), alone.cueBuffers[b].begin(),
+                                     alone.cueBuffers[b].end()));
+            EXPECT_EQ (take.cueTails[b], alone.cueTails[b]);
+        }
+        EXPECT_EQ (take.cueTails.back(), std::vector<float> { 1.0f });
+        EXPECT_EQ (take.info.cueBlockCount, alone.info.cueBlockCount);
+        EXPECT_EQ (take.info.cueSlotCount, alone.info.cueSlotCount);
+        EXPECT_EQ (take.preloadEnd, alone.preloadEnd);
+        EXPECT_EQ (take.lastReadEnd, alone.lastReadEnd);
+        EXPECT_EQ (take.info.loopEndPos, alone.info.loopEndPos);
+        EXPECT_TRUE (take.isLoaded);
+    }
+    EXPECT_EQ (blocksRead, 4 * 3 + 1);   // four heads with two cue blocks each, one head alone
+    const float megabytesRead = (float) blocksRead * 100.0f * sizeof (float) / 1048576.0f;
+    EXPECT_NEAR (KVSamplePool::memoryUsage_ - before, megabytesRead, 1e-4f) << "shared frames are counted once";
+
+    drop ("Shared");
+    EXPECT_NEAR (KVSamplePool::memoryUsage_, before, 1e-4f);
+}
