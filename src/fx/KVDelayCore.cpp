@@ -29,7 +29,13 @@ KVDelayCore::KVDelayCore()
         f->coefficients = highCutCoefficients;
         f->reset();
     }
-    setSampleRate (44100.0);
+    // The filters are designed at a default rate until the host's is known;
+    // lines come when the tap is used.
+    sampleRate = 44100.0f;
+    initLowCutFilter();
+    initHighCutFilter();
+    pickUpFilters();
+    retime();
 }
 
 float KVDelayCore::dbGain (float db)
@@ -42,12 +48,27 @@ void KVDelayCore::setSampleRate (double rate)
     if (sampleRate == (float) rate)
         return;
     sampleRate = (float) rate;
-    const auto capacity = (size_t) std::ceil (maxDelaySeconds * std::max (1.0f, sampleRate)) + 1;
-    leftLine.assign (capacity, 0.0f);
-    rightLine.assign (capacity, 0.0f);
+    if (holdsLines())
+    {
+        auto lines = makeLines (sampleRate);
+        swapLines (lines);
+    }
     initLowCutFilter();
     initHighCutFilter();
     pickUpFilters();
+    retime();
+}
+
+KVDelayCore::Lines KVDelayCore::makeLines (float rate)
+{
+    const auto capacity = (size_t) std::ceil (maxDelaySeconds * std::max (1.0f, rate)) + 1;
+    return { std::vector<float> (capacity, 0.0f), std::vector<float> (capacity, 0.0f) };
+}
+
+void KVDelayCore::swapLines (Lines& lines)
+{
+    leftLine.swap (lines.left);
+    rightLine.swap (lines.right);
     retime();
 }
 
@@ -80,8 +101,11 @@ void KVDelayCore::retime()
     const int capacity = (int) leftLine.size() - 1;
     const auto wanted = (double) (delayTime * sampleRate);
     lineLength = juce::jlimit (1, std::max (1, capacity), (int) std::min (wanted, (double) capacity));
-    std::fill (leftLine.begin(), leftLine.begin() + lineLength, 0.0f);
-    std::fill (rightLine.begin(), rightLine.begin() + lineLength, 0.0f);
+    if (holdsLines())
+    {
+        std::fill (leftLine.begin(), leftLine.begin() + lineLength, 0.0f);
+        std::fill (rightLine.begin(), rightLine.begin() + lineLength, 0.0f);
+    }
     position = 0;
 }
 

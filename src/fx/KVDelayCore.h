@@ -9,9 +9,11 @@
     of note values at the host tempo, with feedback, pan, level and optional
     low-cut and high-cut filters on its output.
 
-    Lines are allocated for the longest delay once per sample rate (off the
-    audio thread); retiming only changes the used length and clears it, so a
-    tempo change on the audio thread never allocates. */
+    A tap holds its lines only while it is in use (see holdLines): six taps
+    of 8 s stereo lines are about 18 MB at 48 kHz, and most settings use one
+    or two. Lines are allocated for the longest delay, off the audio thread;
+    retiming only changes the used length and clears it, so a tempo change on
+    the audio thread never allocates. */
 class KVDelayCore
 {
 public:
@@ -23,9 +25,26 @@ public:
 
     KVDelayCore();
 
-    /** Sizes the lines and re-designs the filters for a new rate (allocates:
-        not on the audio thread). Nothing happens at the same rate. */
+    /** Re-sizes the lines held and re-designs the filters for a new rate
+        (allocates: not on the audio thread). Nothing happens at the same rate. */
     void setSampleRate (double rate);
+
+    /** A tap's two lines. */
+    struct Lines
+    {
+        std::vector<float> left, right;
+    };
+
+    /** Cleared lines for the longest delay at a rate (allocates). */
+    static Lines makeLines (float rate);
+
+    /** Trades lines with the tap: it takes lines made for its rate (or none,
+        when lines are empty) and hands back what it held, so the caller can
+        allocate and free them outside whatever keeps the audio thread out.
+        Never while the tap processes. A tap without lines must not process. */
+    void swapLines (Lines& lines);
+    bool holdsLines() const { return ! leftLine.empty(); }
+    float getSampleRate() const { return sampleRate; }
 
     /** Host tempo (truncated, 1..300) and time-signature denominator (0 or
         less counts as 1); clears the lines. Audio thread: never allocates. */

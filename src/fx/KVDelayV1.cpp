@@ -77,8 +77,28 @@ void KVDelayV1::setGrid (int index)
 
 void KVDelayV1::setTapActivated (int tap, bool on)
 {
+    // A tap holds lines only while activated. They are made and freed
+    // outside the lock: the audio thread skips the whole echo while it is held.
+    auto& t = *taps[(size_t) tap];
+    float rate = 0.0f;
+    bool held = false;
+    {
+        const std::lock_guard<FxRecursiveMutex> guard (lock);
+        rate = t.getSampleRate();
+        held = t.holdsLines();
+    }
+    KVDelayCore::Lines lines;
+    if (on && ! held)
+        lines = KVDelayCore::makeLines (rate);
+
     const std::lock_guard<FxRecursiveMutex> guard (lock);
-    taps[(size_t) tap]->activated = on;
+    if (on != t.holdsLines())
+    {
+        if (on && t.getSampleRate() != rate)
+            lines = KVDelayCore::makeLines (t.getSampleRate());   // the rate changed meanwhile
+        t.swapLines (lines);
+    }
+    t.activated = on;
     updateInstanceNumber_();
 }
 
@@ -128,7 +148,7 @@ bool KVDelayV1::process (const juce::dsp::AudioBlock<float>& block,
 
         int k = 0;
         for (auto& tap : taps)
-            if (tap->activated && tap->enabled)
+            if (tap->activated && tap->enabled && tap->holdsLines())
                 activeList[(size_t) k++] = tap.get();
         if (k == 0)
             return false;

@@ -33,9 +33,10 @@ bool KVFxModuleV1::appliedByWorker (int id)
     // The rack switch fades the EQ (new records), the EQ's switch and band
     // settings build filters, and every reverb setting touches the response
     // or the values its rebuild reads: each of these units keeps one thread
-    // for its settings. The EQ's make-up gain is a plain value.
+    // for its settings. The EQ's make-up gain is a plain value. An echo tap
+    // switched on or off allocates or frees its lines.
     return id == idRack || id == idEqToggle || (id >= idEqType && id < idDelayToggle)
-        || (id >= idReverbToggle && id <= idReverbSend);
+        || indexIn (id, idDelayActivated, KVDelayV1::numTaps) >= 0 || (id >= idReverbToggle && id <= idReverbSend);
 }
 
 void KVFxModuleV1::setParameter (int id, float v, bool buildElsewhere)

@@ -62,6 +62,8 @@ TEST (DelayTime, FollowsTempoGridBeatsAndBeatUnit)
     {
         KVDelayCore tap;
         tap.setSampleRate (c.rate);
+        auto lines = KVDelayCore::makeLines ((float) c.rate);
+        tap.swapLines (lines);
         tap.setGrid (c.grid);
         tap.setBeats (c.beats);
         tap.setBPM (c.bpm, c.unit);
@@ -165,6 +167,42 @@ TEST (DelayEcho, TempoChangeClearsTheEchoes)
     delay.process (block, s.out, s.send);
     delay.updateBPM (120.4, 4);   // the same whole tempo still clears
     const auto out = run (delay, 22050 + 512, -1, 0);
+    for (float v : out[0])
+        ASSERT_EQ (v, 0.0f);
+}
+
+TEST (DelayEcho, OnlyActivatedTapsHoldLinesAndARateChangeResizesThem)
+{
+    KVDelayV1 delay;
+    delay.setSampleRate (48000.0);
+    for (int t = 0; t < KVDelayV1::numTaps; ++t)
+        EXPECT_FALSE (delay.getTap (t).holdsLines()) << t;
+
+    soloTap (delay, 2, 0.0f);
+    delay.updateBPM (120.0, 4);
+    delay.setGrid (0);
+    delay.setTapBeats (2, 8);   // 16 s, held at the longest delay
+    EXPECT_TRUE (delay.getTap (2).holdsLines());
+    EXPECT_FALSE (delay.getTap (1).holdsLines());
+    EXPECT_EQ (delay.getTap (2).getLineLength(), 8 * 48000);
+
+    delay.setSampleRate (96000.0);
+    EXPECT_EQ (delay.getTap (2).getLineLength(), 8 * 96000);
+    EXPECT_FALSE (delay.getTap (1).holdsLines());
+
+    // A tap switched off gives its lines back and stops sounding; switched on
+    // again it starts from silence.
+    delay.setGrid (4);
+    delay.setTapBeats (2, 4);   // half a second
+    Stereo s;
+    s.in.setSample (0, 0, 1.0f);
+    auto block = s.block();
+    ASSERT_TRUE (delay.process (block, s.out, s.send));
+    delay.setTapActivated (2, false);
+    EXPECT_FALSE (delay.getTap (2).holdsLines());
+    EXPECT_FALSE (delay.process (block, s.out, s.send));
+    delay.setTapActivated (2, true);
+    const auto out = run (delay, 48000 + 512, -1, 0);
     for (float v : out[0])
         ASSERT_EQ (v, 0.0f);
 }
