@@ -125,10 +125,14 @@ static bool matchesAnyPattern (const juce::String& fileName, const juce::String&
 void KVPresetManager::fillTreeNode (FileTreeNode& node, juce::String folder, bool filesOnly)
 {
     std::vector<juce::String> ancestors;
-    const auto parentFolder = folder.upToLastOccurrenceOf ("/", false, false);
-    // Folders above the scanned one count as visited, so a link back up is not followed.
-    for (auto f = parentFolder; f.isNotEmpty(); f = f.upToLastOccurrenceOf ("/", false, false))
-        ancestors.push_back (resolvedPath (f));
+    // Folders above the scanned one count as visited, so a link back up is not
+    // followed. A name without a separator left has no folder above it.
+    for (auto f = folder; f.containsChar ('/');)
+    {
+        f = f.upToLastOccurrenceOf ("/", false, false);
+        if (f.isNotEmpty())
+            ancestors.push_back (resolvedPath (f));
+    }
     fillTreeNode (node, folder, filesOnly, ancestors, 0);
 }
 

@@ -15,13 +15,22 @@ static juce::String withoutTrailingSeparator (juce::String path)
     return path;
 }
 
+/** A base folder from the XDG variable name: like every XDG implementation,
+    a relative value is not a folder and is ignored. */
+static juce::String xdgFolder (const char* name)
+{
+    const auto value = KVSystemFolders::fromEnvironment (name);
+    return value.startsWithChar ('/') ? value : juce::String();
+}
+
 juce::String KVSystemFolders::getMakerFolder()
 {
+    // A relative home folder is taken from the working directory, as a shell user means it.
     auto home = fromEnvironment ("KORVANE_HOME");
     if (home.isNotEmpty())
-        return withoutTrailingSeparator (home);
+        return withoutTrailingSeparator (juce::File::getCurrentWorkingDirectory().getChildFile (home).getFullPathName());
 
-    auto data = fromEnvironment ("XDG_DATA_HOME");
+    auto data = xdgFolder ("XDG_DATA_HOME");
     if (data.isEmpty())
         data = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.local/share";
     return withoutTrailingSeparator (data) + "/Korvane";
@@ -29,7 +38,7 @@ juce::String KVSystemFolders::getMakerFolder()
 
 juce::String KVSystemFolders::getCacheFolder()
 {
-    auto cache = fromEnvironment ("XDG_CACHE_HOME");
+    auto cache = xdgFolder ("XDG_CACHE_HOME");
     if (cache.isEmpty())
         cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.cache";
     return withoutTrailingSeparator (cache) + "/Korvane/Table";

@@ -7,8 +7,10 @@
     The product's folders are the maker's folder (presets, tunings, settings,
     user content) and a cache folder (computed lookup tables). Both are
     resolved here and nowhere else, so tests can redirect them:
-    - maker folder: $KORVANE_HOME, else $XDG_DATA_HOME/Korvane, else ~/.local/share/Korvane
+    - maker folder: $KORVANE_HOME (a relative one from the working directory),
+      else $XDG_DATA_HOME/Korvane, else ~/.local/share/Korvane
     - cache folder: $XDG_CACHE_HOME/Korvane/Table, else ~/.cache/Korvane/Table
+    (relative XDG values are ignored)
 
     The environment is read on every call, so a process that changes it
     (a test) sees the change at once. Any thread. */
@@ -22,6 +24,6 @@ public:
         so that only tables already in the cache folder are used. */
     static bool mayComputeTables();
 
-private:
+    /** The variable's value, empty when it is not set. */
     static juce::String fromEnvironment (const char* name);
 };

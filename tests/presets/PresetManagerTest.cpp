@@ -194,6 +194,17 @@ TEST (PresetManager, ScanListsWantedFilesInTreeOrder)
     slash.usePreset (slash.getPresetList()[4].path, false);
     EXPECT_EQ (slash.currentPreset.name, "r");
 
+    // A relative folder (as a relative home folder in the environment gives)
+    // is no folder to scan: the scan ends at once with nothing.
+    for (const auto* relative : { "presets", "my/presets/", "./presets" })
+    {
+        KVPresetManager other (riffPreset, nullptr);
+        other.fillTreeNode (other.root, relative, false);
+        other.refreshPresetList();
+        EXPECT_TRUE (other.getPresetList().empty()) << relative;
+        EXPECT_TRUE (other.root.children.empty()) << relative;
+    }
+
     // Rescanning only the root's files keeps the sub-folders untouched.
     m->fillTreeNode (m->root, folder.getFullPathName(), true);
     m->refreshPresetList();
