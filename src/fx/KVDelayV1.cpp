@@ -77,29 +77,47 @@ void KVDelayV1::setGrid (int index)
 
 void KVDelayV1::setTapActivated (int tap, bool on)
 {
-    // A tap holds lines only while activated. They are made and freed
-    // outside the lock: the audio thread skips the whole echo while it is held.
+    {
+        const std::lock_guard<FxRecursiveMutex> guard (lock);
+        taps[(size_t) tap]->activated = on;
+        updateInstanceNumber_();
+    }
+    fitLines (tap);
+}
+
+void KVDelayV1::setSwitchedOn (bool on)
+{
+    switchedOn = on;
+    for (int t = 0; t < numTaps; ++t)
+        fitLines (t);
+}
+
+void KVDelayV1::fitLines (int tap)
+{
+    // A tap holds lines only while it is activated and the echo is switched
+    // on. They are made and freed outside the lock: the audio thread skips
+    // the whole echo while it is held.
     auto& t = *taps[(size_t) tap];
     float rate = 0.0f;
-    bool held = false;
+    bool wanted = false;
     {
         const std::lock_guard<FxRecursiveMutex> guard (lock);
         rate = t.getSampleRate();
-        held = t.holdsLines();
+        wanted = switchedOn.load() && t.activated.load();
+        if (wanted == t.holdsLines())
+            return;
     }
     KVDelayCore::Lines lines;
-    if (on && ! held)
+    if (wanted)
         lines = KVDelayCore::makeLines (rate);
 
     const std::lock_guard<FxRecursiveMutex> guard (lock);
-    if (on != t.holdsLines())
-    {
-        if (on && t.getSampleRate() != rate)
-            lines = KVDelayCore::makeLines (t.getSampleRate());   // the rate changed meanwhile
-        t.swapLines (lines);
-    }
-    t.activated = on;
-    updateInstanceNumber_();
+    wanted = switchedOn.load() && t.activated.load();
+    if (wanted == t.holdsLines())
+        return;
+    if (wanted && (lines.left.empty() || t.getSampleRate() != rate))
+        lines = KVDelayCore::makeLines (t.getSampleRate());   // changed meanwhile
+    t.swapLines (lines);
 }
 
 void KVDelayV1::setTapEnabled (int tap, bool on)

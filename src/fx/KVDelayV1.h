@@ -48,6 +48,9 @@ public:
     // Parameter thread: the changes that need the lock take it themselves.
     void setGrid (int index);
     void setTapActivated (int tap, bool on);
+    /** The echo's own switch. Its taps hold their lines (8 s each, at the
+        rate) only while it is on: switching it allocates or frees them. */
+    void setSwitchedOn (bool on);
     void setTapEnabled (int tap, bool on);
     void setTapBeats (int tap, int beats);
     void setSendDb (float db);
@@ -70,11 +73,14 @@ public:
 
 private:
     void applyPendingTempo();
+    /** Gives a tap lines, or takes them, as its activation and the switch want. */
+    void fitLines (int tap);
     void retargetSends();
     void feedHistory (const juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>& delayOut,
                       const juce::AudioBuffer<float>& reverbReturn, float gain);
 
     FxRecursiveMutex lock;
+    std::atomic<bool> switchedOn { true };   // a delay on its own is on; the rack follows its switch
     std::array<std::unique_ptr<KVDelayCore>, numTaps> taps;
     std::array<KVDelayCore*, numTaps> activeList {};
     std::atomic<float> wetNormalisation { 0.0f };

@@ -9,6 +9,7 @@ KVFxModuleV1::KVFxModuleV1 (KVInstrument* inst, KVParameterList* list)
         instrument->fxRack = this;
     if (auto* product = dynamic_cast<KNGParameterList*> (list))
         product->fxRack = this;
+    delay.setSwitchedOn (delayOn.load());
     init();
 }
 

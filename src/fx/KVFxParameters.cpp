@@ -33,9 +33,9 @@ bool KVFxModuleV1::appliedByWorker (int id)
     // The rack switch fades the EQ (new records), the EQ's switch and band
     // settings build filters, and every reverb setting touches the response
     // or the values its rebuild reads: each of these units keeps one thread
-    // for its settings. The EQ's make-up gain is a plain value. An echo tap
-    // switched on or off allocates or frees its lines.
-    return id == idRack || id == idEqToggle || (id >= idEqType && id < idDelayToggle)
+    // for its settings. The EQ's make-up gain is a plain value. The echo's
+    // switch and its taps' activation allocate or free their lines.
+    return id == idRack || id == idEqToggle || (id >= idEqType && id < idDelayToggle) || id == idDelayToggle
         || indexIn (id, idDelayActivated, KVDelayV1::numTaps) >= 0 || (id >= idReverbToggle && id <= idReverbSend);
 }
 
@@ -108,7 +108,10 @@ void KVFxModuleV1::setParameter (int id, float v)
         case idCompDetectorRelease: compressor.setDetectorRelease (v); return;
         case idEqToggle:            eq.setOn (on); return;
         case idEqMakeup:            eq.setMakeupDb (v); return;
-        case idDelayToggle:         delayOn = on; return;
+        case idDelayToggle:
+            delay.setSwitchedOn (on);   // before the rack runs it: the taps get their lines first
+            delayOn = on;
+            return;
         case idDelayGrid:           delay.setGrid ((int) v); return;
         case idDelaySend:           delay.setSendDb (v); return;
         case idDelayReverbSend:     delay.setReverbSendDb (v); return;

@@ -171,7 +171,7 @@ TEST (DelayEcho, TempoChangeClearsTheEchoes)
         ASSERT_EQ (v, 0.0f);
 }
 
-TEST (DelayEcho, OnlyActivatedTapsHoldLinesAndARateChangeResizesThem)
+TEST (DelayEcho, OnlyActivatedTapsOfASwitchedOnEchoHoldLinesAndARateChangeResizesThem)
 {
     KVDelayV1 delay;
     delay.setSampleRate (48000.0);
@@ -205,4 +205,19 @@ TEST (DelayEcho, OnlyActivatedTapsHoldLinesAndARateChangeResizesThem)
     const auto out = run (delay, 48000 + 512, -1, 0);
     for (float v : out[0])
         ASSERT_EQ (v, 0.0f);
+
+    // The echo switched off gives back every tap's lines and keeps which taps
+    // are activated; switched on, those taps hold lines again.
+    soloTap (delay, 4, 0.0f);
+    delay.setSwitchedOn (false);
+    for (int t = 0; t < KVDelayV1::numTaps; ++t)
+        EXPECT_FALSE (delay.getTap (t).holdsLines()) << t;
+    EXPECT_FALSE (delay.process (block, s.out, s.send));
+    delay.setTapActivated (1, true);
+    EXPECT_FALSE (delay.getTap (1).holdsLines()) << "activated while the echo is off";
+    delay.setTapActivated (1, false);
+    delay.setSwitchedOn (true);
+    for (int t = 0; t < KVDelayV1::numTaps; ++t)
+        EXPECT_EQ (delay.getTap (t).holdsLines(), t == 2 || t == 4) << t;
+    EXPECT_TRUE (delay.process (block, s.out, s.send));
 }
