@@ -55,9 +55,10 @@ void KVReverbV1::setSampleRate (float rate)
     lowShelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, bassGain);
     highShelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, trebleGain);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
-    // No block runs while the unit is prepared: both engines get the response
-    // and install it while they are prepared, so the first block after a
-    // preparation always renders it (the same output on every run). A
+    // No block runs while the unit is prepared: the engine about to play gets
+    // the response and installs it while it is prepared, so the first block
+    // after a preparation always renders it (the same output on every run).
+    // Only the played engine renders; the idle one gets the next response. A
     // response handed over at the old rate is dropped.
     {
         const std::lock_guard<std::mutex> lock (handOverLock);
@@ -65,7 +66,6 @@ void KVReverbV1::setSampleRate (float rate)
     }
     loadEnginesDirectly = true;
     reload (false, true, true);
-    loadIRToConvolver (type);
     loadEnginesDirectly = false;
     for (auto& engine : engines)
         engine.prepare (spec);
