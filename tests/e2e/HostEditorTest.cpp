@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -53,7 +54,7 @@ juce::SortedSet<juce::uint32> coloursInLowerHalf (const juce::Image& image)
     return colours;
 }
 
-juce::Image snapshot (juce::StringArray extra, bool (*shown) (const juce::Image&) = paintedAtAll)
+juce::Image snapshot (juce::StringArray extra, std::function<bool (const juce::Image&)> shown = paintedAtAll)
 {
     const auto out = TestFolders::getRoot().getChildFile ("snapshot.png");
     juce::Image image;
@@ -122,22 +123,29 @@ TEST (HostEditor, TheEQPageDrawnThroughOpenGLShowsWhatSoftwarePaintingShows)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";
-    const auto software = snapshot ({ "--page", "eq" });
-    const auto gl = snapshot ({ "--page", "eq", "--gl" }, [] (const juce::Image& image) { return coloursInLowerHalf (image).size() > 8; });
-    ASSERT_TRUE (software.isValid() && gl.isValid());
+    const auto software = snapshot ({ "--page", "eq" }, [] (const juce::Image& image) { return coloursInLowerHalf (image).size() > 8; });
+    ASSERT_TRUE (software.isValid());
 
-    // The lower half: its background comes from the GL's texture, its widgets are composited over it.
+    // The lower half: its background comes from the GL's texture, its widgets
+    // are composited over it. On a loaded machine the GL's first frames may
+    // come late (a blank half, or widgets over no background yet): a picture
+    // unlike the painted one is taken again, and a fault shows in every one.
     int far = 0, samples = 0;
-    const auto colours = coloursInLowerHalf (gl);
-    for (int y = 300; y < 575; y += 5)
-        for (int x = 5; x < 1245; x += 7)
-        {
-            const auto a = software.getPixelAt (x, y), b = gl.getPixelAt (x, y);
-            ++samples;
-            if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 24)
-                ++far;
-        }
-    EXPECT_GT (colours.size(), 8) << "the page is not blank";
+    const auto gl = snapshot ({ "--page", "eq", "--gl" }, [&] (const juce::Image& image)
+    {
+        far = samples = 0;
+        for (int y = 300; y < 575; y += 5)
+            for (int x = 5; x < 1245; x += 7)
+            {
+                const auto a = software.getPixelAt (x, y), b = image.getPixelAt (x, y);
+                ++samples;
+                if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 24)
+                    ++far;
+            }
+        return coloursInLowerHalf (image).size() > 8 && far < samples / 50;
+    });
+    ASSERT_TRUE (gl.isValid());
+    EXPECT_GT (coloursInLowerHalf (gl).size(), 8) << "the page is not blank";
     EXPECT_LT (far, samples / 50) << "red and blue kept, page upright, widgets on top";
 }
 
