@@ -368,6 +368,45 @@ private:
         double pos, step;
     };
 
+    /** Steps the envelope env through up to n frames with the same
+        arithmetic as frameOf, each frame's level into levels. Returns how
+        many frames come before the first level at or below 0 (where frameOf
+        ends the note), env as after the last of them; levels past them may
+        be written too. */
+    template <bool DecayOnly>
+    static int envelopeLevels (EnvelopeNow& env, const ArrayConstants& c, float* levels, int n)
+    {
+        if (! DecayOnly)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                EnvelopeNow nextEnv = env;
+                stepLevel (nextEnv, c.e, c.releasing, c.releaseStart);
+                if (nextEnv.level <= 0.0f)
+                    return j;
+                levels[j] = nextEnv.level;
+                env = nextEnv;
+            }
+            return n;
+        }
+        // The decay rarely ends a note: the lowest level says at once
+        // whether a frame has to be looked for.
+        const float sustain = c.e.sustainGain, coef = c.e.decayCoef;
+        float level = env.level, lowest = std::numeric_limits<float>::max();
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j)
+        {
+            level = level + (sustain - level) * coef;
+            levels[j] = level;
+            lowest = std::min (lowest, level);
+        }
+        if (lowest <= 0.0f)
+            n = (int) (std::find_if (levels, levels + n, [] (float x) { return x <= 0.0f; }) - levels);
+        if (n > 0)
+            env.level = levels[n - 1];
+        return n;
+    }
+
     /** The frames of an array loop from s on while the step is exactly one
         frame of the take, rendered pass by pass (envelope, interpolation,
         shaping) with the same arithmetic as frameOf. Returns how many it
@@ -408,21 +447,7 @@ private:
 
         // The envelope steps frame after frame; its levels wait in right.
         EnvelopeNow env = s.env;
-        for (int j = 0; j < n; ++j)
-        {
-            EnvelopeNow nextEnv = env;
-            if (DecayOnly)
-                nextEnv.level = env.level + (c.e.sustainGain - env.level) * c.e.decayCoef;
-            else
-                stepLevel (nextEnv, c.e, c.releasing, c.releaseStart);
-            if (nextEnv.level <= 0.0f)
-            {
-                n = j;
-                break;
-            }
-            right[j] = nextEnv.level;
-            env = nextEnv;
-        }
+        n = envelopeLevels<DecayOnly> (env, c, right, n);
 
         // The take's values at the positions, into left.
         if (t < 2.220446049250313e-16)
@@ -510,44 +535,7 @@ private:
 
         float levels[arrayBlockFrames];
         EnvelopeNow env = s.env;
-        if (DecayOnly)
-        {
-            // The decay never ends a note with a level above 0: the lowest
-            // level says at once whether a frame has to be looked for.
-            const float sustain = c.e.sustainGain, coef = c.e.decayCoef;
-            float level = env.level, lowest = std::numeric_limits<float>::max();
-#pragma GCC unroll 8
-            for (int j = 0; j < n; ++j)
-            {
-                level = level + (sustain - level) * coef;
-                levels[j] = level;
-                lowest = std::min (lowest, level);
-            }
-            if (lowest <= 0.0f)
-                for (int j = 0; j < n; ++j)
-                    if (levels[j] <= 0.0f)
-                    {
-                        n = j;
-                        break;
-                    }
-            if (n > 0)
-                env.level = levels[n - 1];
-        }
-        else
-        {
-            for (int j = 0; j < n; ++j)
-            {
-                EnvelopeNow nextEnv = env;
-                stepLevel (nextEnv, c.e, c.releasing, c.releaseStart);
-                if (nextEnv.level <= 0.0f)
-                {
-                    n = j;
-                    break;
-                }
-                levels[j] = nextEnv.level;
-                env = nextEnv;
-            }
-        }
+        n = envelopeLevels<DecayOnly> (env, c, levels, n);
         if (n == 0)
             return 0;
 
