@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 /** The optimal 4-point, third-order interpolator for 2x-oversampled data in
     z-form (Niemitalo, "Polynomial Interpolators for High-Quality Resampling
     of Oversampled Audio", 2001, table "4-point, 3rd-order optimal 2x"). */
@@ -16,4 +18,13 @@ struct KVInterpolator
         const float c3 = -0.36030924f * odd1 + 0.10174986f * odd2;
         return ((c3 * z + c2) * z + c1) * z + c0;
     }
+
+    /** The value at each of count positions in an array of frames of
+        `stride` floats (1 or 2; the first channel is read): position j lies
+        fractions[j] frames past the frame after data[offsets[j]], and a
+        fraction of 0 gives that frame itself. The same arithmetic as
+        interpolate, to the bit, four positions at a time where the
+        processor has the vector instructions for it. */
+    static void interpolateAt (const float* data, int stride, const int32_t* offsets, const float* fractions,
+                               float* out, int count);
 };

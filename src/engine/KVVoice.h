@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 class KVInstrument;
 class KVSample;
@@ -243,6 +244,9 @@ protected:
             until = std::min (until, v.sampleEnd);
         if (! (v.position >= from && v.position < until))
             return 0;
+        // The block loop reads the array with 32-bit offsets.
+        if (until - (double) base >= 1073741824.0)
+            return 0;
 
         // The loop is chosen once for what stays the same through it: the
         // channels, whether only the decay towards the sustain level moves
@@ -345,81 +349,280 @@ private:
         int frames;
     };
 
+    /** What the frames of an array loop share, read once for it. */
+    struct ArrayConstants
+    {
+        KVEnvelopeConfig e;
+        bool releasing;
+        float releaseStart, gain, pickRatio, glide, velocity, takeGain;
+        double attackOffset, until, later;
+        long long first;   // the frame at data[0] is first - 1
+        const float* data;
+    };
+
+    /** What each frame of an array loop moves on, kept in locals. */
+    struct ArrayState
+    {
+        EnvelopeNow env;
+        float attackGain;
+        double pos, step;
+    };
+
+    /** Steps the envelope env through up to n frames with the same
+        arithmetic as frameOf, each frame's level into levels. Returns how
+        many frames come before the first level at or below 0 (where frameOf
+        ends the note), env as after the last of them; levels past them may
+        be written too. */
+    template <bool DecayOnly>
+    static int envelopeLevels (EnvelopeNow& env, const ArrayConstants& c, float* levels, int n)
+    {
+        if (! DecayOnly)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                EnvelopeNow nextEnv = env;
+                stepLevel (nextEnv, c.e, c.releasing, c.releaseStart);
+                if (nextEnv.level <= 0.0f)
+                    return j;
+                levels[j] = nextEnv.level;
+                env = nextEnv;
+            }
+            return n;
+        }
+        // The decay rarely ends a note: the lowest level says at once
+        // whether a frame has to be looked for.
+        const float sustain = c.e.sustainGain, coef = c.e.decayCoef;
+        float level = env.level, lowest = std::numeric_limits<float>::max();
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j)
+        {
+            level = level + (sustain - level) * coef;
+            levels[j] = level;
+            lowest = std::min (lowest, level);
+        }
+        if (lowest <= 0.0f)
+            n = (int) (std::find_if (levels, levels + n, [] (float x) { return x <= 0.0f; }) - levels);
+        if (n > 0)
+            env.level = levels[n - 1];
+        return n;
+    }
+
+    /** The frames of an array loop from s on while the step is exactly one
+        frame of the take, rendered pass by pass (envelope, interpolation,
+        shaping) with the same arithmetic as frameOf. Returns how many it
+        rendered: 0 when the step is another, or when the fraction of the
+        position would not stay the same; fewer than asked where the loop
+        ends, which blockArrayFrames then finds again. */
+    template <int Channels, bool DecayOnly, bool OffsetAttack>
+    static int steadyArrayFrames (ArrayState& s, const ArrayConstants& c, float* __restrict left,
+                                  float* __restrict right, int frames)
+    {
+        if (frames <= 0 || s.step != 1.0)
+            return 0;
+        // Frame j moves the position to pos + j + 1, which must stay below until.
+        const double room = c.until - s.pos;
+        int n = room > (double) frames + 1.0 ? frames : std::max (0, std::min (frames, (int) room));
+        while (n > 0 && ! (s.pos + (double) n < c.until))
+            --n;
+        while (n < frames && s.pos + (double) (n + 1) < c.until)
+            ++n;
+        if (n == 0)
+            return 0;
+
+        // Adding one frame keeps the position's fraction while the sum is
+        // exact. Past a power of two the last bits of the fraction may be
+        // rounded away; if the run's last position still holds the fraction,
+        // every position before it did (their spacing is finer), so each
+        // frame interpolates with the same fraction.
+        const auto whole = (long long) s.pos;
+        const double t = s.pos - (double) whole;
+        const double last = s.pos + (double) n;
+        if ((long long) last != whole + n || last - (double) (whole + n) != t)
+            return 0;
+
+        // The frames the interpolation reads, asked for ahead of the envelope's pass.
+        const float* const p = c.data + (size_t) (whole - c.first) * (size_t) Channels;
+        for (size_t i = 0; i < (size_t) (n + 3) * (size_t) Channels; i += 16)
+            __builtin_prefetch (p + i);
+
+        // The envelope steps frame after frame; its levels wait in right.
+        EnvelopeNow env = s.env;
+        n = envelopeLevels<DecayOnly> (env, c, right, n);
+
+        // The take's values at the positions, into left.
+        if (t < 2.220446049250313e-16)
+        {
+            for (int j = 0; j < n; ++j)
+                left[j] = p[(j + 1) * Channels];
+        }
+        else
+        {
+            const float ft = (float) t;
+            for (int j = 0; j < n; ++j)
+                left[j] = KVInterpolator::interpolate (p[j * Channels], p[(j + 1) * Channels], p[(j + 2) * Channels],
+                                                       p[(j + 3) * Channels], ft);
+        }
+
+        // The shaping and the gains; the right channel takes the left.
+        float attackGain = s.attackGain;
+        for (int j = 0; j < n; ++j)
+        {
+            float divisor = c.pickRatio;
+            if (OffsetAttack)
+            {
+                if (s.pos + (double) j >= c.attackOffset)
+                    attackGain = (1.0f - c.glide) * c.pickRatio + c.glide * attackGain;
+                divisor = attackGain;
+            }
+            const float l = left[j] * c.gain / divisor;
+            const float g = right[j] * c.velocity * c.takeGain;
+            left[j] = l * g;
+            right[j] = l * g;
+        }
+
+        s.pos += (double) n;
+        s.env = env;
+        s.attackGain = attackGain;
+        return n;
+    }
+
+    /** Frames an array loop renders pass by pass at a time (its scratch lies on the stack). */
+    static constexpr int arrayBlockFrames = 64;
+
+    /** The frames of an array loop from s on, at any step, arrayBlockFrames
+        at a time (see arrayBlock). Returns how many it rendered. */
+    template <int Channels, bool DecayOnly, bool OffsetAttack>
+    static int blockArrayFrames (ArrayState& s, const ArrayConstants& c, float* left, float* right, int frames)
+    {
+        int done = 0;
+        while (done < frames)
+        {
+            const int wanted = std::min (arrayBlockFrames, frames - done);
+            const int n = arrayBlock<Channels, DecayOnly, OffsetAttack> (s, c, left + done, right + done, wanted);
+            done += n;
+            if (n < wanted)
+                break;
+        }
+        return done;
+    }
+
+    /** Up to `wanted` (at most arrayBlockFrames) frames of an array loop
+        from s on, in passes: the positions, the envelope and the attack
+        glide frame after frame, with the same arithmetic in the same order
+        as frameOf (so positions and levels are the same to the bit); then
+        the interpolation, four frames at a time, and the gains. Returns how
+        many frames it rendered: fewer than wanted where frameOf would end
+        the loop (a level at or below 0, or a step reaching until). */
+    template <int Channels, bool DecayOnly, bool OffsetAttack>
+    static int arrayBlock (ArrayState& s, const ArrayConstants& c, float* __restrict left, float* __restrict right,
+                           int wanted)
+    {
+        // Frame j is at at[j] and steps to at[j + 1], which must stay below until.
+        double at[arrayBlockFrames + 1];
+        double pos = s.pos + s.step;
+        at[0] = s.pos;
+        at[1] = pos;
+        const double later = c.later;
+#pragma GCC unroll 8
+        for (int j = 1; j < wanted; ++j)
+        {
+            pos += later;
+            at[j + 1] = pos;
+        }
+        int n = wanted;
+        if (! (at[n] < c.until))
+            for (n = 0; at[n + 1] < c.until; ++n) {}
+
+        float levels[arrayBlockFrames];
+        EnvelopeNow env = s.env;
+        n = envelopeLevels<DecayOnly> (env, c, levels, n);
+        if (n == 0)
+            return 0;
+
+        float divisors[arrayBlockFrames];
+        float attackGain = s.attackGain;
+        if (OffsetAttack)
+            for (int j = 0; j < n; ++j)
+            {
+                if (at[j] >= c.attackOffset)
+                    attackGain = (1.0f - c.glide) * c.pickRatio + c.glide * attackGain;
+                divisors[j] = attackGain;
+            }
+
+        // Where each frame reads: positions less the array's first frame are
+        // exact (both lie below 2^32 and the difference keeps the position's
+        // last bit), so the whole part and the fraction are those of the
+        // position itself.
+        int32_t offsets[arrayBlockFrames];
+        float fractions[arrayBlockFrames];
+        const double firstFrame = (double) c.first;
+        for (int j = 0; j < n; ++j)
+        {
+            const double inArray = at[j] - firstFrame;
+            const auto whole = (int32_t) inArray;
+            fractions[j] = (float) (inArray - (double) whole);
+            offsets[j] = whole * Channels;
+        }
+        // Many voices read many takes at once, more streams than the hardware
+        // follows: the block's frames are asked for a few cache lines ahead.
+        for (int32_t i = offsets[0]; i <= offsets[n - 1]; i += 16)
+            __builtin_prefetch (c.data + i + 64);
+
+        // The right channel is not read: the shaping gives it the left.
+        KVInterpolator::interpolateAt (c.data, Channels, offsets, fractions, left, n);
+        for (int j = 0; j < n; ++j)
+        {
+            const float divisor = OffsetAttack ? divisors[j] : c.pickRatio;
+            const float l = left[j] * c.gain / divisor;
+            const float g = levels[j] * c.velocity * c.takeGain;
+            left[j] = l * g;
+            right[j] = l * g;
+        }
+
+        s.pos = at[n];
+        s.step = later;
+        s.env = env;
+        s.attackGain = attackGain;
+        return n;
+    }
+
     /** The loop of arrayFrames for Channels channels; DecayOnly: the
         envelope is in its decay towards the sustain level; OffsetAttack: the
         take glides from the note's attack gain. */
     template <int Channels, bool DecayOnly, bool OffsetAttack, class Voice>
     static int arrayLoop (Voice& v, const RunConstants& run, const ArrayRun& a)
     {
-        const auto e = v.envelope;
-        const bool releasing = v.releasing;
-        const float releaseStart = v.releaseStartLevel;
-        const float gain = run.shaping.gain, pickRatio = run.shaping.pickRatio, glide = run.shaping.attackGlide;
-        const float velocity = v.config.velocity, takeGain = v.sample->info.gain;
-        const double attackOffset = (double) v.sample->info.attackOffset;
-        const double until = a.until, later = run.increment;
-        const auto first = (long long) a.base + 1;   // the frame at data[0] is first - 1
-        const float* const data = a.data;
+        const ArrayConstants c { v.envelope,
+                                 v.releasing,
+                                 v.releaseStartLevel,
+                                 run.shaping.gain,
+                                 run.shaping.pickRatio,
+                                 run.shaping.attackGlide,
+                                 v.config.velocity,
+                                 v.sample->info.gain,
+                                 (double) v.sample->info.attackOffset,
+                                 a.until,
+                                 run.increment,
+                                 (long long) a.base + 1,
+                                 a.data };
+        ArrayState s { { v.level, v.stageCounter, v.envelope.holdCounter, v.attacking },
+                       v.config.attackGain,
+                       v.position,
+                       v.increment };
 
-        EnvelopeNow env { v.level, v.stageCounter, e.holdCounter, v.attacking };
-        float attackGain = v.config.attackGain;
-        double pos = v.position, step = v.increment;
-        int k = 0;
-        for (; k < a.frames; ++k)
-        {
-            // Positions stay below 2^32 here, so the signed conversions give the same values.
-            const auto whole = (long long) pos;
-            const double t = pos - (double) whole;
-            const float* p = data + (size_t) (whole - first) * (size_t) Channels;
-            __builtin_prefetch (p + 64);
-            // The right channel is not read: the shaping gives it the left.
-            float value;
-            if (t < 2.220446049250313e-16)
-                value = p[Channels];
-            else if (Channels == 2)
-                value = KVInterpolator::interpolate (p[0], p[2], p[4], p[6], (float) t);
-            else
-                value = KVInterpolator::interpolate (p[0], p[1], p[2], p[3], (float) t);
-
-            float divisor = pickRatio;
-            float nextAttackGain = attackGain;
-            if (OffsetAttack)
-            {
-                if (pos >= attackOffset)
-                    nextAttackGain = (1.0f - glide) * pickRatio + glide * attackGain;
-                divisor = nextAttackGain;
-            }
-            const float l = value * gain / divisor;
-
-            EnvelopeNow nextEnv = env;
-            if (DecayOnly)
-                nextEnv.level = env.level + (e.sustainGain - env.level) * e.decayCoef;
-            else
-                stepLevel (nextEnv, e, releasing, releaseStart);
-            if (nextEnv.level <= 0.0f)
-                break;
-            const float g = nextEnv.level * velocity * takeGain;
-
-            const double next = pos + step;
-            if (! (next < until))
-                break;
-
-            a.left[k] = l * g;
-            a.right[k] = l * g;
-            pos = next;
-            env = nextEnv;
-            attackGain = nextAttackGain;
-            step = later;
-        }
+        // A note on its take's root key at the take's rate steps one frame
+        // at a time, where the fraction of the position stays the same.
+        int k = steadyArrayFrames<Channels, DecayOnly, OffsetAttack> (s, c, a.left, a.right, a.frames);
+        k += blockArrayFrames<Channels, DecayOnly, OffsetAttack> (s, c, a.left + k, a.right + k, a.frames - k);
         if (k > 0)
         {
-            v.position = pos;
-            v.increment = step;
-            v.level = env.level;
-            v.stageCounter = env.stageCounter;
-            v.envelope.holdCounter = env.holdCounter;
-            v.attacking = env.attacking;
-            v.config.attackGain = attackGain;
+            v.position = s.pos;
+            v.increment = s.step;
+            v.level = s.env.level;
+            v.stageCounter = s.env.stageCounter;
+            v.envelope.holdCounter = s.env.holdCounter;
+            v.attacking = s.env.attacking;
+            v.config.attackGain = s.attackGain;
         }
         return k;
     }

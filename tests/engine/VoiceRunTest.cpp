@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/KVControlModule.h"
+#include "engine/KVMemoryVoice.h"
 #include "engine/KVSample.h"
 #include "plugin/KVConfigurator.h"
 
@@ -244,5 +245,152 @@ TEST_F (VoiceRuns, ShapedOnceARunSoundTheSameAsFrameByFrame)
             ASSERT_EQ (runs.left[i], frameByFrame.left[i]) << "frame " << i;
             ASSERT_EQ (runs.right[i], frameByFrame.right[i]) << "frame " << i;
         }
+    }
+}
+
+namespace
+{
+/** How a voice of the block test plays its take. */
+struct BlockCase
+{
+    const char* what;
+    int channels;
+    bool loop;
+    double start;         // the first position: its fraction is the fraction of every frame at a step of 1
+    int pitchShift;       // 0: one take frame a frame
+    bool release;         // released after the first run, so its level reaches 0
+    int attackOffset;
+};
+
+/** A take of deterministic noise, held in memory at the engine rate. */
+std::unique_ptr<KVSample> noiseTake (int frames, int channels, bool loop, int attackOffset)
+{
+    auto s = std::make_unique<KVSample>();
+    s->headBuffer.resize ((size_t) frames * (size_t) channels);
+    uint32_t x = 12345u;
+    for (auto& v : s->headBuffer)
+    {
+        x = x * 1664525u + 1013904223u;
+        v = (float) (x >> 8) / 16777216.0f - 0.5f;
+    }
+    s->isStreamed = false;
+    s->reader.channels = channels;
+    s->reader.numFrames = (uint64_t) frames;
+    s->reader.sampleRate = 44100.0f;
+    s->info.gain = 0.8f;
+    s->info.useLoop = loop ? 1 : 0;
+    s->info.groupId = 80;
+    s->info.attackOffset = attackOffset;
+    s->isLoaded = true;
+    return s;
+}
+
+/** What a voice's frame steps leave behind. */
+void expectSameState (const KVVoice& a, const KVVoice& b)
+{
+    EXPECT_EQ (a.active, b.active);
+    EXPECT_EQ (a.position, b.position);
+    EXPECT_EQ (a.increment, b.increment);
+    EXPECT_EQ (a.level, b.level);
+    EXPECT_EQ (a.stageCounter, b.stageCounter);
+    EXPECT_EQ (a.envelope.holdCounter, b.envelope.holdCounter);
+    EXPECT_EQ (a.attacking, b.attacking);
+    EXPECT_EQ (a.releasing, b.releasing);
+    EXPECT_EQ (a.config.attackGain, b.config.attackGain);
+}
+} // namespace
+
+TEST (VoiceBlocks, RenderAsTheFrameFormulaDoesAndEndWhereItEnds)
+{
+    // A voice reading its take from memory renders runs of frames in blocks
+    // (positions and envelope frame after frame, the interpolation four
+    // frames at a time; a steady fraction at a step of one frame). Against
+    // the same voice stepped frame by frame through the interpolation
+    // formula: the same samples, the same number of frames and the same
+    // state after every run, to the bit.
+    const BlockCase cases[] = {
+        { "mono, steady, fraction 0, to the take's end", 1, false, 100.0, 0, false, 0 },
+        { "mono, steady, fraction 0.25, to the take's end", 1, false, 100.25, 0, false, 0 },
+        { "mono, looped, fraction near 1, to the held frames' end", 1, true, 100.9999999, 0, false, 0 },
+        { "stereo, steady, fraction 0, to the take's end", 2, false, 1.0, 0, false, 0 },
+        { "stereo, looped, fraction 0.25", 2, true, 100.25, 0, false, 0 },
+        { "stereo, steady, fraction near 1", 2, false, 3.9999999, 0, false, 0 },
+        { "mono, steady, released to level 0", 1, true, 100.25, 0, true, 0 },
+        { "mono, a fifth up, released to level 0", 1, false, 100.25, 7, true, 0 },
+        { "stereo, a third down, released to level 0", 2, true, 100.25, -4, true, 0 },
+        { "mono, a fourth up, to the take's end", 1, false, 1.0, 5, false, 0 },
+        { "stereo, steady, gliding from the attack gain", 2, false, 100.25, 0, false, 700 },
+        { "mono, a tone up, gliding from the attack gain", 1, true, 100.25, 2, false, 700 },
+        // Past 2048 the fraction loses its last bit; this one lies on a
+        // rounding boundary of a float, so its float changes there too.
+        { "mono, steady across 2048, where the fraction changes", 1, false, 2047.2999999970195, 0, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KVUtility::initTables();
+        KVInstrument instrument (1, false, 1024, 8, nullptr, nullptr);
+        instrument.initVelocityCurve();
+        instrument.setSamplerate (44100.0f);
+        ShapingConfigurator configurator (true, Shaping { true, KVEnvelopeConfig::linear, c.attackOffset, false });
+        instrument.configurator = &configurator;
+
+        auto take = noiseTake (6000, c.channels, c.loop, c.attackOffset);
+        KVEnvelopeConfig e;
+        e.curve = KVEnvelopeConfig::linear;
+        e.attackTime = 0.002f;
+        e.holdTime = 0.001f;
+        e.decayTime = 0.5f;
+        e.sustainLevel = -6.0f;
+        e.releaseTime = 0.01f;
+        KVVoice::VoiceConfig config;
+        config.velocity = 100;
+        config.pitchShift = c.pitchShift;
+        config.startPosition = c.start;
+        config.attackGain = 2.5f;
+
+        KVMemoryVoice runs (&instrument, nullptr), frames (&instrument, nullptr);
+        auto configRuns = config, configFrames = config;
+        auto envelopeRuns = e, envelopeFrames = e;
+        ASSERT_TRUE (runs.prepare (take.get(), configRuns, envelopeRuns, 0, 0));
+        ASSERT_TRUE (frames.prepare (take.get(), configFrames, envelopeFrames, 0, 0));
+
+        const int runLengths[] = { 97, 512, 64, 1, 300, 511, 4096, 4096, 4096 };
+        int rendered = 0;
+        for (size_t run = 0; run < std::size (runLengths) && frames.active; ++run)
+        {
+            const int n = runLengths[run];
+            std::vector<float> left ((size_t) n, -9.0f), right ((size_t) n, -9.0f);
+            const int count = runs.renderRun (left.data(), right.data(), n);
+
+            int expected = 0;
+            bool mismatch = false;
+            for (; expected < n; ++expected)
+            {
+                float l = 0.0f, r = 0.0f;
+                if (! frames.processFrame (&l, &r))
+                    break;
+                if (expected < count && (l != left[(size_t) expected] || r != right[(size_t) expected]) && ! mismatch)
+                {
+                    ADD_FAILURE() << "frame " << rendered + expected << ": " << left[(size_t) expected] << ", "
+                                  << right[(size_t) expected] << " against " << l << ", " << r;
+                    mismatch = true;
+                }
+            }
+            ASSERT_EQ (count, expected) << "run " << run;
+            expectSameState (runs, frames);
+            rendered += count;
+            if (run == 0 && c.release)
+            {
+                runs.startRelease();
+                frames.startRelease();
+            }
+        }
+        if (! c.loop || c.release)
+        {
+            EXPECT_FALSE (frames.active) << "the note ended within the test";
+        }
+        EXPECT_GT (rendered, 400);
+        instrument.configurator = nullptr;
     }
 }
