@@ -266,13 +266,14 @@ struct BlockCase
 std::unique_ptr<KVSample> noiseTake (int frames, int channels, bool loop, int attackOffset)
 {
     auto s = std::make_unique<KVSample>();
-    s->headBuffer.resize ((size_t) frames * (size_t) channels);
+    std::vector<float> noise ((size_t) frames * (size_t) channels);
     uint32_t x = 12345u;
-    for (auto& v : s->headBuffer)
+    for (auto& v : noise)
     {
         x = x * 1664525u + 1013904223u;
         v = (float) (x >> 8) / 16777216.0f - 0.5f;
     }
+    s->headBuffer = std::move (noise);
     s->isStreamed = false;
     s->reader.channels = channels;
     s->reader.numFrames = (uint64_t) frames;
