@@ -2,6 +2,7 @@
 
 #include "ScreenGrab.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 class HostEditor::Window : public juce::DocumentWindow
@@ -101,6 +102,27 @@ bool isOneColour (const juce::Image& image)
                 return false;
     return true;
 }
+
+/** Whether a 16 x 16 square (on a 16-pixel grid) of the editor's 580-pixel
+    high page area is pure black: a part of the plug-in's window not painted
+    yet. The skin draws no such area there (windows that grow the editor leave
+    the area they add black). */
+bool hasUnpaintedSquare (const juce::Image& image)
+{
+    constexpr int side = 16;
+    const int height = std::min (image.getHeight(), 580);
+    for (int top = 0; top + side <= height; top += side)
+        for (int left = 0; left + side <= image.getWidth(); left += side)
+        {
+            bool black = true;
+            for (int y = top; y < top + side && black; ++y)
+                for (int x = left; x < left + side && black; ++x)
+                    black = (image.getPixelAt (x, y).getARGB() & 0xffffffu) == 0;
+            if (black)
+                return true;
+        }
+    return false;
+}
 } // namespace
 
 bool HostEditor::grab (juce::Image& image, juce::String& error) const
@@ -138,9 +160,10 @@ bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce:
         messages.runDispatchLoopUntil (20);
 
     // On a busy machine the window may show only its background when the
-    // settling time is over: the editor's first paint has not reached it yet.
-    // Pending paints are forced and the picture taken again until it shows
-    // more than one colour, for at most a further 15 s.
+    // settling time is over, or parts of it still black: the plug-in paints
+    // its own window, and its paints have not all reached it yet. Pending
+    // paints are forced and the picture taken again until it shows more than
+    // one colour and no unpainted square, for at most a further 15 s.
     juce::Image image;
     const auto giveUp = juce::Time::getMillisecondCounter() + 15000;
     for (;;)
@@ -148,7 +171,7 @@ bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce:
         window->getPeer()->performAnyPendingRepaintsNow();
         if (! grab (image, error))
             return false;
-        if (! isOneColour (image) || juce::Time::getMillisecondCounter() >= giveUp)
+        if ((! isOneColour (image) && ! hasUnpaintedSquare (image)) || juce::Time::getMillisecondCounter() >= giveUp)
             break;
         messages.runDispatchLoopUntil (100);
     }
