@@ -73,11 +73,8 @@ void KVSample::completeEnds()
 
 KVSample::PreloadKey KVSample::preloadKey() const
 {
-    // The ends as preload completes them.
-    const auto end = info.endSamplePos != 0 ? info.endSamplePos : static_cast<int64_t> (reader.numFrames) - 1;
-    const auto loopEnd = info.loopEndPos != 0 ? info.loopEndPos : end;
     return { reader.dbFile.get(), reader.recordOffset, reader.skipFrames, isStreamed ? 1 : 0, info.startSamplePos,
-             info.useLoop, info.loopStartPos, loopEnd, info.cueStartPos, bufferFrames };
+             info.useLoop, info.loopStartPos, info.loopEndPos, info.cueStartPos, bufferFrames };
 }
 
 void KVSample::preloadLike (const KVSample& other)

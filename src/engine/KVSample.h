@@ -69,9 +69,13 @@ public:
         missing when purgeAtStart is set); sets isLoaded. */
     void preload (bool purgeAtStart);
 
+    /** Fills in the take's end and loop end where the configuration leaves
+        them 0 (preload does it first). */
+    void completeEnds();
+
     /** What decides the frames preload reads: the record, where the take
         starts, its loop, its cue and the block size. Take entries with equal
-        keys read equal frames. */
+        keys read equal frames. The ends must be completed. */
     using PreloadKey = std::tuple<const KVDBFile*, uint64_t, uint64_t, int, int64_t, int32_t, int64_t, int64_t,
                                   int64_t, int32_t>;
     PreloadKey preloadKey() const;
@@ -107,8 +111,6 @@ private:
     float countedMegabytes = 0.0f;
 
     void countMemory (size_t numFloats);
-    /** Fills in the take's end and loop end where the configuration leaves them 0. */
-    void completeEnds();
     void preloadInMemory();
     void preloadStreamedHead();
 };

@@ -313,6 +313,7 @@ void KVSamplePool::preload (KVSample& sample, Staging& staging) const
         sample.preload (true);
         return;
     }
+    sample.completeEnds();
     const auto [first, isNew] = staging.preloaded.emplace (sample.preloadKey(), &sample);
     if (isNew)
         sample.preload (false);

@@ -407,85 +407,6 @@ private:
         return n;
     }
 
-    /** The frames of an array loop from s on while the step is exactly one
-        frame of the take, rendered pass by pass (envelope, interpolation,
-        shaping) with the same arithmetic as frameOf. Returns how many it
-        rendered: 0 when the step is another, or when the fraction of the
-        position would not stay the same; fewer than asked where the loop
-        ends, which blockArrayFrames then finds again. */
-    template <int Channels, bool DecayOnly, bool OffsetAttack>
-    static int steadyArrayFrames (ArrayState& s, const ArrayConstants& c, float* __restrict left,
-                                  float* __restrict right, int frames)
-    {
-        if (frames <= 0 || s.step != 1.0)
-            return 0;
-        // Frame j moves the position to pos + j + 1, which must stay below until.
-        const double room = c.until - s.pos;
-        int n = room > (double) frames + 1.0 ? frames : std::max (0, std::min (frames, (int) room));
-        while (n > 0 && ! (s.pos + (double) n < c.until))
-            --n;
-        while (n < frames && s.pos + (double) (n + 1) < c.until)
-            ++n;
-        if (n == 0)
-            return 0;
-
-        // Adding one frame keeps the position's fraction while the sum is
-        // exact. Past a power of two the last bits of the fraction may be
-        // rounded away; if the run's last position still holds the fraction,
-        // every position before it did (their spacing is finer), so each
-        // frame interpolates with the same fraction.
-        const auto whole = (long long) s.pos;
-        const double t = s.pos - (double) whole;
-        const double last = s.pos + (double) n;
-        if ((long long) last != whole + n || last - (double) (whole + n) != t)
-            return 0;
-
-        // The frames the interpolation reads, asked for ahead of the envelope's pass.
-        const float* const p = c.data + (size_t) (whole - c.first) * (size_t) Channels;
-        for (size_t i = 0; i < (size_t) (n + 3) * (size_t) Channels; i += 16)
-            __builtin_prefetch (p + i);
-
-        // The envelope steps frame after frame; its levels wait in right.
-        EnvelopeNow env = s.env;
-        n = envelopeLevels<DecayOnly> (env, c, right, n);
-
-        // The take's values at the positions, into left.
-        if (t < 2.220446049250313e-16)
-        {
-            for (int j = 0; j < n; ++j)
-                left[j] = p[(j + 1) * Channels];
-        }
-        else
-        {
-            const float ft = (float) t;
-            for (int j = 0; j < n; ++j)
-                left[j] = KVInterpolator::interpolate (p[j * Channels], p[(j + 1) * Channels], p[(j + 2) * Channels],
-                                                       p[(j + 3) * Channels], ft);
-        }
-
-        // The shaping and the gains; the right channel takes the left.
-        float attackGain = s.attackGain;
-        for (int j = 0; j < n; ++j)
-        {
-            float divisor = c.pickRatio;
-            if (OffsetAttack)
-            {
-                if (s.pos + (double) j >= c.attackOffset)
-                    attackGain = (1.0f - c.glide) * c.pickRatio + c.glide * attackGain;
-                divisor = attackGain;
-            }
-            const float l = left[j] * c.gain / divisor;
-            const float g = right[j] * c.velocity * c.takeGain;
-            left[j] = l * g;
-            right[j] = l * g;
-        }
-
-        s.pos += (double) n;
-        s.env = env;
-        s.attackGain = attackGain;
-        return n;
-    }
-
     /** Frames an array loop renders pass by pass at a time (its scratch lies on the stack). */
     static constexpr int arrayBlockFrames = 64;
 
@@ -565,7 +486,9 @@ private:
         }
         // Many voices read many takes at once, more streams than the hardware
         // follows: the block's frames are asked for a few cache lines ahead.
-        for (int32_t i = offsets[0]; i <= offsets[n - 1]; i += 16)
+        const auto firstRead = (int32_t) (at[0] - firstFrame) * Channels;
+        const auto lastRead = (int32_t) (at[n - 1] - firstFrame) * Channels;
+        for (int32_t i = firstRead; i <= lastRead; i += 16)
             __builtin_prefetch (c.data + i + 64);
 
         // The right channel is not read: the shaping gives it the left.
@@ -610,10 +533,7 @@ private:
                        v.position,
                        v.increment };
 
-        // A note on its take's root key at the take's rate steps one frame
-        // at a time, where the fraction of the position stays the same.
-        int k = steadyArrayFrames<Channels, DecayOnly, OffsetAttack> (s, c, a.left, a.right, a.frames);
-        k += blockArrayFrames<Channels, DecayOnly, OffsetAttack> (s, c, a.left + k, a.right + k, a.frames - k);
+        const int k = blockArrayFrames<Channels, DecayOnly, OffsetAttack> (s, c, a.left, a.right, a.frames);
         if (k > 0)
         {
             v.position = s.pos;

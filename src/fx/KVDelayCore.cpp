@@ -31,11 +31,7 @@ KVDelayCore::KVDelayCore()
     }
     // The filters are designed at a default rate until the host's is known;
     // lines come when the tap is used.
-    sampleRate = 44100.0f;
-    initLowCutFilter();
-    initHighCutFilter();
-    pickUpFilters();
-    retime();
+    setSampleRate (44100.0);
 }
 
 float KVDelayCore::dbGain (float db)
