@@ -2,15 +2,15 @@
 // 48 kHz (a block lasts 10.67 ms), and of a 4x oversampled three-band
 // waveshaper stage, the heaviest unit a head is built from.
 
-#include "amp/AlgebraicClipModel.h"
-#include "amp/BiquadFilter.h"
-#include "amp/CMModel.h"
-#include "amp/CircularBufferStereo.h"
-#include "amp/KVAmpFilter.h"
-#include "amp/KVCrossFade.h"
-#include "amp/KVOverSamplingProcessor.h"
-#include "amp/MultiBandDist.h"
-#include "amp/SwitchableNodes.h"
+#include "amp/graph/AlgebraicClipModel.h"
+#include "amp/graph/BiquadFilter.h"
+#include "amp/graph/CMModel.h"
+#include "amp/graph/CircularBufferStereo.h"
+#include "amp/graph/KVAmpFilter.h"
+#include "amp/graph/KVCrossFade.h"
+#include "amp/graph/KVOverSamplingProcessor.h"
+#include "amp/graph/MultiBandDist.h"
+#include "amp/graph/SwitchableNodes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // 11.61 ms at 44.1 kHz) with each head selected: pedal board off, the first
 // microphone cabinet on; every head runs its gain stage at four times the rate.
 
-#include "amp/KVGuitarAmpModels.h"
+#include "amp/heads/KVGuitarAmpModels.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // read from the bench's cache folder) before timing, so the stages interpolate
 // their tables; the first run computes them and takes a while.
 
-#include "amp/KVGuitarAmpDouble.h"
+#include "amp/double/KVGuitarAmpDouble.h"
 
 #include <benchmark/benchmark.h>
 

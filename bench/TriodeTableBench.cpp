@@ -3,10 +3,10 @@
 // cost of one triode sample solved directly versus looked up in a table.
 // The port resistances are representative ([Rg, Rk, Rp] = 1, 105, 10000 ohms).
 
-#include "amp/TriodeTableCache.h"
-#include "amp/TriodeTableFile.h"
-#include "amp/interpolator3d_node.h"
-#include "amp/triode_cc.h"
+#include "amp/graph/TriodeTableCache.h"
+#include "amp/graph/TriodeTableFile.h"
+#include "amp/graph/interpolator3d_node.h"
+#include "amp/graph/triode_cc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // voicing, with a guitar-level sine; every voicing runs its four-band gain
 // stage at four times the rate, and Mod and Vin their bass-boost branch.
 
-#include "amp/KVGuitarAmpTriple.h"
+#include "amp/heads/KVGuitarAmpTriple.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/Butterworth.h"
+#include "amp/graph/Butterworth.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/PathGenerator.h"
+#include "amp/graph/PathGenerator.h"
 #include "fx/CompCore.h"
 #include "fx/FxRecursiveMutex.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/CircularBufferMono.h"
+#include "amp/graph/CircularBufferMono.h"
 #include "fx/FxRecursiveMutex.h"
 #include "fx/KVDelayCore.h"
 #include "fx/KVDelayHistory.h"

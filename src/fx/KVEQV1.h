@@ -1,7 +1,7 @@
 #pragma once
 
-#include "amp/BiquadFilter.h"
-#include "amp/KVCrossFade.h"
+#include "amp/graph/BiquadFilter.h"
+#include "amp/graph/KVCrossFade.h"
 #include "fx/FxRecursiveMutex.h"
 #include "fx/KVEQHistory.h"
 #include "fx/MITFilter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/BiquadFilter.h"
+#include "amp/graph/BiquadFilter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "amp/BiquadFilter.h"
-#include "amp/KVFadeOut.h"
+#include "amp/graph/BiquadFilter.h"
+#include "amp/graph/KVFadeOut.h"
 #include "fx/KVIRData.h"
 #include "fx/KVWaveHistory.h"
 

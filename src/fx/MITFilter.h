@@ -1,7 +1,7 @@
 #pragma once
 
-#include "amp/DspFilter.h"
-#include "amp/RBJFilter.h"
+#include "amp/graph/DspFilter.h"
+#include "amp/graph/RBJFilter.h"
 
 #include <memory>
 

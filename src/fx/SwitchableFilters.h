@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/RBJFilter.h"
+#include "amp/graph/RBJFilter.h"
 
 #include <vector>
 

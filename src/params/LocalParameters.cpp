@@ -1,7 +1,7 @@
 #include "params/LocalParameters.h"
 #include "engine/KVInstrument.h"
 #include "presets/KVFxPresetFile.h"
-#include "amp/KVGuitarAmpModule.h"
+#include "amp/graph/KVGuitarAmpModule.h"
 #include "fx/KVFxModuleV1.h"
 #include "control/KNGGuitarTables.h"
 #include "control/LocalCtrlModule.h"

@@ -8,7 +8,7 @@
 // waits there in order with the others.
 
 #include "params/LocalParameters.h"
-#include "amp/KVGuitarAmpModels.h"
+#include "amp/heads/KVGuitarAmpModels.h"
 #include "shared/KVBuildWorker.h"
 
 namespace

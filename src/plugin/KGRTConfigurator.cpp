@@ -1,5 +1,5 @@
 #include "plugin/KGRTConfigurator.h"
-#include "amp/SwitchableAmpProcessor.h"
+#include "amp/graph/SwitchableAmpProcessor.h"
 #include "engine/KVInstrument.h"
 #include "engine/KVSample.h"
 #include "engine/KVSamplePool.h"

@@ -8,7 +8,7 @@
 #include "presets/KVFirstStart.h"
 #include "presets/KVProperty.h"
 #include "ui/foundation/KVAlertWindow.h"
-#include "ui/pages/Kgrt3AudioProcessorEditor.h"
+#include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 
 #include <cmath>
 #include <iostream>

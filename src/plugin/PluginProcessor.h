@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/KVGuitarAmpModule.h"
+#include "amp/graph/KVGuitarAmpModule.h"
 #include "control/LocalCtrlModule.h"
 #include "engine/KVInstrument.h"
 #include "engine/SRCWrapper.h"

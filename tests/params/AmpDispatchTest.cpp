@@ -2,7 +2,7 @@
 // choice, the head knobs, the cabinet and channel controls, and the mixer's
 // solos and mutes.
 
-#include "amp/KVGuitarAmpModels.h"
+#include "amp/heads/KVGuitarAmpModels.h"
 #include "params/LocalParameters.h"
 
 #include <gtest/gtest.h>

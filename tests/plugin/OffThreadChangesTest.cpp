@@ -3,7 +3,7 @@
 // value at once; the engine takes the side effects in order, none lost, even
 // while no block is processed.
 
-#include "amp/KVGuitarAmpModule.h"
+#include "amp/graph/KVGuitarAmpModule.h"
 #include "control/LocalCtrlModule.h"
 #include "support/ProcessorFixture.h"
 

@@ -1,5 +1,5 @@
 #include "support/ProcessorFixture.h"
-#include "ui/pages/Kgrt3AudioProcessorEditor.h"
+#include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 #include <atomic>

@@ -1,9 +1,9 @@
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
-#include "ui/pages/KNGFretBoard.h"
-#include "ui/pages/KNGMainPanel.h"
-#include "ui/pages/KVPick.h"
-#include "ui/pages/Kgrt3AudioProcessorEditor.h"
+#include "ui/pages/editor/KNGFretBoard.h"
+#include "ui/pages/editor/KNGMainPanel.h"
+#include "ui/pages/editor/KVPick.h"
+#include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

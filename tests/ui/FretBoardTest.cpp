@@ -1,8 +1,8 @@
 #include "ui/KitTestSupport.h"
 #include "control/KNGPlayState.h"
-#include "ui/pages/ArticulationComponent.h"
-#include "ui/pages/KNGFretBoard.h"
-#include "ui/pages/KVFretTables.h"
+#include "ui/pages/editor/ArticulationComponent.h"
+#include "ui/pages/editor/KNGFretBoard.h"
+#include "ui/pages/editor/KVFretTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "plugin/KVMidiKeyboardState.h"
 #include "ui/KitTestSupport.h"
-#include "ui/pages/KNGMainPanel.h"
-#include "ui/pages/KVKeyboardMirror.h"
-#include "ui/pages/KVMidiKeyboardComponent.h"
+#include "ui/pages/editor/KNGMainPanel.h"
+#include "ui/pages/editor/KVKeyboardMirror.h"
+#include "ui/pages/editor/KVMidiKeyboardComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
 #include "ui/foundation/KVPictures.h"
-#include "ui/pages/KNGMainPanel.h"
+#include "ui/pages/editor/KNGMainPanel.h"
 
 #include <gtest/gtest.h>
 

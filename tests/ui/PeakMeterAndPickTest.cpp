@@ -1,7 +1,7 @@
 #include "plugin/LocalPluginController.h"
 #include "ui/KitTestSupport.h"
-#include "ui/pages/KVPeakMeterV1.h"
-#include "ui/pages/KVPick.h"
+#include "ui/pages/editor/KVPeakMeterV1.h"
+#include "ui/pages/editor/KVPick.h"
 
 #include <gtest/gtest.h>
 

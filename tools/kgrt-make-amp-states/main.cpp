@@ -5,11 +5,11 @@
 //
 // Usage: kgrt-make-amp-states <output folder>
 
-#include "amp/AmpStateDocuments.h"
-#include "amp/Ch1V1a.h"
-#include "amp/Ch1V2aStage.h"
-#include "amp/Ch3V1a.h"
-#include "amp/Ch3V2a.h"
+#include "amp/double/AmpStateDocuments.h"
+#include "amp/double/Ch1V1a.h"
+#include "amp/double/Ch1V2aStage.h"
+#include "amp/double/Ch3V1a.h"
+#include "amp/double/Ch3V2a.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "EditorPainters.h"
 
 #include "ui/foundation/KVFontInfo.h"
-#include "ui/pages/KVFretTables.h"
+#include "ui/pages/editor/KVFretTables.h"
 
 #include <cmath>
 

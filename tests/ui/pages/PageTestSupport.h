@@ -8,8 +8,8 @@
 #include "fx/KVFxModuleV1.h"
 #include "params/LocalParameters.h"
 #include "support/ProcessorFixture.h"
-#include "ui/pages/FXPanelWrapped.h"
-#include "ui/pages/KVLibraryPage.h"
+#include "ui/pages/fx/FXPanelWrapped.h"
+#include "ui/pages/strum/KVLibraryPage.h"
 
 #include <cstdlib>
 #include <ctime>

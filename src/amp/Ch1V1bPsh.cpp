@@ -1,9 +1,0 @@
-#include "amp/Ch1V1bPsh.h"
-
-namespace MesaDouble3CH
-{
-Ch1V1bPsh::Ch1V1bPsh (float sampleRate) : Ch1V1bBase (sampleRate)
-{
-    sp3.calculateDCRes();
-}
-} // namespace MesaDouble3CH

@@ -1,5 +1,0 @@
-#include "amp/KVFadeIn.h"
-
-KVFadeIn::KVFadeIn (FadeType t) : KVFade (t) { refill(); }
-
-void KVFadeIn::refill() { fillRising (rising, length, type); }

@@ -1,0 +1,186 @@
+#include "amp/double/KVGuitarAmpDouble.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    template <typename Channel>
+    void setChannelKnob (Channel& node, KVGuitarAmpDouble::Knob knob, float value)
+    {
+        switch (knob)
+        {
+            case KVGuitarAmpDouble::gain: node.setGain (value); break;
+            case KVGuitarAmpDouble::master: node.setMaster (value); break;
+            case KVGuitarAmpDouble::bass: node.setBass (value); break;
+            case KVGuitarAmpDouble::mid: node.setMid (value); break;
+            case KVGuitarAmpDouble::treble: node.setTreble (value); break;
+            case KVGuitarAmpDouble::presence: node.setPresence (value); break;
+            case KVGuitarAmpDouble::numKnobs: break;
+        }
+    }
+} // namespace
+
+KVGuitarAmpDouble::KVGuitarAmpDouble (bool loadTablesNow) : tablesWanted (loadTablesNow)
+{
+    for (auto& channel : knobs)
+        for (int k = 0; k < numKnobs; ++k)
+            channel[(size_t) k].store (k == gain ? 10.0f : 5.0f);
+    for (auto& m : modes)
+        m.store (0);
+    sampleRate = 44100.0f;
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    build (sampleRate);
+}
+
+KVGuitarAmpDouble::~KVGuitarAmpDouble()
+{
+    tables.reset();
+    children.clear();
+    channelSet.reset();
+}
+
+void KVGuitarAmpDouble::build (float rate)
+{
+    // The table workers and the old set point at the old channels: let them
+    // finish and drop them first. The tables do not depend on the rate, so
+    // those already read serve the new stages.
+    if (tables != nullptr)
+        loadedTables = tables->finishAndTakeTables();
+    tables.reset();
+    children.clear();
+    channelSet.reset();
+    ch3 = std::make_unique<MesaDouble3CH::DualRectifierCh3> (rate);
+    ch2 = std::make_unique<MesaDouble3CH::DualRectifierCh2> (rate);
+    ch1 = std::make_unique<MesaDouble3CH::DualRectifierCh1> (rate);
+    channelSet = std::make_unique<SwitchableNodes> (std::vector<AmpProcessor*> { ch1.get(), ch2.get(), ch3.get() });
+    channelSet->setActiveNode (channelIndex.load());
+    addSubProcessor (channelSet.get());
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        for (int k = 0; k < numKnobs; ++k)
+            applyKnob (channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
+        applyMode (channel, modes[(size_t) channel].load());
+        if (auto* node = getChannelNode (channel))
+            node->jumpGainsToTargets();
+    }
+    ch1->jumpGainsToTargets();
+    if (tablesWanted.load())
+        startTables();
+    ++buildCount;
+}
+
+void KVGuitarAmpDouble::wantTables()
+{
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    if (tables == nullptr)
+    {
+        tablesWanted = true;
+        startTables();
+    }
+}
+
+void KVGuitarAmpDouble::startTables()
+{
+    using namespace MesaDouble3CH;
+    // One table per stage kind, made for the stage at 44100 Hz whatever the
+    // current rate, so that a table file is the same whoever writes it.
+    const auto circuitAt44k = [] (auto&& stage) { return stage.circuit; };
+    const auto& specs = TriodeTableCache::standardTables();
+    const auto* model = &params_triodek_model::array_params_triodek_struct[1];
+    std::vector<TriodeTableCache::Job> jobs {
+        { specs[0], model, circuitAt44k (Ch1V1aCln (44100.0f, false)), {} },
+        { specs[1], model, circuitAt44k (Ch1V1aPsh (44100.0f, false)), {} },
+        { specs[2], model, circuitAt44k (Ch1V2aCln (44100.0f, false)), {} },
+        { specs[3], model, circuitAt44k (Ch1V2aPsh (44100.0f, false)), {} },
+        { specs[4], model, circuitAt44k (Ch3V1a (44100.0f, false, false)), {} },
+        { specs[5], model, circuitAt44k (Ch3V2a (44100.0f, false)), {} },
+    };
+    for (int k = 0; k < 2; ++k)
+    {
+        jobs[0].users.push_back (&ch1->cleanChain.v1a[k].solver);
+        jobs[1].users.push_back (&ch1->pushedChain.v1a[k].solver);
+        jobs[2].users.push_back (&ch1->cleanChain.v2a[k].solver);
+        jobs[3].users.push_back (&ch1->pushedChain.v2a[k].solver);
+        for (DualRectifierChannel* channel : { static_cast<DualRectifierChannel*> (ch2.get()),
+                                               static_cast<DualRectifierChannel*> (ch3.get()) })
+        {
+            jobs[4].users.push_back (&channel->getCore().getFirstStage (k).solver);
+            jobs[5].users.push_back (&channel->getCore().getSecondStage (k).solver);
+        }
+    }
+    tables = std::make_unique<TriodeTableCache>();
+    tables->start (std::move (jobs), std::move (loadedTables));
+    loadedTables.clear();
+}
+
+void KVGuitarAmpDouble::setSampleRate (float rate)
+{
+    if (! std::isfinite (rate) || rate <= 0.0f || std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
+        return;
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    sampleRate = rate;
+    build (rate);
+}
+
+MesaDouble3CH::DualRectifierChannel* KVGuitarAmpDouble::getChannelNode (int channel) const
+{
+    if (channel == 1)
+        return ch2.get();
+    if (channel == 2)
+        return ch3.get();
+    return nullptr;
+}
+
+void KVGuitarAmpDouble::applyKnob (int channel, Knob knob, float value)
+{
+    if (channel == 0)
+        setChannelKnob (*ch1, knob, value);
+    else if (auto* node = getChannelNode (channel))
+        setChannelKnob (*node, knob, value);
+}
+
+void KVGuitarAmpDouble::applyMode (int channel, int mode)
+{
+    if (channel == 0)
+        ch1->setMode (mode);
+    else if (auto* node = getChannelNode (channel))
+        node->setMode (mode);
+}
+
+void KVGuitarAmpDouble::setKnob (int channel, Knob knob, float value)
+{
+    if (channel < 0 || channel > 2 || knob < 0 || knob >= numKnobs || ! std::isfinite (value))
+        return;
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    knobs[(size_t) channel][(size_t) knob].store (value);
+    applyKnob (channel, knob, value);
+}
+
+void KVGuitarAmpDouble::setMode (int channel, int mode)
+{
+    if (channel < 0 || channel > 2)
+        return;
+    const int clamped = juce::jlimit (0, channel == 0 ? 1 : 2, mode);
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    modes[(size_t) channel].store (clamped);
+    applyMode (channel, clamped);
+}
+
+void KVGuitarAmpDouble::setChannel (int index)
+{
+    const int clamped = juce::jlimit (0, 2, index);
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    channelIndex.store (clamped);
+    channelSet->setActiveNode (clamped);
+}
+
+float KVGuitarAmpDouble::getKnob (int channel, Knob knob) const
+{
+    return knobs[(size_t) juce::jlimit (0, 2, channel)][(size_t) juce::jlimit (0, numKnobs - 1, (int) knob)].load();
+}
+
+int KVGuitarAmpDouble::getMode (int channel) const
+{
+    return modes[(size_t) juce::jlimit (0, 2, channel)].load();
+}

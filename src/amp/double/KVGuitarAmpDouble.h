@@ -1,0 +1,95 @@
+#pragma once
+
+#include "amp/double/DualRectifierCh1.h"
+#include "amp/double/DualRectifierCh2.h"
+#include "amp/double/DualRectifierCh3.h"
+#include "amp/graph/SwitchableNodes.h"
+#include "amp/graph/TriodeTableCache.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+/** The three-channel head whose triode stages are wave-digital-filter trees.
+    It keeps every knob, mode and the channel choice so that it can rebuild its
+    channels for a new sample rate, and switches channels with a crossfade.
+
+    Threads: the setters may be called from any thread but the audio thread
+    (host automation, message thread); setSampleRate and reset belong to the
+    owner while audio is stopped; process runs on the audio thread. Setters
+    and a rebuild exclude each other, so automation never reaches a channel
+    being destroyed. */
+class KVGuitarAmpDouble : public AmpProcessor
+{
+public:
+    enum Knob
+    {
+        gain = 0,
+        master,
+        bass,
+        mid,
+        treble,
+        presence,
+        numKnobs
+    };
+
+    /** Builds the channels at 44100 Hz, channel 3 selected. The triode
+        tables are read now, or (loadTablesNow false: a rack where the head
+        may never be chosen) from the first wantTables(). */
+    explicit KVGuitarAmpDouble (bool loadTablesNow = true);
+    ~KVGuitarAmpDouble() override;
+
+    /** Rebuilds every channel when the rate differs by more than float
+        epsilon, restoring all knobs, modes and the channel choice. A rate
+        that is not a positive number is ignored. */
+    void setSampleRate (float rate) override;
+
+    /** channel 0..2 (channel 1..3); value 0..10. Stored and applied. */
+    void setKnob (int channel, Knob knob, float value);
+    /** Channel 1: 0 Push, 1 Clean; channels 2 and 3: 0 Modern, 1 Vintage, 2 Raw. Clamped. */
+    void setMode (int channel, int mode);
+    /** Clamped to 0..2; crossfades to the channel. */
+    void setChannel (int index);
+
+    float getKnob (int channel, Knob knob) const;
+    int getMode (int channel) const;
+    int getChannel() const { return channelIndex.load(); }
+
+    /** How many times the channels were built (construction counts once). */
+    int getBuildCount() const { return buildCount; }
+
+    /** Channels 2 and 3 (index 1, 2); nullptr for channel 1. */
+    MesaDouble3CH::DualRectifierChannel* getChannelNode (int channel) const;
+    MesaDouble3CH::DualRectifierCh1* getChannel1() const { return ch1.get(); }
+    SwitchableNodes& getChannelSet() { return *channelSet; }
+    /** The triode tables of the current channels, being loaded (or computed)
+        in the background. Only once they are wanted. */
+    const TriodeTableCache& getTables() const { return *tables; }
+
+    /** Starts reading (or computing) the triode tables for this and every
+        later build; until they arrive the stages solve directly. Any thread
+        but the audio thread; once is enough, later calls do nothing. */
+    void wantTables();
+    bool areTablesWanted() const { return tablesWanted.load(); }
+
+private:
+    void build (float rate);
+    void startTables();
+    void applyKnob (int channel, Knob knob, float value);
+    void applyMode (int channel, int mode);
+
+    std::unique_ptr<MesaDouble3CH::DualRectifierCh3> ch3;
+    std::unique_ptr<MesaDouble3CH::DualRectifierCh2> ch2;
+    std::unique_ptr<MesaDouble3CH::DualRectifierCh1> ch1;
+    std::unique_ptr<SwitchableNodes> channelSet;
+    std::unique_ptr<TriodeTableCache> tables;   // its workers hand tables to the channels' solvers
+    std::vector<std::unique_ptr<interpolator3d_node>> loadedTables;   // a rebuild's tables, from the cache before it
+
+    std::array<std::array<std::atomic<float>, numKnobs>, 3> knobs;
+    std::array<std::atomic<int>, 3> modes;
+    std::atomic<int> channelIndex { 2 };
+    int buildCount = 0;
+    std::atomic<bool> tablesWanted { false };
+    mutable std::mutex rebuildLock;
+};

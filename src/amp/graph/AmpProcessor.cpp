@@ -1,0 +1,34 @@
+#include "amp/graph/AmpProcessor.h"
+
+void AmpProcessor::process (int numSamples, float* samples)
+{
+    for (auto* child : children)
+        child->process (numSamples, samples);
+}
+
+void AmpProcessor::process (int numSamples, float* const* channels)
+{
+    for (auto* child : children)
+        child->process (numSamples, channels);
+}
+
+void AmpProcessor::setSampleRate (float rate)
+{
+    if (rate == sampleRate)
+        return;
+    sampleRate = rate;
+    for (auto* child : children)
+        child->setSampleRate (sampleRate);
+}
+
+void AmpProcessor::reset()
+{
+    for (auto* child : children)
+        child->reset();
+}
+
+void AmpProcessor::addSubProcessor (AmpProcessor* child)
+{
+    children.push_back (child);
+    child->parent = this;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "amp/graph/AmpProcessor.h"
+#include "amp/graph/KVCrossFade.h"
+
+#include <vector>
+
+/** The switching work of a node set: the incoming node runs on a copy for a
+    0.1 s pre-roll while the outgoing one is heard, then a 0.1 s crossfade.
+    Audio thread only; its set starts switches. */
+class AudioNodeSwitcher : public AmpProcessor
+{
+public:
+    AudioNodeSwitcher();
+
+    void process (int numSamples, float* samples) override;
+    void process (int numSamples, float* const* channels) override;
+    void setSampleRate (float fs) override;
+
+    void start (AmpProcessor* incomingNode, AmpProcessor* outgoingNode);
+    bool isSwitching() const { return preRollCounter >= 0 || fade.isRunning(); }
+    int getPreRollLength() const { return preRollLength; }
+
+private:
+    /** Samples of the block, from its end, that take part in the crossfade. */
+    int advancePreRoll (int n);
+
+    AmpProcessor* incoming = nullptr;
+    AmpProcessor* outgoing = nullptr;
+    int preRollLength = 4410;
+    int preRollCounter = -1;
+    KVCrossFade fade;
+    std::vector<float> bufferLeft, bufferRight;
+};

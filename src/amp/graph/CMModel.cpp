@@ -1,0 +1,61 @@
+#include "amp/graph/CMModel.h"
+#include "amp/graph/GainHelperV2.h"
+
+#include <cmath>
+
+CMModel::CMModel (float thresholdDb, float)
+    : KVAmpCompressorBasic (dbToGain (thresholdDb), 0),
+      limitCurve (-60.0f, 0.0f, -60.0f, 0.0f, 1.0f, 0.02f)
+{
+    limitCurve.addPoint ({ -60.0f, -60.0f });
+    limitCurve.addPoint ({ thresholdDb, thresholdDb });
+    limitCurve.addPoint ({ 0.0f, thresholdDb });
+    if (thresholdDb >= 0.0f)
+        tables.publishSettings (dbToGain (thresholdDb), false);
+    else
+        tables.publish (*limitCurve.genLKTable(), dbToGain (thresholdDb), true);
+}
+
+void CMModel::setThreshold (float dB)
+{
+    if (dB >= 0.0f)
+    {
+        tables.publishSettings (1.0f, false);
+        return;
+    }
+    limitCurve.movePoint (1, { dB, dB }, false);
+    limitCurve.movePoint (2, { 0.0f, dB }, true);
+    tables.publish (*limitCurve.genLKTable(), dbToGain (dB), true);
+}
+
+float CMModel::shapeSample (float x, const LimiterTable& t)
+{
+    const float a = std::abs (x);
+    float level = a > 0.0f ? 20.0f * std::log10 (a) : -100.0f;
+    if (level <= -100.0f)
+        level = -100.0f;
+    if (a >= 1.0f)
+        return std::copysign (t.clipLevel, x);
+    if (level > -60.0f)
+        return (float) (x * t.gainAt (level));
+    return x;
+}
+
+void CMModel::process (int n, float* x)
+{
+    const auto& t = tables.acquire();
+    if (! t.active || ! t.valid)
+        return;
+    for (int i = 0; i < n; ++i)
+        x[i] = shapeSample (x[i], t);
+}
+
+void CMModel::process (int n, float* const* ch)
+{
+    const auto& t = tables.acquire();
+    if (! t.active || ! t.valid)
+        return;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            ch[c][i] = shapeSample (ch[c][i], t);
+}

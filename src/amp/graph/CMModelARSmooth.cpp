@@ -1,0 +1,74 @@
+#include "amp/graph/CMModelARSmooth.h"
+#include "amp/graph/FastDecibels.h"
+
+#include <cmath>
+
+CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release, float hz, bool, float)
+    : CMModel (thresholdDb), detector (attack, release), lowpassHz (hz)
+{
+    lowpass.createLPF (44100.0f, hz, 1.0f, 2);
+}
+
+void CMModelARSmooth::limit (int n, float* x, double& envelope, const LimiterTable& t) const
+{
+    // The envelope, the follower's coefficients and the table's numbers stay
+    // in locals for the whole run.
+    const auto follower = detector.step();
+    const LimiterTable::Lookup lookup (t.table);
+    const double clipLevel = t.clipLevel;
+    double e = envelope;
+    if (! t.valid)
+    {
+        // No table yet: only full scale is limited.
+        for (int i = 0; i < n; ++i)
+        {
+            e = follower.follow (e, std::abs ((double) x[i]));
+            if (e >= 1.0)
+                x[i] = (float) (x[i] * (clipLevel / e));
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            e = follower.follow (e, std::abs ((double) x[i]));
+            if (e >= 1.0)
+                x[i] = (float) (x[i] * (clipLevel / e));
+            else if (e > minValue_)   // above -60 dB: inside the table
+                x[i] = (float) (x[i] * lookup.gainAt (FastDecibels::fromGain (e)));
+        }
+    }
+    envelope = e;
+}
+
+void CMModelARSmooth::process (int n, float* x)
+{
+    limit (n, x, detector.envelope[0], tables.acquire());
+    if (lowpassEnabled)
+        lowpass.getFilter()->processMono (n, x);
+}
+
+void CMModelARSmooth::process (int n, float* const* ch)
+{
+    const auto& t = tables.acquire();
+    for (int c = 0; c < 2; ++c)
+        limit (n, ch[c], detector.envelope[c], t);
+    if (lowpassEnabled)
+        lowpass.getFilter()->process (n, ch);
+}
+
+void CMModelARSmooth::setSampleRate (float fs)
+{
+    AmpProcessor::setSampleRate (fs);
+    if (lowpassEnabled)
+        lowpass.setSampleRate (fs);
+    detector.setSampleRate (fs);
+}
+
+void CMModelARSmooth::reset()
+{
+    AmpProcessor::reset();
+    if (lowpassEnabled)
+        lowpass.reset();
+    detector.reset();
+}

@@ -1,0 +1,356 @@
+#pragma once
+
+// Filter objects over the Butterworth designs: parameters, a design and the
+// per-channel Direct Form II state, all embedded (nothing allocated while
+// processing).
+
+#include "amp/graph/DspButterworth.h"
+#include "amp/graph/DspParamInfo.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Dsp
+{
+
+class Filter
+{
+public:
+    virtual ~Filter() = default;
+
+    virtual int getKind() const = 0;
+    virtual std::string getName() const = 0;
+    virtual int getNumParams() const = 0;
+    /** Throws std::logic_error "invalid usage of ParamInfo" outside 0..getNumParams()-1. */
+    virtual ParamInfo getParamInfo (int index) const = 0;
+    virtual std::vector<PoleZeroEntry> getPoleZeros() const = 0;
+    virtual complex_t response (double normalizedFrequency) const = 0;
+    virtual int getNumChannels() const = 0;
+    virtual void reset() = 0;
+    virtual void process (int numSamples, float* const* channels) = 0;
+    virtual void process (int numSamples, double* const* channels) = 0;
+    virtual void processMono (int numSamples, float* samples) = 0;
+    virtual void process (float& left, float& right) = 0;
+
+    /** Every description's default value. */
+    Params getDefaultParams() const
+    {
+        Params p;
+        for (int i = 0; i < getNumParams(); ++i)
+            p[i] = getParamInfo (i).defaultValue;
+        return p;
+    }
+
+    /** The index holding a parameter identity, searched from the last; -1 if none. */
+    int findParamIndex (int paramId) const
+    {
+        for (int i = getNumParams() - 1; i >= 0; --i)
+            if (getParamInfo (i).paramId == paramId)
+                return i;
+        return -1;
+    }
+
+    const Params& getParams() const { return params; }
+
+    void setParams (const Params& p)
+    {
+        params = p;
+        doSetParams (p);
+    }
+
+protected:
+    virtual void doSetParams (const Params& p) = 0;
+
+    Params params;
+};
+
+/** Direct Form II state of one channel; the first section adds an offset of
+    alternating sign against denormals. */
+struct CascadeState
+{
+    struct Section { double w1 = 0.0, w2 = 0.0; };
+
+    double denormalOffset = 1e-8;
+    std::array<Section, Cascade::maxStages> sections {};
+
+    void reset()
+    {
+        for (auto& s : sections)
+            s = Section();
+    }
+
+    double process (double x, const Cascade& cascade)
+    {
+        denormalOffset = -denormalOffset;
+        double out = x;
+        double offset = denormalOffset;
+        const int count = cascade.getNumStages();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& c = cascade[i];
+            auto& s = sections[(size_t) i];
+            const double w = out - c.a1 * s.w1 - c.a2 * s.w2 + offset;
+            out = c.b0 * w + c.b1 * s.w1 + c.b2 * s.w2;
+            s.w2 = s.w1;
+            s.w1 = w;
+            offset = 0.0;
+        }
+        return out;
+    }
+
+    template <typename Sample>
+    void process (int numSamples, Sample* data, const Cascade& cascade)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = (Sample) process ((double) data[i], cascade);
+    }
+
+    /** Two channels through the same cascade, interleaved so that the two
+        independent recursions overlap in the processor; each channel's
+        arithmetic is exactly that of process() above. */
+    template <typename Sample>
+    static void processPair (int numSamples, Sample* left, Sample* right, CascadeState& a, CascadeState& b,
+                             const Cascade& cascade)
+    {
+        const int count = cascade.getNumStages();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            a.denormalOffset = -a.denormalOffset;
+            b.denormalOffset = -b.denormalOffset;
+            double xa = (double) left[i], xb = (double) right[i];
+            double oa = a.denormalOffset, ob = b.denormalOffset;
+            for (int k = 0; k < count; ++k)
+            {
+                const auto& c = cascade[k];
+                auto& sa = a.sections[(size_t) k];
+                auto& sb = b.sections[(size_t) k];
+                const double wa = xa - c.a1 * sa.w1 - c.a2 * sa.w2 + oa;
+                const double wb = xb - c.a1 * sb.w1 - c.a2 * sb.w2 + ob;
+                xa = c.b0 * wa + c.b1 * sa.w1 + c.b2 * sa.w2;
+                xb = c.b0 * wb + c.b1 * sb.w1 + c.b2 * sb.w2;
+                sa.w2 = sa.w1;
+                sa.w1 = wa;
+                sb.w2 = sb.w1;
+                sb.w1 = wb;
+                oa = ob = 0.0;
+            }
+            left[i] = (Sample) xa;
+            right[i] = (Sample) xb;
+        }
+    }
+};
+
+struct DirectFormII {};
+
+namespace Butterworth
+{
+namespace Design
+{
+
+ParamInfo sampleRateInfo();
+ParamInfo orderInfo (int maxOrder);
+ParamInfo frequencyInfo (const char* name);
+ParamInfo qInfo();
+ParamInfo bandwidthInfo();
+
+template <int MaxOrder>
+struct LowPass : LowPassBase
+{
+    static constexpr int maxOrder = MaxOrder;
+    static int getKind() { return 0; }
+    static std::string getName() { return "Butterworth Low Pass"; }
+    static ParamInfo getParamInfo (int index)
+    {
+        switch (index)
+        {
+            case 0: return sampleRateInfo();
+            case 1: return orderInfo (MaxOrder);
+            case 2: return frequencyInfo ("Cutoff Frequency");
+            case 3: return qInfo();
+            default: return ParamInfo();
+        }
+    }
+};
+
+template <int MaxOrder>
+struct HighPass : HighPassBase
+{
+    static constexpr int maxOrder = MaxOrder;
+    static int getKind() { return 1; }
+    static std::string getName() { return "Butterworth High Pass"; }
+    static ParamInfo getParamInfo (int index) { return LowPass<MaxOrder>::getParamInfo (index); }
+};
+
+template <int MaxOrder>
+struct BandPass : BandPassBase
+{
+    static constexpr int maxOrder = MaxOrder;
+    static int getKind() { return 1; }
+    static std::string getName() { return "Butterworth Band Pass"; }
+    static ParamInfo getParamInfo (int index)
+    {
+        switch (index)
+        {
+            case 0: return sampleRateInfo();
+            case 1: return orderInfo (MaxOrder);
+            case 2: return frequencyInfo ("Center Frequency");
+            case 3: return bandwidthInfo();
+            default: return ParamInfo();
+        }
+    }
+};
+
+} // namespace Design
+} // namespace Butterworth
+
+template <class DesignClass>
+class FilterDesignBase : public Filter
+{
+public:
+    int getKind() const override { return DesignClass::getKind(); }
+    std::string getName() const override { return DesignClass::getName(); }
+    int getNumParams() const override { return 4; }
+    ParamInfo getParamInfo (int index) const override { return DesignClass::getParamInfo (index); }
+    std::vector<PoleZeroEntry> getPoleZeros() const override { return design.getPoleZeros(); }
+    complex_t response (double f) const override { return design.response (f); }
+    const DesignClass& getDesign() const { return design; }
+
+protected:
+    static void setup (DesignClass& d, const Params& p)
+    {
+        // Orders outside the description's range would not fit the embedded storage.
+        int order = (int) p[1];
+        order = order < 1 ? 1 : (order > DesignClass::maxOrder ? DesignClass::maxOrder : order);
+        d.setup (order, p[0], p[2], p[3]);
+    }
+
+    void doSetParams (const Params& p) override { setup (design, p); }
+
+    DesignClass design;
+};
+
+template <class DesignClass, int Channels = 2, class StateType = DirectFormII>
+class FilterDesign : public FilterDesignBase<DesignClass>
+{
+public:
+    int getNumChannels() const override { return Channels; }
+
+    void reset() override
+    {
+        for (auto& s : states)
+            s.reset();
+    }
+
+    void process (int numSamples, float* const* channels) override { processPlain (numSamples, channels); }
+    void process (int numSamples, double* const* channels) override { processPlain (numSamples, channels); }
+    void processMono (int numSamples, float* samples) override { processChannel (0, numSamples, samples); }
+
+    void process (float& left, float& right) override
+    {
+        left = (float) states[0].process ((double) left, this->design);
+        right = (float) states[Channels > 1 ? 1 : 0].process ((double) right, this->design);
+    }
+
+    /** One channel in place through its own state. */
+    template <typename Sample>
+    void processChannel (int channel, int numSamples, Sample* data)
+    {
+        if (numSamples > 0)
+            states[(size_t) channel].process (numSamples, data, this->design);
+    }
+
+protected:
+    template <typename Sample>
+    void processPlain (int numSamples, Sample* const* channels)
+    {
+        if constexpr (Channels == 2)
+        {
+            if (numSamples > 0)
+                CascadeState::processPair (numSamples, channels[0], channels[1], states[0], states[1], this->design);
+        }
+        else
+        {
+            for (int c = 0; c < Channels; ++c)
+                processChannel (c, numSamples, channels[c]);
+        }
+    }
+
+    std::array<CascadeState, Channels> states {};
+};
+
+/** Moves every parameter change on a straight line over transitionLength
+    samples, redesigning once per sample; the first set applies at once. */
+template <class DesignClass, int Channels = 2, class StateType = DirectFormII>
+class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateType>
+{
+public:
+    explicit SmoothedFilterDesign (int transitionSamples = 2048) : transitionLength (transitionSamples) {}
+
+    void process (int numSamples, float* const* channels) override { processBlock (numSamples, channels, Channels); }
+    using FilterDesign<DesignClass, Channels, StateType>::process;
+
+    void processMono (int numSamples, float* samples) override
+    {
+        float* const channels[1] = { samples };
+        processBlock (numSamples, channels, 1);
+    }
+
+    int getTransitionLeft() const { return transitionLeft; }
+    const Params& getTransitionParams() const { return transitionParams; }
+
+protected:
+    void doSetParams (const Params& p) override
+    {
+        if (transitionLeft < 0)
+        {
+            transitionLeft = 0;
+            transitionParams = p;
+        }
+        else
+        {
+            transitionLeft = transitionLength;
+        }
+        FilterDesignBase<DesignClass>::setup (this->design, p);
+    }
+
+private:
+    void processBlock (int numSamples, float* const* channels, int numChannels)
+    {
+        if (numSamples <= 0)
+            return;
+        const int n = std::min (transitionLeft, numSamples);
+        if (n > 0)
+        {
+            const double t = 1.0 / transitionLeft;
+            double step[4];
+            for (int i = 0; i < 4; ++i)
+                step[i] = (this->params[i] - transitionParams[i]) * t;
+            for (int j = 0; j < n; ++j)
+            {
+                for (int i = 0; i < 4; ++i)
+                    transitionParams[i] += step[i];
+                FilterDesignBase<DesignClass>::setup (transitionDesign, transitionParams);
+                for (int c = numChannels - 1; c >= 0; --c)
+                    channels[c][j] = (float) this->states[(size_t) c].process ((double) channels[c][j], transitionDesign);
+            }
+            transitionLeft -= n;
+            if (transitionLeft == 0)
+                transitionParams = this->params;
+        }
+        if (numChannels == 2)
+        {
+            float* const rest[2] = { channels[0] + n, channels[1] + n };
+            this->processPlain (numSamples - n, rest);
+        }
+        else
+            this->processChannel (0, numSamples - n, channels[0] + n);
+    }
+
+    Params transitionParams;
+    DesignClass transitionDesign;
+    int transitionLength;
+    int transitionLeft = -1;
+};
+
+} // namespace Dsp

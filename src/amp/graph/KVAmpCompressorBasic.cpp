@@ -1,0 +1,35 @@
+#include "amp/graph/KVAmpCompressorBasic.h"
+#include "amp/graph/GainHelperV2.h"
+
+#include <cmath>
+
+KVAmpCompressorBasic::KVAmpCompressorBasic (float thresholdLinear, int rampLength)
+    : requestedThreshold (thresholdLinear), thresholdRampLength (rampLength)
+{
+    threshold.reset (rampLength);
+    threshold.setCurrentAndTargetValue (thresholdLinear);
+}
+
+void KVAmpCompressorBasic::setThreshold (float dB)
+{
+    requestedThreshold = dbToGain (dB);
+}
+
+void KVAmpCompressorBasic::setLevel (KVAmpGain& gain, float dB)
+{
+    gain.levelDb = dB;
+    gain.setTargetValue (dbToGain (dB));
+}
+
+bool KVAmpCompressorBasic::takeOverThreshold()
+{
+    threshold.setTargetValue (requestedThreshold.load (std::memory_order_relaxed));
+    return threshold.isSmoothing();
+}
+
+void KVAmpCompressorBasic::setThresholdRampRate (float fs)
+{
+    thresholdRampLength = (int) std::floor ((double) fs * (double) 0.2f);
+    threshold.reset (thresholdRampLength);
+    threshold.setCurrentAndTargetValue (requestedThreshold.load());
+}

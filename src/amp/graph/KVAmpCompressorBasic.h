@@ -1,0 +1,42 @@
+#pragma once
+
+#include "amp/graph/KVAmpGain.h"
+
+#include <atomic>
+
+/** The base of the shaping models: a limit level with a linear ramp, input
+    and output gains that the model's owner applies around it, and the base
+    of the distortion-amount bindings. Passes the signal unchanged.
+
+    Threads: setThreshold and setDist may be called from any thread; the audio
+    thread takes the threshold target over at block start. */
+class KVAmpCompressorBasic : public AmpProcessor
+{
+public:
+    KVAmpCompressorBasic (float thresholdLinear, int thresholdRampLength);
+
+    /** Linear limit 10^(dB/20) (0 at or below -100 dB), reached over the ramp. */
+    virtual void setThreshold (float dB);
+    virtual void setDist (float) {}
+
+    /** Sets a gain's level in dB and its target 10^(dB/20). */
+    static void setLevel (KVAmpGain& gain, float dB);
+
+    KVAmpGain inputGain;
+    KVAmpGain outputGain;
+    float baseDist = 0.0f;
+
+    float getThresholdTarget() const { return requestedThreshold.load(); }
+    int getThresholdRampLength() const { return thresholdRampLength; }
+
+protected:
+    /** Audio thread: takes a new threshold over; true while it ramps. */
+    bool takeOverThreshold();
+
+    /** Ramp length floor(fs * 0.2f); the threshold jumps to its target. */
+    void setThresholdRampRate (float fs);
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> threshold;   // audio thread
+    std::atomic<float> requestedThreshold;
+    int thresholdRampLength;
+};

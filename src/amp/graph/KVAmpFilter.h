@@ -1,0 +1,89 @@
+#pragma once
+
+#include "amp/graph/BiquadFilter.h"
+#include "amp/graph/ControlBinding.h"
+#include "amp/graph/KVAmpLHPFilter.h"
+#include "amp/graph/SingleValueControl.h"
+
+#include <atomic>
+#include <memory>
+
+/** The filter node of the amplifier: a smoothed Butterworth high-, low- or
+    band-pass or a cookbook shelf or peak, with frequency, gain and Q bound to
+    knobs through three-point curves.
+
+    Threads: knob changes (any thread) store the new settings and publish
+    them with a version count; the audio thread re-designs at its next block.
+    Set-ups and setSampleRate belong to the owner while the audio is stopped. */
+class KVAmpFilter : public AmpProcessor
+{
+public:
+    enum Kind
+    {
+        highPass = 0,
+        lowShelf = 1,
+        peak = 2,
+        highShelf = 3,
+        lowPass = 4,
+        bandPass = 5
+    };
+
+    KVAmpFilter() = default;
+
+    /** Cookbook set-up: kind 1, 2 or 3. */
+    void setupRBJ (int kind, float sampleRate, float freq, float q, float gainDb);
+    /** Butterworth low- and high-pass; the design's Q is always 1. */
+    void createLPF (float sampleRate, float freq, float q, int order);
+    void createHPF (float sampleRate, float freq, float q, int order);
+    /** Butterworth band-pass between two edges, at 44100 Hz. */
+    void createBPF (float lowHz, float highHz, int order = 6);
+
+    void addFreqControl (SingleValueControl* knob, GainHelperV2 curve);
+    void addGainControl (SingleValueControl* knob, GainHelperV2 curve);
+    void addQControl (SingleValueControl* knob, GainHelperV2 curve);
+
+    void setInitFreq (float hz);
+    /** A new base gain for the gain bindings to add to (call updateGainFromControls). */
+    void setBaseGain (float dB) { baseGainDb = dB; }
+    /** Clamped to 20..20000 Hz. */
+    void changeFreq (float hz);
+    void changeQ (float q);
+    void updateGainFromControls();
+    void updateFreqFromControls();
+    void updateQFromControls();
+    void refreshFromControls() override;
+
+    /** Always re-applies and clears the state, even at the same rate. */
+    void setSampleRate (float fs) override;
+    void reset() override;
+    void process (int numSamples, float* samples) override;
+    void process (int numSamples, float* const* channels) override;
+
+    int getKind() const { return kind; }
+    float getFrequency() const { return frequency.load(); }
+    float getHighFrequency() const { return highFrequency; }
+    float getQ() const { return q.load(); }
+    float getGainDb() const { return gainDb.load(); }
+    int getOrder() const { return order; }
+    RBJFilter* getFilter() const { return filter.get(); }
+
+private:
+    bool isRBJ() const { return kind >= lowShelf && kind <= highShelf; }
+    void createButterworth (int newKind, std::unique_ptr<KVAmpLHPFilter> object, float sampleRate, float freq, int newOrder);
+    void bind (SingleValueControl* knob);
+    void publish() { requestedVersion.fetch_add (1, std::memory_order_release); }
+    void takeOverSettings();
+    void applySettings();
+
+    std::unique_ptr<RBJFilter> filter;
+    int kind = lowPass;
+    std::atomic<float> frequency { 100.0f };
+    float highFrequency = 0.0f;
+    std::atomic<float> q { 1.0f };
+    std::atomic<float> gainDb { 0.0f };
+    int order = 2;
+    float baseFrequency = 100.0f, baseGainDb = 0.0f, baseQ = 1.0f;
+    std::vector<ControlBinding> freqBindings, gainBindings, qBindings;
+    std::atomic<unsigned> requestedVersion { 0 };
+    unsigned appliedVersion = 0;   // audio thread
+};

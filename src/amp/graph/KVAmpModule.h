@@ -1,0 +1,82 @@
+#pragma once
+
+#include "amp/graph/AmpHistory.h"
+#include "amp/graph/KVDI.h"
+#include "amp/graph/KVMicCab.h"
+#include "amp/graph/KVRoomEffect.h"
+#include "amp/graph/Panning.h"
+#include "amp/graph/SwitchableAmpProcessor.h"
+#include "amp/graph/SwitchableNodes.h"
+#include "amp/graph/VolCtrl.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class KVInstrument;
+
+/** The amplifier rack framework: a pedal board and a set of heads feed two
+    microphone cabinets and a room; a direct channel takes the dry input. The
+    four channels are summed with a rack-wide pan and volume, and the whole
+    rack fades against the dry signal over 0.4 s when switched on or off.
+
+    Threads: process runs on the audio thread; the setters (on/off, pan,
+    volume, head, channel controls) may come from the parameter thread and are
+    taken over at the next frame. setSampleRate and reset belong to the owner
+    while the audio is stopped. */
+class KVAmpModule : public SwitchableAmpProcessor, public Panning, public MixableChannelGain, public AmpHistory
+{
+public:
+    static const juce::StringArray ampTypeStrings_;
+    static constexpr int numHeads = 6;
+    static constexpr float fadeSeconds = 0.4f;
+
+    /** Mixer channel numbers, in the order the mixer shows them. */
+    enum Channel { mic1Channel = 0, mic2Channel = 1, roomChannel = 2, diChannel = 3, numChannels = 4 };
+
+    ~KVAmpModule() override;
+
+    using SwitchableAmpProcessor::process;
+    void setSampleRate (float fs) override;
+    virtual void updateDB() = 0;
+
+    /** Clamps to the heads there are, remembers the index and switches to it. */
+    void selectHead (int index);
+    /** The head last selected through selectHead; -1 until then. */
+    int getAmpType() const { return ampType.load(); }
+
+    SwitchableNodes& getHeads() { return *heads; }
+    KVDI& getDirectChannel() { return *directChannel; }
+    KVMicCab& getMicCab (int which) { return which == 0 ? *micCab1 : *micCab2; }
+    KVRoomEffect& getRoom() { return *room; }
+    /** Channel by mixer number (see Channel). */
+    MixableChannel& getChannel (int channel);
+    SwitchableAmpProcessor& getPedalBoard() { return *pedalBoard; }
+
+protected:
+    /** Base parts, registration with the instrument and the direct channel. */
+    explicit KVAmpModule (KVInstrument* instrument);
+
+    /** Room, head set over the given heads (not owned), cabinets, children,
+        head 0, cabinet 1 on, the rack fade time and the pedal board. */
+    void finishSetup (const std::vector<AmpProcessor*>& headNodes, SwitchableAmpProcessor* board);
+
+    using SwitchableAmpProcessor::processFrame;
+    void processFrame (int n, float* const* io) override;
+
+private:
+    /** The rack's output for the dry input `dry` into `out` (may be `dry`). */
+    void runRack (int n, float* const* dry, float* const* out);
+    void doMix (int n, float* const* out);
+
+    std::unique_ptr<KVDI> directChannel;
+    std::unique_ptr<SwitchableNodes> heads;
+    std::unique_ptr<KVMicCab> micCab1, micCab2;
+    std::unique_ptr<KVRoomEffect> room;
+    std::atomic<int> ampType { -1 };
+    KVInstrument* instrument;
+    std::vector<float> rackLeft, rackRight;
+    SwitchableAmpProcessor* pedalBoard = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "amp/graph/AmpHistory.h"
+#include "amp/graph/CircularBufferStereo.h"
+#include "amp/graph/MixableChannel.h"
+#include "amp/graph/MixableChannelInversion.h"
+
+/** The direct channel: the rack's dry input through an optional delay, with
+    polarity and meters. The delay is set from any thread (setDelaySeconds);
+    room for up to maxDelaySeconds is reserved when the rate is set. */
+class KVDI : public MixableChannel, public MixableChannelInversion, public AmpHistory
+{
+public:
+    explicit KVDI (float maxDelaySeconds = 0.1f);
+
+    using MixableChannel::process;
+    void process (int numSamples, float* const* channels) override;
+    void setSampleRate (float fs) override;
+    void reset() override;
+
+    /** Any thread; 0 or less gives a delay of one sample. */
+    void setDelaySeconds (float seconds) { delayLine.changeDelayTime (seconds); }
+    const CircularBufferStereo& getDelayLine() const { return delayLine; }
+
+protected:
+    void doProcess (int, float*) override {}
+    void doProcess (int n, float* const* buffers) override;
+
+private:
+    float maxDelaySeconds;
+    CircularBufferStereo delayLine { 44100.0f, 0.0f };
+};

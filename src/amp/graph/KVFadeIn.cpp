@@ -1,0 +1,5 @@
+#include "amp/graph/KVFadeIn.h"
+
+KVFadeIn::KVFadeIn (FadeType t) : KVFade (t) { refill(); }
+
+void KVFadeIn::refill() { fillRising (rising, length, type); }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "amp/graph/KVAmpModule.h"
+
+#include <memory>
+
+class KVParameterList;
+
+/** The product's amplifier rack: the pedal board and the six heads, built up
+    front so that switching never constructs anything on the audio thread. */
+class KVGuitarAmpModule final : public KVAmpModule
+{
+public:
+    /** Enters itself in the instrument and, when the list is the product's
+        parameter list, in that list. */
+    KVGuitarAmpModule (KVInstrument* instrument, KVParameterList* list);
+    ~KVGuitarAmpModule() override;
+
+    void updateDB() override {}
+
+    /** The pedal board and the heads (amp/KVGuitarAmpModels.h), whose knobs
+        the parameter list drives directly. */
+    struct Models;
+    Models& getModels() { return *models; }
+
+private:
+    KVParameterList* parameterList;
+    std::unique_ptr<Models> models;
+};

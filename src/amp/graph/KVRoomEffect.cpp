@@ -1,0 +1,30 @@
+#include "amp/graph/KVRoomEffect.h"
+
+#include "BinaryDataCab.h"
+
+const char* KVRoomEffect::getImpulse (int& numBytes)
+{
+    return BinaryDataCab::getNamedResource ("room_wav", numBytes);
+}
+
+KVRoomEffect::KVRoomEffect()
+{
+    convolver.prepare (spec);
+    int size = 0;
+    const char* data = getImpulse (size);
+    convolver.load (data, size);
+}
+
+void KVRoomEffect::setSampleRate (float fs)
+{
+    PannedOutputChannel::setSampleRate (fs);
+    spec.sampleRate = fs;
+    convolver.prepare (spec);
+    convolver.reload();
+}
+
+void KVRoomEffect::reset()
+{
+    MixableChannel::reset();
+    convolver.reset();
+}

@@ -1,0 +1,80 @@
+#include "amp/graph/SwitchableNodes.h"
+
+#include <stdexcept>
+
+SwitchableNodes::SwitchableNodes (const std::vector<AmpProcessor*>& list) : nodes (list) {}
+
+void SwitchableNodes::setActiveNode (int index)
+{
+    const int current = requestedIndex.load();
+    if (index == current)
+        return;
+    if (validIndex (current) && ! validIndex (index))
+        throw std::out_of_range ("SwitchableNodes: no node at index " + std::to_string (index));
+    requestedIndex.store (index, std::memory_order_release);
+}
+
+void SwitchableNodes::takeOverRequest()
+{
+    const int index = requestedIndex.load (std::memory_order_acquire);
+    if (index == activeIndex)
+        return;
+    const int current = activeIndex;
+    previousIndex = current;
+    if (! validIndex (current) || ! validIndex (index))
+    {
+        activeIndex = validIndex (index) ? index : -1;
+        return;
+    }
+    switcher.start (nodes[(size_t) index], nodes[(size_t) current]);
+    activeIndex = index;
+    resetDone = false;
+}
+
+void SwitchableNodes::afterIdleBlock()
+{
+    if (! resetDone && previousIndex >= 0)
+    {
+        nodes[(size_t) previousIndex]->reset();
+        resetDone = true;
+    }
+}
+
+void SwitchableNodes::process (int n, float* samples)
+{
+    takeOverRequest();
+    if (switcher.isSwitching())
+    {
+        switcher.process (n, samples);
+        return;
+    }
+    if (activeIndex >= 0)
+        nodes[(size_t) activeIndex]->process (n, samples);
+    afterIdleBlock();
+}
+
+void SwitchableNodes::process (int n, float* const* channels)
+{
+    takeOverRequest();
+    if (switcher.isSwitching())
+    {
+        switcher.process (n, channels);
+        return;
+    }
+    if (activeIndex >= 0)
+        nodes[(size_t) activeIndex]->process (n, channels);
+    afterIdleBlock();
+}
+
+void SwitchableNodes::setSampleRate (float fs)
+{
+    for (auto* node : nodes)
+        node->setSampleRate (fs);
+    switcher.setSampleRate (fs);
+}
+
+void SwitchableNodes::reset()
+{
+    for (auto* node : nodes)
+        node->reset();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "amp/graph/AudioNodeSwitcher.h"
+
+#include <atomic>
+
+/** A set of alternative nodes (not owned) of which one plays. A switch runs
+    the new node on a copy for 0.1 s, crossfades over 0.1 s, then resets the
+    old node once. The first selection is immediate.
+
+    Threads: setActiveNode may be called from any thread; it publishes the
+    index atomically and the audio thread starts the switch at its next block.
+    Everything else about a switch belongs to the audio thread. */
+class SwitchableNodes : public AmpProcessor
+{
+public:
+    explicit SwitchableNodes (const std::vector<AmpProcessor*>& nodes);
+
+    /** Any thread. Throws std::out_of_range (changing nothing) for an index
+        outside the list while a node is active. */
+    void setActiveNode (int index);
+    /** The index last asked for. */
+    int getActiveIndex() const { return requestedIndex.load(); }
+    bool isSwitching() const { return switcher.isSwitching(); }
+
+    void process (int numSamples, float* samples) override;
+    void process (int numSamples, float* const* channels) override;
+    /** Re-rates every node, active or not, and the switcher. */
+    void setSampleRate (float fs) override;
+    /** Resets every node; a running switch is not cancelled. */
+    void reset() override;
+
+    AmpProcessor* getNode (int index) const { return nodes[(size_t) index]; }
+    int getNumNodes() const { return (int) nodes.size(); }
+
+private:
+    bool validIndex (int index) const { return index >= 0 && index < (int) nodes.size(); }
+    void takeOverRequest();
+    void afterIdleBlock();
+
+    int activeIndex = -1;        // audio thread
+    int previousIndex = -1;      // audio thread
+    AudioNodeSwitcher switcher;
+    bool resetDone = false;      // audio thread
+    std::vector<AmpProcessor*> nodes;
+    std::atomic<int> requestedIndex { -1 };
+};

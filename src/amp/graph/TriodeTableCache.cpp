@@ -1,0 +1,131 @@
+#include "amp/graph/TriodeTableCache.h"
+#include "amp/graph/TriodeTableFile.h"
+#include "amp/graph/interpolator3d_node.h"
+
+const std::vector<TriodeTableSpec>& TriodeTableCache::standardTables()
+{
+    static const std::vector<TriodeTableSpec> tables = {
+        { "dualRectifier.ch1.v1a.cln.lktable.dat", { { 1.6f, 2.2f, 0.04f, 160.0f, 230.0f, 0.5f, -1.0f, 1.0f, 0.02f } } },
+        { "dualRectifier.ch1.v1a.psh.lktable.dat", { { 1.7f, 2.1f, 0.01f, 170.0f, 225.0f, 0.1f, -1.0f, 1.0f, 0.01f } } },
+        { "dualRectifier.ch1.v2a.cln.lktable.dat", { { 2.4f, 2.6f, 0.01f, 330.0f, 395.0f, 1.0f, -4.5f, 2.5f, 0.02f } } },
+        { "dualRectifier.ch1.v2a.psh.lktable.dat", { { 2.4f, 2.78f, 0.005f, 270.0f, 385.0f, 1.0f, -10.0f, -4.0f, 0.1f },
+                                                     { 2.4f, 2.78f, 0.005f, 270.0f, 385.0f, 1.0f, -4.0f, 2.4f, 0.01f } } },
+        { "dualRectifier.ch3.v1a.nonraw.lktable.dat", { { 1.5f, 2.1f, 0.02f, 210.0f, 275.0f, 0.5f, -1.0f, 1.0f, 0.01f } } },
+        { "dualRectifier.ch3.v2a.lktable.dat", { { 1.1f, 4.2f, 0.02f, 382.0f, 387.0f, 0.2f, -22.0f, -2.0f, 0.5f },
+                                                 { 1.1f, 4.2f, 0.02f, 382.0f, 387.0f, 0.2f, -2.0f, 2.0f, 0.01f },
+                                                 { 1.1f, 4.2f, 0.02f, 382.0f, 387.0f, 0.2f, 2.0f, 4.7f, 0.05f } } },
+    };
+    return tables;
+}
+
+juce::File TriodeTableCache::prepareFolder()
+{
+    const juce::File dir (KVSystemFolders::getCacheFolder());
+    if (dir.existsAsFile())
+        dir.deleteFile();
+    dir.createDirectory();
+    return dir;
+}
+
+TriodeTableCache::TriodeTableCache (juce::File f, bool computeMissing) : folder (std::move (f)), compute (computeMissing) {}
+
+TriodeTableCache::~TriodeTableCache()
+{
+    cancel = true;
+    cancelComputing = true;
+    for (auto& w : workers)
+        if (w.joinable())
+            w.join();
+}
+
+void TriodeTableCache::start (std::vector<Job> newJobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded)
+{
+    jobs = std::move (newJobs);
+    statuses.assign (jobs.size(), "pending");
+    tables.resize (jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        done.push_back (std::make_unique<std::atomic<bool>> (false));
+    for (size_t i = 0; i < jobs.size(); ++i)
+    {
+        if (i < loaded.size() && loaded[i] != nullptr)
+        {
+            tables[i] = std::move (loaded[i]);
+            publish (i, "cached");
+            continue;
+        }
+        workers.emplace_back ([this, i] { run (i); });
+    }
+}
+
+std::vector<std::unique_ptr<interpolator3d_node>> TriodeTableCache::finishAndTakeTables()
+{
+    cancelComputing = true;
+    for (auto& w : workers)
+        if (w.joinable())
+            w.join();
+    return std::move (tables);
+}
+
+void TriodeTableCache::publish (size_t index, const juce::String& status)
+{
+    for (auto* user : jobs[index].users)
+        user->publishTable (std::make_unique<interpolator3d_node> (*tables[index]));
+    finish (index, status);
+}
+
+void TriodeTableCache::finish (size_t index, const juce::String& status)
+{
+    statuses[index] = status;
+    done[index]->store (true);
+    ++finished;
+}
+
+bool TriodeTableCache::waitForAll (int timeoutMs) const
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (finished.load() < (int) jobs.size())
+    {
+        if (juce::Time::getMillisecondCounter() > until)
+            return false;
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
+
+juce::String TriodeTableCache::getStatus (int job) const
+{
+    return done[(size_t) job]->load() ? statuses[(size_t) job] : juce::String ("pending");
+}
+
+void TriodeTableCache::run (size_t index)
+{
+    auto& job = jobs[index];
+    const auto file = folder.getChildFile (job.table.fileName);
+    const auto regions = (int) job.table.regions.size();
+    // The headers are checked here; the values once, by the loading below,
+    // which reads every one of them anyway (a table is tens of megabytes).
+    auto problem = TriodeTableFile::check (file, job.table.regions, false);
+    interpolator3d_node root;
+    if (problem.isEmpty() && root.loadTable (file.getFullPathName(), &cancel) != regions)
+        problem = "unreadable values";
+    if (cancel.load())
+        return finish (index, "cancelled");
+    juce::String status = "cached";
+    if (problem.isNotEmpty() && ! compute)
+        return finish (index, "missing");
+    if (problem.isNotEmpty())
+    {
+        // Missing, torn, foreign or damaged: compute it again with a solver of our own.
+        file.deleteFile();
+        triodecc_ip_solver solver (job.params, nullptr, job.circuit, job.table.fileName);
+        if (! solver.export_table (file.getFullPathName(), job.table.regions, &cancelComputing))
+            return finish (index, cancelComputing.load() ? "cancelled" : "cannot write " + file.getFullPathName());
+        status = "computed";
+        root = interpolator3d_node();
+        if (root.loadTable (file.getFullPathName()) != regions)
+            return finish (index, "unreadable " + file.getFullPathName());
+    }
+
+    tables[index] = std::make_unique<interpolator3d_node> (root);
+    publish (index, status);
+}

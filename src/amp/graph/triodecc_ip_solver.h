@@ -1,0 +1,65 @@
+#pragma once
+
+#include "amp/graph/params_TriodeK_struct.h"
+#include "amp/graph/wdf_variables_ranges_of_triodecc.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class interpolator3d_node;
+
+/** Solves the triode's plate current by Newton's method, without and with
+    grid current, for the three incident waves [a_g, a_k, a_p]. Each solve
+    starts from the previous ip. */
+class triodecc_ip_solver
+{
+public:
+    /** circuit = [Rg, Rk, Rp], the port resistances seen from the triode. */
+    triodecc_ip_solver (const params_TriodeK_struct* params, interpolator3d_node* table,
+                        std::vector<double>& circuit, const juce::String& name);
+    ~triodecc_ip_solver();
+
+    bool solve_ip_without_grid_current (const double* x);
+    bool solve_ip_with_grid_current (const double* x);
+
+    /** Sweeps the regions in file order (ip warm-started from point to point)
+        and writes the table file atomically: a temporary file beside it,
+        renamed into place once complete. Returns false (leaving no file) on a
+        write error or when `cancel` becomes true. */
+    bool export_table (const juce::String& path, const std::vector<wdf_variables_ranges_of_triodecc>& regions,
+                       const std::atomic<bool>* cancel = nullptr);
+
+    /** The value a table stores for one point: ip of a converged solve, else 1. */
+    float tableValue (double ag, double ak, double ap);
+
+    /** A table computed elsewhere, handed over from any thread; the audio
+        thread takes it over with takeOverTable(). The solver owns it. */
+    void publishTable (std::unique_ptr<interpolator3d_node> tree);
+    /** Audio thread, block start. */
+    void takeOverTable();
+    interpolator3d_node* getTable() const { return table; }
+
+    juce::String name;
+    const params_TriodeK_struct* params;
+    std::vector<double> portResistances;
+    interpolator3d_node* table;
+
+    double gridThreshold = 0.3856237167599589;
+    double exOverKg1;
+    double invRg, d, Rk, RkPlusRp, RgRgkD, P, RgD, RgkPlusRkD, minusRkRgD;
+    double residual = 0.0, slope = 0.0;
+    double vg = 0.0, gridTerm = 0.0, vk = 0.0, cathodeTerm = 0.0, vp = 0.0, ip = 0.0;
+    double threshold;
+    int maxIterations = 20;
+    std::vector<double> operatingPointWaves = std::vector<double> (3, 0.0);
+
+private:
+    /** The model's residual and slope for the current voltages. */
+    double newtonStep (double Vpk, double Vgk, double slopeR, double slopeC);
+
+    std::atomic<interpolator3d_node*> published { nullptr };
+    std::unique_ptr<interpolator3d_node> owned;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "amp/heads/GuitarPedals.h"
+#include "amp/graph/SwitchableAmpProcessor.h"
+#include "amp/graph/SwitchableNodes.h"
+
+#include <juce_core/juce_core.h>
+
+/** The pedal board ahead of the head: one of four pedals, chosen by index,
+    switched in and out with a 0.1 s crossfade (then reset once). */
+class KVGuitarPedalModule : public SwitchableAmpProcessor
+{
+public:
+    static const juce::StringArray pedalTypeStrings_;
+    static constexpr int numPedals = 4;
+
+    KVGuitarPedalModule();
+
+    /** Clamped to 0..3; the same index again does nothing. Any thread. */
+    void setPedalType (int index);
+    int getPedalType() const { return pedalType.load(); }
+    SwitchableNodes& getPedalNodes() { return *pedalNodes; }
+
+    PedalDeluxe5E3 deluxe;
+    PedalChamp champ;
+    PedalTS808 ts808;
+    PedalBossHM2 bossHm2;
+
+private:
+    std::atomic<int> pedalType { 0 };
+    std::unique_ptr<SwitchableNodes> pedalNodes;
+};

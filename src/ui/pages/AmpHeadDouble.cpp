@@ -1,6 +1,0 @@
-#include "ui/pages/AmpHeadDouble.h"
-
-AmpHeadDouble::AmpHeadDouble (KVPluginExtAPI* api, KVParameterList* list, KVSliderAndKnobLabel* label)
-    : AmpHeadTriple ("Metal Double", "ampFace5", doubleFirstParam, api, list, label)
-{
-}

@@ -1,8 +1,0 @@
-#include "ui/pages/KVChordFileLoadWindowV1.h"
-
-#include "ui/pages/ChordPresetContent.h"
-
-KVChordFileLoadWindowV1::KVChordFileLoadWindowV1 (KNGParameterList& list, KVPresetManager& manager, bool onTop)
-    : KVLibraryWindow (std::make_unique<ChordPresetContent> (list, manager), onTop)
-{
-}

@@ -1,8 +1,0 @@
-#include "ui/pages/KVSEQPatternLoadWindowV1.h"
-
-#include "ui/pages/PatternPresetContent.h"
-
-KVSEQPatternLoadWindowV1::KVSEQPatternLoadWindowV1 (KNGParameterList& list, KVPresetManager& manager, bool onTop)
-    : KVLibraryWindow (std::make_unique<PatternPresetContent> (list, manager), onTop)
-{
-}

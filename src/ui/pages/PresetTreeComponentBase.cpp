@@ -1,5 +1,0 @@
-#include "ui/pages/PresetTreeComponentBase.h"
-
-PresetTreeComponentBase::PresetTreeComponentBase() : juce::TreeView (juce::String()) {}
-
-PresetTreeComponentBase::~PresetTreeComponentBase() = default;

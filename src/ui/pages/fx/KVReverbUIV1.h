@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/foundation/FXMeter.h"
+#include "ui/foundation/FXSlider.h"
+#include "ui/foundation/KVKnob.h"
+#include "ui/foundation/KVRadioButton.h"
+#include "ui/foundation/KVTextSlider.h"
+#include "ui/foundation/FXLabel.h"
+#include "ui/pages/fx/FXSendLockButton.h"
+#include "ui/pages/fx/IRSpectrumUI.h"
+#include "ui/pages/fx/KVFXUnitPage.h"
+
+#include <array>
+#include <memory>
+
+class KVReverbV1;
+
+/** The reverb page: the four room types, size, pre-delay, bass and treble
+    shelves, volume and send, the input and output meters, and the response
+    waterfall, which follows every change of type, size or shelves. */
+class KVReverbUIV1 : public KVFXUnitPage, private juce::Timer
+{
+public:
+    static const juce::Rectangle<int> inMeterBound_, outMeterBound_;
+    enum Ids { reverbOnId = 195, bassOnId = 196, trebleOnId = 197, typeId = 198, sizeId = 199, preDelayId = 200,
+               bassId = 201, trebleId = 202, volumeId = 203, sendId = 204 };
+
+    KVReverbUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image pageBackground, KVReverbV1* reverb);
+    ~KVReverbUIV1() override;
+
+    IRSpectrumUI& getSpectrumView() { return spectrumView; }
+    KVKnob& getSizeKnob() { return sizeKnob; }
+    KVTextSlider& getSizeField() { return sizeField; }
+    KVRadioButton& getTypeButton (int type) { return *typeButtons[(size_t) type]; }
+    KVTextSlider& getSendField() { return *sendField; }
+    FXSendLockButton& getSendLockButton() { return *sendLockButton; }
+    juce::String getTypeText() const { return typeLabel->getText(); }
+    /** The waterfall from a fresh copy of the unit's current response. */
+    void refreshResponse();
+    void readMeters();
+
+    void visibilityChanged() override { runningChanged(); }
+
+protected:
+    void widgetChanged (juce::Component&) override;
+    void runningChanged() override;
+
+private:
+    void timerCallback() override { readMeters(); }
+    void showPreDelayRows();
+    void addSendControls();
+    void showTypeName();
+
+    KVReverbV1* reverb;
+    IRSpectrumUI spectrumView;
+    KVRadioButtonManager typeGroup;
+    std::array<std::unique_ptr<KVRadioButton>, 4> typeButtons;
+    KVKnob sizeKnob, preDelayKnob, bassKnob, trebleKnob;
+    KVTextSlider sizeField, volumeField, preDelayField, bassField, trebleField;
+    FXStateButton bassSwitch, trebleSwitch;
+    FXMeter inMeter, outMeter;
+    FXSlider sendSlider;
+    std::unique_ptr<KVTextSlider> sendField;
+    std::unique_ptr<FXLabel> typeLabel;
+    std::unique_ptr<FXSendLockButton> sendLockButton;
+};

@@ -1,0 +1,93 @@
+#include "amp/double/Ch3V1a.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    using MesaDouble3CH::Ch3V1a;
+
+    struct OperatingPoint
+    {
+        float rate;
+        double ak, bk, ap;
+    };
+
+    // Cathode waves as the stage's documented operating point; the plate
+    // wave follows the coupling network with the output pot at 0.9 of its
+    // travel (the tabled plate waves of an older network put it at 0.09,
+    // which would leave the next stage 20 dB short of the drive its clipper
+    // is shaped for).
+    const OperatingPoint points[] = {
+        { 44100.0f, 1.77268, 1.99197, 287.224 },
+        { 48000.0f, 1.77353, 1.99112, 286.578 },
+        { 88200.0f, 1.77795, 1.98670, 282.350 },
+        { 96000.0f, 1.77838, 1.98627, 281.832 },
+    };
+
+    TEST (Ch3V1aStage, EmbeddedDocumentsPutTheTriodeAtItsOperatingPoint)
+    {
+        for (const auto& p : points)
+        {
+            SCOPED_TRACE (p.rate);
+            Ch3V1a stage (p.rate, false);
+            EXPECT_NEAR (stage.triode.incident[1], p.ak, 1e-5);
+            EXPECT_NEAR (stage.triode.reflected[1], p.bk, 1e-5);
+            EXPECT_NEAR (stage.triode.incident[2], p.ap, 1e-3);
+            EXPECT_NEAR (0.5 * (stage.triode.incident[1] + stage.triode.reflected[1]), 1.88233, 1e-5);
+            EXPECT_NEAR (0.5 * (stage.triode.incident[2] + stage.triode.reflected[2]), 182.938, 1e-3);
+            EXPECT_NEAR (std::abs (wdfVoltage (stage.Cp0)), 182.938, 1e-3);
+            EXPECT_EQ (stage.Ro.R, 225000.0);
+            EXPECT_EQ (stage.Roc.R, 25000.0);
+
+            std::vector<float> silence (4096, 0.0f);
+            stage.process ((int) silence.size(), silence.data());
+            for (float s : silence)
+                ASSERT_NEAR (s, 0.0f, 1e-4f);
+        }
+    }
+
+    TEST (Ch3V1aStage, NextGridVoltageIsShapedForGridConduction)
+    {
+        // Positive swings bend over after a few volts and then rise with
+        // slope 1/27; negative swings bend later and hold at -21 past -30.
+        const std::pair<double, float> cases[] = { { 0.0, 0.0f },      { 30.0, 4.0f },     { 45.0, 4.5556f },
+                                                   { -30.0, -21.0f }, { -30.5, -21.0f }, { -100.0, -21.0f } };
+        for (const auto& c : cases)
+            EXPECT_NEAR (Ch3V1a::shape (c.first), c.second, 0.03f) << c.first;
+        EXPECT_LT (Ch3V1a::shape (3.0), 3.0f);
+        EXPECT_GT (Ch3V1a::shape (-3.0), -3.0f);
+        EXPECT_TRUE (std::signbit (Ch3V1a::shape (-0.0)) || Ch3V1a::shape (-0.0) == 0.0f);
+        // Monotonic through both knees.
+        float last = Ch3V1a::shape (-40.0);
+        for (double v = -39.9; v < 40.0; v += 0.1)
+        {
+            const float y = Ch3V1a::shape (v);
+            ASSERT_GE (y, last) << v;
+            last = y;
+        }
+    }
+
+    TEST (Ch3V1aStage, ASineGivesABoundedAsymmetricOutput)
+    {
+        Ch3V1a stage (48000.0f, false);
+        std::vector<float> x (48000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = (float) (4.0 * std::sin (6.283185307179586 * 220.0 * (double) i / 48000.0));
+        for (size_t start = 0; start < x.size(); start += 512)
+            stage.process ((int) std::min<size_t> (512, x.size() - start), x.data() + start);
+        float lo = 0.0f, hi = 0.0f;
+        for (size_t i = 24000; i < x.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (x[i]));
+            lo = std::min (lo, x[i]);
+            hi = std::max (hi, x[i]);
+        }
+        EXPECT_GE (lo, -21.0f);
+        EXPECT_LT (hi, 8.0f);
+        EXPECT_LT (lo, -5.0f);   // a hard-driven stage swings far more below than above
+        EXPECT_GT (hi, 1.0f);
+    }
+} // namespace

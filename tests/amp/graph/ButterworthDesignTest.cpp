@@ -1,0 +1,317 @@
+#include "amp/graph/Butterworth.h"
+#include "amp/AmpTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace Dsp;
+
+namespace
+{
+    struct PolePlacement
+    {
+        double q;
+        double angleDegrees;   // from the negative real axis
+        double sectionQ;
+    };
+
+    double sectionQ (complex_t pole) { return std::abs (pole) / (2.0 * -pole.real()); }
+
+    template <class Filter>
+    Params paramsFor (const Filter& filter, double rate, double order, double frequency, double fourth)
+    {
+        Params p = filter.getDefaultParams();
+        p[filter.findParamIndex (idSampleRate)] = rate;
+        p[filter.findParamIndex (idOrder)] = order;
+        p[filter.findParamIndex (idFrequency)] = frequency;
+        p[3] = fourth;
+        return p;
+    }
+
+    using LowPass6 = FilterDesign<Butterworth::Design::LowPass<6>, 2, DirectFormII>;
+    using HighPass6 = FilterDesign<Butterworth::Design::HighPass<6>, 2, DirectFormII>;
+    using BandPass6 = FilterDesign<Butterworth::Design::BandPass<6>, 2, DirectFormII>;
+    using SmoothLowPass6 = SmoothedFilterDesign<Butterworth::Design::LowPass<6>, 2, DirectFormII>;
+}
+
+TEST (ButterworthPrototype, FirstPairIsPlacedFromQ)
+{
+    const PolePlacement cases[] = {
+        { 1.0, 45.0, 0.70711 }, { 16.0, 60.58, 1.018 }, { 40.0, 85.5, 6.37 }, { 0.0625, 32.60, 0.594 },
+    };
+    for (const auto& c : cases)
+    {
+        Butterworth::AnalogLowPass proto;
+        proto.design (2, c.q);
+        ASSERT_EQ (proto.getPoleCount(), 2);
+        const complex_t pole = proto[0].poles[0];
+        const double angle = std::atan2 (pole.imag(), -pole.real()) * 180.0 / pi;
+        EXPECT_NEAR (angle, c.angleDegrees, 0.01) << "q " << c.q;
+        EXPECT_NEAR (sectionQ (pole), c.sectionQ, 0.003) << "q " << c.q;
+        EXPECT_EQ (proto[0].poles[1], std::conj (pole));
+        EXPECT_TRUE (isInfinity (proto[0].zeros[0]));
+    }
+}
+
+TEST (ButterworthPrototype, FurtherPairsLieOnRadiusRootTwoAndTheOddPoleAtMinusOne)
+{
+    Butterworth::AnalogLowPass six;
+    six.design (6, 1.0);
+    ASSERT_EQ (six.getPoleCount(), 6);
+    EXPECT_NEAR (six[0].poles[0].real(), -1.0, 1e-12);
+    EXPECT_NEAR (six[0].poles[0].imag(), 1.0, 1e-12);
+    EXPECT_NEAR (six[1].poles[0].real(), -1.0, 1e-12);
+    EXPECT_NEAR (six[1].poles[0].imag(), 1.0, 1e-12);
+    EXPECT_NEAR (six[2].poles[0].real(), -1.3660254, 1e-7);
+    EXPECT_NEAR (six[2].poles[0].imag(), 0.3660254, 1e-7);
+
+    Butterworth::AnalogLowPass five;
+    five.design (5, 1.0);
+    ASSERT_EQ (five.getPoleCount(), 5);
+    EXPECT_TRUE (five[2].isSingle());
+    EXPECT_EQ (five[2].poles[0], complex_t (-1.0));
+
+    Butterworth::AnalogLowPass one;
+    one.design (1, 3.0);
+    ASSERT_EQ (one.getPoleCount(), 1);
+    EXPECT_TRUE (one[0].isSingle());
+}
+
+TEST (ButterworthDesign, NormalisedGainSpreadEquallyOverTheStages)
+{
+    for (int order = 1; order <= 6; ++order)
+    {
+        Butterworth::Design::LowPass<6> lp;
+        lp.setup (order, 44100, 1000, 1.0);
+        EXPECT_EQ (lp.getNumStages(), (order + 1) / 2);
+        EXPECT_NEAR (std::abs (lp.response (0.0)), 1.0, 1e-12) << order;
+
+        Butterworth::Design::HighPass<6> hp;
+        hp.setup (order, 44100, 1000, 1.0);
+        EXPECT_NEAR (std::abs (hp.response (0.5)), 1.0, 1e-12) << order;
+
+        // Every stage's numerator carries the same factor: b1 / b0 is the
+        // unscaled zero polynomial (2 for a double zero at -1, 1 for a single).
+        for (int s = 0; s < lp.getNumStages(); ++s)
+            EXPECT_NEAR (lp[s].b0, lp.getStageScale(), 1e-15);
+    }
+
+    Butterworth::Design::LowPass<6> first;
+    first.setup (1, 44100, 1000, 1.0);
+    EXPECT_EQ (first[0].b1, first[0].b0);
+    EXPECT_EQ (first[0].a2, 0.0);
+}
+
+TEST (ButterworthDesign, ResponsesMeasuredByRunningTheFilter)
+{
+    struct Case
+    {
+        int kind;   // 0 low, 1 high
+        int order;
+        double cutoff, probe, expectedDb, tolerance;
+    };
+    const Case cases[] = {
+        { 0, 2, 1000, 1000, -0.969, 0.01 },  { 0, 2, 1000, 1414, -3.025, 0.01 },
+        { 0, 2, 1000, 10000, -37.30, 0.05 }, { 0, 1, 1000, 1000, -3.010, 0.01 },
+        { 0, 6, 1000, 1000, -5.193, 0.01 },  { 1, 2, 1000, 1000, -0.969, 0.01 },
+        { 1, 6, 1000, 10000, 0.0, 0.05 },
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<Filter> filter;
+        if (c.kind == 0)
+            filter = std::make_unique<LowPass6>();
+        else
+            filter = std::make_unique<HighPass6>();
+        filter->setParams (paramsFor (*filter, 44100, c.order, c.cutoff, 1.0));
+        const double measured = amptest::measureGainDb ([&] (int n, float* const* ch) { filter->process (n, ch); },
+                                                        44100, c.probe);
+        EXPECT_NEAR (measured, c.expectedDb, c.tolerance) << "kind " << c.kind << " order " << c.order << " at " << c.probe;
+        EXPECT_NEAR (amptest::toDb (std::abs (filter->response (c.probe / 44100))), c.expectedDb, c.tolerance);
+    }
+}
+
+TEST (ButterworthDesign, BandPassCentresAndEdges)
+{
+    struct Band { double low, high; };
+    const Band bands[] = { { 20, 200 }, { 200, 3000 }, { 3000, 20000 } };
+    for (const auto& band : bands)
+    {
+        BandPass6 bp;
+        bp.setParams (paramsFor (bp, 44100, 6, (band.low + band.high) / 2, band.high - band.low));
+        EXPECT_EQ (bp.getDesign().getNumStages(), 6);
+        auto run = [&] (int n, float* const* ch) { bp.process (n, ch); };
+        EXPECT_NEAR (amptest::measureGainDb (run, 44100, band.low, 44100), -5.256, 0.08) << band.low;
+        bp.reset();
+        EXPECT_NEAR (amptest::measureGainDb (run, 44100, band.high, 44100), -5.256, 0.08) << band.high;
+        bp.reset();
+        const double centre = std::sqrt (band.low * band.high);
+        EXPECT_GT (amptest::measureGainDb (run, 44100, centre, 44100), -0.5);
+    }
+
+    // Unity gain at the design's normalisation point, also with a lower edge
+    // below 0 Hz (clamped to 1e-8 rad/sample) or an upper edge above Nyquist.
+    struct Edge { double centre, width; };
+    for (const auto& e : { Edge { 1000, 500 }, Edge { 10, 100 }, Edge { 21000, 4000 } })
+    {
+        Butterworth::Design::BandPass<6> design;
+        design.setup (4, 44100, e.centre, e.width);
+        const double w = 2.0 * pi * e.width / 44100;
+        const double low = std::max (1e-8, 2.0 * pi * e.centre / 44100 - w / 2);
+        const double high = std::min (3.141592643589793, 2.0 * pi * e.centre / 44100 - w / 2 + w);
+        const double normal = 2.0 * std::atan (std::sqrt (std::tan (high / 2) * std::tan (low / 2)));
+        EXPECT_NEAR (std::abs (design.response (normal / (2.0 * pi))), 1.0, 1e-5) << e.centre;   // steep at a clamped edge
+    }
+
+    // An odd order ends with a section whose zeros are -1 and +1.
+    Butterworth::Design::BandPass<6> odd;
+    odd.setup (3, 44100, 1000, 500);
+    const auto layout = odd.getPoleZeros();
+    ASSERT_EQ (layout.size(), 3u);
+    EXPECT_EQ (layout[2].zeros[0], complex_t (-1.0));
+    EXPECT_EQ (layout[2].zeros[1], complex_t (1.0));
+    EXPECT_FALSE (layout[2].isSingle());
+}
+
+TEST (ButterworthParamInfo, DescriptionsAndConversions)
+{
+    LowPass6 lp;
+    FilterDesign<Butterworth::Design::LowPass<2>, 2, DirectFormII> lp2;
+    BandPass6 bp;
+    EXPECT_EQ (lp.getParamInfo (1).rangeHigh, 6);
+    EXPECT_EQ (lp2.getParamInfo (1).rangeHigh, 2);
+    EXPECT_STREQ (lp.getParamInfo (3).label, "Q");
+    EXPECT_STREQ (bp.getParamInfo (3).label, "BW");
+    EXPECT_EQ (bp.getParamInfo (3).paramId, idBandwidth);
+    EXPECT_EQ (bp.getParamInfo (3).defaultValue, 1720);
+    EXPECT_EQ (lp.getName(), "Butterworth Low Pass");
+    EXPECT_EQ (bp.getName(), "Butterworth Band Pass");
+
+    for (int bad : { 4, -1 })
+    {
+        try
+        {
+            lp.getParamInfo (bad);
+            FAIL() << bad;
+        }
+        catch (const std::logic_error& e)
+        {
+            EXPECT_STREQ (e.what(), "invalid usage of ParamInfo");
+        }
+    }
+
+    const auto fs = lp.getParamInfo (0);
+    EXPECT_EQ (fs.toString (44100.7), "44100 Hz");
+    EXPECT_EQ (lp.getParamInfo (3).toString (1), "1.000");
+    const auto order = lp.getParamInfo (1);
+    EXPECT_EQ (order.toNativeValue (0.3), 3.0);   // 5 * 0.3 + 1 + 0.5 = 3.0 exactly: rounds 2.5 up
+    const auto fc = lp.getParamInfo (2);
+    EXPECT_NEAR (fc.toNativeValue (0.0), 10.0, 1e-9);
+    EXPECT_NEAR (fc.toNativeValue (1.0), 22040.0, 1e-7);
+    EXPECT_NEAR (fc.toControlValue (fc.toNativeValue (0.37)), 0.37, 1e-12);
+    const auto q = lp.getParamInfo (3);
+    EXPECT_NEAR (q.toNativeValue (0.0), 0.0625, 1e-12);
+    EXPECT_NEAR (q.toNativeValue (1.0), 16.0, 1e-12);
+    EXPECT_NEAR (q.toControlValue (1.0), 0.5, 1e-12);
+}
+
+TEST (ButterworthFilterObject, StateOffsetOrderAndChannels)
+{
+    LowPass6 lp;
+    lp.setParams (paramsFor (lp, 44100, 3, 1000, 1.0));
+    EXPECT_EQ (lp.getDesign().getNumStages(), 2);
+
+    // Silence in: the first output is the first section's offset, -1e-8 scaled.
+    float left = 0.0f, right = 0.0f;
+    lp.process (left, right);
+    EXPECT_LT (left, 0.0f);
+    EXPECT_LT (right, 0.0f);
+
+    // Channels keep independent state; reset clears it.
+    LowPass6 a, b;
+    a.setParams (lp.getParams());
+    b.setParams (lp.getParams());
+    std::vector<float> l (256, 1.0f), r (256, 0.0f), m (256, 1.0f);
+    float* const ch[2] = { l.data(), r.data() };
+    a.process (256, ch);
+    b.processMono (256, m.data());
+    EXPECT_EQ (l, m);
+    EXPECT_LT (std::abs (r[255]), 1e-6f);
+    a.reset();
+    std::vector<float> again (256, 1.0f);
+    a.processMono (256, again.data());
+    EXPECT_NEAR (again[255], l[255], 1e-6f);
+}
+
+TEST (ButterworthSmoothing, FirstSetImmediateLaterSetsGlideOver2048Samples)
+{
+    SmoothLowPass6 smooth;
+    LowPass6 plain;
+    const Params first = paramsFor (plain, 44100, 2, 1000, 1.0);
+    smooth.setParams (first);
+    plain.setParams (first);
+    EXPECT_EQ (smooth.getTransitionLeft(), 0);
+
+    std::vector<float> a (300), b (300);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = b[i] = (float) std::sin (0.05 * (double) i);
+    smooth.processMono (300, a.data());
+    plain.processMono (300, b.data());
+    EXPECT_EQ (a, b);
+
+    // The transition is consumed over any block split, mono or stereo.
+    const Params second = paramsFor (plain, 44100, 4, 3000, 2.0);
+    smooth.setParams (second);
+    EXPECT_EQ (smooth.getTransitionLeft(), 2048);
+    std::vector<float> l (2048), r (2048);
+    const int blocks[] = { 1, 511, 700, 36, 800 };
+    int at = 0;
+    for (int n : blocks)
+    {
+        float* const ch[2] = { l.data() + at, r.data() + at };
+        if (n == 36)
+            smooth.processMono (n, ch[0]);
+        else
+            smooth.process (n, ch);
+        at += n;
+    }
+    EXPECT_EQ (smooth.getTransitionLeft(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (smooth.getTransitionParams()[i], second[i]);
+
+    // Halfway through, a new set restarts from the interpolated values.
+    smooth.setParams (first);
+    std::vector<float> part (1024);
+    smooth.processMono (1024, part.data());
+    EXPECT_EQ (smooth.getTransitionLeft(), 1024);
+    EXPECT_NEAR (smooth.getTransitionParams()[2], 2000.0, 1e-6);
+    smooth.setParams (second);
+    EXPECT_EQ (smooth.getTransitionLeft(), 2048);
+    EXPECT_NEAR (smooth.getTransitionParams()[2], 2000.0, 1e-6);
+
+    // The per-sample and double paths never smooth.
+    float x = 1.0f, y = 1.0f;
+    smooth.process (x, y);
+    EXPECT_EQ (smooth.getTransitionLeft(), 2048);
+}
+
+TEST (LaguerreRootFinder, FindsRootsAndReportsFailure)
+{
+    // (x - 2)(x + 1)(x - 0.5) = x^3 - 1.5x^2 - 1.5x + 1
+    const complex_t cubic[] = { 1.0, -1.5, -1.5, 1.0 };
+    complex_t x = 0.0;
+    int iterations = 0;
+    RootFinderBase::laguerre (3, cubic, x, iterations);
+    EXPECT_NEAR (x.real(), 0.5, 1e-12);
+    EXPECT_NEAR (x.imag(), 0.0, 1e-12);
+
+    complex_t root = 0.5;
+    RootFinderBase::laguerre (3, cubic, root, iterations);
+    EXPECT_EQ (iterations, 1);
+    EXPECT_EQ (root, complex_t (0.5));
+
+    const complex_t nan[] = { std::nan (""), 1.0 };
+    complex_t start = 1.0;
+    EXPECT_THROW (RootFinderBase::laguerre (1, nan, start, iterations), std::logic_error);
+}

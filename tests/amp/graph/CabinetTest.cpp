@@ -1,0 +1,188 @@
+#include "amp/graph/KVMicCab.h"
+#include "amp/graph/KVRoomEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    std::unique_ptr<juce::AudioFormatReader> readWav (const void* data, int size)
+    {
+        juce::WavAudioFormat wav;
+        return std::unique_ptr<juce::AudioFormatReader> (
+            wav.createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
+    }
+
+    // Energy of a response in a few octave bands, in dB: a fingerprint of its colour.
+    std::vector<double> bandEnergies (const void* data, int size)
+    {
+        auto reader = readWav (data, size);
+        juce::AudioBuffer<float> ir ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&ir, 0, ir.getNumSamples(), 0, true, true);
+        std::vector<double> bands;
+        for (double f : { 80.0, 160.0, 400.0, 1000.0, 2500.0, 5000.0, 10000.0 })
+        {
+            std::complex<double> sum = 0.0;
+            for (int i = 0; i < ir.getNumSamples(); ++i)
+                sum += (double) ir.getSample (0, i) * std::polar (1.0, -2.0 * 3.14159265358979 * f * i / 44100.0);
+            bands.push_back (20.0 * std::log10 (std::abs (sum) + 1e-12));
+        }
+        return bands;
+    }
+}
+
+TEST (CabinetResponses, FormatsAndDistinctColours)
+{
+    const auto& table = AmpCabinet::table();
+    ASSERT_EQ (table.size(), 56u);
+    std::vector<std::vector<double>> fingerprints;
+    for (int entry = 0; entry < 56; ++entry)
+    {
+        const auto& e = table[(size_t) entry];
+        ASSERT_NE (e.data, nullptr) << entry;
+        auto reader = readWav (e.data, e.numBytes);
+        ASSERT_NE (reader, nullptr) << entry;
+        EXPECT_EQ (reader->numChannels, 1u);
+        EXPECT_EQ (reader->bitsPerSample, 24u);
+        EXPECT_EQ (reader->sampleRate, 44100.0);
+        EXPECT_EQ (reader->lengthInSamples, entry == 2 * 8 + 4 ? 2866 : 2205) << entry;
+        fingerprints.push_back (bandEnergies (e.data, e.numBytes));
+    }
+    // Every cabinet-and-microphone pair sounds different from every other.
+    for (size_t a = 0; a < fingerprints.size(); ++a)
+        for (size_t b = a + 1; b < fingerprints.size(); ++b)
+        {
+            double largest = 0;
+            for (size_t k = 0; k < fingerprints[a].size(); ++k)
+                largest = std::max (largest, std::abs (fingerprints[a][k] - fingerprints[b][k]));
+            EXPECT_GT (largest, 0.5) << a << " and " << b;
+        }
+
+    int size = 0;
+    const char* room = KVRoomEffect::getImpulse (size);
+    auto reader = readWav (room, size);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_EQ (reader->lengthInSamples, 22050);
+    juce::AudioBuffer<float> stereo (2, 22050);
+    reader->read (&stereo, 0, 22050, 0, true, true);
+    double cross = 0, left = 0, right = 0;
+    for (int i = 0; i < 22050; ++i)
+    {
+        cross += stereo.getSample (0, i) * stereo.getSample (1, i);
+        left += stereo.getSample (0, i) * stereo.getSample (0, i);
+        right += stereo.getSample (1, i) * stereo.getSample (1, i);
+    }
+    EXPECT_LT (std::abs (cross) / std::sqrt (left * right), 0.5);   // decorrelated sides
+}
+
+TEST (CabinetSelection, EntryArithmeticLevelsAndReloads)
+{
+    KVMicCab channel;
+    auto& cab = channel.getCabinet();
+    EXPECT_EQ (cab.getCurrentIndex(), 1);
+    EXPECT_EQ (cab.getCabType(), 0);
+    EXPECT_EQ (cab.getMicType(), 1);
+    EXPECT_FLOAT_EQ (channel.getLevelTarget(), 2.8183829f);
+    EXPECT_EQ (channel.getLevelRampLength(), 440);
+    const int loadsAtStart = cab.getConvolver().getLoadCount();
+    EXPECT_EQ (loadsAtStart, 2);   // entry 0 while building, then entry 1
+
+    struct Case { int cab, mic; int entry; float level; };
+    const Case cases[] = {
+        { 2, 7, 23, 3.1622777f }, { 9, 7, 55, 2.8183829f }, { 1, 3, 11, 1.9952623f },
+        { 5, 0, 40, 1.9952623f }, { 2, 0, 16, 3.1622777f }, { 0, -3, 0, 2.8183829f },
+    };
+    for (const auto& c : cases)
+    {
+        cab.setCabMicType (c.cab, c.mic);
+        channel.updateLevel();
+        EXPECT_EQ (cab.getCurrentIndex(), c.entry) << c.cab << "/" << c.mic;
+        EXPECT_FLOAT_EQ (channel.getLevelTarget(), c.level) << c.entry;
+    }
+    cab.setCabType (9);
+    EXPECT_EQ (cab.getCabType(), 6);
+    cab.setMicType (-3);
+    EXPECT_EQ (cab.getMicType(), 0);
+
+    const int loads = cab.getConvolver().getLoadCount();
+    cab.setCabType (6);
+    cab.setMicType (0);
+    EXPECT_EQ (cab.getConvolver().getLoadCount(), loads);   // the same entry is not loaded twice
+    cab.setSampleRate (44100);
+    EXPECT_EQ (cab.getConvolver().getLoadCount(), loads);   // nor on an unchanged rate
+    cab.setSampleRate (48000);
+    EXPECT_EQ (cab.getConvolver().getLoadCount(), loads + 1);
+
+    KVMicCab other;
+    other.setSampleRate (48000);
+    EXPECT_EQ (other.getLevelRampLength(), 479);
+
+    KVRoomEffect room;
+    const int roomLoads = room.getConvolver().getLoadCount();
+    room.setSampleRate (44100);
+    EXPECT_EQ (room.getConvolver().getLoadCount(), roomLoads + 1);   // the room always reloads
+}
+
+TEST (CabinetSelection, ConvolvesOnceTheEngineHasTheResponse)
+{
+    KVMicCab channel;
+    channel.setSampleRate (48000);
+    channel.setOn (true);
+    std::vector<float> inL (512, 0.0f), inR (512, 0.0f);
+    double energy = 0;
+    for (int block = 0; block < 400 && energy == 0; ++block)
+    {
+        std::fill (inL.begin(), inL.end(), 0.0f);
+        std::fill (inR.begin(), inR.end(), 0.0f);
+        inL[0] = inR[0] = 1.0f;
+        const float* const in[2] = { inL.data(), inR.data() };
+        channel.preprocess (512, in);
+        std::vector<float> l (512, 0.0f), r (512, 0.0f);
+        float* const mix[2] = { l.data(), r.data() };
+        channel.process (512, mix);
+        for (float v : l)
+            energy += (double) v * v;
+        if (energy == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    EXPECT_GT (energy, 0.0);
+    EXPECT_GT (channel.getCabinet().getConvolver().getCurrentIRSize(), 2000);
+}
+
+TEST (CabinetSelection, PanPolarityAndLevelWhenSettled)
+{
+    KVMicCab channel;
+    channel.setOn (true);
+    channel.setPan (100.0f);      // left silent
+    channel.setInverted (true);
+    std::vector<float> inL (512), inR (512), mixL (512), mixR (512);
+    std::vector<float> before;
+    bool heard = false;
+    for (int block = 0; block < 600 && ! heard; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+            inL[(size_t) i] = inR[(size_t) i] = (float) std::sin (0.05 * (block * 512 + i));
+        const float* const in[2] = { inL.data(), inR.data() };
+        channel.preprocess (512, in);
+        before = channel.getOutRight();
+        std::fill (mixL.begin(), mixL.end(), 0.0f);
+        std::fill (mixR.begin(), mixR.end(), 0.0f);
+        float* const mix[2] = { mixL.data(), mixR.data() };
+        channel.process (512, mix);
+        // Once every ramp has settled (fade-in, pan, polarity, level) and the
+        // response is in, the settled path applies: nothing on the left, the
+        // right negated at the entry's level.
+        heard = block > 20 && before[100] != 0.0f;
+        if (! heard)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    ASSERT_TRUE (heard);
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_EQ (mixL[(size_t) i], 0.0f);
+        ASSERT_FLOAT_EQ (mixR[(size_t) i], -2.8183829f * before[(size_t) i]);
+    }
+}

@@ -1,0 +1,102 @@
+#include "amp/graph/ANModel.h"
+#include "amp/graph/AlgebraicClipModel.h"
+#include "amp/graph/CMHKModel.h"
+#include "amp/graph/CMHKModelARSmooth.h"
+#include "amp/graph/CMModelARSmooth.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    float through (AmpProcessor& model, float x)
+    {
+        model.process (1, &x);
+        return x;
+    }
+}
+
+TEST (Waveshapers, StaticCurves)
+{
+    struct Case { float in, out; };
+    AlgebraicClipModel algebraic;
+    algebraic.setDist (0.0f);
+    const float drive0 = algebraic.getDriveGain();
+    EXPECT_NEAR (drive0, 0.988592f, 1e-6f);
+    for (const auto& c : { Case { 0.1f, 0.099875f }, Case { 0.5f, 0.468506f }, Case { 1, 0.757353f },
+                           Case { 2, 0.934151f }, Case { 10, 0.988657f }, Case { 100, 0.979889f } })
+        EXPECT_NEAR (AlgebraicClipModel::shape (c.in), c.out, 2e-6f) << c.in;
+    EXPECT_NEAR (AlgebraicClipModel::driveFor (0.5f), 13.4268f, 1e-3f);
+    EXPECT_NEAR (AlgebraicClipModel::driveFor (1.0f), 182.3594f, 1e-3f);
+    algebraic.setDist (1.0f);
+    EXPECT_NEAR (through (algebraic, 0.01f), 0.920312f, 2e-6f);
+    EXPECT_EQ (AlgebraicClipModel::shape (std::numeric_limits<float>::infinity()), -0.9999f);
+
+    ANModel an;
+    for (const auto& c : { Case { 0.5f, 0.333333f }, Case { 1, 0.5f }, Case { -3, -0.75f } })
+        EXPECT_NEAR (through (an, c.in), c.out, 1e-6f);
+}
+
+TEST (Waveshapers, SoftKneeLimiterTable)
+{
+    CMModel limiter (-3.0f);
+    struct Case { float in, out, tolerance; };
+    const Case cases[] = {
+        { 1.0f, 0.707946f, 1e-6f }, { -1.0f, -0.707946f, 1e-6f }, { 4.0f, 0.707946f, 1e-6f },
+        { 0.707946f, 0.634178f, 2e-6f }, { 0.251189f, 0.248147f, 2e-6f }, { 0.001f, 0.001f, 0.0f },
+        { 0.0005f, 0.0005f, 0.0f }, { 0.0f, 0.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (through (limiter, c.in), c.out, c.tolerance) << c.in;
+
+    CMModel open (0.0f);
+    EXPECT_EQ (through (open, 3.0f), 3.0f);
+    open.setThreshold (-6.0f);
+    EXPECT_NEAR (through (open, 1.0f), 0.501187f, 1e-6f);
+    open.setThreshold (-3.0f);    // two changes before the next block: the last one plays
+    open.setThreshold (-12.0f);
+    EXPECT_NEAR (through (open, 1.0f), 0.251189f, 1e-6f);
+    open.setThreshold (2.0f);
+    EXPECT_EQ (through (open, 3.0f), 3.0f);
+}
+
+TEST (Waveshapers, HardClipperRampsAndEnvelopeLimiters)
+{
+    CMHKModel clip (-15.0f);
+    clip.setSampleRate (176400);
+    EXPECT_EQ (clip.getThresholdRampLength(), 35280);
+    float l[2] = { 0.5f, -0.5f }, r[2] = { 0.1f, -0.9f };
+    float* const ch[2] = { l, r };
+    clip.process (2, ch);
+    EXPECT_FLOAT_EQ (l[0], 0.17782794f);
+    EXPECT_FLOAT_EQ (l[1], -0.17782794f);
+    EXPECT_FLOAT_EQ (r[0], 0.1f);
+
+    struct RateCase { float rate; int length; };
+    for (const auto& c : { RateCase { 44100, 8820 }, RateCase { 48000, 9600 }, RateCase { 96000, 19200 } })
+    {
+        CMHKModel m (-6.0f);
+        m.setSampleRate (c.rate);
+        EXPECT_EQ (m.getThresholdRampLength(), c.length);
+    }
+
+    // Before any rate is set the limit falls from 1 to the threshold over 8820 samples.
+    CMHKModelARSmooth smooth (-12.0f, 0.01f, 0.2f, false, 0.0f);
+    std::vector<float> x (8820, 1.0f);
+    smooth.process ((int) x.size(), x.data());
+    EXPECT_GT (x[100], 0.9f);
+    EXPECT_NEAR (x.back(), 0.251189f, 1e-3f);
+
+    CMModelARSmooth ar (-6.0f, 0.01f, 0.2f, 20000.0f);
+    EXPECT_NEAR (ar.getDetector().attackCoefficient, 0.9931852, 1e-7);
+    EXPECT_NEAR (ar.getDetector().releaseCoefficient, 0.2207576, 1e-7);
+    CMModelARSmooth slow (-6.0f, 0.015f, 0.1f, 20000.0f);
+    EXPECT_NEAR (slow.getDetector().attackCoefficient, 0.9640553, 1e-7);
+    EXPECT_NEAR (slow.getDetector().releaseCoefficient, 0.3927813, 1e-7);
+
+    // A constant level of 0.5 settles at the table's gain for -6.02 dB.
+    std::vector<float> half (4096, 0.5f);
+    ar.process ((int) half.size(), half.data());
+    CMModel reference (-6.0f);
+    const float expected = through (reference, 0.5f);
+    EXPECT_NEAR (half.back(), expected, 2e-3f);
+}

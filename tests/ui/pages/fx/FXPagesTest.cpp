@@ -1,0 +1,518 @@
+#include "support/ProcessorFixture.h"
+#include "ui/KitTestSupport.h"
+#include "ui/pages/fx/FXPanelWrapped.h"
+#include "ui/pages/PageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using P = juce::Point<float>;
+
+using pagetest::FXPage;
+
+void drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys mods = {})
+{
+    const auto down = from.toFloat();
+    const auto buttons = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    c.mouseDown (kittest::mouse (c, down, buttons, down));
+    c.mouseDrag (kittest::mouse (c, to.toFloat(), buttons, down, true));
+    c.mouseUp (kittest::mouse (c, to.toFloat(), mods, down, true));
+}
+
+bool painted (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto first = image.getPixelAt (area.getX(), area.getY());
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            if (image.getPixelAt (x, y) != first)
+                return true;
+    return false;
+}
+} // namespace
+
+// ---- the host --------------------------------------------------------------
+
+TEST (FXPageHost, ANewInstanceShowsTheEQAndTabsSwitchPagesIgnoringCase)
+{
+    FXPage t;
+    EXPECT_EQ (t.panel->getShownUnit(), KVFXUnitPage::eqUnit);
+    EXPECT_TRUE (t.panel->getEQPage().isVisible());
+
+    t.panel->actionListenerCallback ("enablecomp");
+    EXPECT_TRUE (t.panel->getCompressorPage().isVisible());
+    EXPECT_FALSE (t.panel->getEQPage().isVisible());
+    EXPECT_EQ (t.rack().pageShown, 0);
+
+    t.panel->actionListenerCallback ("EnableComp");   // the page already shown
+    t.panel->actionListenerCallback ("EnableSomething");
+    EXPECT_EQ (t.rack().pageShown, 0);
+
+    // Closing and reopening the editor comes back to the same page.
+    t.build();
+    EXPECT_TRUE (t.panel->getCompressorPage().isVisible());
+}
+
+TEST (FXPageHost, EachPageTabSendsItsUnitsMessageAndTheOwnTabNothing)
+{
+    FXPage t;
+    struct Heard : juce::ActionListener
+    {
+        void actionListenerCallback (const juce::String& m) override { messages.add (m); }
+        juce::StringArray messages;
+    } heard;
+    auto& echo = t.panel->getEchoPage();
+    echo.addActionListener (&heard);
+    for (int u : { 0, 1, 2, 3 })
+        echo.buttonClicked (&echo.getTab (u));
+    kittest::runMessages (20);
+    EXPECT_EQ (heard.messages.joinIntoString (","), "EnableComp,EnableEq,EnableReverb");
+    echo.removeActionListener (&heard);
+    EXPECT_EQ (KVFXPanelV1::unitForName ("reverb"), 3);
+    EXPECT_EQ (KVFXPanelV1::unitForName ("amp"), -1);
+}
+
+TEST (FXPageHost, TheWrapperFramesTheHostByOnePixel)
+{
+    ProcessorFixture fixture;
+    FXPanelWrapped wrapped (juce::Image (juce::Image::ARGB, 1250, 290, true), fixture.processor.get(),
+                            &fixture.processor->getParameterList(), &fixture.processor->getFxModule());
+    EXPECT_EQ (wrapped.getBounds(), juce::Rectangle<int> (0, 0, 1250, 290));
+    EXPECT_EQ (wrapped.getPanel().getBounds(), juce::Rectangle<int> (1, 1, 1248, 288));
+    EXPECT_EQ (wrapped.getPanel().getEQPage().getBounds(), juce::Rectangle<int> (0, 0, 1248, 288));
+}
+
+// ---- layouts -----------------------------------------------------------------
+
+TEST (FXPageLayout, WidgetsSitWhereThePagesPlaceThem)
+{
+    FXPage t;
+    auto& comp = t.panel->getCompressorPage();
+    auto& eq = t.panel->getEQPage();
+    auto& reverb = t.panel->getReverbPage();
+    const std::pair<juce::Component*, juce::Rectangle<int>> table[] = {
+        { &comp.getTab (0), { 11, 56, 36, 35 } },        { &comp.getTab (1), { 11, 101, 36, 35 } },
+        { &comp.getTab (2), { 11, 146, 36, 35 } },       { &comp.getTab (3), { 11, 192, 36, 35 } },
+        { &comp.getBypassButton(), { 84, 109, 26, 26 } }, { &comp.getOnOffButton(), { 84, 159, 26, 26 } },
+        { &comp.getPointPanel(), { 120, 39, 858, 204 } }, { &comp.getHistory(), { 316, 48, 662, 187 } },
+        { &comp.getThresholdField(), { 518, 250, 60, 26 } }, { &comp.getRatioField(), { 581, 250, 60, 26 } },
+        { &comp.getReleaseField(), { 707, 250, 60, 26 } }, { &comp.getAttackKnob(), { 1031, 59, 54, 58 } },
+        { &comp.getReleaseKnob(), { 1031, 147, 54, 58 } }, { &comp.getInMeter(), { 1119, 43, 35, 201 } },
+        { &comp.getGainMeter(), { 1165, 43, 35, 201 } },  { &comp.getMakeupField(), { 1208, 258, 35, 28 } },
+        { &t.panel->getEchoPage().getPointsPanel(), { 400, 24, 420, 219 } },
+        { &t.panel->getEchoPage().getGridBox(), { 920, 213, 60, 26 } },
+        { &t.panel->getEchoPage().getSendField(), { 1119, 258, 35, 26 } },
+        { &eq.getControlPanel(), { 120, 39, 1020, 205 } }, { &eq.getSpectrum(), { 129, 48, 1002, 188 } },
+        { &reverb.getSpectrumView(), { 368, 42, 479, 180 } }, { &reverb.getSizeKnob(), { 929, 80, 54, 58 } },
+        { &reverb.getSizeField(), { 426, 250, 60, 26 } }, { &reverb.getTypeButton (0), { 184, 72, 60, 60 } },
+        { &reverb.getTypeButton (3), { 264, 152, 60, 60 } } };
+    int row = 0;
+    for (const auto& [widget, bounds] : table)
+        EXPECT_EQ (widget->getBounds(), bounds) << "row " << row++;
+    EXPECT_EQ (comp.getHistory().getPointCount(), 331);
+}
+
+// ---- compressor ----------------------------------------------------------------
+
+TEST (CompressorCurve, LevelsMapToPanelPixelsBothWays)
+{
+    struct Row { P value; P pixel; };
+    const Row table[] = { { { -60.0f, -60.0f }, { 10.0f, 194.0f } }, { { 0.0f, 0.0f }, { 195.0f, 9.0f } },
+                          { { -30.0f, -15.0f }, { 102.5f, 55.25f } } };
+    for (const auto& row : table)
+    {
+        const auto pixel = CPointPanel::pixelFromValue (row.value);
+        EXPECT_NEAR (pixel.x, row.pixel.x, 1.0e-3f);
+        EXPECT_NEAR (pixel.y, row.pixel.y, 1.0e-3f);
+        const auto back = CPointPanel::valueFromPixel (row.pixel);
+        EXPECT_NEAR (back.x, row.value.x, 1.0e-3f);
+        EXPECT_NEAR (back.y, row.value.y, 1.0e-3f);
+    }
+}
+
+TEST (CompressorCurve, PointsFollowThresholdAndRatio)
+{
+    FXPage t;
+    auto& panel = t.panel->getCompressorPage().getPointPanel();
+    // Defaults -18 dB and 2:1: the threshold on the diagonal, 0 dB in at -9 dB out.
+    EXPECT_EQ (panel.getThresholdPos(), juce::Point<int> (139, 64));
+    EXPECT_EQ (panel.getRatioPos(), juce::Point<int> (195, 36));
+    EXPECT_EQ (panel.getRatioTip(), "Ratio:2.0");
+    EXPECT_FALSE (panel.getCurve().isEmpty());
+
+    // A typed ratio moves the ratio point at the next refresh.
+    auto& page = t.panel->getCompressorPage();
+    page.getRatioField().setValue (4.0, juce::dontSendNotification);
+    page.sliderValueChanged (&page.getRatioField());   // what a drag step or a typed entry tells the page
+    EXPECT_FLOAT_EQ (t.list().getParameter (66), 4.0f);
+    EXPECT_EQ (panel.getRatioPos().y, (int) CPointPanel::pixelFromValue ({ 0.0f, -13.5f }).y);
+}
+
+TEST (CompressorCurve, DraggingThePointsWritesThresholdAndRatio)
+{
+    FXPage t;
+    auto& page = t.panel->getCompressorPage();
+    auto& panel = page.getPointPanel();
+    const auto thresholdAt = panel.getThresholdPos();
+    drag (panel, thresholdAt, thresholdAt + juce::Point<int> (0, 31));   // 10 dB lower
+    const float threshold = t.list().getParameter (65);
+    EXPECT_NEAR (threshold, CPointPanel::valueFromPixel ({ 0.0f, (float) thresholdAt.y + 31 }).y, 0.01f);
+    kittest::runMessages (20);
+    EXPECT_NEAR (page.getThresholdField().getValue(), threshold, 0.051);
+
+    // The ratio point dragged onto the threshold's height gives the largest ratio.
+    const auto ratioAt = panel.getRatioPos();
+    drag (panel, ratioAt, { ratioAt.x, panel.getThresholdPos().y - 1 });
+    EXPECT_FLOAT_EQ (t.list().getParameter (66), 8.0f);
+    EXPECT_EQ (panel.getDragIndex(), -1);
+}
+
+TEST (CompressorCurve, ARatioDragAfterTheThresholdReachedZeroChangesNothing)
+{
+    FXPage t;
+    auto& panel = t.panel->getCompressorPage().getPointPanel();
+    for (int row : { 9, 5, 20 })
+    {
+        t.set (65, -10.0f);
+        panel.onThresChanged();
+        panel.onMaxOutputChanged();
+        const auto ratioAt = panel.getRatioPos().toFloat();
+        const auto buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        panel.mouseDown (kittest::mouse (panel, ratioAt, buttons, ratioAt));
+        ASSERT_EQ (panel.getDragIndex(), 1);
+        // The host moves the threshold to 0 dB while the ratio point is held.
+        t.set (65, 0.0f);
+        panel.onThresChanged();
+        panel.onMaxOutputChanged();
+        panel.mouseDrag (kittest::mouse (panel, { ratioAt.x, (float) row }, buttons, ratioAt, true));
+        panel.mouseUp (kittest::mouse (panel, { ratioAt.x, (float) row }, {}, ratioAt, true));
+        EXPECT_TRUE (std::isfinite (t.list().getParameter (66))) << row;
+        EXPECT_FLOAT_EQ (t.list().getParameter (66), 2.0f) << row;
+    }
+}
+
+TEST (CompressorPage, MeteringRunsOnlyWhileShownWithTheUnitAndTheRackOn)
+{
+    FXPage t;
+    auto& page = t.panel->getCompressorPage();
+    t.set (60, 1.0f);
+    t.set (61, 1.0f);
+    t.panel->showUnit (0);
+    page.getOnOffButton().setToggleState (true, juce::dontSendNotification);
+    page.buttonClicked (&page.getOnOffButton());
+    EXPECT_TRUE (page.isMetering());
+    EXPECT_TRUE (t.rack().compressor.historyWanted.load());
+
+    page.readMeters();
+    EXPECT_FALSE (page.getHistory().isWaiting());
+
+    // The rack switched off from elsewhere stops it at the next refresh.
+    t.set (60, 0.0f);
+    t.list().refreshFlaggedWidgets();
+    kittest::runMessages (20);
+    EXPECT_FALSE (page.isMetering());
+    EXPECT_FALSE (t.rack().compressor.historyWanted.load());
+    EXPECT_TRUE (page.getHistory().isWaiting());
+    EXPECT_EQ (page.getGainMeter().getLevel(), 0.0f);
+}
+
+TEST (CompressorPage, AutomaticGainAndReleaseLockTheirControls)
+{
+    FXPage t;
+    auto& page = t.panel->getCompressorPage();
+    page.getAutoReleaseButton().setToggleState (true, juce::dontSendNotification);
+    page.buttonClicked (&page.getAutoReleaseButton());
+    EXPECT_EQ (t.list().getParameter (69), 1.0f);
+    EXPECT_FALSE (page.getReleaseKnob().isEnabled());
+    EXPECT_FALSE (page.getReleaseField().applicable);
+
+    // Automatic gain from a preset or the host, heard at the refresh.
+    t.set (68, 1.0f);
+    t.list().refreshFlaggedWidgets();
+    kittest::runMessages (20);
+    EXPECT_TRUE (page.getAutoGainButton().getToggleState());
+    EXPECT_FALSE (page.getMakeupField().applicable);
+}
+
+TEST (CompressorHistory, LevelsScrollFromTheRightAndMapOnTheDbScale)
+{
+    WaveUIGL history;
+    history.setBounds (WaveUIGL::waveArea_);
+    EXPECT_TRUE (history.isWaiting());
+    history.append (-6.0f, -12.0f, -20.0f);
+    history.append (-3.0f, -30.0f, -40.0f);
+    EXPECT_EQ (history.getReduction().back(), -3.0f);
+    EXPECT_EQ (history.getReduction()[(size_t) history.getPointCount() - 2], -6.0f);
+    EXPECT_FLOAT_EQ (history.rowFor (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (history.rowFor (-60.0f), 187.0f);
+    EXPECT_FLOAT_EQ (history.columnFor (history.getPointCount() - 1), 662.0f);
+    EXPECT_FLOAT_EQ (history.columnFor (0), 2.0f);
+    history.clearHistory();
+    EXPECT_TRUE (history.isWaiting());
+    EXPECT_EQ (history.getInput().back(), WaveUIGL::silentDb);
+}
+
+// ---- echo ----------------------------------------------------------------------
+
+TEST (EchoFan, LevelsGiveRadiiBetweenTheInnerAndTheCappedOuterRing)
+{
+    const std::pair<float, float> table[] = { { -100.0f, 48.0f }, { -80.0f, 48.0127f }, { 0.0f, 175.0f },
+                                              { 2.0f, 200.4f }, { 20.0f, 200.4f }, { -6.0206f, 111.5f } };
+    for (const auto& [db, radius] : table)
+        EXPECT_NEAR (DelayPanel::radiusFor (db), radius, 1.0e-3f) << db;
+    EXPECT_EQ (DelayPanel::radiusFor (std::nanf ("")), 48.0f);
+
+    DelayPanel fans;
+    fans.appendFanLevel (0.0f, -100.0f);
+    EXPECT_FLOAT_EQ (fans.getLeftRadii().back(), 175.0f);
+    EXPECT_FLOAT_EQ (fans.getLeftRadii().front(), 48.0f);
+    fans.flattenFans();
+    EXPECT_TRUE (fans.isWaiting());
+    EXPECT_FLOAT_EQ (fans.getLeftRadii().back(), 48.0f);
+}
+
+TEST (EchoTapPoints, TimeAndPanPlaceAPointOnItsRingAndSnapBack)
+{
+    using Fan = PointsPanel::FanSector;
+    // Pan -100 on the left end of the base line, 0 straight up, 100 on the right end.
+    EXPECT_EQ (Fan::positionFor (0, -100.0f), juce::Point<int> (177, 200));
+    EXPECT_EQ (Fan::positionFor (0, 0.0f), juce::Point<int> (201, 177));
+    EXPECT_EQ (Fan::positionFor (7, 100.0f), juce::Point<int> (401, 200));
+
+    struct Row { juce::Point<int> target; int step; float pan; };
+    const Row table[] = { { { 200, 170 }, 0, 0.0f }, { { 200, -100 }, 7, 0.0f }, { { 100, 200 }, 3, -100.0f },
+                          { { 300, 200 }, 3, 100.0f } };
+    for (const auto& row : table)
+    {
+        auto at = row.target;
+        int step = -1;
+        float pan = 1000.0f;
+        ASSERT_TRUE (Fan::snapTo (at, step, pan));
+        EXPECT_EQ (step, row.step);
+        EXPECT_NEAR (pan, row.pan, 1.0e-3f);
+    }
+    auto below = juce::Point<int> (200, 201);
+    int step = 0;
+    float pan = 0.0f;
+    EXPECT_FALSE (Fan::snapTo (below, step, pan));
+}
+
+TEST (EchoTapPoints, APressWithoutHoverSelectsAndDragsItsTap)
+{
+    FXPage t;
+    t.set (135, 1.0f);   // tap 0 exists
+    t.set (136, 1.0f);   // and tap 1
+    t.set (147, 4.0f);
+    t.set (159, 0.0f);
+    auto& page = t.panel->getEchoPage();
+    t.set (148, 4.0f);
+    t.set (160, 60.0f);
+    auto& points = page.getPointsPanel();
+    points.resized();
+    ASSERT_TRUE (points.isPointShown (0));
+    // Hover tap 1, then press tap 0 with no hover over it first.
+    const auto tap1 = (points.getPointPosition (1) + juce::Point<int> (9, 9)).toFloat();
+    points.mouseMove (kittest::mouse (points, tap1, {}, tap1));
+    ASSERT_EQ (points.getSelectedTap(), 1);
+
+    const auto centre = points.getPointPosition (0) + juce::Point<int> (9, 9);
+    drag (points, centre, centre + juce::Point<int> (0, -26));   // one ring further out
+    EXPECT_EQ (points.getSelectedTap(), 0);
+    EXPECT_EQ (t.list().getParameter (147), 5.0f);
+    kittest::runMessages (20);
+    ASSERT_NE (page.getTimeField(), nullptr);
+    EXPECT_EQ (page.getTimeField()->paramId, 147);
+    EXPECT_EQ (page.getTimeField()->getValue(), 5.0);
+}
+
+TEST (EchoTapPoints, ADoubleClickAddsTheLowestFreeTap)
+{
+    FXPage t;
+    auto& points = t.panel->getEchoPage().getPointsPanel();
+    const int before = points.getSelectedTap();
+    int free = 0;
+    while (t.list().getParameter (135 + free) > 0.5f)
+        ++free;
+    ASSERT_LT (free, 6);
+    const auto at = juce::Point<float> (210.0f + 30.0f, 209.0f);   // level with the centre, right of it
+    points.mouseDoubleClick (kittest::mouse (points, at, {}, at, false, 2));
+    EXPECT_EQ (t.list().getParameter (135 + free), 1.0f);
+    EXPECT_EQ (t.list().getParameter (141 + free), 1.0f);
+    EXPECT_NEAR (t.list().getParameter (159 + free), 100.0f, 1.0e-3f);
+    EXPECT_EQ (t.list().getParameter (147 + free), 1.0f);
+    EXPECT_EQ (points.getSelectedTap(), free);
+    EXPECT_NE (before, free);
+}
+
+// ---- EQ ------------------------------------------------------------------------
+
+TEST (EQPoints, FrequencyAndGainMapToPanelPixels)
+{
+    struct Row { float frequency, gain; int type; juce::Point<int> at; };
+    const Row table[] = { { 1000.0f, 6.0f, EQControlPanel::peak, { 577, 71 } },
+                          { 20.0f, 18.0f, EQControlPanel::lowShelf, { 10, 9 } },
+                          { 20000.0f, -18.0f, EQControlPanel::highShelf, { 1010, 195 } },
+                          { 1000.0f, 12.0f, EQControlPanel::lowCut, { 577, EQControlPanel::zeroDbY() } },
+                          { 10.0f, 0.0f, EQControlPanel::highCut, { 9, EQControlPanel::zeroDbY() } } };
+    for (const auto& row : table)
+        EXPECT_EQ (EQControlPanel::pointFor (row.frequency, row.gain, row.type), row.at) << row.frequency;
+    EXPECT_NEAR (EQControlPanel::pixelToFrequency (9.0f), 20.0f, 1.0e-3f);
+    EXPECT_NEAR (EQControlPanel::pixelToDb (9.0f), 18.0f, 1.0e-4f);
+    EXPECT_NEAR (EQControlPanel::dbToPixel (-18.0f), 196.0f, 1.0e-3f);
+}
+
+TEST (EQPoints, DoubleClickCreatesAPeakAndADragMovesIt)
+{
+    FXPage t;
+    auto& page = t.panel->getEQPage();
+    auto& panel = page.getControlPanel();
+    int free = 0;
+    while (t.list().getParameter (115 + free) > 0.5f)
+        ++free;
+    ASSERT_LT (free, 8);
+    const auto at = juce::Point<float> (577.0f, 71.0f);
+    panel.mouseDoubleClick (kittest::mouse (panel, at, {}, at, false, 2));
+    EXPECT_EQ (t.list().getParameter (115 + free), 1.0f);
+    EXPECT_EQ (t.list().getParameter (75 + free), (float) EQControlPanel::peak);
+    EXPECT_NEAR (t.list().getParameter (83 + free), 1000.0f, 15.0f);
+    EXPECT_NEAR (t.list().getParameter (99 + free), 6.0f, 0.2f);
+    EXPECT_EQ (panel.getSelectedBand(), free);
+
+    // Shift-drag: gain only, 0.36 dB per pixel.
+    drag (panel, panel.getPoint (free), panel.getPoint (free) + juce::Point<int> (40, 10), juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR (t.list().getParameter (99 + free), 6.0f - 3.6f, 0.25f);
+    EXPECT_NEAR (t.list().getParameter (83 + free), 1000.0f, 15.0f);
+    kittest::runMessages (20);
+    ASSERT_NE (page.getGainField(), nullptr);
+    EXPECT_EQ (page.getGainField()->paramId, 99 + free);
+    EXPECT_NEAR (page.getGainField()->getValue(), t.list().getParameter (99 + free), 0.051);
+}
+
+TEST (EQPoints, AParameterChangeMovesThePointAtTheNextRefresh)
+{
+    FXPage t;
+    auto& page = t.panel->getEQPage();
+    t.set (115, 1.0f);
+    t.set (75, (float) EQControlPanel::peak);
+    t.set (83, 1000.0f);
+    t.set (99, 6.0f);
+    page.refreshDisplay();
+    EXPECT_EQ (page.getControlPanel().getPoint (0), juce::Point<int> (577, 71));
+    const auto& summed = page.getControlPanel().getSummedResponse();
+    EXPECT_NEAR (*std::max_element (summed.begin(), summed.end()), 6.0f, 0.5f);
+}
+
+// ---- reverb -------------------------------------------------------------------------
+
+TEST (ReverbWaterfall, RowsStepRightAndDownWithFadingAlpha)
+{
+    struct Row { int j, left, start, right, base; };
+    const Row rows[] = { { 0, 11, 11, 368, 124 }, { 11, 0, 121, 478, 179 } };
+    for (const auto& r : rows)
+    {
+        EXPECT_EQ (IRSpectrumUI::leftEnd (r.j), r.left);
+        EXPECT_EQ (IRSpectrumUI::spectrumStart (r.j), r.start);
+        EXPECT_EQ (IRSpectrumUI::rightEnd (r.j), r.right);
+        EXPECT_EQ (IRSpectrumUI::baseline (r.j), r.base);
+    }
+    struct Alpha { int j, p, byte; };
+    const Alpha alphas[] = { { 0, 0, 255 }, { 11, 0, 25 }, { 0, 3, 25 }, { 1, 3, 51 }, { 2, 3, 76 }, { 3, 3, 255 },
+                             { 11, 3, (int) ((1.0f - 8.0f * 0.9f / 11.0f) * 255.996f) } };
+    for (const auto& a : alphas)
+        EXPECT_EQ ((int) IRSpectrumUI::alphaByte (a.j, a.p), a.byte) << a.j << " " << a.p;
+    const int heights[] = { 125, 106, 90, 76, 65, 55, 47, 40, 34 };
+    for (int s = 0; s < 9; ++s)
+        EXPECT_EQ (IRSpectrumUI::curveHeight (s), heights[s]);
+}
+
+TEST (ReverbWaterfall, ADecayingResponseDrawsNineCurvesAndAShortOneReadsNothingPastItsEnd)
+{
+    for (int length : { 44100, 3724, 3000, 100, 0 })
+    {
+        juce::AudioBuffer<float> response (1, juce::jmax (1, length));
+        response.clear();
+        juce::Random random (7);
+        for (int i = 0; i < length; ++i)
+            response.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float) i / 8000.0f));
+        if (length == 0)
+            response.setSize (1, 0);
+        IRSpectrumUI view;
+        view.setPreDelayRows (length == 44100 ? 0 : 3);
+        view.updateIRData (response, 44100.0f);
+        view.updatePaths();
+        ASSERT_EQ (view.getSliceCount(), 9) << length;
+        for (int s = 0; s < 9; ++s)
+            for (double v : view.getSlice (s))
+                ASSERT_TRUE (std::isfinite (v)) << length;
+        for (int j = 0; j < 12; ++j)
+            EXPECT_FALSE (view.getRow (j).isEmpty()) << length << " row " << j;
+    }
+}
+
+TEST (ReverbPage, TheTypeButtonsAndTheSizeWriteTheirParametersAndRedrawTheWaterfall)
+{
+    FXPage t;
+    auto& page = t.panel->getReverbPage();
+    EXPECT_EQ (page.getSpectrumView().getSliceCount(), 9);
+    auto& room = page.getTypeButton (0);
+    room.setToggleState (true, juce::dontSendNotification);
+    page.buttonClicked (&room);
+    EXPECT_EQ (t.list().getParameter (198), 0.0f);
+
+    // A size from the host moves the knob and the field at the next refresh.
+    t.set (199, 40.0f);
+    t.list().refreshFlaggedWidgets();
+    EXPECT_EQ (page.getSizeKnob().getValue(), 40.0);
+    EXPECT_EQ (page.getSizeField().getValue(), 40.0);
+}
+
+// ---- painting -----------------------------------------------------------------------
+
+TEST (FXPagePainting, EveryPagePaintsItsDisplayInSoftware)
+{
+    FXPage t;
+    t.set (115, 1.0f);
+    t.set (75, (float) EQControlPanel::peak);
+    t.set (83, 1000.0f);
+    t.set (99, 6.0f);
+    t.panel->getEQPage().refreshDisplay();
+    auto& comp = t.panel->getCompressorPage();
+    for (int i = 0; i < 40; ++i)
+        comp.getHistory().append (-3.0f, -12.0f, -15.0f);
+    const std::pair<int, juce::Rectangle<int>> displays[] = { { 0, { 316, 48, 662, 187 } }, { 1, { 129, 48, 1002, 188 } },
+                                                              { 2, { 280, 26, 100, 150 } }, { 3, { 368, 42, 479, 180 } } };
+    for (const auto& [unit, area] : displays)
+    {
+        t.panel->showUnit (unit);
+        // Shown with the echo off, the fans start flat; levels then arrive.
+        for (int i = 0; unit == 2 && i < DelayPanel::angleCount; ++i)
+            t.panel->getEchoPage().getFans().appendFanLevel (-6.0f, -6.0f);
+        const auto image = kittest::paint (*t.panel);
+        EXPECT_TRUE (painted (image, area)) << unit;
+    }
+}
+
+TEST (EchoPage, ThreeMetersShowTheInputTheEchoAndTheReverbSend)
+{
+    FXPage t;
+    auto& page = t.panel->getEchoPage();
+    struct Row { FXMeter* meter; juce::Rectangle<int> bounds; };
+    const Row table[] = { { &page.getInMeter(), { 1119, 43, 35, 201 } },
+                          { &page.getSendReverbMeter(), { 1165, 43, 35, 201 } },
+                          { &page.getSendMeter(), { 1211, 43, 35, 201 } } };
+    for (const auto& row : table)
+        EXPECT_EQ (row.meter->getBounds(), row.bounds);
+
+    // A loud input, a quieter echo, a quieter still reverb send: each meter shows its own.
+    auto& history = t.rack().delay.history;
+    for (int i = 0; i < 882 * 4; ++i)
+        history.updateHistoryStereo (0.5f, 0.5f, 0.1f, 0.1f, 0.02f, 0.02f, 1.0f);
+    page.readMeters();
+    const float in = page.getInMeter().getLevel(), echo = page.getSendMeter().getLevel(),
+                send = page.getSendReverbMeter().getLevel();
+    EXPECT_GT (in, echo + 6.0f);
+    EXPECT_GT (echo, send + 6.0f);
+    EXPECT_GT (send, FXMeter::minDb);
+}
