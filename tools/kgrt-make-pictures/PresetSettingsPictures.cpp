@@ -1,5 +1,7 @@
 #include "PresetSettingsPictures.h"
 
+#include "ui/foundation/KVFontInfo.h"
+
 namespace
 {
 using juce::Colour;
@@ -149,7 +151,7 @@ void tab (juce::Graphics& g, const juce::String& page, bool on, Rectangle<float>
     g.setColour (on ? blue : Colour (0xffeeeeee));
     g.fillRoundedRectangle (body, 4.0f);
     g.setColour (on ? juce::Colours::white : grey);
-    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.setFont (KVFontInfo::embeddedFont (4).withHeight (11.0f));   // Helvetica Bold, embedded
     const juce::String letters = page == "MIDI" ? "MI" : page.substring (0, 2);
     g.drawText (letters, body, juce::Justification::centred, false);
 }
@@ -157,7 +159,7 @@ void tab (juce::Graphics& g, const juce::String& page, bool on, Rectangle<float>
 void logo (juce::Graphics& g, bool down, Rectangle<float> r)
 {
     g.setColour (down ? Colour (0xff0090c0) : blue);
-    g.setFont (juce::Font (17.0f, juce::Font::bold));
+    g.setFont (KVFontInfo::embeddedFont (4).withHeight (17.0f));
     g.drawText ("KORVANE", r, juce::Justification::centred, false);
 }
 

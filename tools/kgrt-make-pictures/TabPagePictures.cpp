@@ -1,5 +1,7 @@
 #include "TabPagePictures.h"
 
+#include "ui/foundation/KVFontInfo.h"
+
 namespace
 {
 using juce::Colour;
@@ -270,7 +272,7 @@ void feel (juce::Graphics& g, bool sixteenth, Rectangle<float> r)
     g.fillRect (x + 40.5f, y + 3, 4.0f, 1.5f);   // the flag of the short note
     if (sixteenth)
         g.fillRect (x + 40.5f, y + 6, 4.0f, 1.5f);
-    g.setFont (juce::Font (8.0f));
+    g.setFont (KVFontInfo::embeddedFont (3).withHeight (8.0f));   // Helvetica, embedded
     g.drawText ("3", Rectangle<float> (x + 44, y, 7, 9), juce::Justification::centred, false);
 }
 } // namespace

@@ -3,8 +3,10 @@
 // manifest draws today.
 
 #include "PicturePainter.h"
+#include "ui/foundation/KVFontInfo.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
 
@@ -84,6 +86,9 @@ int run (const juce::StringArray& args)
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // Text drawn without a typeface of its own would take the system's sans-serif face, which differs
+    // from machine to machine: the pictures must come out the same everywhere.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (KVFontInfo::embeddedFont (3).getTypefacePtr());
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
