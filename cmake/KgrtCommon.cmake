@@ -1,7 +1,9 @@
 # Settings shared by every target of the project.
 
 # Debian's JUCE breaks the build without these, and the VST3 wrapper would
-# otherwise publish 2,000-odd hidden MIDI-controller parameters.
+# otherwise publish 2,000-odd hidden MIDI-controller parameters. VST3 hosting
+# is on so that the console host links the same compiled modules as the
+# plug-in instead of compiling JUCE a second time; the plug-in never uses it.
 set(KGRT_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
@@ -9,11 +11,21 @@ set(KGRT_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LADSPA=0)
 
 # Release builds keep assert() alive: JUCE defines NDEBUG for every
 # non-debug configuration, and -U after the definitions cancels it.
 set(KGRT_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -UNDEBUG)
+
+# Test code is compiled with light optimisation: the product code it drives
+# is kgrt_core's, optimised in full, and the tests' own code compiles in
+# two thirds of the time (no floating-point result changes: ISO C++ mode keeps
+# contraction off at every level).
+function(kgrt_test_compile_options target)
+    target_compile_options(${target} PRIVATE ${KGRT_WARNING_FLAGS} -O1)
+endfunction()
 
 # One GoogleTest executable per folder below tests/ (tests/e2e excepted),
 # named kgrt-tests-<folder>; every .cpp of the folder and its subfolders is in it.
@@ -25,8 +37,44 @@ function(kgrt_add_test_folder folder)
     set(target kgrt-tests-${folder})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE kgrt_test_support)
-    target_compile_options(${target} PRIVATE ${KGRT_WARNING_FLAGS})
+    kgrt_test_compile_options(${target})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# JUCE's module sources set switches before they read their own headers: they
+# take neither a precompiled header nor a unity batch. Neither does the one
+# product file that asks for JUCE's X11 headers.
+file(GLOB KGRT_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
+set_source_files_properties(${KGRT_JUCE_MODULE_SOURCES} "${CMAKE_SOURCE_DIR}/src/ui/pages/fx/GLAvailability.cpp"
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+
+# Product files whose file-local names (anonymous namespaces, enums of ids)
+# clash with a neighbour's in a batch compile alone.
+set(KGRT_UNITY_ALONE
+    amp/double/Ch3V1a.cpp
+    amp/double/Ch3V2a.cpp
+    amp/double/DualRectifierCh2Ch3Common.cpp
+    amp/heads/Ch2Module.cpp
+    amp/heads/Ch3Module.cpp
+    engine/KVSampleTuning.cpp
+    presets/KVRiffFile.cpp
+    ui/foundation/KVAHDSCurve.cpp
+    ui/pages/amp/KVAmpHeadPanel.cpp
+    ui/pages/editor/KVTabMeasureConverter.cpp
+    ui/pages/fx/KVDelayUIV1.cpp
+    ui/pages/fx/KVEQUIV1.cpp
+    ui/pages/fx/KVReverbUIV1.cpp
+    ui/pages/riff/KVRiffSaveWindowV1.cpp)
+list(TRANSFORM KGRT_UNITY_ALONE PREPEND "${CMAKE_SOURCE_DIR}/src/")
+set_source_files_properties(${KGRT_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The product's sources compile in batches (unity builds) over one
+# precompiled header of the JUCE modules and the standard library: together
+# they take the build to about a third of the time of one compilation a file.
+function(kgrt_compile_faster target)
+    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/KgrtPrecompiled.h")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()

@@ -23,7 +23,7 @@ kgrt_packages+=(clang-14 libclang-rt-14-dev)
 kgrt_install_packages
 
 start=$(date +%s)
-CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT/tools/fuzz-tab" -B "$FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT/tools/fuzz-tab" -B "$FUZZ_BUILD" $(kgrt_generator_for "$FUZZ_BUILD") -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$FUZZ_BUILD" --parallel "$(nproc)"
 echo "Fuzz target built in $(( $(date +%s) - start )) s"
 

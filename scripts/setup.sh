@@ -7,7 +7,7 @@ KGRT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KGRT_BUILD="${KGRT_BUILD:-$KGRT_ROOT/build}"
 
 kgrt_packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config ninja-build
     juce-modules-source juce-tools
     libstk-dev libboost-math-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -29,8 +29,14 @@ kgrt_install_packages() {
     fi
 }
 
+# Ninja for a new build folder (it schedules the batches better and checks an
+# up-to-date tree at once); a folder configured before keeps its generator.
+kgrt_generator_for() {
+    [ -f "$1/CMakeCache.txt" ] || echo "-GNinja"
+}
+
 kgrt_configure() {
-    cmake -S "$KGRT_ROOT" -B "$KGRT_BUILD" -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$KGRT_ROOT" -B "$KGRT_BUILD" $(kgrt_generator_for "$KGRT_BUILD") -DCMAKE_BUILD_TYPE=Release
 }
 
 kgrt_build() {
@@ -86,7 +92,7 @@ kgrt_configure_asan() {
     # bundle takes its sanitizer symbols from the (sanitized) host that loads
     # it, so it may not be linked with JUCE's --no-undefined (the last -z wins).
     local module_link="$link -Wl,-z,undefs"
-    CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT" -B "$KGRT_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT" -B "$KGRT_ASAN_BUILD" $(kgrt_generator_for "$KGRT_ASAN_BUILD") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKGRT_BUILD_BENCH=OFF -DKGRT_FUZZ=ON "${kgrt_launcher[@]}" \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" \
@@ -95,7 +101,7 @@ kgrt_configure_asan() {
 
 kgrt_configure_tsan() {
     local flags="-fsanitize=thread -fno-omit-frame-pointer"
-    cmake -S "$KGRT_ROOT" -B "$KGRT_TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKGRT_BUILD_BENCH=OFF \
+    cmake -S "$KGRT_ROOT" -B "$KGRT_TSAN_BUILD" $(kgrt_generator_for "$KGRT_TSAN_BUILD") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKGRT_BUILD_BENCH=OFF \
         "${kgrt_launcher[@]}" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" \
         "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread" >/dev/null

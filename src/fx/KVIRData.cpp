@@ -1,6 +1,8 @@
 #include "fx/KVIRData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 KVIRData::KVIRData (const char* data, int size, int lead) : reservedLead (lead)
 {
@@ -53,7 +55,7 @@ std::unique_ptr<KVIRData> KVIRData::loadUserFile (const juce::File& file, int le
 void KVIRData::init (juce::AudioFormatReader& reader)
 {
     responseRate = (float) reader.sampleRate;
-    const int frames = (int) juce::jmin<juce::int64> (reader.lengthInSamples, std::numeric_limits<int>::max() - reservedLead);
+    const int frames = (int) std::min<juce::int64> (reader.lengthInSamples, std::numeric_limits<int>::max() - reservedLead);
     // The processed copies are made when a setting first needs them: most
     // instances keep most responses as they are.
     raw.setSize (2, reservedLead + frames);

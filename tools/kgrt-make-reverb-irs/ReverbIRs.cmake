@@ -2,8 +2,8 @@
 # generator beside this file writes them, the same bytes on every run, and
 # they are embedded as binary data (namespace KVReverbIRData).
 #
-# JUCE's binary-data step wants the files at configure time, so the generator
-# is compiled and run while configuring; editing it configures again.
+# The generator is compiled and run while configuring (the files must exist
+# before anything is built); editing it configures again.
 
 set(KGRT_IR_TOOL_SOURCE "${CMAKE_CURRENT_LIST_DIR}/MakeReverbIRs.cpp")
 set(KGRT_IR_DIR "${CMAKE_BINARY_DIR}/reverb-irs")
@@ -30,9 +30,8 @@ if(NOT kgrt_ir_tool_hash STREQUAL "${KGRT_IR_TOOL_HASH_DONE}" OR NOT EXISTS "${K
     set(KGRT_IR_TOOL_HASH_DONE "${kgrt_ir_tool_hash}" CACHE INTERNAL "")
 endif()
 
-juce_add_binary_data(kgrt_reverb_irs NAMESPACE KVReverbIRData HEADER_NAME KVReverbIRData.h
+kgrt_embed_files(kgrt_reverb_irs NAMESPACE KVReverbIRData HEADER_NAME KVReverbIRData.h
     SOURCES ${KGRT_IR_FILES})
-set_target_properties(kgrt_reverb_irs PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The same generator as a tool, for writing the files anywhere.
 add_executable(kgrt-make-reverb-irs "${KGRT_IR_TOOL_SOURCE}")
