@@ -123,6 +123,16 @@ bool hasUnpaintedSquare (const juce::Image& image)
         }
     return false;
 }
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
 } // namespace
 
 bool HostEditor::grab (juce::Image& image, juce::String& error) const
@@ -147,7 +157,7 @@ bool HostEditor::grab (juce::Image& image, juce::String& error) const
     return true;
 }
 
-bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce::String& error)
+bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, bool untilStill, juce::String& error)
 {
     if (window->getContentComponent() == nullptr || window->getPeer() == nullptr)
     {
@@ -163,17 +173,21 @@ bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, juce:
     // settling time is over, or parts of it still black: the plug-in paints
     // its own window, and its paints have not all reached it yet. Pending
     // paints are forced and the picture taken again until it shows more than
-    // one colour and no unpainted square, for at most a further 15 s.
-    juce::Image image;
+    // one colour and no unpainted square (and, when asked, until it no longer
+    // changes), for at most a further 15 s.
+    juce::Image image, previous;
     const auto giveUp = juce::Time::getMillisecondCounter() + 15000;
     for (;;)
     {
         window->getPeer()->performAnyPendingRepaintsNow();
         if (! grab (image, error))
             return false;
-        if ((! isOneColour (image) && ! hasUnpaintedSquare (image)) || juce::Time::getMillisecondCounter() >= giveUp)
+        const bool painted = ! isOneColour (image) && ! hasUnpaintedSquare (image);
+        const bool still = ! untilStill || (previous.isValid() && samePixels (image, previous));
+        if ((painted && still) || juce::Time::getMillisecondCounter() >= giveUp)
             break;
-        messages.runDispatchLoopUntil (100);
+        previous = image;
+        messages.runDispatchLoopUntil (150);
     }
 
     file.deleteFile();

@@ -21,7 +21,10 @@ public:
     void runUntilClosed();
 
     /** Lets timers and animations run for a while, then writes what the window shows. */
-    bool snapshot (const juce::File& file, int settleMilliseconds, juce::String& error);
+    /** Writes what the editor shows to a PNG. With `untilStill`, the picture is
+        taken once two grabs a moment apart are the same: a display drawn by an
+        OpenGL context on its own thread arrives after the painted widgets. */
+    bool snapshot (const juce::File& file, int settleMilliseconds, bool untilStill, juce::String& error);
 
 private:
     class Window;

@@ -63,7 +63,10 @@ int main (int argc, char* argv[])
             return 1;
         }
         const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (options.outFile));
-        if (! editor->snapshot (out, 1500, error))
+        // A still picture is awaited for the OpenGL displays; with notes
+        // playing the meters never hold still.
+        const bool untilStill = options.gl && options.midiFile.isEmpty();
+        if (! editor->snapshot (out, 1500, untilStill, error))
         {
             std::cerr << "kgrt-host: " << error << std::endl;
             return 1;
