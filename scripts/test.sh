@@ -10,7 +10,9 @@ kgrt_build
 echo "Build finished in $(( $(date +%s) - start )) s"
 
 # Every file reader under a fuzzer, for a bounded time, on the product's own files.
+start=$(date +%s)
 "$KGRT_ROOT/scripts/fuzz.sh"
+echo "Fuzz builds and runs finished in $(( $(date +%s) - start )) s"
 
 kgrt_start_display
 cd "$KGRT_BUILD"
