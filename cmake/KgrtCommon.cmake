@@ -24,7 +24,9 @@ set(KGRT_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -UNDEBUG)
 # two thirds of the time (no floating-point result changes: ISO C++ mode keeps
 # contraction off at every level).
 function(kgrt_test_compile_options target)
-    target_compile_options(${target} PRIVATE ${KGRT_WARNING_FLAGS} -O1)
+    # A test's fixture in an anonymous namespace is fine in its own file; in a
+    # batch the compiler sees the file as included and warns.
+    target_compile_options(${target} PRIVATE ${KGRT_WARNING_FLAGS} -Wno-subobject-linkage -O1)
 endfunction()
 
 # One GoogleTest executable per folder below tests/ (tests/e2e excepted),
