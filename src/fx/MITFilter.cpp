@@ -4,8 +4,8 @@
 
 namespace
 {
-using LowPassDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::LowPass<6>, 2, Dsp::DirectFormII>;
-using HighPassDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<6>, 2, Dsp::DirectFormII>;
+using LowPassDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::CornerLowPass<6>, 2, Dsp::DirectFormII>;
+using HighPassDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::CornerHighPass<6>, 2, Dsp::DirectFormII>;
 using BandPassDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::BandPass<6>, 2, Dsp::DirectFormII>;
 
 constexpr float toCyclesPerSample = 0.15915494f;

@@ -82,6 +82,26 @@ struct QuietLog
     ~QuietLog() { std::cerr.rdbuf (saved); }
 };
 
+/** The steady gain in dB of a tone of the given frequency through the EQ:
+    0.3 s to settle, then the tone's amplitude fitted (least squares on sine
+    and cosine) over the next 0.2 s. */
+double toneGainDb (KVEQV1& eq, double hz, double rate)
+{
+    const int skip = (int) (0.3 * rate), fit = (int) (0.2 * rate);
+    const auto out = runSine (eq, hz, skip + fit, rate);
+    double ss = 0.0, cc = 0.0, sc = 0.0, ys = 0.0, yc = 0.0;
+    for (int i = skip; i < skip + fit; ++i)
+    {
+        const double s = std::sin (twoPi * hz * i / rate), c = std::cos (twoPi * hz * i / rate), y = out[(size_t) i];
+        ss += s * s; cc += c * c; sc += s * c; ys += y * s; yc += y * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    return 20.0 * std::log10 (std::hypot (a, b));
+}
+
+constexpr double halfPowerDb = -3.0103;
+
 double responseDb (KVEQV1& eq, int band, double hz)
 {
     std::vector<float> db;
@@ -125,6 +145,60 @@ TEST (EqBands, MagnitudeAtTheBandCentreByRunningTheFilters)
         const auto out = runSine (eq, c.measureAt, 44100);
         EXPECT_NEAR (peakDb (out, 22050, 44100), expected, 0.15)
             << "type " << c.type << " order " << c.order << " at " << c.measureAt << " Hz";
+    }
+}
+
+TEST (EqCuts, TheMinusThreeDbPointLiesWithinOnePercentOfTheFrequency)
+{
+    // Run as they sound: a tone 1% inside the cut's frequency is above -3 dB,
+    // a tone 1% beyond it below, for every order, at each engine rate.
+    struct Case { int type; float frequency; };
+    const Case cases[] = { { 0, 200.0f }, { 0, 3000.0f }, { 4, 2000.0f }, { 4, 12000.0f } };
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& c : cases)
+        {
+            KVEQV1 eq;
+            eq.setSampleRate ((float) rate);
+            eq.setParam (0, eqType, (float) c.type);
+            eq.setParam (0, eqFrequency, c.frequency);
+            for (int order = 1; order <= 6; ++order)
+            {
+                SCOPED_TRACE (::testing::Message() << (c.type == 0 ? "low cut " : "high cut ") << c.frequency
+                                                   << " Hz, order " << order << ", " << rate << " Hz");
+                eq.setParam (0, eqOrder, (float) order);
+                settle (eq);
+                const double below = toneGainDb (eq, c.frequency / 1.01, rate);
+                const double above = toneGainDb (eq, c.frequency * 1.01, rate);
+                const double inside = c.type == 0 ? above : below, beyond = c.type == 0 ? below : above;
+                EXPECT_GT (inside, halfPowerDb);
+                EXPECT_LT (beyond, halfPowerDb);
+            }
+        }
+}
+
+TEST (EqCuts, TheCornerStaysOnTheFrequencyWhateverTheQ)
+{
+    // Q reshapes the knee (a peak before a high cut's corner, or a softer
+    // bend) but the -3 dB point stays where the frequency says.
+    struct Case { int type; float frequency; int order; float q; };
+    const Case cases[] = {
+        { 4, 1000.0f, 2, 0.3f }, { 4, 1000.0f, 2, 4.0f }, { 4, 1000.0f, 5, 12.0f },
+        { 0, 500.0f, 3, 0.5f },  { 0, 500.0f, 4, 4.0f },  { 0, 500.0f, 6, 12.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "type " << c.type << ", order " << c.order << ", Q " << c.q);
+        KVEQV1 eq;
+        eq.setSampleRate (48000.0f);
+        eq.setParam (0, eqType, (float) c.type);
+        eq.setParam (0, eqFrequency, c.frequency);
+        eq.setParam (0, eqOrder, (float) c.order);
+        eq.setParam (0, eqQ, c.q);   // in place: the design glides to it
+        settle (eq);
+        const double below = toneGainDb (eq, c.frequency / 1.01, 48000.0);
+        const double above = toneGainDb (eq, c.frequency * 1.01, 48000.0);
+        EXPECT_GT (c.type == 0 ? above : below, halfPowerDb);
+        EXPECT_LT (c.type == 0 ? below : above, halfPowerDb);
     }
 }
 

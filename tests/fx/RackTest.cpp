@@ -49,6 +49,53 @@ float addedByRack (KVFxModuleV1& rack, int blocks)
     return largest;
 }
 
+/** The steady gain in dB of a tone through the rack, both channels alike:
+    0.4 s to settle (switches and fades included), then the amplitude on the
+    left fitted over 0.2 s (least squares on sine and cosine). */
+double rackToneGainDb (KVFxModuleV1& rack, double hz, double rate)
+{
+    constexpr double twoPi = 6.283185307179586;
+    const int skip = (int) (0.4 * rate), total = skip + (int) (0.2 * rate);
+    juce::AudioBuffer<float> buffer (2, 480);
+    double ss = 0.0, cc = 0.0, sc = 0.0, ys = 0.0, yc = 0.0;
+    for (int start = 0; start < total; start += 480)
+    {
+        for (int i = 0; i < 480; ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, 0.5f * (float) std::sin (twoPi * hz * (start + i) / rate));
+        juce::dsp::AudioBlock<float> block (buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        rack.processBlock (context);
+        for (int i = 0; i < 480 && start + i >= skip; ++i)
+        {
+            const double x = twoPi * hz * (start + i) / rate, y = buffer.getSample (0, i) / 0.5;
+            const double sn = std::sin (x), cs = std::cos (x);
+            ss += sn * sn; cc += cs * cs; sc += sn * cs; ys += y * sn; yc += y * cs;
+        }
+    }
+    const double det = ss * cc - sc * sc;
+    return 20.0 * std::log10 (std::hypot ((ys * cc - yc * sc) / det, (yc * ss - ys * sc) / det));
+}
+
+/** A parameter moved as a host moves it (its normalised value through the
+    processor's host parameter) when the host sees it, otherwise as the EQ
+    page writes it; then a block, whose end applies the change to the units
+    (their builds handed to the worker, which the test waits for). */
+void moveParameter (ProcessorFixture& fixture, int id, float value)
+{
+    juce::RangedAudioParameter* parameter = nullptr;
+    for (auto* p : fixture.processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->paramID == juce::String (id))
+            parameter = ranged;
+    if (parameter != nullptr)
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    else
+        fixture.processor->setParameterFromGUI (id, value, nullptr);
+    fixture.process (512);
+    if (auto* worker = fixture.processor->getParameterList().buildWorker)
+        worker->waitUntilIdle();
+}
+
 KVFxModuleV1& rackOf (ProcessorFixture& fixture)
 {
     return *fixture.processor->getParameterList().fxRack;
@@ -192,6 +239,38 @@ TEST (EffectsRack, EffectPresetsRoundTrip)
     EXPECT_EQ (rack.reverb.getNumResponses(), 5);
     EXPECT_EQ (rack.reverb.getUserImpulseResponsePath(), irFile.getFullPathName());
     EXPECT_EQ (rack.eq.getSwitchingState(), 5);   // the bands were rebuilt once, after loading
+}
+
+TEST (EffectsRack, AnEqCutSetByTheHostIsMinusThreeDbAtItsFrequency)
+{
+    // The EQ switched on and band 0 turned into a cut, its frequency moved by
+    // the host; tones 1% either side of the frequency, measured against the
+    // EQ's flat default band, bracket the -3 dB point.
+    ProcessorFixture fixture;
+    fixture.prepare (48000.0);
+    auto& rack = rackOf (fixture);
+    auto& list = fixture.processor->getParameterList();
+    moveParameter (fixture, 195, 0.0f);   // reverb off
+    moveParameter (fixture, 73, 1.0f);    // EQ on
+    moveParameter (fixture, 99, 0.0f);    // band 0 a flat peak
+
+    struct Case { int type; float frequency; int order; };
+    const Case cases[] = { { 4, 2000.0f, 2 }, { 4, 9000.0f, 5 }, { 0, 200.0f, 4 }, { 0, 1500.0f, 6 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "type " << c.type << " at " << c.frequency << " Hz, order " << c.order);
+        moveParameter (fixture, 75, 2.0f);
+        moveParameter (fixture, 83, c.frequency);
+        const double f = list.getParameter (83);   // as the host's normalised value brought it
+        const double lowRef = rackToneGainDb (rack, f / 1.01, 48000.0);
+        const double highRef = rackToneGainDb (rack, f * 1.01, 48000.0);
+        moveParameter (fixture, 75, (float) c.type);
+        moveParameter (fixture, 107, (float) c.order);
+        const double below = rackToneGainDb (rack, f / 1.01, 48000.0) - lowRef;
+        const double above = rackToneGainDb (rack, f * 1.01, 48000.0) - highRef;
+        EXPECT_GT (c.type == 0 ? above : below, -3.0103);
+        EXPECT_LT (c.type == 0 ? below : above, -3.0103);
+    }
 }
 
 TEST (EffectsRack, ReInitRatesTheUnits)

@@ -1,5 +1,6 @@
 #include "amp/graph/DspButterworth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dsp
@@ -82,6 +83,100 @@ void AnalogLowPass::design (int order, double q)
 
 namespace
 {
+    /** The prototype's power loss 1/|H(jw)|^2 (1 at DC) at x = w^2 and its
+        slope in x: one factor per entry, a quadratic in x for a pair, linear
+        for a real pole. */
+    struct PowerLoss
+    {
+        double value, slope;
+    };
+
+    PowerLoss powerLossAt (const LayoutBase& proto, double x)
+    {
+        double value = 1.0, logSlope = 0.0;
+        const int entries = (proto.getPoleCount() + 1) / 2;
+        for (int i = 0; i < entries; ++i)
+        {
+            const complex_t p = proto[i].poles[0];
+            const double re2 = p.real() * p.real(), im2 = p.imag() * p.imag();
+            double factor, slope;
+            if (proto[i].isSingle())
+            {
+                factor = 1.0 + x / re2;
+                slope = 1.0 / re2;
+            }
+            else
+            {
+                const double r4 = (re2 + im2) * (re2 + im2);
+                factor = (x * x + 2.0 * (re2 - im2) * x + r4) / r4;
+                slope = (2.0 * x + 2.0 * (re2 - im2)) / r4;
+            }
+            value *= factor;
+            logSlope += slope / factor;
+        }
+        return { value, value * logSlope };
+    }
+
+    /** The highest x in [0, top] where the loss reaches 2, for a loss that is
+        at least 2 at top and may rise and fall below it: a scan down from top,
+        then bisection of the last step. */
+    double highestHalfPowerBelow (const LayoutBase& proto, double top)
+    {
+        constexpr int steps = 512;
+        double hi = top, lo = 0.0;
+        for (int k = steps - 1; k >= 0; --k)
+        {
+            const double x = top * k / steps;
+            if (powerLossAt (proto, x).value < 2.0)
+            {
+                lo = x;
+                break;
+            }
+            hi = x;
+        }
+        for (int i = 0; i < 64; ++i)
+        {
+            const double mid = 0.5 * (lo + hi);
+            (powerLossAt (proto, mid).value < 2.0 ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+}
+
+double AnalogLowPass::halfPowerFrequency() const
+{
+    // Past the highest turning point of the pairs (x = im^2 - re^2) every
+    // factor rises and is convex, so the loss is too: Newton's method started
+    // above the crossing walks down to it without overshooting.
+    double turn = 0.0;
+    const int entries = (getPoleCount() + 1) / 2;
+    for (int i = 0; i < entries; ++i)
+    {
+        const complex_t p = (*this)[i].poles[0];
+        if (! (*this)[i].isSingle())
+            turn = std::max (turn, p.imag() * p.imag() - p.real() * p.real());
+    }
+    if (entries == 0)
+        return 1.0;
+    if (powerLossAt (*this, turn).value >= 2.0)
+        return std::sqrt (highestHalfPowerBelow (*this, turn));
+
+    double x = std::max (turn, 1.0);
+    for (int i = 0; i < 64 && powerLossAt (*this, x).value < 2.0; ++i)
+        x *= 2.0;
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto loss = powerLossAt (*this, x);
+        const double step = (loss.value - 2.0) / loss.slope;
+        x -= step;
+        if (! (step > x * 1e-15))
+            break;
+    }
+    return std::sqrt (x);
+}
+
+namespace
+{
     complex_t bilinearLow (complex_t c, double f)
     {
         return isInfinity (c) ? complex_t (-1.0) : (1.0 + f * c) / (1.0 - f * c);
@@ -111,7 +206,9 @@ namespace
 void LowPassBase::setup (int order, double sampleRate, double cutoffHz, double q)
 {
     analogProto.design (order, q);
-    const double f = std::tan (pi * cutoffHz / sampleRate);
+    double f = std::tan (pi * cutoffHz / sampleRate);
+    if (cornerAtCutoff)
+        f /= analogProto.halfPowerFrequency();
     transformEach (analogProto, digitalProto, [f] (complex_t c) { return bilinearLow (c, f); });
     digitalProto.normalFrequency = analogProto.normalFrequency;
     digitalProto.normalGain = analogProto.normalGain;
@@ -121,7 +218,9 @@ void LowPassBase::setup (int order, double sampleRate, double cutoffHz, double q
 void HighPassBase::setup (int order, double sampleRate, double cutoffHz, double q)
 {
     analogProto.design (order, q);
-    const double f = 1.0 / std::tan (pi * cutoffHz / sampleRate);
+    double f = 1.0 / std::tan (pi * cutoffHz / sampleRate);
+    if (cornerAtCutoff)
+        f /= analogProto.halfPowerFrequency();
     transformEach (analogProto, digitalProto, [f] (complex_t c) { return bilinearHigh (c, f); });
     digitalProto.normalFrequency = pi - analogProto.normalFrequency;
     digitalProto.normalGain = analogProto.normalGain;

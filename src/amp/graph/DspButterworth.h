@@ -29,6 +29,11 @@ class AnalogLowPass : public LayoutBase
 public:
     AnalogLowPass();
     void design (int order, double q);
+
+    /** The angular frequency (rad/s) at which the designed prototype has
+        fallen to half its power at DC, for the last time: above it the
+        response stays below -3 dB, whatever peak the q pair puts before it. */
+    double halfPowerFrequency() const;
 };
 
 class LowPassBase : public PoleFilterBase2
@@ -38,6 +43,9 @@ public:
 
 protected:
     AnalogLowPass analogProto;
+    /** When set, the prototype is scaled so that its half-power point falls on
+        the cut-off: the response is -3 dB there for every order and q. */
+    bool cornerAtCutoff = false;
 };
 
 class HighPassBase : public PoleFilterBase2
@@ -47,6 +55,8 @@ public:
 
 protected:
     AnalogLowPass analogProto;
+    /** As for the low-pass: the high-pass is -3 dB at its cut-off when set. */
+    bool cornerAtCutoff = false;
 };
 
 class BandPassBase : public PoleFilterBase2

@@ -182,6 +182,22 @@ struct HighPass : HighPassBase
     static ParamInfo getParamInfo (int index) { return LowPass<MaxOrder>::getParamInfo (index); }
 };
 
+/** The low-pass and high-pass whose cut-off is their -3 dB point at every
+    order and Q: the prototype's pairs lie on a circle of radius sqrt(2) and
+    its q pair moves with Q, so unscaled its corner wanders by up to sqrt(2).
+    The EQ's cut bands use these; the amplifier's filters keep the plain ones. */
+template <int MaxOrder>
+struct CornerLowPass : LowPass<MaxOrder>
+{
+    CornerLowPass() { this->cornerAtCutoff = true; }
+};
+
+template <int MaxOrder>
+struct CornerHighPass : HighPass<MaxOrder>
+{
+    CornerHighPass() { this->cornerAtCutoff = true; }
+};
+
 template <int MaxOrder>
 struct BandPass : BandPassBase
 {

@@ -78,6 +78,66 @@ TEST (ButterworthPrototype, FurtherPairsLieOnRadiusRootTwoAndTheOddPoleAtMinusOn
     EXPECT_TRUE (one[0].isSingle());
 }
 
+TEST (ButterworthPrototype, HalfPowerFrequencyIsWhereTheResponseLastFallsToMinusThreeDb)
+{
+    // Against a dense scan of |H(jw)|^2 down from far above: the resonant
+    // pairs of a high q peak before it, and a q far below the usual range
+    // dips under -3 dB before the last crossing.
+    auto power = [] (const Butterworth::AnalogLowPass& proto, double w)
+    {
+        double gain = 1.0;
+        for (int i = 0; i < (proto.getPoleCount() + 1) / 2; ++i)
+            for (int k = 0; k < (proto[i].isSingle() ? 1 : 2); ++k)
+                gain *= std::norm (proto[i].poles[k]) / std::norm (complex_t (0.0, w) - proto[i].poles[k]);
+        return gain;
+    };
+    struct Case { int order; double q; };
+    const Case cases[] = { { 1, 1.0 }, { 2, 1.0 }, { 2, 40.0 }, { 3, 0.1 }, { 4, 4.0 }, { 5, 16.0 }, { 6, 1.0 }, { 6, 0.005 } };
+    for (const auto& c : cases)
+    {
+        Butterworth::AnalogLowPass proto;
+        proto.design (c.order, c.q);
+        double scanned = 0.0;
+        for (double w = 8.0; w > 1e-3; w *= 0.99999)
+            if (power (proto, w) >= 0.5)
+            {
+                scanned = w;
+                break;
+            }
+        const double corner = proto.halfPowerFrequency();
+        EXPECT_NEAR (corner / scanned, 1.0, 2e-5) << "order " << c.order << " q " << c.q;
+        EXPECT_NEAR (power (proto, corner), 0.5, 1e-9) << "order " << c.order << " q " << c.q;
+    }
+    Butterworth::AnalogLowPass two;
+    two.design (2, 1.0);   // -1 +- j: the textbook pair scaled by sqrt(2)
+    EXPECT_NEAR (two.halfPowerFrequency(), 1.4142135623730951, 1e-12);
+}
+
+TEST (ButterworthDesign, CornerDesignsAreMinusThreeDbAtTheirCutoffThePlainOnesKeepTheirs)
+{
+    using CornerLowPass6 = FilterDesign<Butterworth::Design::CornerLowPass<6>, 2, DirectFormII>;
+    using CornerHighPass6 = FilterDesign<Butterworth::Design::CornerHighPass<6>, 2, DirectFormII>;
+    CornerLowPass6 lp;
+    CornerHighPass6 hp;
+    LowPass6 plain;
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int order = 1; order <= 6; ++order)
+            for (const double q : { 0.3, 1.0, 8.0 })
+            {
+                lp.setParams (paramsFor (lp, rate, order, 2500.0, q));
+                hp.setParams (paramsFor (hp, rate, order, 150.0, q));
+                EXPECT_NEAR (20.0 * std::log10 (std::abs (lp.response (2500.0 / rate))), -3.0103, 1e-6)
+                    << rate << " order " << order << " q " << q;
+                EXPECT_NEAR (20.0 * std::log10 (std::abs (hp.response (150.0 / rate))), -3.0103, 1e-6)
+                    << rate << " order " << order << " q " << q;
+            }
+    // The amplifier's plain design keeps its own corner: order 2, q 1 has its
+    // half-power point sqrt(2) above the cut-off (prewarped).
+    plain.setParams (paramsFor (plain, 44100.0, 2, 2000.0, 1.0));
+    const double prewarped = std::atan (1.4142135623730951 * std::tan (pi * 2000.0 / 44100.0)) / pi;
+    EXPECT_NEAR (std::norm (plain.response (prewarped)), 0.5, 1e-9);
+}
+
 TEST (ButterworthDesign, NormalisedGainSpreadEquallyOverTheStages)
 {
     for (int order = 1; order <= 6; ++order)

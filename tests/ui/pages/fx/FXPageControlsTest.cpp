@@ -432,6 +432,78 @@ TEST (EQSoloRegion, EachTypeLetsThroughItsSideOrItsBand)
         EXPECT_EQ (EQControlPanel::soloRegion (row.f, row.q, row.type), row.region) << row.type << " " << row.f;
 }
 
+namespace
+{
+/** The frequency at which a curve on the panel's grid (500 points, 20 Hz to
+    20 kHz in equal log steps) last crosses the given level from the side a
+    cut passes, interpolated in log frequency between the two grid points. */
+double curveCrossing (const std::vector<float>& db, double level, bool lowCut)
+{
+    const double lo = std::log10 (20.0), hi = std::log10 (20000.0);
+    const int n = (int) db.size();
+    auto freqAt = [&] (double i) { return std::pow (10.0, lo + (hi - lo) * i / (n - 1)); };
+    for (int k = 0; k + 1 < n; ++k)
+    {
+        const int i = lowCut ? n - 2 - k : k;   // a low cut from the top down, a high cut from the bottom up
+        const double a = db[(size_t) i], b = db[(size_t) i + 1];
+        if ((a - level) * (b - level) <= 0.0 && a != b)
+            return freqAt (i + (level - a) / (b - a));
+    }
+    return 0.0;
+}
+} // namespace
+
+TEST (EQCurve, ACutsCurveIsMinusThreeDbAtItsFrequency)
+{
+    // The curve the panel draws comes from the filters that sound, so it
+    // must show the -3 dB point where the frequency box says.
+    for (const float rate : { 44100.0f, 48000.0f })
+    {
+        Effects t;
+        t.rack().eq.setSampleRate (rate);
+        for (const int type : { 0, 4 })
+            for (int order = 1; order <= 6; ++order)
+            {
+                const float f = type == 0 ? 300.0f : 3000.0f;
+                SCOPED_TRACE (::testing::Message() << "type " << type << ", order " << order << ", " << rate << " Hz");
+                t.set (idType, (float) type);
+                t.set (idFreq, f);
+                t.set (idOrder, (float) order);
+                EQControlPanel panel (t.fixture.processor.get(), &t.list(), &t.rack().eq);   // its grid at the unit's rate
+                EXPECT_NEAR (curveCrossing (panel.getSummedResponse(), -3.0103, type == 0) / f, 1.0, 0.01);
+            }
+    }
+}
+
+TEST (EQCurve, ThePaintedCurvePassesMinusThreeDbAboveTheFrequency)
+{
+    // Band 0 alone as a high cut at 2 kHz: in the column of 2 kHz, below the
+    // band's point (which sits on the 0 dB line), the drawn line (the only
+    // opaque pixels there) lies on the -3 dB row.
+    for (int order = 2; order <= 6; order += 2)
+    {
+        SCOPED_TRACE (order);
+        Effects t;
+        t.set (idType, 4.0f);
+        t.set (idFreq, 2000.0f);
+        t.set (idOrder, (float) order);
+        auto& page = t.panel->getEQPage();
+        page.refreshDisplay();
+        auto& points = page.getControlPanel();
+        const auto image = kittest::paint (points);
+        const int x = juce::roundToInt (EQControlPanel::frequencyToPixel (2000.0f));
+        double weight = 0.0, sum = 0.0;
+        for (int y = EQControlPanel::zeroDbY() + EQControlPanel::pointRadius + 1; y < image.getHeight(); ++y)
+            if (const float alpha = image.getPixelAt (x, y).getFloatAlpha(); alpha > 0.5f)
+            {
+                weight += alpha;
+                sum += alpha * y;
+            }
+        ASSERT_GT (weight, 0.0);
+        EXPECT_NEAR (sum / weight, EQControlPanel::dbToPixel (-3.0103f), 1.5);
+    }
+}
+
 TEST (EQPoints, APressWithoutHoverSelectsAndDragsItsBand)
 {
     Effects t;
