@@ -50,10 +50,12 @@ constexpr int softLayerTop = 63;
 
 /** Levels, as the takes are recorded: every note of a layer at one loudness
     (RMS over its first levelSeconds), so level follows the velocity curve alone
-    and stays even across the neck; low enough that a strummed chord at full
-    velocity keeps headroom. Noises are quieter than notes by their own level. */
+    and stays even across the neck, as loud as a strummed chord at full velocity
+    allows with a decibel of headroom; no take's attack comes within a decibel
+    of full scale. Noises are quieter than notes by their own level. */
 constexpr double levelSeconds = 0.3;
-constexpr float toneRms = 0.17f;
+constexpr float toneRms = 0.145f;
+constexpr float takePeak = 0.89f;   // -1 dBFS
 
 /** A held note decays until it has fallen this far below its attack, where
     what is left no longer matters; only then does its loop hold the settled
@@ -322,6 +324,13 @@ void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, con
     const auto window = static_cast<size_t> ((shape.held ? levelSeconds : 0.1) * KVStringModel::sampleRate);
     if (const double measured = rms (samples, 0, window); measured > 0.0)
         scale (samples, toneRms * shape.level / measured);
+    // As a recording engineer sets the gain: no take reaches full scale (a
+    // short, bright high note has the sharpest attack for its loudness).
+    float peak = 0.0f;
+    for (auto v : samples)
+        peak = std::max (peak, std::abs (v));
+    if (peak > takePeak)
+        scale (samples, takePeak / peak);
 
     if (shape.held)
     {
