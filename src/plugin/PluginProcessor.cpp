@@ -638,7 +638,7 @@ void Kgrt3AudioProcessor::run()
         status = "InstDir Read Error; ";
     }
 
-    auto addDatabase = [this] (const std::string& name)
+    auto addDatabase = [this, &instDir] (const std::string& name)
     {
         // One count in the pool per database this instance uses: counting
         // again on every reload would keep it loaded after the last user left.
@@ -646,7 +646,12 @@ void Kgrt3AudioProcessor::run()
             return 0;
         // An instance going away (a host's scan makes and drops one at once)
         // does not wait for a whole library to load.
-        const int code = samplePool->addDB (name, bufSize, [this] { return threadShouldExit(); });
+        // With the instrument, the pool has its configurator read each
+        // database's attack-offset file once the database has loaded: the
+        // common database's as well as the selected one's.
+        const auto configPath = instDir + "/" + juce::String (name) + "_DBConfig.cf";
+        const int code = samplePool->addDB (configPath.toStdString(), name, bufSize, &instrument,
+                                            [this] { return threadShouldExit(); });
         if (code == 0)
             heldDatabases.push_back (name);
         return code;

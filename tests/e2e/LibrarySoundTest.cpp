@@ -108,7 +108,8 @@ TEST (LibrarySound, HeldNotesFadeLikeAPluckedString)
 {
     // With the default envelope (sustain 0 dB) only the take itself can fade:
     // it decays for seconds (high notes sooner), until the string has settled
-    // far under its attack; then its loop holds the quiet string.
+    // some 60 dB under its attack, where the level no longer matters; then
+    // its loop holds the quiet string.
     Player player;
     player.dry();
     for (int key : { 40, 52, 64, 76 })
@@ -126,8 +127,8 @@ TEST (LibrarySound, HeldNotesFadeLikeAPluckedString)
         }
         EXPECT_LT (rmsDb (x, 1.0, 0.1), attack - 6.0) << "key " << key;
         const double late = rmsDb (x, 5.5, 0.1);
-        EXPECT_LT (late, attack - 24.0) << "key " << key;
-        EXPECT_GT (late, attack - 60.0) << "key " << key << ": a held note rings on";
+        EXPECT_LT (late, attack - 40.0) << "key " << key;
+        EXPECT_GT (late, attack - 75.0) << "key " << key << ": a held note rings on";
     }
 }
 

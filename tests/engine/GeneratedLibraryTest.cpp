@@ -234,6 +234,27 @@ TEST_F (GeneratedLibrary, TakesSoundAtTheirNotes)
     EXPECT_NEAR (cents (measureFrequency (twelfth->headBuffer.data() + onsetOf (*twelfth) + 300, 2600, octave), octave), 0.0, 20.0);
 }
 
+TEST_F (GeneratedLibrary, LoudTakesKeepHeadroom)
+{
+    // Takes are recorded hot, but none reaches full scale: a clipped attack
+    // would be stored flattened in the packed file.
+    const auto& strings = KVLibraryWriter::openStrings;
+    const struct { const char* db; int base; } groups[] = {
+        { "KGRTFg", 84 }, { "KGRTPk", 84 }, { "KGRTPk", 61 }, { "KGRTCm", 18 }, { "KGRTCm", 6 },
+    };
+    for (const auto& g : groups)
+        for (int s = 0; s < KVLibraryWriter::numStrings; ++s)
+            for (int fret = 0; fret < KVLibraryWriter::numFrets; fret += 3)
+            {
+                auto* take = find (g.db, g.base - s, strings[s] + fret, 127, { 80, 80 });
+                ASSERT_NE (take, nullptr);
+                float peak = 0.0f;
+                for (auto v : take->headBuffer)
+                    peak = std::max (peak, std::abs (v));
+                EXPECT_LT (peak, 0.9f) << g.db << " group " << g.base - s << " fret " << fret;
+            }
+}
+
 TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
 {
     auto* take = find ("KGRTFg", 84, 52, 127, { 80, 80 });

@@ -50,14 +50,17 @@ constexpr int softLayerTop = 63;
 
 /** Levels, as the takes are recorded: every note of a layer at one loudness
     (RMS over its first levelSeconds), so level follows the velocity curve alone
-    and stays even across the neck; low enough that a strummed chord at full
-    velocity keeps headroom. Noises are quieter than notes by their own level. */
+    and stays even across the neck, as loud as a strummed chord at full velocity
+    allows with a decibel of headroom; no take's attack comes within a decibel
+    of full scale. Noises are quieter than notes by their own level. */
 constexpr double levelSeconds = 0.3;
-constexpr float toneRms = 0.09f;
+constexpr float toneRms = 0.145f;
+constexpr float takePeak = 0.89f;   // -1 dBFS
 
-/** A held note decays until it has fallen this far below its attack; only
-    then does its loop hold the settled string. */
-constexpr double settleDb = 30.0;
+/** A held note decays until it has fallen this far below its attack, where
+    what is left no longer matters; only then does its loop hold the settled
+    string. Stopping sooner leaves a flat tone standing after a short pluck. */
+constexpr double settleDb = 60.0;
 constexpr double loopSeconds = 0.1;
 constexpr double endFadeSeconds = 0.03;
 
@@ -103,6 +106,14 @@ void fadeToSilence (std::vector<float>& x, size_t frames)
         const double remaining = static_cast<double> (frames - 1 - k) / static_cast<double> (std::max<size_t> (1, frames - 1));
         x[x.size() - frames + k] *= static_cast<float> (0.5 - 0.5 * std::cos (3.14159265358979323846 * remaining));
     }
+}
+
+/** The T60 of a string's fundamental, as an electric guitar's strings ring:
+    the open low E about seven seconds, each higher string and each fret up
+    the neck shorter (the high E's upper frets about two seconds). */
+double ringSeconds (int string, int fret)
+{
+    return 7.0 * std::pow (0.87, string) * std::pow (0.965, fret);
 }
 
 int regionCentre (int fret)
@@ -179,7 +190,7 @@ std::vector<GroupPlan> planCommonDatabase()
     addPerStringGroups (plans, 47, "LSU", Kind::slideUp, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
     // The fret noise follows every lifted note at that note's velocity: it
     // lies far under the note. Scratches and slaps are played for themselves.
-    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.16, 2600, 1200, 4.0, 0.04, 0, 1, 0.13));
+    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.16, 2600, 1200, 4.0, 0.04, 0, 1, 0.02));
     addNoiseGroup (plans, 19, "Silent-Press", noiseSpec (0.12, 300, 250, 1.0, 0.02, 120, 19, 0.8));
     addNoiseGroup (plans, 26, "Scratch-1", noiseSpec (0.16, 1800, 2400, 1.5, 0.05, 0, 26, 1.3));
     addNoiseGroup (plans, 27, "Pick-Scrape", noiseSpec (0.2, 1200, 4200, 3.0, 0.1, 0, 27, 2.0));
@@ -296,7 +307,7 @@ TakeShape shapeTake (Kind kind, double note, KVStringModel::Pluck& p)
             p.velocity = 0.3;
             p.brightness = 0.2;
             shape.held = false;
-            shape.level = 0.3;
+            shape.level = 0.015;
             break;
         default:
             break;
@@ -313,6 +324,13 @@ void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, con
     const auto window = static_cast<size_t> ((shape.held ? levelSeconds : 0.1) * KVStringModel::sampleRate);
     if (const double measured = rms (samples, 0, window); measured > 0.0)
         scale (samples, toneRms * shape.level / measured);
+    // As a recording engineer sets the gain: no take reaches full scale (a
+    // short, bright high note has the sharpest attack for its loudness).
+    float peak = 0.0f;
+    for (auto v : samples)
+        peak = std::max (peak, std::abs (v));
+    if (peak > takePeak)
+        scale (samples, takePeak / peak);
 
     if (shape.held)
     {
@@ -499,8 +517,7 @@ private:
         p.frequency = KVLibraryWriter::noteFrequency (note);
         p.velocity = layer == 0 ? 1.0 : 0.55;
         p.brightness = style.brightness * (layer == 0 ? 1.0 : 0.7);
-        // Low strings ring for seconds, high frets die sooner.
-        p.decaySeconds = std::max (0.6, 3.0 - 0.25 * plan.string - 0.06 * recordedFret);
+        p.decaySeconds = ringSeconds (plan.string, recordedFret);
         p.pluckPosition = style.pluckPosition + 0.02 * take;
         p.pickupPosition = 0.1 + 0.02 * plan.string;
         p.pickClick = style.pickClick;

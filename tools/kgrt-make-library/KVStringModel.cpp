@@ -109,6 +109,14 @@ double lossPole (double f, double decay, double highDecay)
     return 0.5 * (low + high);
 }
 
+/** A raised-cosine rise over the first millisecond of a pluck. */
+double onsetRamp (size_t n)
+{
+    constexpr double frames = 0.001 * KVStringModel::sampleRate;
+    const auto x = static_cast<double> (n);
+    return x < frames ? 0.5 - 0.5 * std::cos (pi * x / frames) : 1.0;
+}
+
 double smoothStep (double x)
 {
     x = std::clamp (x, 0.0, 1.0);
@@ -160,9 +168,18 @@ std::vector<float> KVStringModel::render (const Pluck& p)
         line[write++ % line.size()] = excitation[i] - mean;
     write %= line.size();
 
-    Biquad body[] = { Biquad::resonator (98.0, 4.0, 0.35), Biquad::resonator (204.0, 5.0, 0.25),
-                      Biquad::resonator (420.0, 3.0, 0.15), Biquad::resonator (2400.0, 1.5, 0.04) };
-    auto pickupTone = Biquad::lowPass (3000.0, 1.1);
+    // A solid body colours what the pickup hears only a little: its
+    // resonances stay well under the string (a boom here muddies the DI).
+    Biquad body[] = { Biquad::resonator (98.0, 4.0, 0.12), Biquad::resonator (204.0, 5.0, 0.08),
+                      Biquad::resonator (420.0, 3.0, 0.05), Biquad::resonator (2400.0, 1.5, 0.04) };
+    // The pickup's coil answers the string's velocity, not its displacement:
+    // its response rises by 6 dB an octave above the low mids (from about
+    // 880 Hz, where the velocity term equals the displacement term). The
+    // coil's inductance with the cable's capacitance resonates near 3.3 kHz
+    // and rolls off above: the upper-mid presence of an electric guitar's DI.
+    auto pickupTone = Biquad::lowPass (3300.0, 1.8);
+    constexpr double velocityResponse = sampleRate / (2.0 * pi * 880.0);
+    double previousSensed = 0.0;
     std::vector<double> output (numFrames, 0.0);
     std::vector<double> pickupLine (line.size(), 0.0);
     double previous = 0.0, dcIn = 0.0, dcOut = 0.0;
@@ -188,11 +205,17 @@ std::vector<float> KVStringModel::render (const Pluck& p)
         line[write] = filtered;
         write = (write + 1) % line.size();
 
+        // The string leaves the finger or pick over about a millisecond, not
+        // in one frame: a frame-sharp start would be a click far above the note.
+        const double heard = filtered * onsetRamp (n);
+
         // The pickup hears the string at its position: a comb on the output.
-        pickupLine[n % pickupLine.size()] = filtered;
+        pickupLine[n % pickupLine.size()] = heard;
         const auto pickupDelay = std::max<size_t> (1, static_cast<size_t> (p.pickupPosition * period));
-        const double picked = pickupTone.process (
-            filtered - 0.6 * pickupLine[(n + pickupLine.size() - pickupDelay) % pickupLine.size()]);
+        const double sensed = pickupTone.process (
+            heard - 0.6 * pickupLine[(n + pickupLine.size() - pickupDelay) % pickupLine.size()]);
+        const double picked = sensed + velocityResponse * (sensed - previousSensed);
+        previousSensed = sensed;
 
         double click = 0.0;
         if (p.pickClick > 0.0 && n < 220)

@@ -6,7 +6,8 @@
 /** A plucked-string synthesiser for the generated sample library: a
     digital waveguide string (Karplus-Strong with a fractional delay, a
     frequency-dependent loss filter, pluck-position and pickup-position
-    combs), a pickup's resonant low-pass and a small set of body resonators. Deterministic: the same
+    combs), a magnetic pickup (sensing the string's velocity, with its coil's
+    resonance) and a small set of body resonators. Deterministic: the same
     settings and seed give the same samples. Loading-free, offline use only. */
 class KVStringModel
 {
