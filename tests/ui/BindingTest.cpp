@@ -8,6 +8,7 @@
 #include "params/ParamControls.h"
 #include "ui/foundation/FXComboBox.h"
 #include "ui/foundation/FXSlider.h"
+#include "ui/foundation/FXStateButton.h"
 #include "ui/foundation/KVKnob.h"
 #include "ui/foundation/KVParameterWriter.h"
 #include "ui/foundation/KVSliderAndKnobLabel.h"
@@ -362,4 +363,154 @@ TEST_F (Binding, ATextSliderThatDoesNotApplyShowsDashesUntilTheMouseIsOverIt)
         for (int x = 0; x < 60 && ! differs; ++x)
             differs = withValue.getPixelAt (x, y) != withDashes.getPixelAt (x, y);
     EXPECT_TRUE (differs);
+}
+
+TEST_F (Binding, EffectTogglesAndFadersTakeCtrlBeforeTheControllerWindow)
+{
+    int windows = 0;
+    fixture.processor->setParameterFromGUI (doublingToggle, 1.0f, nullptr);
+    FXStateButton toggle (&writer, kittest::strip (10, 10, 2), &list, doublingToggle);
+    toggle.onAutomationWindow = [&] (int) { ++windows; };
+    fixture.processor->setParameterFromGUI (masterVolume, 1.7f, nullptr);
+    FXSlider fader (&writer, kittest::strip (13, 37, 1), &list, masterVolume, 0.01);
+    fader.setSize (13, 201);
+    fader.onAutomationWindow = [&] (int) { ++windows; };
+
+    const auto ctrlAlt = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier
+                         | juce::ModifierKeys::altModifier;
+    toggle.mouseDown (kittest::press (toggle, ctrlAlt));
+    toggle.mouseUp (kittest::press (toggle, ctrlAlt));
+    fader.mouseDown (kittest::press (fader, ctrlAlt));
+    fader.mouseUp (kittest::press (fader, ctrlAlt));
+    kittest::runMessages (20);
+    EXPECT_EQ (windows, 0);
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_LT (list.getParameter (doublingToggle), 0.5f) << "Ctrl+Alt resets the toggle to off";
+    EXPECT_FLOAT_EQ (list.getParameter (masterVolume), 0.9f) << "Ctrl+Alt resets the fader";
+
+    // Alt alone still opens the window on both.
+    toggle.mouseDown (kittest::press (toggle, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    fader.mouseDown (kittest::press (fader, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    EXPECT_EQ (windows, 2);
+}
+
+TEST_F (Binding, TheWheelStepsValueFieldsAndFadersAsOneGestureForTheHost)
+{
+    auto* host = list.getParam (masterVolume)->hostParameter;
+    ASSERT_NE (host, nullptr);
+    GestureCounter gestures;
+    host->addListener (&gestures);
+
+    KVTextSlider field (&writer, {}, &list, masterVolume, 0.01);
+    field.setSize (60, 26);
+    FXSlider fader (&writer, kittest::strip (13, 37, 1), &list, masterVolume, 0.01);
+    fader.setSize (13, 201);
+    const juce::MouseWheelDetails up { 0.0f, 0.5f, false, false, false };
+    const juce::MouseWheelDetails down { 0.0f, -0.5f, false, false, false };
+
+    struct Case { juce::Slider* widget; const juce::MouseWheelDetails* wheel; bool raises; };
+    const Case cases[] = { { &field, &up, true }, { &field, &down, false }, { &fader, &up, true }, { &fader, &down, false } };
+    int gesture = 0;
+    for (const auto& c : cases)
+    {
+        fixture.processor->setParameterFromGUI (masterVolume, 1.0f, nullptr);
+        list.refreshFlaggedWidgets();
+        c.widget->mouseWheelMove (kittest::press (*c.widget, {}), *c.wheel);
+        const float now = list.getParameter (masterVolume);
+        EXPECT_TRUE (c.raises ? now > 1.0f : now < 1.0f) << gesture << ": " << now;
+        ++gesture;
+        EXPECT_EQ (gestures.begins, gesture);
+        EXPECT_EQ (gestures.ends, gesture);
+        kittest::runMessages (5);   // the next wheel event comes later
+    }
+
+    // A field that does not apply is not moved by the wheel.
+    fixture.processor->setParameterFromGUI (masterVolume, 1.0f, nullptr);
+    list.refreshFlaggedWidgets();
+    field.applicable = false;
+    field.mouseWheelMove (kittest::press (field, {}), up);
+    EXPECT_FLOAT_EQ (list.getParameter (masterVolume), 1.0f);
+    host->removeListener (&gestures);
+}
+
+TEST_F (Binding, TheEntryOpensWithItsUnitInTheFieldsLookAndOnlyWhereTheValueApplies)
+{
+    fixture.processor->setParameterFromGUI (masterVolume, 0.5f, nullptr);
+    juce::Component page;
+    page.setSize (100, 40);
+    KVTextSlider field (&writer, {}, &list, masterVolume, 0.01, "dB");
+    field.setBounds (10, 7, 60, 26);
+    field.fontOverride = juce::Font (14.0f);
+    field.hasFontOverride = true;
+    field.colourOverride = juce::Colours::white;
+    field.hasColourOverride = true;
+    page.addAndMakeVisible (field);
+
+    const juce::Point<float> at (30.0f, 13.0f);
+    auto click = [&] {
+        field.mouseDown (kittest::press (field, juce::ModifierKeys::leftButtonModifier, at));
+        field.mouseUp (kittest::mouse (field, at, {}, at));
+    };
+
+    // Not applicable (a tempo that follows the host): a click types nothing in.
+    field.applicable = false;
+    click();
+    EXPECT_EQ (field.entry.getCurrentTextEditor(), nullptr);
+    EXPECT_FALSE (field.entry.isVisible());
+
+    field.applicable = true;
+    click();
+    auto* editor = field.entry.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), "0.50 dB");
+    EXPECT_EQ (editor->getHighlightedRegion().getLength(), editor->getText().length()) << "the whole text is selected";
+    EXPECT_FLOAT_EQ (editor->getFont().getHeight(), 14.0f);
+    EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), juce::Colours::white);
+    EXPECT_EQ (editor->getLeftIndent(), 7);
+    EXPECT_EQ (editor->getTopIndent(), (26 - 14) / 2);
+
+    editor->setText ("1.25 dB");
+    field.entry.hideEditor (false);
+    EXPECT_FLOAT_EQ (list.getParameter (masterVolume), 1.25f) << "the unit after the number is ignored";
+    EXPECT_FALSE (field.entry.isVisible());
+}
+
+TEST_F (Binding, AValueFieldWritesInThePagesFontAndColour)
+{
+    struct : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider*) override {}
+    } heard;
+    KVTextSlider field (&heard, {}, nullptr, 0, 1.0);
+    field.setSize (80, 40);
+    field.setValueRange (0.0, 100.0, 1.0);
+    field.setValue (88.0, juce::dontSendNotification);
+
+    // The text's colours and the height of the rows it covers.
+    auto look = [&] {
+        const auto image = kittest::paint (field);
+        int top = image.getHeight(), bottom = -1;
+        juce::Colour strongest;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (p.getAlpha() == 0)
+                    continue;
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+                if (p.getAlpha() > strongest.getAlpha())
+                    strongest = p;
+            }
+        return std::make_pair (bottom - top + 1, strongest.withAlpha (1.0f));
+    };
+    const auto skin = look();
+    field.fontOverride = juce::Font (32.0f);
+    field.hasFontOverride = true;
+    field.colourOverride = juce::Colour (0xffff0000);
+    field.hasColourOverride = true;
+    const auto page = look();
+    EXPECT_GT (page.first, skin.first + 6) << "the page's larger font";
+    EXPECT_EQ (page.second, juce::Colour (0xffff0000)) << "the page's colour";
+    EXPECT_NE (skin.second, juce::Colour (0xffff0000));
 }

@@ -213,6 +213,21 @@ TEST (FrameChoice, StarsStringAndMetersShowTheirState)
     const auto painted = kittest::paint (up);
     EXPECT_EQ (painted.getPixelAt (6, 99).getAlpha(), 0);
     EXPECT_EQ (frameAt (painted, 6, 100), 0);
+
+    // Stereo: the left channel at the left edge, the right channel at the right edge.
+    FXMeter stereo (strip (12, 201, 1), FXMeter::Direction::upward);
+    stereo.setSize (35, 201);
+    stereo.setLevels (-30.0f, -12.0f);
+    const auto both = kittest::paint (stereo);
+    struct Column { int x, firstLitRow; };
+    for (const auto& c : { Column { 0, 100 }, Column { 11, 100 }, Column { 23, 40 }, Column { 34, 40 } })
+    {
+        EXPECT_EQ (both.getPixelAt (c.x, c.firstLitRow - 1).getAlpha(), 0) << c.x;
+        EXPECT_EQ (frameAt (both, c.x, c.firstLitRow), 0) << c.x;
+        EXPECT_EQ (frameAt (both, c.x, 200), 0) << c.x;
+    }
+    for (int y = 0; y < 201; y += 20)
+        EXPECT_EQ (both.getPixelAt (17, y).getAlpha(), 0) << "nothing between the bars, row " << y;
 }
 
 TEST (FrameChoice, TheSpinnerTurnsOnePetalAStepAndKeepsItsPlace)

@@ -28,7 +28,7 @@ void FXClickTextButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
     if (white && isButtonDown)
         g.setColour (juce::Colours::white);
     else
-        g.setColour (useCustomTextColour ? textColour : findColour (juce::TextButton::textColourOffId));
+        g.setColour (useCustomTextColour ? customTextColour : findColour (juce::TextButton::textColourOffId));
     const auto text = getButtonText();
     if (getName().equalsIgnoreCase ("url"))
         g.drawText (text, 6, 0, getWidth() - 6, getHeight(), juce::Justification::centredLeft, false);

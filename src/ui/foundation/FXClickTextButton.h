@@ -14,5 +14,8 @@ public:
     int currentFrame() const;
     void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
 
+    /** With the flag set the text takes customTextColour instead of the skin's
+        button colour (a pressed button under the white skin stays white). */
     bool useCustomTextColour = false;
+    juce::Colour customTextColour { 0x00000000 };
 };

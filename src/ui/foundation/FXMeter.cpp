@@ -5,15 +5,16 @@ FXMeter::FXMeter (const juce::Image& b, Direction d, const juce::Image& back) : 
     setInterceptsMouseClicks (false, false);
 }
 
-void FXMeter::setLevel (float decibels)
+void FXMeter::setLevels (float left, float right)
 {
-    if (decibels == level)
+    if (left == leftLevel && right == rightLevel)
         return;
-    level = decibels;
+    leftLevel = left;
+    rightLevel = right;
     repaint();
 }
 
-int FXMeter::litLength() const
+int FXMeter::litLengthFor (float level) const
 {
     const float scale = 1.0f / (maxDb - minDb);
     if (direction == Direction::rightward)
@@ -27,9 +28,9 @@ int FXMeter::litLength() const
     return juce::jlimit (0, h, direction == Direction::upward ? upward : h - upward);
 }
 
-juce::Rectangle<int> FXMeter::litArea() const
+juce::Rectangle<int> FXMeter::litAreaFor (float level) const
 {
-    const int lit = litLength();
+    const int lit = litLengthFor (level);
     switch (direction)
     {
         case Direction::upward: return { 0, bar.getHeight() - lit, bar.getWidth(), lit };
@@ -39,12 +40,22 @@ juce::Rectangle<int> FXMeter::litArea() const
     return {};
 }
 
+void FXMeter::paintChannel (juce::Graphics& g, float level, juce::Point<int> origin) const
+{
+    const auto area = litAreaFor (level);
+    if (! area.isEmpty())
+        g.drawImage (bar, origin.x + area.getX(), origin.y + area.getY(), area.getWidth(), area.getHeight(),
+                     area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
 void FXMeter::paint (juce::Graphics& g)
 {
     if (background.isValid())
         g.drawImageAt (background, 0, 0);
-    const auto area = litArea();
-    if (! area.isEmpty())
-        g.drawImage (bar, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(),
-                     area.getWidth(), area.getHeight());
+    // The right channel is drawn second: on a meter as wide (or as tall) as
+    // its bar it covers the left one.
+    const bool horizontal = direction == Direction::rightward;
+    paintChannel (g, leftLevel, { 0, 0 });
+    paintChannel (g, rightLevel, horizontal ? juce::Point<int> (0, getHeight() - bar.getHeight())
+                                            : juce::Point<int> (getWidth() - bar.getWidth(), 0));
 }

@@ -41,7 +41,7 @@ void FXSlider::paint (juce::Graphics& g)
 void FXSlider::mouseDown (const juce::MouseEvent& e)
 {
     grabbed = false;
-    switch (modifierFor (e.mods))
+    switch (resetFirstModifierFor (e.mods))
     {
         case Modifier::reset:
             if (listener != nullptr) listener->sliderDragStarted (this);
@@ -72,6 +72,19 @@ void FXSlider::mouseDrag (const juce::MouseEvent& e)
     if (getValue() != before && listener != nullptr)
         listener->sliderValueChanged (this);
     repaint();
+}
+
+void FXSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const double before = getValue();
+    if (listener != nullptr) listener->sliderDragStarted (this);
+    juce::Slider::mouseWheelMove (e, wheel);
+    if (getValue() != before)
+    {
+        if (listener != nullptr) listener->sliderValueChanged (this);
+        repaint();
+    }
+    if (listener != nullptr) listener->sliderDragEnded (this);
 }
 
 void FXSlider::mouseUp (const juce::MouseEvent&)

@@ -21,7 +21,7 @@ void FXStateButton::update()
 
 void FXStateButton::mouseDown (const juce::MouseEvent& e)
 {
-    switch (modifierFor (e.mods))
+    switch (resetFirstModifierFor (e.mods))
     {
         case Modifier::automationWindow: openAutomationWindow(); return;
         case Modifier::reset:
@@ -34,6 +34,6 @@ void FXStateButton::mouseDown (const juce::MouseEvent& e)
 
 void FXStateButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (modifierFor (e.mods) == Modifier::none)
+    if (resetFirstModifierFor (e.mods) == Modifier::none)
         juce::Button::mouseUp (e);
 }

@@ -21,6 +21,13 @@ KVBoundControl::Modifier KVBoundControl::modifierFor (const juce::ModifierKeys& 
     return Modifier::none;
 }
 
+KVBoundControl::Modifier KVBoundControl::resetFirstModifierFor (const juce::ModifierKeys& mods) const
+{
+    if (param != nullptr && mods.isCtrlDown() && param->ctrlClickResets)
+        return Modifier::reset;
+    return modifierFor (mods);
+}
+
 float KVBoundControl::readParameter() const
 {
     return param != nullptr ? list->getParameter (paramId) : 0.0f;

@@ -23,6 +23,9 @@ public:
         (the Control key) resets a parameter that allows it. Unbound widgets
         ignore both. */
     Modifier modifierFor (const juce::ModifierKeys& mods) const;
+    /** The same with the reset tested first, as the effect pages' toggles and
+        faders do: Ctrl+Alt resets instead of opening the window. */
+    Modifier resetFirstModifierFor (const juce::ModifierKeys& mods) const;
 
     bool isBound() const { return param != nullptr; }
     /** The parameter's current value, or 0 when unbound. */

@@ -19,6 +19,34 @@ KVRadioButton::KVRadioButton (juce::Button::Listener* listener, const juce::Imag
         setToggleState ((int) (readParameter() - minimum()) == index, juce::dontSendNotification);
 }
 
+void KVRadioButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (modifierFor (e.mods) == Modifier::reset)
+        selectDefault();
+    else
+        KVStateButton::mouseDown (e);
+}
+
+void KVRadioButton::selectDefault()
+{
+    const float value = defaultValue();
+    const int position = (int) (value - minimum());
+    KVRadioButton* target = nullptr;
+    for (auto* b : group.buttons)
+        if (b->index == position && value >= minimum())
+            target = b;
+    if (target != nullptr && ! target->getToggleState())
+    {
+        // Every button goes dark quietly, then the default's button lights with
+        // its click: the owner hears that one button and writes its value.
+        group.showValue (minimum() - 1.0f, minimum());
+        target->setToggleState (true, juce::sendNotificationSync);
+    }
+    else if (target == nullptr)
+        group.showValue (value, minimum());
+    sendChangeMessage();
+}
+
 void KVRadioButton::update()
 {
     group.showValue (readParameter(), minimum());

@@ -26,9 +26,13 @@ public:
 
     void update() override;
     float getBoundValue() const override { return minimum() + (float) index; }
+    /** Ctrl on a resettable parameter lights the default's button. */
+    void mouseDown (const juce::MouseEvent&) override;
 
     const int index;
 
 private:
+    void selectDefault();
+
     KVRadioButtonManager& group;
 };

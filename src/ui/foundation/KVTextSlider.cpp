@@ -127,6 +127,22 @@ void KVTextSlider::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
+void KVTextSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! applicable || entry.isBeingEdited())
+        return;
+    const double before = getValue();
+    if (listener != nullptr) listener->sliderDragStarted (this);
+    juce::Slider::mouseWheelMove (e, wheel);
+    if (getValue() != before)
+    {
+        updateNeeded = false;
+        if (listener != nullptr) listener->sliderValueChanged (this);
+        repaint();
+    }
+    if (listener != nullptr) listener->sliderDragEnded (this);
+}
+
 void KVTextSlider::mouseUp (const juce::MouseEvent& e)
 {
     if (dragging)
@@ -136,18 +152,54 @@ void KVTextSlider::mouseUp (const juce::MouseEvent& e)
             listener->sliderDragEnded (this);
         return;
     }
-    if (! ignoreGesture && ! e.mouseWasDraggedSinceMouseDown() && canOpenEntry())
+    // A value that does not apply is not typed in either.
+    if (! ignoreGesture && applicable && ! e.mouseWasDraggedSinceMouseDown() && canOpenEntry())
     {
         entry.setText (decimals > 0 ? juce::String (getValue(), decimals) : juce::String ((int) getValue()),
                        juce::dontSendNotification);
         entry.setVisible (true);
         entry.showEditor();
-        if (auto* editor = entry.getCurrentTextEditor())
-        {
-            editor->setInputRestrictions (0, "-0123456789.");
-            editor->selectAll();
-        }
     }
+}
+
+void KVTextSlider::editorShown (juce::Label*, juce::TextEditor& editor)
+{
+    // The field opens as it reads: the unit after the number, in the field's
+    // font and colour, centred; the digits are typed over the whole text.
+    editor.setText (unit.isEmpty() ? entry.getText() : entry.getText() + " " + unit, false);
+    editor.setInputRestrictions (0, "-0123456789.");
+    editor.setJustification (juce::Justification::centred);
+    const auto font = valueFont();
+    const auto colour = valueColour();
+    editor.setColour (juce::TextEditor::textColourId, colour);
+    editor.applyFontToAllText (font);
+    editor.applyColourToAllText (colour);
+    editor.setBorder (juce::BorderSize<int> (0));
+    const int fontHeight = (int) font.getHeight();
+    editor.setIndents (fontHeight / 2, (editor.getHeight() - fontHeight) / 2);
+    editor.selectAll();
+}
+
+void KVTextSlider::editorHidden (juce::Label*, juce::TextEditor&)
+{
+    entry.setVisible (false);
+    repaint();
+}
+
+juce::Font KVTextSlider::valueFont()
+{
+    if (hasFontOverride)
+        return fontOverride;
+    auto* skin = dynamic_cast<KVLookAndFeelV1*> (&getLookAndFeel());
+    return skin != nullptr ? skin->getTextSliderFont() : KVLookAndFeelV1::widgetFontInfo_.getFont();
+}
+
+juce::Colour KVTextSlider::valueColour()
+{
+    if (hasColourOverride)
+        return colourOverride;
+    auto* skin = dynamic_cast<KVLookAndFeelV1*> (&getLookAndFeel());
+    return skin != nullptr ? skin->getTextSliderColour() : juce::Colour (0xffdcdcdc);
 }
 
 bool KVTextSlider::canOpenEntry() const
@@ -180,8 +232,7 @@ void KVTextSlider::paint (juce::Graphics& g)
 
     if (entry.isBeingEdited())
         return;
-    auto* skin = dynamic_cast<KVLookAndFeelV1*> (&getLookAndFeel());
-    g.setFont (skin != nullptr ? skin->getTextSliderFont() : KVLookAndFeelV1::widgetFontInfo_.getFont());
-    g.setColour (skin != nullptr ? skin->getTextSliderColour() : juce::Colour (0xffdcdcdc));
+    g.setFont (valueFont());
+    g.setColour (valueColour());
     g.drawText (valueText(), getLocalBounds(), juce::Justification::centred, false);
 }

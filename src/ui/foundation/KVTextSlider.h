@@ -34,18 +34,31 @@ public:
     juce::String unit;
     int decimals = 0;
 
+    // A page's own font and colour for the value and the entry field, in place of the skin's.
+    bool hasFontOverride = false;
+    bool hasColourOverride = false;
+    juce::Font fontOverride;
+    juce::Colour colourOverride;
+
+    /** The font and colour the value is written in: the page's override or the skin's. */
+    juce::Font valueFont();
+    juce::Colour valueColour();
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override {}
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    /** The slider's own wheel step, framed for the listener like a drag. */
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     juce::Label entry;   // the in-place entry field
 
 private:
     void labelTextChanged (juce::Label*) override;
+    void editorShown (juce::Label*, juce::TextEditor&) override;
+    void editorHidden (juce::Label*, juce::TextEditor&) override;
     void setFromUser (double value);
     double valueForDrag (int dy) const;
     bool canOpenEntry() const;

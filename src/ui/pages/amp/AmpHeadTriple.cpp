@@ -20,7 +20,7 @@ AmpHeadTriple::AmpHeadTriple (const juce::String& name, const juce::String& face
     {
         const int x = 544 + 209 * (2 - v);
         auto& lamp = addChannelLamp ("ampChannelLamp" + juce::String (v), { x + 4, 324, 15, 15 });
-        auto selector = std::make_unique<KVRadioButton> (this, KVPictures::get ("ampSelector"), paramList, first,
+        auto selector = std::make_unique<KVRadioButton> (this, KVPictures::get ("ampChannelSelector"), paramList, first,
                                                          channelGroup, v);
         selector->lamp = &lamp;
         lamp.setOn (selector->getToggleState());

@@ -1,8 +1,9 @@
 #include "ui/pages/amp/AmpStereoMeter.h"
 
-AmpStereoMeter::AmpStereoMeter (const juce::Image& back, const juce::Image& bar, bool h)
-    : left (bar, h ? FXMeter::Direction::rightward : FXMeter::Direction::upward),
-      right (bar, h ? FXMeter::Direction::rightward : FXMeter::Direction::upward), backdrop (back), horizontal (h)
+AmpStereoMeter::AmpStereoMeter (const juce::Image& back, const juce::Image& barPicture, bool h)
+    : left (barPicture, h ? FXMeter::Direction::rightward : FXMeter::Direction::upward),
+      right (barPicture, h ? FXMeter::Direction::rightward : FXMeter::Direction::upward), backdrop (back), bar (barPicture),
+      horizontal (h)
 {
     setOpaque (backdrop.isValid());
     setInterceptsMouseClicks (false, false);
@@ -25,11 +26,10 @@ void AmpStereoMeter::resized()
 {
     if (horizontal)
     {
-        left.setBounds (0, 0, getWidth(), 12);
-        right.setBounds (0, 18, getWidth(), 12);
+        left.setBounds (0, 0, getWidth(), bar.getHeight());
+        right.setBounds (0, getHeight() - bar.getHeight(), getWidth(), bar.getHeight());
         return;
     }
-    const int x = getWidth() / 2;
-    left.setBounds (x - 5, 0, 3, getHeight());
-    right.setBounds (x + 2, 0, 3, getHeight());
+    left.setBounds (0, 0, bar.getWidth(), getHeight());
+    right.setBounds (getWidth() - bar.getWidth(), 0, bar.getWidth(), getHeight());
 }

@@ -56,7 +56,8 @@ KVTabPanelV1::KVTabPanelV1 (juce::Image image, KVTabPlayer& player, KVPluginExtA
     {
         auto slider = std::make_unique<KVTextSlider> (this, field, parameterList, id, 1.0, unit);
         slider->setName (name);
-        slider->textColour = juce::Colours::white;
+        slider->colourOverride = juce::Colours::white;
+        slider->hasColourOverride = true;
         addAndMakeVisible (*slider);
         return slider;
     };

@@ -85,7 +85,10 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     accentRatioSlider->setName ("Pick Attack Accentuation Ratio");
     accentHumanSlider->setName ("Pick Attack Accentuation Ratio Humanization");
     for (auto* s : { accentRatioSlider.get(), accentHumanSlider.get() })
-        s->setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+    {
+        s->colourOverride = juce::Colours::white;
+        s->hasColourOverride = true;
+    }
     for (juce::Component* c : { (juce::Component*) accentRatioKnob.get(), (juce::Component*) accentRatioSlider.get(),
                                 (juce::Component*) accentHumanKnob.get(), (juce::Component*) accentHumanSlider.get() })
         addAndMakeVisible (c);

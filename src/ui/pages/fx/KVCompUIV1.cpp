@@ -147,13 +147,18 @@ void KVCompUIV1::readMeters()
             inLevelR = compressor->inputRight.getValue();
             outLevelR = compressor->outputRight.getValue();
         }
+        else
+        {
+            inLevelR = inLevelL;   // a mono signal lights both bars alike
+            outLevelR = outLevelL;
+        }
     }
     history.append (gainReduction, inLevelL, outLevelL);
     if (tickCount < 4)
         return;
     tickCount = 0;
-    inMeter.setLevel (juce::jmax (inLevelL, inLevelR));
-    outMeter.setLevel (juce::jmax (outLevelL, outLevelR));
+    inMeter.setLevels (inLevelL, inLevelR);
+    outMeter.setLevels (outLevelL, outLevelR);
     gainMeter.setLevel (gainReduction);
     for (auto* meter : { &inMeter, &outMeter, &gainMeter })
         meter->repaint();

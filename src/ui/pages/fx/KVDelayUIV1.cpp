@@ -214,13 +214,13 @@ void KVDelayUIV1::readMeters()
         h.delayOutRight.getValue (right);
     else
         right = left;
-    const float in = juce::jmax (h.inputLeft.getValue(), h.inputRight.getValue());
-    const float send = juce::jmax (h.reverbSendLeft.getValue(), h.reverbSendRight.getValue());
+    const float inLeft = h.inputLeft.getValue(), inRight = h.inputRight.getValue();
+    const float sendLeft = h.reverbSendLeft.getValue(), sendRight = h.reverbSendRight.getValue();
     fans.appendFanLevel (left.first, right.first);
     // Input, the echo as it leaves the unit, and what it sends to the reverb.
-    inMeter.setLevel (in);
-    sendMeter.setLevel (juce::jmax (left.first, right.first));
-    sendReverbMeter.setLevel (send);
+    inMeter.setLevels (inLeft, inRight);
+    sendMeter.setLevels (left.first, right.first);
+    sendReverbMeter.setLevels (sendLeft, sendRight);
     for (auto* m : { &inMeter, &sendMeter, &sendReverbMeter })
         m->repaint();
 }

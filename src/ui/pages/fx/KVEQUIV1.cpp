@@ -286,15 +286,19 @@ void KVEQUIV1::widgetChanged (juce::Component&)
 
 void KVEQUIV1::readOutMeter()
 {
-    // Every level that waits, so the meter never lags the sound; it shows the loudest.
+    // Every level that waits, so the meter never lags the sound; each channel
+    // shows the loudest of its own.
     if (eq->leftMeter.getSize() == 0)
         return;
-    float loudest = FXMeter::minDb - 10.0f;
+    float left = FXMeter::minDb - 10.0f, right = FXMeter::minDb - 10.0f;
     while (eq->leftMeter.getSize() > 0)
-        loudest = juce::jmax (loudest, eq->leftMeter.getValue());
+        left = juce::jmax (left, eq->leftMeter.getValue());
+    const bool stereo = eq->rightMeter.getSize() > 0;
     while (eq->rightMeter.getSize() > 0)
-        loudest = juce::jmax (loudest, eq->rightMeter.getValue());
-    outMeter.setLevel (loudest);
+        right = juce::jmax (right, eq->rightMeter.getValue());
+    if (! stereo)
+        right = left;   // a mono signal lights both bars alike
+    outMeter.setLevels (left, right);
     outMeter.repaint();
 }
 

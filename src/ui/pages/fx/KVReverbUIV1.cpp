@@ -165,8 +165,8 @@ void KVReverbUIV1::readMeters()
         return;
     const float inL = reverb->history[0].getValue(), inR = reverb->history[1].getValue();
     const float outL = reverb->history[2].getValue(), outR = reverb->history[3].getValue();
-    inMeter.setLevel (juce::jmax (inL, inR));
-    outMeter.setLevel (juce::jmax (outL, outR));
+    inMeter.setLevels (inL, inR);
+    outMeter.setLevels (outL, outR);
     inMeter.repaint();
     outMeter.repaint();
 }

@@ -46,7 +46,8 @@ KVRiffCommandBar::KVRiffCommandBar (juce::Component& p, KVRiffer& r, KVPluginExt
     riffTempoSlider = std::make_unique<KVTextSlider> (this, KVPictures::get ("riffValueField"), nullptr, -1, 1.0);
     riffTempoSlider->setValueRange (minTempo, maxTempo, 1.0);
     riffTempoSlider->alwaysShowValue = true;
-    riffTempoSlider->font = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    riffTempoSlider->fontOverride = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    riffTempoSlider->hasFontOverride = true;
     riffTempoSlider->setTooltip (juce::translate ("Riff BPM"));
     page.addChildComponent (*riffTempoSlider);
 
@@ -79,7 +80,8 @@ void KVRiffCommandBar::buildInsertVelocity()
     insertVelocitySlider = std::make_unique<KVTextSlider> (this, KVPictures::get ("riffValueField"), list,
                                                            insertVelocityId, 1.0);
     insertVelocitySlider->alwaysShowValue = true;
-    insertVelocitySlider->font = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    insertVelocitySlider->fontOverride = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    insertVelocitySlider->hasFontOverride = true;
     insertVelocitySlider->setTooltip (juce::translate ("R-Insert Vel"));
     page.addAndMakeVisible (*insertVelocitySlider);
 

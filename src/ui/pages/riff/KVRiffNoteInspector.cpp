@@ -98,7 +98,8 @@ KVTextSlider* KVRiffNoteInspector::addField (std::unique_ptr<KVTextSlider>& fiel
 {
     field = std::make_unique<KVTextSlider> (this, KVPictures::get ("riffValueField"), nullptr, -1, 1.0, unit);
     field->setValueRange (minimum, maximum, 1.0);
-    field->font = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    field->fontOverride = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    field->hasFontOverride = true;
     if (tip != nullptr)
         field->setTooltip (juce::translate (tip));
     field->setBounds (x, rowY, 60, rowHeight);

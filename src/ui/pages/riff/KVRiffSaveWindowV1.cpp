@@ -46,6 +46,8 @@ KVRiffSaveWindowV1::KVRiffSaveWindowV1 (KNGParameterList& l, KVPresetManager& m,
                                 (juce::Component*) &signatureBox, (juce::Component*) &quantizeBox,
                                 (juce::Component*) &keyBox, (juce::Component*) &typeBox })
         addAndMakeVisible (c);
+    for (auto* field : { &tempoField, &chordField })
+        useDialogTextColour (*field);
     setSize (520, 406);
 }
 

@@ -138,6 +138,7 @@ void AboutPage::upgradeButton::paintButton (juce::Graphics& g, bool isMouseOver,
     if (getButtonText().isEmpty())
         return;
     g.setFont (getLookAndFeel().getTextButtonFont (*this, getHeight()));
-    g.setColour (juce::Colour (0xff00b0ec).withAlpha ((juce::uint8) (isMouseOver ? 191 : 255)));
+    // The product's blue, darkened so that the link reads on the white page.
+    g.setColour (juce::Colour (0xff0090c4).withAlpha ((juce::uint8) (isMouseOver ? 191 : 255)));
     g.drawText (TRANS (getButtonText()), getLocalBounds(), juce::Justification::centredLeft, false);
 }

@@ -2,6 +2,7 @@
 
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVPresetManager.h"
+#include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/settings/GlobalPresetSaveDialog.h"
 
@@ -34,6 +35,7 @@ GlobalPresetContent::GlobalPresetContent (juce::Component* parent, KNGParameterL
     for (auto* box : { typeFilter.get(), distFilter.get(), libFilter.get() })
     {
         box->setSelectedId (1, juce::dontSendNotification);
+        box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());   // dark text on the white box
         addAndMakeVisible (*box);
     }
 
@@ -41,7 +43,11 @@ GlobalPresetContent::GlobalPresetContent (juce::Component* parent, KNGParameterL
     filterList (presetManager.getPresets (folderTree.currentFolder));
 }
 
-GlobalPresetContent::~GlobalPresetContent() = default;
+GlobalPresetContent::~GlobalPresetContent()
+{
+    for (auto* box : { typeFilter.get(), distFilter.get(), libFilter.get() })
+        box->setLookAndFeel (nullptr);
+}
 
 void GlobalPresetContent::resized()
 {

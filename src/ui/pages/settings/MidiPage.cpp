@@ -32,7 +32,7 @@ MidiPage::MidiPage (juce::Component* parent, KVPluginExtAPI* extApi, KNGParamete
     invertButton = std::make_unique<FXClickTextButton> (this, KVPictures::get ("alertButtonStrip"), TRANS ("MIDIInvert"));
     invertButton->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     invertButton->useCustomTextColour = true;
-    invertButton->setColour (juce::TextButton::textColourOffId, KVLookAndFeelWhite::textColour_);
+    invertButton->customTextColour = KVLookAndFeelWhite::textColour_;
 
     for (int k = 0; k < numStrings; ++k)
     {

@@ -21,7 +21,7 @@ PresetComponentBase::PresetComponentBase (KNGParameterList* list, PresetType kin
     loadButton = std::make_unique<FXClickTextButton> (this, KVPictures::get (set + "Load"), juce::String());
     loadButton->setLookAndFeel (white ? &KVLookAndFeelWhite::getDefault() : &KVLookAndFeelV1::getDefault());
     loadButton->useCustomTextColour = true;
-    loadButton->setColour (juce::TextButton::textColourOffId, white ? juce::Colours::black : juce::Colours::white);
+    loadButton->customTextColour = white ? juce::Colours::black : juce::Colours::white;
 
     for (juce::Component* c : { (juce::Component*) prevButton.get(), (juce::Component*) nextButton.get(),
                                 (juce::Component*) saveButton.get(), (juce::Component*) loadButton.get() })

@@ -61,6 +61,8 @@ PresetContent::PresetContent (juce::Component* parent, KNGParameterList* list, P
     for (int i = 0; i < numCategories; ++i)
         categoryBox->addItem (CATEGORIES[i], i + 2);
     categoryBox->setSelectedId (1, juce::dontSendNotification);
+    // Its text is written on a white box: the white skin's dark text, not the panel skin's light grey.
+    categoryBox->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     addAndMakeVisible (*categoryBox);
 
     folderTree.onFilesDropped = [this] (const juce::StringArray& paths, const juce::String& folder) {
@@ -101,6 +103,7 @@ PresetContent::PresetContent (juce::Component* parent, KNGParameterList* list, P
 PresetContent::~PresetContent()
 {
     presetManager.removeActionListener (this);
+    categoryBox->setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
 

@@ -22,7 +22,7 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, KNGParameter
     for (auto* b : { browseButton.get(), saveButton.get() })
     {
         b->useCustomTextColour = true;
-        b->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff3c3c3c));
+        b->customTextColour = juce::Colour (0xff3c3c3c);
         b->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
         addAndMakeVisible (*b);
     }

@@ -8,6 +8,8 @@ RowTextSlider::RowTextSlider (juce::Slider::Listener* listener, double step)
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     entry.setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     alwaysShowValue = true;
+    fontOverride = KVLookAndFeelWhite::textSliderFontInfo_.getFont();
+    hasFontOverride = true;
 }
 
 RowTextSlider::~RowTextSlider()

@@ -20,7 +20,7 @@ SamplePage::SamplePage (juce::Component* parent, KVPluginExtAPI* extApi, KVParam
     cycleResetButton = std::make_unique<FXClickTextButton> (this, KVPictures::get ("alertButtonStrip"), TRANS ("CycleReset"));
     cycleResetButton->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     cycleResetButton->useCustomTextColour = true;
-    cycleResetButton->setColour (juce::TextButton::textColourOffId, KVLookAndFeelWhite::textColour_);
+    cycleResetButton->customTextColour = KVLookAndFeelWhite::textColour_;
 
     cycleModeGroup = std::make_unique<KVRadioButtonManager>();
     const char* tips[] = { "SeparateCycleC", "RoundRobinC", "RandomC" };

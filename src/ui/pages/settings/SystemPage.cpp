@@ -32,7 +32,7 @@ SystemPage::SystemPage (juce::Component* parent, KVPluginExtAPI* extApi, KVParam
     browseButton = std::make_unique<FXClickTextButton> (this, KVPictures::get ("alertButtonStrip"), TRANS ("Browse"));
     browseButton->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     browseButton->useCustomTextColour = true;
-    browseButton->setColour (juce::TextButton::textColourOffId, KVLookAndFeelWhite::textColour_);
+    browseButton->customTextColour = KVLookAndFeelWhite::textColour_;
     browseButton->setTooltip (TRANS ("instPathBrowseC"));
 
     pathLabel = std::make_unique<juce::Label>();

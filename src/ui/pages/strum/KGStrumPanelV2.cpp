@@ -142,7 +142,8 @@ KVTextSlider* KGStrumPanelV2::addValueField (std::unique_ptr<KVTextSlider>& fiel
     field = std::make_unique<KVTextSlider> (this, picture ("strumValueField"), paramList, id, interval, unit);
     field->setName (label);
     field->setTooltip (juce::translate (tip));
-    field->font = widgetFont (14.0f);
+    field->fontOverride = widgetFont (14.0f);
+    field->hasFontOverride = true;
     addChildComponent (*field);
     field->setVisible (shown);
     return field.get();
@@ -320,7 +321,8 @@ void KGStrumPanelV2::buildPatternSection()
 
     defaultVelocityText = std::make_unique<KVTextSlider> (this, picture ("seqVelocityField"), nullptr, -1, 1.0);
     defaultVelocityText->setName ("SEQ Default Vel");
-    defaultVelocityText->font = widgetFont (14.0f);
+    defaultVelocityText->fontOverride = widgetFont (14.0f);
+    defaultVelocityText->hasFontOverride = true;
     defaultVelocityText->setValueRange (0.0, 127.0, 1.0);
     defaultVelocityText->setValue (paramList->strumNoteVelocity, juce::dontSendNotification);
     defaultVelocityText->setTooltip (juce::translate ("SeqDefaultVelC"));
@@ -339,7 +341,8 @@ void KGStrumPanelV2::buildPatternSection()
     bpmText = std::make_unique<KVTextSlider> (this, picture ("seqBpmField"), nullptr, -1, 1.0);
     bpmText->setValueRange (1.0, 300.0, 1.0);
     bpmText->alwaysShowValue = true;
-    bpmText->font = widgetFont (14.0f);
+    bpmText->fontOverride = widgetFont (14.0f);
+    bpmText->hasFontOverride = true;
     bpmText->setTooltip (juce::translate ("HostBpmC"));
     addAndMakeVisible (*bpmText);
 

@@ -37,6 +37,14 @@ KVLibrarySaveDialog::KVLibrarySaveDialog (KNGParameterList& l, KVPresetManager& 
                                 (juce::Component*) &categoryBox, (juce::Component*) &browseButton,
                                 (juce::Component*) &saveButton, (juce::Component*) &closeButton })
         addAndMakeVisible (c);
+    for (auto* field : { &nameField, &authorField })
+        useDialogTextColour (*field);
+}
+
+void KVLibrarySaveDialog::useDialogTextColour (juce::TextEditor& field)
+{
+    field.setColour (juce::TextEditor::textColourId, KVLookAndFeelWhite::textColour_);
+    field.applyColourToAllText (KVLookAndFeelWhite::textColour_, true);
 }
 
 KVLibrarySaveDialog::~KVLibrarySaveDialog()

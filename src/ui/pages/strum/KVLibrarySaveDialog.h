@@ -47,6 +47,11 @@ public:
     FXClickButton closeButton;
 
 protected:
+    /** Writes a field's text, already there and typed later, in the white
+        skin's text colour: a text set before the field joined the dialog took
+        another skin's colour. */
+    static void useDialogTextColour (juce::TextEditor& field);
+
     /** Writes the file at path; true when it was written. */
     virtual bool savePreset (const juce::String& path) = 0;
     /** A problem with the kind's own fields, or empty. */

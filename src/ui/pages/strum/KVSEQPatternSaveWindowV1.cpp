@@ -26,6 +26,7 @@ KVSEQPatternSaveWindowV1::KVSEQPatternSaveWindowV1 (KNGParameterList& l, KVPrese
     for (juce::Component* c : { (juce::Component*) &bpmField, (juce::Component*) &signatureBox,
                                 (juce::Component*) &quantizeBox })
         addAndMakeVisible (c);
+    useDialogTextColour (bpmField);
     setSize (520, 336);
 }
 

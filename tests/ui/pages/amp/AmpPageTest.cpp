@@ -493,3 +493,105 @@ TEST (AmpPage, BothAreasDrawAPicture)
     // The meter backdrop holds the control bar and its stripes.
     EXPECT_EQ (page.meterBackdrop().getBounds(), juce::Rectangle<int> (0, 0, 1250, 53));
 }
+
+TEST (AmpPage, CtrlOnAModelButtonLightsTheDefaultModelAndPlaysIt)
+{
+    AmpPage t;
+    t.setFromHost (206, 3.0f);
+    auto& heads = t.heads();
+    ASSERT_TRUE (heads.selectButtons[3]->getToggleState());
+
+    auto& pressed = *heads.selectButtons[4];
+    const auto ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    pressed.mouseDown (kittest::press (pressed, ctrl));
+    pressed.mouseUp (kittest::press (pressed, ctrl));
+    kittest::runMessages (20);
+    t.fixture.processor->getParameterList().refreshFlaggedWidgets();
+
+    for (int i = 0; i < (int) heads.selectButtons.size(); ++i)
+        EXPECT_EQ (heads.selectButtons[(size_t) i]->getToggleState(), i == 0) << i;
+    EXPECT_FLOAT_EQ (t.list().getParameter (206), 0.0f) << "the default model";
+    EXPECT_EQ (heads.getCurrentHead(), 0);
+    EXPECT_TRUE (heads.head (0).isVisible());
+
+    // Ctrl on the default's own lit button changes nothing.
+    heads.selectButtons[0]->mouseDown (kittest::press (*heads.selectButtons[0], ctrl));
+    EXPECT_TRUE (heads.selectButtons[0]->getToggleState());
+    EXPECT_FLOAT_EQ (t.list().getParameter (206), 0.0f);
+}
+
+TEST (AmpPage, TheThreeChannelFacesLightTheChosenChannelsSelector)
+{
+    AmpPage t;
+    for (int face : { 4, 5 })
+    {
+        auto* head = dynamic_cast<AmpHeadTriple*> (&t.heads().head (face));
+        ASSERT_NE (head, nullptr) << face;
+        ASSERT_EQ (head->channelSelectors.size(), 3u);
+        for (auto* selector : head->channelSelectors)
+        {
+            ASSERT_EQ (selector->getBounds().getWidth(), 22);
+            selector->setToggleState (false, juce::dontSendNotification);
+            const auto off = kittest::paint (*selector);
+            selector->setToggleState (true, juce::dontSendNotification);
+            const auto on = kittest::paint (*selector);
+            // Both states draw a whole frame of the selector's size, and they differ.
+            int drawnOff = 0, drawnOn = 0, differing = 0;
+            for (int y = 0; y < on.getHeight(); ++y)
+                for (int x = 0; x < on.getWidth(); ++x)
+                {
+                    drawnOff += off.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                    drawnOn += on.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                    differing += off.getPixelAt (x, y) != on.getPixelAt (x, y) ? 1 : 0;
+                }
+            EXPECT_GT (drawnOn, 50) << face << " channel " << selector->index << " lit";
+            EXPECT_GT (drawnOff, 50) << face << " channel " << selector->index << " dark";
+            EXPECT_GT (differing, 20) << face << " channel " << selector->index;
+        }
+    }
+}
+
+TEST (AmpPage, StereoMetersDrawLeftAndRightAtTheirEdges)
+{
+    AmpPage t;
+    auto& page = *t.page;
+    // Bottom strip meters: left along the top edge, right along the bottom edge (page y 543 and 563).
+    page.inMeter->setLevels (0.0f, -60.0f);
+    auto painted = kittest::paint (*page.inMeter);
+    const auto backdropOnly = [&] {
+        page.inMeter->setLevels (-70.0f, -70.0f);
+        return kittest::paint (*page.inMeter);
+    }();
+    auto rowChanged = [] (const juce::Image& a, const juce::Image& b, int y) {
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (rowChanged (painted, backdropOnly, 0));
+    EXPECT_TRUE (rowChanged (painted, backdropOnly, 11));
+    for (int y = 12; y < 32; ++y)
+        EXPECT_FALSE (rowChanged (painted, backdropOnly, y)) << "the right channel is silent, row " << y;
+    page.inMeter->setLevels (-60.0f, 0.0f);
+    painted = kittest::paint (*page.inMeter);
+    EXPECT_FALSE (rowChanged (painted, backdropOnly, 19));
+    EXPECT_TRUE (rowChanged (painted, backdropOnly, 20));
+    EXPECT_TRUE (rowChanged (painted, backdropOnly, 31));
+
+    // Cabinet channel meters: left at the left edge, right at the right edge.
+    auto& meter = *page.cabPanel.meters[0];
+    meter.setLevels (-70.0f, -70.0f);
+    const auto quiet = kittest::paint (meter);
+    meter.setLevels (0.0f, 0.0f);
+    const auto loud = kittest::paint (meter);
+    auto columnChanged = [&] (int x) {
+        for (int y = 0; y < loud.getHeight(); ++y)
+            if (loud.getPixelAt (x, y) != quiet.getPixelAt (x, y))
+                return true;
+        return false;
+    };
+    const int w = meter.getWidth();
+    EXPECT_TRUE (columnChanged (0));
+    EXPECT_TRUE (columnChanged (w - 1));
+    EXPECT_FALSE (columnChanged (w / 2)) << "nothing in the middle under the fader";
+}

@@ -575,7 +575,7 @@ TEST (EQPageMeter, TheOutputMeterShowsTheLoudestLevelThatWaited)
     auto& page = t.panel->getEQPage();
     auto& eq = t.rack().eq;
     page.refreshDisplay();
-    EXPECT_LE (page.getOutMeter().getLevel(), FXMeter::minDb);   // nothing measured yet
+    EXPECT_LE (page.getOutMeter().getLeftLevel(), FXMeter::minDb);   // nothing measured yet
     eq.analysisOn = true;
     for (float peak : { 0.25f, 0.5f, 0.125f })
     {
@@ -585,7 +585,20 @@ TEST (EQPageMeter, TheOutputMeterShowsTheLoudestLevelThatWaited)
     eq.rightMeter.accumulate (0.1f);
     eq.rightMeter.insert();
     page.refreshDisplay();
-    EXPECT_NEAR (page.getOutMeter().getLevel(), -6.02f, 0.01f);
+    auto& meter = page.getOutMeter();
+    EXPECT_NEAR (meter.getLeftLevel(), -6.02f, 0.01f);
+    EXPECT_NEAR (meter.getRightLevel(), -20.0f, 0.01f);
+    // Each channel its own bar, at the meter's edges under the caption.
+    const auto painted = kittest::paint (meter);
+    auto litRows = [&painted] (int x) {
+        int rows = 0;
+        for (int y = 0; y < painted.getHeight(); ++y)
+            rows += painted.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return rows;
+    };
+    EXPECT_GT (litRows (6), litRows (meter.getWidth() - 6)) << "left louder than right";
+    EXPECT_GT (litRows (meter.getWidth() - 6), 0);
+    EXPECT_EQ (litRows (meter.getWidth() / 2), 0) << "nothing between the bars";
     EXPECT_EQ (eq.leftMeter.getSize(), 0);
     EXPECT_EQ (eq.rightMeter.getSize(), 0);
     // With the analysis off (page hidden, unit or rack off) the rings are left alone.

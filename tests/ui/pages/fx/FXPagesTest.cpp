@@ -215,7 +215,8 @@ TEST (CompressorPage, MeteringRunsOnlyWhileShownWithTheUnitAndTheRackOn)
     EXPECT_FALSE (page.isMetering());
     EXPECT_FALSE (t.rack().compressor.historyWanted.load());
     EXPECT_TRUE (page.getHistory().isWaiting());
-    EXPECT_EQ (page.getGainMeter().getLevel(), 0.0f);
+    EXPECT_EQ (page.getGainMeter().getLeftLevel(), 0.0f);
+    EXPECT_EQ (page.getGainMeter().getRightLevel(), 0.0f);
 }
 
 TEST (CompressorPage, AutomaticGainAndReleaseLockTheirControls)
@@ -510,8 +511,8 @@ TEST (EchoPage, ThreeMetersShowTheInputTheEchoAndTheReverbSend)
     for (int i = 0; i < 882 * 4; ++i)
         history.updateHistoryStereo (0.5f, 0.5f, 0.1f, 0.1f, 0.02f, 0.02f, 1.0f);
     page.readMeters();
-    const float in = page.getInMeter().getLevel(), echo = page.getSendMeter().getLevel(),
-                send = page.getSendReverbMeter().getLevel();
+    const float in = page.getInMeter().getLeftLevel(), echo = page.getSendMeter().getLeftLevel(),
+                send = page.getSendReverbMeter().getLeftLevel();
     EXPECT_GT (in, echo + 6.0f);
     EXPECT_GT (echo, send + 6.0f);
     EXPECT_GT (send, FXMeter::minDb);
