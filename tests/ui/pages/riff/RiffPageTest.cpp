@@ -1338,3 +1338,67 @@ TEST (RiffGrid, PastingAStrumOfUnknownChordOntoAStrumReadsTheChordFromItsStrings
     EXPECT_EQ (pasted->chordRoot, 0);
     EXPECT_EQ (pasted->chordType, 0);
 }
+
+TEST (RiffPage, TimeSignatureAndQuantizeKeepTheRiffSavedAndTheSelection)
+{
+    RiffPage t;
+    t.riffer().addNote (4, 2, 5, 90, false)->end = 5;
+    t.riffer().riffInital (true);
+    const int position = t.riffer().historyPosition;
+
+    t.page->getTimeSignatureBox().setSelectedId (4, juce::sendNotificationSync);   // 6/8
+    EXPECT_EQ (t.riffer().timeSignature, 3);
+    EXPECT_EQ (t.riffer().stepsPerMeasure, 12);
+    EXPECT_EQ (t.riffer().historyPosition, position) << "no undo step";
+    EXPECT_TRUE (t.riffer().editedRiff->saved);
+
+    // Choosing the quantize in force again rewinds the clock and nothing more.
+    t.select (4, 2);
+    ASSERT_EQ (t.grid().getSelection().size(), 1u);
+    ASSERT_EQ (t.page->getQuantizeBox().getSelectedId(), t.riffer().quantize + 1);
+    t.page->getQuantizeBox().onChange();
+    EXPECT_EQ (t.grid().getSelection().size(), 1u);
+    EXPECT_EQ (t.riffer().historyPosition, position);
+    EXPECT_TRUE (t.riffer().editedRiff->saved);
+}
+
+TEST (RiffPage, ARiffTempoDragIsOneUndoStepAndMarksTheRiffUnsaved)
+{
+    RiffPage t;
+    auto& field = *t.commands().riffTempoSlider;
+    const int start = t.riffer().editedRiff->tempo;
+    const int position = t.riffer().historyPosition;
+    auto dragUp = [&] (std::initializer_list<float> steps)
+    {
+        const juce::Point<float> down (30.0f, 13.0f);
+        const int committed = t.riffer().historyPosition;
+        field.mouseDown (kittest::mouse (field, down, juce::ModifierKeys::leftButtonModifier, down));
+        float last = 0.0f;
+        for (float dy : steps)
+        {
+            field.mouseDrag (kittest::mouse (field, down.translated (0.0f, -dy), juce::ModifierKeys::leftButtonModifier, down, true));
+            last = dy;
+        }
+        EXPECT_EQ (t.riffer().historyPosition, committed) << "nothing is committed while dragging";
+        field.mouseUp (kittest::mouse (field, down.translated (0.0f, -last), {}, down, true));
+    };
+    dragUp ({ 2.0f, 5.0f, 8.0f });
+    const int first = t.riffer().editedRiff->tempo;
+    EXPECT_GT (first, start);
+    EXPECT_EQ (t.riffer().historyPosition, position + 1);
+    EXPECT_FALSE (t.riffer().editedRiff->saved);
+
+    dragUp ({ 3.0f, 6.0f });
+    const int second = t.riffer().editedRiff->tempo;
+    EXPECT_GT (second, first);
+    EXPECT_EQ (t.riffer().historyPosition, position + 2);
+
+    dragUp ({ 3.0f, 0.0f });   // up and back: the tempo is where it was
+    EXPECT_EQ (t.riffer().editedRiff->tempo, second);
+    EXPECT_EQ (t.riffer().historyPosition, position + 2);
+
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (t.riffer().editedRiff->tempo, first);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (t.riffer().editedRiff->tempo, start);
+}
