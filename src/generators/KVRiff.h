@@ -27,6 +27,18 @@ struct KVRiffNote
     /** Replaces the bend curve by the preset of the type (unless it is already that type). */
     void setBendType (int type);
 
+    /** Every field equal, bend points included. */
+    bool operator== (const KVRiffNote& o) const
+    {
+        return kind == o.kind && velocity == o.velocity && offVelocity == o.offVelocity && begin == o.begin && end == o.end
+            && articulation == o.articulation && lane == o.lane && fret == o.fret && legato == o.legato
+            && expressionPosition == o.expressionPosition && bendType == o.bendType && bendPoints == o.bendPoints
+            && vibratoType == o.vibratoType && vibratoPercentage == o.vibratoPercentage
+            && durationPercentage == o.durationPercentage && downStroke == o.downStroke && strumTime == o.strumTime
+            && chordRoot == o.chordRoot && chordType == o.chordType && chordPosition == o.chordPosition;
+    }
+    bool operator!= (const KVRiffNote& o) const { return ! (*this == o); }
+
     int32_t kind = stringNote;
     int32_t velocity = 0;
     int32_t offVelocity = 0;

@@ -6,6 +6,7 @@
 #include "AmpPagePictures.h"
 #include "RiffToolPictures.h"
 #include "RiffGridPictures.h"
+#include "RiffMarkerPictures.h"
 #include "FxPagePictures.h"
 #include "BrowserPictures.h"
 #include "PresetSettingsPictures.h"
@@ -474,6 +475,7 @@ void PicturePainter::drawFrame (juce::Graphics& g, const PictureSpec& spec, int 
     else if (PresetSettingsPictures::draw (g, spec, frame, r)) {}
     else if (RiffToolPictures::draw (g, spec, frame, r)) {}
     else if (RiffGridPictures::draw (g, spec, frame, r)) {}
+    else if (RiffMarkerPictures::draw (g, spec, frame, r)) {}
     else if (FxPagePictures::draw (g, spec, frame, r)) {}
     else if (BrowserPictures::draw (g, spec, frame, r)) {}
     else if (SampleEditorPictures::draw (g, spec, frame, r)) {}

@@ -8,6 +8,8 @@
 #include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVPictures.h"
 
+#include <utility>
+
 const juce::StringArray KVRiffCommandBar::fileMenuItem_ { "",
                                                           "New (Cmd + Shift + N)",
                                                           "Load (Cmd + O)",
@@ -180,19 +182,33 @@ void KVRiffCommandBar::buttonClicked (juce::Button* b)
 void KVRiffCommandBar::sliderValueChanged (juce::Slider* s)
 {
     if (s == riffTempoSlider.get())
+    {
+        const int before = riffer.editedRiff != nullptr ? (int) riffer.editedRiff->tempo : 0;
         setRiffTempo ((int) s->getValue());
+        // A typed or stepped tempo is one edit; a drag is one edit when it ends.
+        if (tempoAtDragStart < 0 && riffer.editedRiff != nullptr && riffer.editedRiff->tempo != before)
+            riffer.riffModified();
+    }
     else if (s == insertVelocitySlider.get() && api != nullptr)
         api->setParameterFromGUI (insertVelocityId, (float) (int) s->getValue(), insertVelocitySlider.get());
 }
 
 void KVRiffCommandBar::sliderDragStarted (juce::Slider* s)
 {
+    if (s == riffTempoSlider.get() && riffer.editedRiff != nullptr)
+        tempoAtDragStart = riffer.editedRiff->tempo;
     if (s == insertVelocitySlider.get() && list != nullptr)
         list->beginParameterChangeGesture (insertVelocityId);
 }
 
 void KVRiffCommandBar::sliderDragEnded (juce::Slider* s)
 {
+    if (s == riffTempoSlider.get())
+    {
+        const int start = std::exchange (tempoAtDragStart, -1);
+        if (riffer.editedRiff != nullptr && start >= 0 && riffer.editedRiff->tempo != start)
+            riffer.riffModified();
+    }
     if (s == insertVelocitySlider.get() && list != nullptr)
         list->endParameterChangeGesture (insertVelocityId);
 }

@@ -82,4 +82,5 @@ private:
     KVPluginExtAPI* api;
     KNGParameterList* list;
     KVPluginController* controller;
+    int tempoAtDragStart = -1;   // the riff's tempo when a drag of the tempo field began; -1 outside a drag
 };

@@ -11,11 +11,21 @@
 #include "ui/foundation/KVPictures.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
 const juce::Colour laneLineColour (0xFF606060);
 const juce::Colour beatColour (0xFFD2D2D2);
+
+/** The marker of an articulation: the first key its acronym contains, in
+    this order, picks the picture ("STA" and "Sta" share one). */
+struct RiffGridArticulationMarker { const char* key; const char* picture; };
+const RiffGridArticulationMarker riffGridArticulationMarkers[] = {
+    { "NH", "riffMarkerNH" },   { "PM", "riffMarkerPM" },   { "SI", "riffMarkerSI" },     { "STA", "riffMarkerSTA" },
+    { "Slap", "riffMarkerSlap" }, { "Pop", "riffMarkerPop" }, { "Tap", "riffMarkerTap" }, { "AH", "riffMarkerAH" },
+    { "Sta", "riffMarkerSTA" }, { "SG", "riffMarkerSG" },   { "Str", "riffMarkerStr" }
+};
 } // namespace
 
 // Geometry ---------------------------------------------------------------------
@@ -72,6 +82,13 @@ KVRiffMapV2::KVRiffMapV2 (KVRiffer& r, KVPluginController* c, juce::Viewport* v,
                                      : image.isValid()   ? juce::MouseCursor (image, picture.hotX, picture.hotY)
                                                          : juce::MouseCursor (juce::MouseCursor::NormalCursor);
     }
+    for (size_t i = 0; i < articulationMarkers.size(); ++i)
+        articulationMarkers[i] = KVPictures::get (riffGridArticulationMarkers[i].picture);
+    legatoMarkers = { KVPictures::get ("riffMarkerLegatoSlide"), KVPictures::get ("riffMarkerHammerOn"),
+                      KVPictures::get ("riffMarkerSlideOut") };
+    bendMarkers = { KVPictures::get ("riffMarkerBend"), KVPictures::get ("riffMarkerBendRelease"),
+                    KVPictures::get ("riffMarkerRelease") };
+    vibratoMarker = KVPictures::get ("riffMarkerVibrato");
     updatePopupMenu();
 }
 
@@ -198,19 +215,10 @@ void KVRiffMapV2::paint (juce::Graphics& g)
     }
 
     g.setFont (juce::Font (8.5f));
-    auto drawLane = [&] (int lane, int y, int textLane)
-    {
-        if (auto* list = riffer.editedRiff != nullptr ? riffer.editedRiff->laneList (lane) : nullptr)
-            for (auto& n : *list)
-                if (n.begin >= 0 && n.begin < steps)
-                    drawNote (g, n, stepWidth * n.begin, y, (juce::jmin ((int) n.end, steps - 1) - n.begin) * stepWidth + stepWidth,
-                              textLane, 0);
-    };
-    if (hasStrumLane)
-        drawLane (KVRiffer::strumLane, h + 117, -1);
-    for (int lane = 0; lane < sc; ++lane)
-        drawLane (lane, noteTopY (lane, sc, hasStrumLane), lane);
-    drawLane (KVRiffer::fxLane, 117, -1);
+    StepMarks marks (steps);
+    paintNotes (g, marks);
+    paintArticulations (g, marks);
+    paintStepMarkers (g, marks);
 
     if (hoverStep >= 0 && hoverStep < steps && hoverLane >= 0 && pressedNote == nullptr
         && noteAt (hoverLane, hoverStep) == nullptr)
@@ -241,6 +249,123 @@ void KVRiffMapV2::paint (juce::Graphics& g)
     g.drawRect (bandRect, 1);
 }
 
+KVRiffMapV2::StepMarks::StepMarks (int steps)
+    : noteBegins ((size_t) steps), articulation ((size_t) steps), legato ((size_t) steps), bendType ((size_t) steps),
+      vibrato ((size_t) steps), textOffset ((size_t) steps)
+{
+}
+
+void KVRiffMapV2::paintNotes (juce::Graphics& g, StepMarks& marks)
+{
+    const int sc = stringCount(), h = laneHeightFor (sc), steps = getStepCount();
+    auto* riff = riffer.editedRiff;
+    if (riff == nullptr)
+        return;
+    const auto width = [steps] (const KVRiffNote& n) { return (juce::jmin ((int) n.end, steps - 1) - n.begin) * stepWidth + stepWidth; };
+    const auto onGrid = [steps] (const KVRiffNote& n) { return n.begin >= 0 && n.begin < steps; };
+    const auto strumAt = [this] (int step) { return hasStrumLane ? noteAt (KVRiffer::strumLane, step) : nullptr; };
+
+    // Strum notes first: an up strum staggers the texts of its string notes
+    // from the top string down, a down strum from the lowest string up.
+    if (hasStrumLane)
+        for (auto& n : *riff->laneList (KVRiffer::strumLane))
+        {
+            if (! onGrid (n))
+                continue;
+            drawNote (g, n, stepWidth * n.begin, h + 117, width (n), -1, 0);
+            const auto b = (size_t) n.begin;
+            if (n.articulation != 0)
+                marks.articulation[b] = n.articulation;
+            if (n.legato != 0)
+                marks.legato[b] = n.legato;
+            if (! n.downStroke)
+                for (int lane = 0; lane < sc; ++lane)
+                    if (noteAt (lane, n.begin) != nullptr)
+                        ++marks.textOffset[b];
+        }
+    for (int lane = 0; lane < sc; ++lane)
+        for (auto& n : *riff->laneList (lane))
+        {
+            if (! onGrid (n))
+                continue;
+            const auto b = (size_t) n.begin;
+            drawNote (g, n, stepWidth * n.begin, noteTopY (lane, sc, hasStrumLane), width (n), lane, marks.textOffset[b]);
+            marks.noteBegins[b] = true;
+            if (n.articulation != 0)
+                marks.articulation[b] = n.articulation;
+            if (n.legato != 0)
+                marks.legato[b] = n.legato;
+            if (n.bendType != 0)
+                marks.bendType[b] = n.bendType;
+            if (n.vibratoPercentage > 0)
+                marks.vibrato[b] = true;
+            if (auto* strum = strumAt (n.begin))
+                marks.textOffset[b] += strum->downStroke ? 1 : -1;
+        }
+    for (auto& n : *riff->laneList (KVRiffer::fxLane))
+        if (onGrid (n))
+            drawNote (g, n, stepWidth * n.begin, 117, width (n), -1, 0);
+}
+
+int KVRiffMapV2::articulationMarkerIndex (const juce::String& acronym)
+{
+    for (int i = 0; i < (int) std::size (riffGridArticulationMarkers); ++i)
+        if (acronym.contains (riffGridArticulationMarkers[i].key))
+            return i;
+    return -1;
+}
+
+void KVRiffMapV2::paintArticulations (juce::Graphics& g, const StepMarks& marks)
+{
+    const int steps = getStepCount();
+    for (int s = 0; s < steps; ++s)
+    {
+        const int a = marks.articulation[(size_t) s];
+        if (a == 0)
+            continue;
+        const auto acronym = juce::isPositiveAndBelow (a, (int) std::size (KTGRiffer::articulationAcronyms_))
+                                 ? KTGRiffer::articulationAcronyms_[a] : juce::String();
+        if (const int marker = articulationMarkerIndex (acronym); marker >= 0)
+            g.drawImageAt (articulationMarkers[(size_t) marker], stepWidth * s, 21);
+
+        // The run of notes with this articulation: later steps where a string
+        // note begins, up to the first one that plays another articulation.
+        g.setColour (beatColour);
+        int e = s;
+        for (int k = s + 1; k < steps; ++k)
+        {
+            if (! marks.noteBegins[(size_t) k])
+                continue;
+            if (marks.articulation[(size_t) k] != a)
+                break;
+            e = k;
+        }
+        if (e > s)
+        {
+            const juce::Line<float> run ((float) (stepWidth * s + 20), 27.0f, (float) (stepWidth * e + 28), 27.0f);
+            const float dashes[] = { 5.0f, 3.0f };
+            g.drawDashedLine (run, dashes, 2, 1.5f);
+            g.fillRect (stepWidth * e + 30, 23, 1, 8);
+            s = e;
+        }
+    }
+}
+
+void KVRiffMapV2::paintStepMarkers (juce::Graphics& g, const StepMarks& marks)
+{
+    const auto pick = [] (int value) { return (size_t) (value == 1 ? 0 : value == 2 ? 1 : 2); };
+    for (int s = 0; s < getStepCount(); ++s)
+    {
+        const auto i = (size_t) s;
+        if (marks.legato[i] != 0)
+            g.drawImageAt (legatoMarkers[pick (marks.legato[i])], stepWidth * s + 17, 21);
+        if (marks.bendType[i] != 0)
+            g.drawImageAt (bendMarkers[pick (marks.bendType[i])], stepWidth * s, 7);
+        if (marks.vibrato[i])
+            g.drawImageAt (vibratoMarker, stepWidth * s + 17, 7);
+    }
+}
+
 void KVRiffMapV2::drawNote (juce::Graphics& g, const KVRiffNote& n, int x, int y, int width, int lane, int textOffset)
 {
     const int now = playStep();
@@ -258,6 +383,16 @@ void KVRiffMapV2::drawNote (juce::Graphics& g, const KVRiffNote& n, int x, int y
     g.drawText (noteText (n, lane), x + textOffset + 4, y, textWidth, 12, juce::Justification::centredLeft, true);
 }
 
+juce::String KVRiffMapV2::chordName (int root, int type)
+{
+    // An index outside its table names nothing.
+    const auto rootName = juce::isPositiveAndBelow (root, NOTE_NAMES.size()) ? NOTE_NAMES[root] : juce::String();
+    const auto typeName = juce::isPositiveAndBelow (type, CHORD_TYPE_NAMES.size()) ? CHORD_TYPE_NAMES[type] : juce::String();
+    return rootName
+         + typeName.replace ("Maj", "").replace ("min", "m").replace ("add9", "(9)").replace ("add11", "(11)")
+               .replace ("add13", "(13)");
+}
+
 juce::String KVRiffMapV2::noteText (const KVRiffNote& n, int lane) const
 {
     if (n.kind == KVRiffNote::fxNote)
@@ -269,7 +404,7 @@ juce::String KVRiffMapV2::noteText (const KVRiffNote& n, int lane) const
             covered = covered || noteAt (l, n.begin) != nullptr;
         if (! covered)
             return "X";
-        return juce::isPositiveAndBelow (n.chordRoot, NOTE_NAMES.size()) ? NOTE_NAMES[n.chordRoot] : juce::String();
+        return chordName (n.chordRoot, n.chordType);
     }
     const auto pitch = [&]
     {
@@ -374,6 +509,8 @@ void KVRiffMapV2::mouseDown (const juce::MouseEvent& e)
     if (! editEnabled)
         return;
     grabKeyboardFocus();
+    if (riffer.editedRiff != nullptr)
+        gestureStart = std::make_unique<KVRiff> (*riffer.editedRiff);
     const auto& mods = e.mods;
     if (e.getNumberOfClicks() == 2)
     {
@@ -386,7 +523,6 @@ void KVRiffMapV2::mouseDown (const juce::MouseEvent& e)
                 pressedNote = n;
                 pressedNoteCopy = std::make_unique<KVRiffNote> (*n);
                 noteFeedBack (n);
-                modified = true;
             }
             repaint();
             sendChangeMessage();
@@ -424,10 +560,7 @@ void KVRiffMapV2::mouseDown (const juce::MouseEvent& e)
         selectedNotes.clear();
         auto* n = hoveredNote;
         if (n == nullptr && (n = insertNoteAt ({ hoverStep, hoverLane }, mods.isCtrlDown())) != nullptr)
-        {
             noteFeedBack (n);
-            modified = true;
-        }
         if (n != nullptr)
         {
             pressedNote = n;
@@ -463,7 +596,8 @@ void KVRiffMapV2::mouseDown (const juce::MouseEvent& e)
 
         if (activeTool == eraseTool)
         {
-            deleteSelectedNotes (false);
+            deleteSelectedNotes (false);   // committed at once
+            gestureStart.reset();
             pressedNote = nullptr;
         }
         else if (activeTool == splitTool)
@@ -496,15 +630,18 @@ void KVRiffMapV2::mouseDrag (const juce::MouseEvent& e)
         return;
     if (pressedNote != nullptr)
     {
-        modified = true;
         if (activeTool == drawTool || (activeTool == selectTool && insideNote))
         {
-            dragAttribute (e);
-            return;
+            // A vertical drag inside a note changes its fret, sound or chord;
+            // the Draw tool's new note also follows the mouse with its end.
+            if (! dragAttribute (e) && activeTool == selectTool)
+                return;
+            if (activeTool == drawTool)
+                dragLength (e);
         }
-        if (activeTool == moveTool || activeTool == copyMoveTool)
+        else if (activeTool == moveTool || activeTool == copyMoveTool)
             moveSelection (e);
-        else if (activeTool == drawTool || activeTool == lengthTool)
+        else if (activeTool == lengthTool)
             dragLength (e);
     }
     else if (activeTool != drawTool)
@@ -514,28 +651,25 @@ void KVRiffMapV2::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void KVRiffMapV2::dragAttribute (const juce::MouseEvent& e)
+bool KVRiffMapV2::dragAttribute (const juce::MouseEvent& e)
 {
     const int d = (dragAnchor.y - e.y) / (e.mods.isCtrlDown() ? 4 : 20);
-    if (e.y == mouseDownPosition.y)
-        modified = false;
-    if (d != 0 && ! selectedNotes.empty())
+    if (d == 0 || selectedNotes.empty())
+        return false;
+    auto* first = *selectedNotes.begin();
+    if (first->kind == KVRiffNote::stringNote)
     {
-        auto* first = *selectedNotes.begin();
-        if (first->kind == KVRiffNote::stringNote)
-        {
-            noteFeedBackOff (pressedNote);
-            setAttribute (fretAttr, first->fret + d, false);
-        }
-        else if (first->kind == KVRiffNote::fxNote)
-            setAttribute (articulationAttr, first->articulation + d, false);
-        noteFeedBack (first);
-        dragAnchor.y = e.y;
-        sendChangeMessage();
+        noteFeedBackOff (pressedNote);
+        setAttribute (fretAttr, first->fret + d, false);
     }
-    if (activeTool == drawTool)
-        dragLength (e);
-    repaint();
+    else if (first->kind == KVRiffNote::fxNote)
+        setAttribute (articulationAttr, first->articulation + d, false);
+    else if (first->kind == KVRiffNote::strumNote)
+        setAttribute (chordRootAttr, first->chordRoot + d, false);
+    noteFeedBack (first);
+    dragAnchor.y = e.y;
+    sendChangeMessage();
+    return true;
 }
 
 bool KVRiffMapV2::laneFree (int lane, int from, int to, const KVRiffNote* except) const
@@ -564,14 +698,12 @@ void KVRiffMapV2::moveSelection (const juce::MouseEvent& e)
         if (copying)
             selectedNotes.clear();
     }
-    if (cell.lane == p0.lane && cell.step == p0.begin)
-        modified = false;
-
     const int stepDelta = cell.step - p0.begin;
     int laneDelta = 0;
     if (p0.kind == KVRiffNote::stringNote)
-        laneDelta = (cell.lane > sc ? 0 : cell.lane) - p0.lane;
+        laneDelta = (cell.lane >= sc ? 0 : cell.lane) - p0.lane;
 
+    // Below the lowest string (FX or strum lane) the note stays on the lowest string.
     // The whole move is checked before anything changes; a string note pushed
     // past the outer strings pulls the lane delta back for every note.
     auto isDragged = [&] (const KVRiffNote* n)
@@ -634,8 +766,6 @@ void KVRiffMapV2::moveSelection (const juce::MouseEvent& e)
         noteFeedBackOff (&before);
         noteFeedBack (pressedNote);
     }
-    if (pressedNote != nullptr && pressedNote->begin == p0.begin && pressedNote->lane == p0.lane)
-        modified = false;
     hoverLane = cell.lane;
     hoverStep = cell.step;
     sendChangeMessage();
@@ -655,8 +785,6 @@ void KVRiffMapV2::dragLength (const juce::MouseEvent& e)
     if (leftEdgePressed && step <= p->end)
     {
         const int delta = step - p->begin;
-        if (step == pressedNoteCopy->begin)
-            modified = false;
         enlargeSelectedNotesWithChordNotes();
         for (auto* s : selectedNotes)
             if (s->begin + delta > s->end || s->begin + delta < 0
@@ -668,8 +796,6 @@ void KVRiffMapV2::dragLength (const juce::MouseEvent& e)
     else if (! leftEdgePressed && step >= p->begin)
     {
         const int delta = step - p->end;
-        if (activeTool == lengthTool && step == pressedNoteCopy->end)
-            modified = false;
         enlargeSelectedNotesWithChordNotes();
         for (auto* s : selectedNotes)
             if (s->end + delta < s->begin || s->end + delta >= steps
@@ -766,12 +892,40 @@ void KVRiffMapV2::mouseUp (const juce::MouseEvent& e)
             bandBaseSelection.clear();
     }
     updatePopupMenu();
-    if (modified)
-    {
-        modified = false;
-        riffer.riffModified();
-    }
+    commitGesture();
     mouseMove (e);
+}
+
+void KVRiffMapV2::commitGesture()
+{
+    // One undo step for the whole gesture, and only when it left the notes
+    // different from what they were at the press (a drag brought back to its
+    // origin changes nothing).
+    const auto start = std::move (gestureStart);
+    if (start != nullptr && riffer.editedRiff != nullptr && ! sameNotes (*start, *riffer.editedRiff))
+        riffer.riffModified();
+}
+
+bool KVRiffMapV2::sameNotes (const KVRiff& a, const KVRiff& b)
+{
+    // The grid never relies on the order of a lane's list, and a move takes
+    // notes out and puts them back, so the lanes are compared in step order.
+    const auto ordered = [] (const std::list<KVRiffNote>& notes)
+    {
+        std::vector<const KVRiffNote*> v;
+        for (auto& n : notes)
+            v.push_back (&n);
+        std::sort (v.begin(), v.end(), [] (const KVRiffNote* x, const KVRiffNote* y)
+                   { return std::tie (x->begin, x->end) < std::tie (y->begin, y->end); });
+        return v;
+    };
+    for (size_t list = 0; list < a.lanes.size(); ++list)
+    {
+        const auto x = ordered (a.lanes[list]), y = ordered (b.lanes[list]);
+        if (! std::equal (x.begin(), x.end(), y.begin(), y.end(), [] (const KVRiffNote* m, const KVRiffNote* n) { return *m == *n; }))
+            return false;
+    }
+    return true;
 }
 
 // Edit operations ---------------------------------------------------------------------
@@ -908,6 +1062,7 @@ void KVRiffMapV2::undoRedo (bool redo)
     // The history entry replaces every note the selection and the press point at.
     hoveredNote = pressedNote = nullptr;
     dragNotes.clear();
+    gestureStart.reset();
     if (! (redo ? riffer.redo() : riffer.undo()))
         alert();
     clearSelection();
@@ -1045,6 +1200,8 @@ void KVRiffMapV2::paste (bool duplicate)
             *u = c;
             u->begin = t;
             u->end = juce::jmin (occupantEnd, t + c.end - c.begin);
+            if (u->kind == KVRiffNote::strumNote && u->chordRoot == -1)
+                riffer.setChord (u, false);   // a chord not yet known is read from the strings it lands on
         }
         else
         {
@@ -1094,7 +1251,6 @@ void KVRiffMapV2::splitAt (int s)
                 }
         if (auto* r = splitOne (n))
             selectedNotes.insert (r);
-        modified = true;
     }
 }
 
@@ -1138,7 +1294,6 @@ void KVRiffMapV2::glueSelection()
         }
     }
     hoveredNote = nullptr;
-    modified = true;
 }
 
 // Menus and keys ---------------------------------------------------------------------

@@ -125,11 +125,31 @@ private:
     void updatePopupMenu();
     void setNoteAttribute (KVRiffNote& n, const KVRiffNote& first, Attribute attribute, int value);
     void passOnToChordNotes (const KVRiffNote& strum, Attribute attribute);
+    /** A strum note's chord name: root and type, "Maj" left out and "min" written "m". */
+    static juce::String chordName (int root, int type);
+    /** The articulation marker (an index into the marker table) of an acronym, or -1 for none. */
+    static int articulationMarkerIndex (const juce::String& acronym);
+    /** What the notes record per step while they are drawn, for the markers above the lanes. */
+    struct StepMarks
+    {
+        explicit StepMarks (int steps);
+        std::vector<bool> noteBegins;     // a string note begins at the step
+        std::vector<int> articulation, legato, bendType;
+        std::vector<bool> vibrato;
+        std::vector<int> textOffset;      // staggers the texts of a strum's string notes
+    };
+    void paintNotes (juce::Graphics&, StepMarks&);
+    void paintArticulations (juce::Graphics&, const StepMarks&);
+    void paintStepMarkers (juce::Graphics&, const StepMarks&);
     void drawNote (juce::Graphics&, const KVRiffNote&, int x, int y, int width, int lane, int textOffset);
     juce::String noteText (const KVRiffNote&, int lane) const;
     void moveSelection (const juce::MouseEvent&);
     void dragLength (const juce::MouseEvent&);
-    void dragAttribute (const juce::MouseEvent&);
+    /** Changes the fret, FX sound or chord root of the selection by a vertical drag; false when it changed nothing. */
+    bool dragAttribute (const juce::MouseEvent&);
+    /** Commits the gesture that ends (one undo step) when it changed the notes. */
+    void commitGesture();
+    static bool sameNotes (const KVRiff& a, const KVRiff& b);
     void rubberBand (const juce::MouseEvent&);
     void splitAt (int step);
     void glueSelection();
@@ -151,6 +171,9 @@ private:
     int activeTool = selectTool, chosenTool = selectTool;
     std::array<juce::MouseCursor, 8> toolCursors;
     std::unique_ptr<juce::PopupMenu> popupMenu;
+    std::array<juce::Image, 11> articulationMarkers;   // by articulationMarkerIndex
+    std::array<juce::Image, 3> legatoMarkers, bendMarkers;
+    juce::Image vibratoMarker;
     int hoverStep = -1, hoverLane = -1;
     KVRiffNote* pressedNote = nullptr;
     std::unique_ptr<KVRiffNote> pressedNoteCopy;
@@ -167,5 +190,5 @@ private:
     Cell bandCell { 0, 0 };
     juce::Rectangle<int> bandRect;
     Selection bandBaseSelection;
-    bool modified = false;
+    std::unique_ptr<KVRiff> gestureStart;   // the riff at the press; null when no gesture is under way
 };

@@ -193,10 +193,11 @@ void KVRiffPanelV3::changeQuantize (int q, bool preserve)
 void KVRiffPanelV3::quantizeChosen()
 {
     const int q = quantizeBox.getSelectedId() - 1;
-    if (q < 0 || q == riffer.quantize)
+    if (q < 0)
+        return;
+    if (q == riffer.quantize)
     {
-        if (q >= 0)
-            changeQuantize (q, false);
+        riffer.setTimeSignature (riffer.timeSignature);   // only rewinds the clock; the selection stays
         return;
     }
     // Closing the question box keeps the notes' grid positions, as "No" does.
@@ -457,8 +458,7 @@ void KVRiffPanelV3::changeTimeSignature (int index)
     if (riffer.editedRiff == nullptr || index < 0 || index >= numTimeSignatures)
         return;
     riffer.editedRiff->timeSignature = index;
-    riffer.setTimeSignature (index);
-    riffer.riffModified();
+    riffer.setTimeSignature (index);   // the riff's notes stay as they are: not an edit to save or undo
     grid->resetForRiff();
 }
 

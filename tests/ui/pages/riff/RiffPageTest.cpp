@@ -6,6 +6,8 @@
 #include "plugin/PluginProcessor.h"
 #include "support/NoteSpy.h"
 #include "support/ProcessorFixture.h"
+#include "ui/DrawList.h"
+#include "ui/foundation/KVPictures.h"
 #include "ui/KitTestSupport.h"
 #include "ui/pages/riff/KVRiffCommandBar.h"
 #include "ui/pages/riff/KVRiffMapV2.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -1017,4 +1021,384 @@ TEST (RiffPage, DraggingTheMeasureCountChangesTheRiffOnceWhenReleased)
     EXPECT_EQ (t.grid().getStepCount(), 16 * dragged);
     t.grid().editOperation (KVRiffMapV2::undoOp);   // one undo step for the whole drag
     EXPECT_EQ (t.riffer().editedRiff->measures, 2);
+}
+
+namespace
+{
+/** The centre of a cell in any lane of the grid (six strings, with the strum lane). */
+juce::Point<float> anyCell (int step, int lane)
+{
+    const int y = lane == KVRiffer::fxLane ? 122 : lane == KVRiffer::strumLane ? 134 : KVRiffMapV2::noteTopY (lane, 6, true) + 5;
+    return { (float) (34 * step + 17), (float) y };
+}
+
+KVRiffNote& strumNote (KVRiffer& riffer, int begin, int end, int root, int type, bool down)
+{
+    auto* n = riffer.addNote (begin, KVRiffer::strumLane, -1, 90, false);
+    n->end = end;
+    n->chordRoot = root;
+    n->chordType = type;
+    n->downStroke = down;
+    return *n;
+}
+
+/** One press, the drag events in order, and the release, as the mouse gives them. */
+void gesture (KVRiffMapV2& grid, juce::Point<float> from, std::vector<juce::Point<float>> through,
+              juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    grid.mouseMove (kittest::mouse (grid, from, {}, from));
+    grid.mouseDown (kittest::mouse (grid, from, mods, from));
+    auto at = from;
+    for (auto p : through)
+    {
+        grid.mouseDrag (kittest::mouse (grid, p, mods, from, true));
+        at = p;
+    }
+    grid.mouseUp (kittest::mouse (grid, at, {}, from, ! through.empty()));
+}
+} // namespace
+
+TEST (RiffGrid, MarkersAboveTheLanesShowArticulationsLegatoBendsAndVibrato)
+{
+    RiffPage t;
+    auto& r = t.riffer();
+    auto note = [&] (int step, int lane) -> KVRiffNote& { return *r.addNote (step, lane, 3, 90, false); };
+    // Palm mutes at steps 1, 3 and 5 run on over the empty steps between them
+    // and end where a plain note follows at 7.
+    note (1, 0).articulation = 2;
+    note (3, 1).articulation = 2;
+    note (5, 0).articulation = 2;
+    note (7, 0);
+    note (9, 2).articulation = 1;   // a lone natural harmonic: no run
+    note (11, 2).legato = 2;        // hammer-on
+    note (13, 3).articulation = 3;
+    note (15, 3).legato = 1;        // slide
+    note (17, 3).legato = 3;        // slide out
+    note (19, 4).setBendType (1);
+    note (21, 4).setBendType (2);
+    note (23, 4).setBendType (3);
+    note (25, 5).vibratoPercentage = 40;
+    note (27, 5).vibratoPercentage = 0;
+    strumNote (r, 29, 29, 0, 0, true).articulation = 2;   // a palm-muted strum marks its step too
+    t.grid().setSize (1088, 165);
+
+    const auto list = kittest::DrawList::of (t.grid());
+    using P = juce::Point<float>;
+    using Places = std::vector<P>;
+    const std::pair<const char*, Places> expected[] = {
+        { "riffMarkerPM", { P (34, 21), P (986, 21) } },   // one marker per run
+        { "riffMarkerNH", { P (306, 21) } },
+        { "riffMarkerSI", { P (442, 21) } },
+        { "riffMarkerHammerOn", { P (391, 21) } },
+        { "riffMarkerLegatoSlide", { P (527, 21) } },
+        { "riffMarkerSlideOut", { P (595, 21) } },
+        { "riffMarkerBend", { P (646, 7) } },
+        { "riffMarkerBendRelease", { P (714, 7) } },
+        { "riffMarkerRelease", { P (782, 7) } },
+        { "riffMarkerVibrato", { P (867, 7) } },
+    };
+    for (auto& [symbol, places] : expected)
+    {
+        const auto picture = KVPictures::get (symbol);
+        ASSERT_TRUE (picture.isValid()) << symbol;
+        EXPECT_EQ (list.placesOf (picture), places) << symbol;
+    }
+    EXPECT_EQ (list.pictures.size(), 11u) << "no other pictures";
+
+    // The palm-mute run: dashes along y 27 from step 1 to step 5, closed by a bar after step 5.
+    const juce::Colour runColour (0xFFD2D2D2);
+    const auto runBars = list.fillsIn ({ 34 * 5 + 30, 23, 1, 8 }, runColour);
+    ASSERT_EQ (runBars.size(), 1u);
+    EXPECT_EQ (runBars.front().bounds, juce::Rectangle<float> (200, 23, 1, 8));
+    const auto dashes = list.fillsIn ({ 0, 26, 34 * 5 + 29, 2 }, runColour);
+    ASSERT_FALSE (dashes.empty());
+    float left = 1e9f, right = -1e9f;
+    for (auto& d : dashes)
+    {
+        left = juce::jmin (left, d.bounds.getX());
+        right = juce::jmax (right, d.bounds.getRight());
+        EXPECT_LT (d.bounds.getWidth(), 6.0f) << "dashed, not one line";
+    }
+    EXPECT_NEAR (left, 54.0f, 0.5f);
+    EXPECT_GT (right, 189.0f);   // the last dash ends where the pattern runs out before step 5's end
+    EXPECT_LE (right, 198.5f);
+    EXPECT_EQ (list.fillsIn ({ 0, 23, 1088, 8 }, runColour).size(), dashes.size() + 1) << "only the one run";
+}
+
+TEST (RiffGrid, StrumNotesShowTheirChordAndStaggerTheirStringsTexts)
+{
+    RiffPage t;
+    auto& r = t.riffer();
+    t.grid().noteDisplayType = 0;      // frets
+    strumNote (r, 4, 6, 9, 1, true);   // A minor, down
+    for (auto [lane, fret] : { std::pair { 1, 0 }, { 2, 2 }, { 3, 2 }, { 4, 1 }, { 5, 0 } })
+        r.addNote (4, lane, fret, 90, false);
+    strumNote (r, 12, 14, 0, 0, false);   // C major, up
+    for (auto [lane, fret] : { std::pair { 1, 3 }, { 2, 2 }, { 3, 0 }, { 4, 1 } })
+        r.addNote (12, lane, fret, 90, false);
+    strumNote (r, 20, 21, 7, 0, true);   // nothing under it
+    strumNote (r, 26, 28, 9, 12, true);  // A minor add 9
+    r.addNote (26, 0, 5, 90, false);
+    t.grid().setSize (1088, 165);
+
+    const auto list = kittest::DrawList::of (t.grid());
+    auto strumText = [&] (int step, int steps) { return list.textIn ({ 34.0f * step, 129, 34.0f * steps, 12 }); };
+    EXPECT_EQ (strumText (4, 3), "Am");
+    EXPECT_EQ (strumText (12, 3), "C");
+    EXPECT_EQ (strumText (20, 2), "X");
+    EXPECT_EQ (strumText (26, 3), "Am(9)");
+
+    // A down strum shifts each higher string's text one pixel further right, an up strum the other way.
+    struct Case { int step, lane; const char* text; int offset; };
+    for (auto c : { Case { 4, 1, "0", 0 }, Case { 4, 2, "2", 1 }, Case { 4, 3, "2", 2 }, Case { 4, 4, "1", 3 },
+                    Case { 4, 5, "0", 4 }, Case { 12, 1, "3", 4 }, Case { 12, 2, "2", 3 }, Case { 12, 3, "0", 2 },
+                    Case { 12, 4, "1", 1 } })
+    {
+        const juce::Rectangle<float> area (34.0f * c.step, (float) KVRiffMapV2::noteTopY (c.lane, 6, true), 34, 12);
+        EXPECT_EQ (list.textIn (area), c.text) << c.step << "/" << c.lane;
+        EXPECT_FLOAT_EQ (list.textXIn (area), 34.0f * c.step + 4 + c.offset) << c.step << "/" << c.lane;
+    }
+}
+
+TEST (RiffGrid, EveryGestureThatChangesTheRiffIsOneUndoStepAndMarksItUnsaved)
+{
+    using G = KVRiffMapV2;
+    using P = juce::Point<float>;
+    struct Case
+    {
+        const char* name;
+        int tool;
+        std::function<void (KVRiffer&)> riff;
+        std::function<void (RiffPage&)> act;
+        int steps;
+        std::function<bool (RiffPage&)> after;
+    };
+    const auto plainNote = [] (KVRiffer& r) { r.addNote (4, 2, 5, 90, false)->end = 6; };
+    const auto twoNotes = [] (KVRiffer& r)
+    {
+        r.addNote (4, 2, 5, 90, false)->end = 6;
+        r.addNote (8, 2, 7, 90, false)->end = 9;
+    };
+    const auto inside = anyCell (5, 2);
+    const Case cases[] = {
+        { "draw, dragged level", G::drawTool, {}, [] (RiffPage& t) { gesture (t.grid(), anyCell (1, 5), { anyCell (4, 5) }); }, 1,
+          [] (RiffPage& t) { return t.lane (5).size() == 1 && t.lane (5).front().end == 4; } },
+        { "draw, pressed only", G::drawTool, {}, [] (RiffPage& t) { gesture (t.grid(), anyCell (2, 5), {}); }, 1,
+          [] (RiffPage& t) { return t.lane (5).size() == 1; } },
+        { "draw, dragged up", G::drawTool, {}, [] (RiffPage& t) { gesture (t.grid(), anyCell (2, 5), { anyCell (2, 5) - P (0, 40) }); }, 1,
+          [] (RiffPage& t) { return t.lane (5).size() == 1 && t.lane (5).front().fret == 2; } },
+        { "double click", G::selectTool, {}, [] (RiffPage& t) { t.click (anyCell (3, 1), 2); }, 1,
+          [] (RiffPage& t) { return t.lane (1).size() == 1; } },
+        { "select click", G::selectTool, plainNote, [&] (RiffPage& t) { gesture (t.grid(), inside, {}); }, 0,
+          [] (RiffPage& t) { return t.grid().getSelection().size() == 1; } },
+        { "select, a small wiggle", G::selectTool, plainNote, [&] (RiffPage& t) { gesture (t.grid(), inside, { inside - P (0, 10) }); }, 0,
+          [] (RiffPage& t) { return t.lane (2).front().fret == 5; } },
+        { "select, fret dragged up", G::selectTool, plainNote, [&] (RiffPage& t) { gesture (t.grid(), inside, { inside - P (0, 40) }); }, 1,
+          [] (RiffPage& t) { return t.lane (2).front().fret == 7; } },
+        { "select, fret up and back", G::selectTool, plainNote,
+          [&] (RiffPage& t) { gesture (t.grid(), inside, { inside - P (0, 40), inside }); }, 0,
+          [] (RiffPage& t) { return t.lane (2).front().fret == 5; } },
+        { "move", G::moveTool, plainNote, [&] (RiffPage& t) { gesture (t.grid(), inside, { anyCell (9, 2) }); }, 1,
+          [] (RiffPage& t) { return t.lane (2).front().begin == 9 && t.lane (2).front().end == 11; } },
+        { "move and back", G::moveTool, plainNote, [&] (RiffPage& t) { gesture (t.grid(), inside, { anyCell (9, 3), anyCell (4, 2) }); }, 0,
+          [] (RiffPage& t) { return t.lane (2).size() == 1 && t.lane (2).front().begin == 4 && t.lane (3).empty(); } },
+        { "copy move", G::selectTool, plainNote,
+          [&] (RiffPage& t)
+          {
+              t.grid().modifierKeysChanged (juce::ModifierKeys::altModifier);
+              gesture (t.grid(), inside, { anyCell (13, 2) }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+              t.grid().modifierKeysChanged ({});
+          },
+          1, [] (RiffPage& t) { return t.lane (2).size() == 2; } },
+        { "right edge dragged", G::selectTool, plainNote, [] (RiffPage& t) { gesture (t.grid(), P (34 * 6 + 28, 86), { P (34 * 9 + 20, 86) }); }, 1,
+          [] (RiffPage& t) { return t.lane (2).front().end == 9; } },
+        { "left edge dragged", G::selectTool, plainNote, [] (RiffPage& t) { gesture (t.grid(), P (34 * 4 + 5, 86), { P (34 * 2 + 5, 86) }); }, 1,
+          [] (RiffPage& t) { return t.lane (2).front().begin == 2; } },
+        { "split", G::splitTool, plainNote, [&] (RiffPage& t) { gesture (t.grid(), inside, {}); }, 1,
+          [] (RiffPage& t) { return t.lane (2).size() == 2; } },
+        { "glue", G::glueTool, twoNotes, [&] (RiffPage& t) { gesture (t.grid(), inside, {}); }, 1,
+          [] (RiffPage& t) { return t.lane (2).size() == 1 && t.lane (2).front().end == 9; } },
+        { "erase", G::eraseTool, plainNote, [&] (RiffPage& t) { gesture (t.grid(), inside, { inside + P (3, 0) }); }, 1,
+          [] (RiffPage& t) { return t.lane (2).empty(); } },
+        { "rubber band", G::selectTool, twoNotes, [] (RiffPage& t) { gesture (t.grid(), P (100, 50), { P (330, 100) }); }, 0,
+          [] (RiffPage& t) { return t.grid().getSelection().size() == 2; } },
+        { "FX sound dragged", G::selectTool, [] (KVRiffer& r)
+          {
+              auto* fx = r.addNote (4, KVRiffer::fxLane, -1, 90, false);
+              fx->end = 6;
+              fx->articulation = 0;
+          },
+          [] (RiffPage& t) { gesture (t.grid(), anyCell (5, KVRiffer::fxLane), { anyCell (5, KVRiffer::fxLane) - P (0, 20) }); }, 1,
+          [] (RiffPage& t) { return t.lane (KVRiffer::fxLane).front().articulation == 1; } },
+        { "chord root dragged", G::selectTool, [] (KVRiffer& r) { strumNote (r, 4, 6, 9, 1, true); },
+          [] (RiffPage& t) { gesture (t.grid(), anyCell (5, KVRiffer::strumLane), { anyCell (5, KVRiffer::strumLane) - P (0, 20) }); }, 1,
+          [] (RiffPage& t) { return t.lane (KVRiffer::strumLane).front().chordRoot == 10; } },
+    };
+    for (const auto& c : cases)
+    {
+        RiffPage t;
+        if (c.riff)
+            c.riff (t.riffer());
+        t.riffer().riffInital (true);
+        t.grid().setChosenTool (c.tool);
+        const auto before = t.riffer().editedRiff->lanes;
+        const int position = t.riffer().historyPosition;
+        c.act (t);
+        EXPECT_TRUE (c.after (t)) << c.name;
+        EXPECT_EQ (t.riffer().historyPosition, position + c.steps) << c.name;
+        EXPECT_EQ (t.riffer().editedRiff->saved, c.steps == 0) << c.name;
+        if (c.steps == 1)
+        {
+            t.grid().editOperation (G::undoOp);
+            EXPECT_EQ (t.riffer().editedRiff->lanes, before) << c.name << ": one undo step takes the whole gesture back";
+        }
+        else
+            EXPECT_EQ (t.riffer().editedRiff->lanes, before) << c.name;
+    }
+}
+
+TEST (RiffGrid, DraggingInsideANoteChangesItsFretSoundOrChord)
+{
+    using P = juce::Point<float>;
+    struct Case { int lane; int start; float dy; bool ctrl; int expected; };
+    const Case cases[] = {
+        { 2, 5, -40, false, 7 },   { 2, 5, -40, true, 15 },  { 2, 5, 40, false, 3 },   { 2, 1, 60, false, 0 },
+        { 2, 21, -60, false, 22 }, { KVRiffer::fxLane, 2, -20, false, 3 }, { KVRiffer::fxLane, 7, -60, false, 8 },
+        { KVRiffer::strumLane, 9, -40, false, 11 }, { KVRiffer::strumLane, 1, 40, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        RiffPage t;
+        auto* n = c.lane == KVRiffer::strumLane ? &strumNote (t.riffer(), 4, 6, c.start, 1, true)
+                                                : t.riffer().addNote (4, c.lane, c.start, 90, false);
+        n->end = 6;
+        if (c.lane == KVRiffer::fxLane)
+            n->articulation = c.start;
+        t.riffer().riffInital (true);
+        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | (c.ctrl ? juce::ModifierKeys::ctrlModifier : 0));
+        const auto at = anyCell (5, c.lane);
+        gesture (t.grid(), at, { at + P (0, c.dy) }, mods);
+        const auto& moved = t.lane (c.lane).front();
+        const int value = c.lane == KVRiffer::fxLane ? moved.articulation : c.lane == KVRiffer::strumLane ? moved.chordRoot : moved.fret;
+        EXPECT_EQ (value, c.expected) << c.lane << " from " << c.start << " by " << c.dy;
+    }
+
+    // A new chord root rewrites the strings under the strum: A minor dragged up a tone is B minor.
+    RiffPage t;
+    auto& strum = strumNote (t.riffer(), 4, 6, 9, 1, true);
+    t.riffer().setChord (&strum, true);
+    t.riffer().riffInital (true);
+    const auto at = anyCell (5, KVRiffer::strumLane);
+    gesture (t.grid(), at, { at - P (0, 40) });
+    std::set<int> pitchClasses;
+    for (int lane = 0; lane < 6; ++lane)
+        if (auto* s = t.riffer().findCovering (lane, 4))
+            pitchClasses.insert ((t.riffer().openNote (lane) + s->fret) % 12);
+    EXPECT_EQ (pitchClasses, (std::set<int> { 11, 2, 6 }));
+    EXPECT_EQ (t.grid().getSelection().size(), 1u);
+}
+
+TEST (RiffGrid, ANoteMovedBelowTheLowestStringStaysOnIt)
+{
+    struct Case { int lane, fret; int y; int expectedFret; };
+    // G2 on the lowest string stays G2; G3 on the D string goes down to the lowest string at its pitch.
+    const Case cases[] = { { 0, 3, 122, 3 }, { 0, 3, 134, 3 }, { 2, 5, 122, 15 }, { 1, 4, 140, 9 } };
+    for (const auto& c : cases)
+    {
+        RiffPage t;
+        t.riffer().addNote (4, c.lane, c.fret, 90, false)->end = 5;
+        t.riffer().riffInital (true);
+        const int pitch = t.riffer().openNote (c.lane) + c.fret;
+        t.grid().setChosenTool (KVRiffMapV2::moveTool);
+        gesture (t.grid(), anyCell (4, c.lane), { juce::Point<float> (34 * 8 + 17, (float) c.y) });
+        ASSERT_EQ (t.lane (0).size(), 1u) << c.lane << " to y " << c.y;
+        for (int lane = 1; lane < 6; ++lane)
+            EXPECT_TRUE (t.lane (lane).empty()) << lane;
+        EXPECT_EQ (t.lane (0).front().begin, 8);
+        EXPECT_EQ (t.lane (0).front().fret, c.expectedFret);
+        EXPECT_EQ (t.riffer().openNote (0) + t.lane (0).front().fret, pitch);
+    }
+}
+
+TEST (RiffGrid, PastingAStrumOfUnknownChordOntoAStrumReadsTheChordFromItsStrings)
+{
+    RiffPage t;
+    strumNote (t.riffer(), 0, 1, -1, 0, true);
+    strumNote (t.riffer(), 8, 11, 9, 1, true);
+    for (auto [lane, fret] : { std::pair { 1, 3 }, { 2, 2 }, { 3, 0 }, { 4, 1 }, { 5, 0 } })   // C major
+        t.riffer().addNote (8, lane, fret, 90, false);
+    t.riffer().riffInital (true);
+    t.click (anyCell (0, KVRiffer::strumLane));
+    t.grid().editOperation (KVRiffMapV2::copyOp);
+    t.grid().mouseMove (kittest::mouse (t.grid(), anyCell (8, KVRiffer::strumLane), {}, anyCell (8, KVRiffer::strumLane)));
+    t.grid().editOperation (KVRiffMapV2::pasteOp);
+    auto* pasted = t.riffer().findCovering (KVRiffer::strumLane, 8);
+    ASSERT_NE (pasted, nullptr);
+    EXPECT_EQ (pasted->begin, 8);
+    EXPECT_EQ (pasted->chordRoot, 0);
+    EXPECT_EQ (pasted->chordType, 0);
+}
+
+TEST (RiffPage, TimeSignatureAndQuantizeKeepTheRiffSavedAndTheSelection)
+{
+    RiffPage t;
+    t.riffer().addNote (4, 2, 5, 90, false)->end = 5;
+    t.riffer().riffInital (true);
+    const int position = t.riffer().historyPosition;
+
+    t.page->getTimeSignatureBox().setSelectedId (4, juce::sendNotificationSync);   // 6/8
+    EXPECT_EQ (t.riffer().timeSignature, 3);
+    EXPECT_EQ (t.riffer().stepsPerMeasure, 12);
+    EXPECT_EQ (t.riffer().historyPosition, position) << "no undo step";
+    EXPECT_TRUE (t.riffer().editedRiff->saved);
+
+    // Choosing the quantize in force again rewinds the clock and nothing more.
+    t.select (4, 2);
+    ASSERT_EQ (t.grid().getSelection().size(), 1u);
+    ASSERT_EQ (t.page->getQuantizeBox().getSelectedId(), t.riffer().quantize + 1);
+    t.page->getQuantizeBox().onChange();
+    EXPECT_EQ (t.grid().getSelection().size(), 1u);
+    EXPECT_EQ (t.riffer().historyPosition, position);
+    EXPECT_TRUE (t.riffer().editedRiff->saved);
+}
+
+TEST (RiffPage, ARiffTempoDragIsOneUndoStepAndMarksTheRiffUnsaved)
+{
+    RiffPage t;
+    auto& field = *t.commands().riffTempoSlider;
+    const int start = t.riffer().editedRiff->tempo;
+    const int position = t.riffer().historyPosition;
+    auto dragUp = [&] (std::initializer_list<float> steps)
+    {
+        const juce::Point<float> down (30.0f, 13.0f);
+        const int committed = t.riffer().historyPosition;
+        field.mouseDown (kittest::mouse (field, down, juce::ModifierKeys::leftButtonModifier, down));
+        float last = 0.0f;
+        for (float dy : steps)
+        {
+            field.mouseDrag (kittest::mouse (field, down.translated (0.0f, -dy), juce::ModifierKeys::leftButtonModifier, down, true));
+            last = dy;
+        }
+        EXPECT_EQ (t.riffer().historyPosition, committed) << "nothing is committed while dragging";
+        field.mouseUp (kittest::mouse (field, down.translated (0.0f, -last), {}, down, true));
+    };
+    dragUp ({ 2.0f, 5.0f, 8.0f });
+    const int first = t.riffer().editedRiff->tempo;
+    EXPECT_GT (first, start);
+    EXPECT_EQ (t.riffer().historyPosition, position + 1);
+    EXPECT_FALSE (t.riffer().editedRiff->saved);
+
+    dragUp ({ 3.0f, 6.0f });
+    const int second = t.riffer().editedRiff->tempo;
+    EXPECT_GT (second, first);
+    EXPECT_EQ (t.riffer().historyPosition, position + 2);
+
+    dragUp ({ 3.0f, 0.0f });   // up and back: the tempo is where it was
+    EXPECT_EQ (t.riffer().editedRiff->tempo, second);
+    EXPECT_EQ (t.riffer().historyPosition, position + 2);
+
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (t.riffer().editedRiff->tempo, first);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (t.riffer().editedRiff->tempo, start);
 }
