@@ -1,15 +1,18 @@
 # Settings shared by every target of the project.
 
-# Debian's JUCE breaks the build without these, and the VST3 wrapper would
-# otherwise publish 2,000-odd hidden MIDI-controller parameters. VST3 hosting
-# is on so that the console host links the same compiled modules as the
-# plug-in instead of compiling JUCE a second time; the plug-in never uses it.
+# Debian's JUCE breaks the build without these. A VST3 host hands MIDI
+# controllers, pitch bend and channel pressure to a plug-in only as changes of
+# the parameters the plug-in's MIDI mapping names: the wrapper publishes one
+# per channel and controller (not automatable, so automation lists leave them
+# out) and turns each change back into the MIDI message at its frame. VST3
+# hosting is on so that the console host links the same compiled modules as
+# the plug-in instead of compiling JUCE a second time; the plug-in never uses it.
 set(KGRT_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_PLUGINHOST_VST3=1

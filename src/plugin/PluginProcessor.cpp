@@ -244,6 +244,11 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (isSuspended())
         return;
 
+    // What this block changes (a tab started by the host's transport, a
+    // learned controller) acts on the engine at once, from the first block
+    // on: not only once the end of a block has named the audio thread.
+    parameterList.noteAudioThread();
+
     // Positions of this block, of the time base and of MIDI output, count
     // from its first frame from here on.
     instrument.beginHostBlock (buffer.getNumSamples());

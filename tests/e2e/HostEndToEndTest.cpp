@@ -69,7 +69,8 @@ TEST (HostEndToEnd, InfoStandardOutputHoldsOnlyItsKeyValueLines)
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     const juce::StringArray keys { "name", "vendor", "version", "category", "inputs", "outputs",
-                                   "midi-in", "midi-out", "programs", "parameters", "latency" };
+                                   "midi-in", "midi-out", "programs", "parameters", "controller-parameters",
+                                   "latency" };
     juce::StringArray seen;
     for (const auto& line : juce::StringArray::fromLines (result.output.trimEnd()))
     {

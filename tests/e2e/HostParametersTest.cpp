@@ -52,9 +52,14 @@ protected:
 
 TEST_F (HostParametersTest, TheHostSeesTwoHundredEighteenParametersAndBypass)
 {
+    // For automation: the 218 host-visible parameters and the bypass. Beside
+    // them, not automatable, one parameter per MIDI channel for each of the
+    // 128 controllers, channel pressure and pitch bend: what a VST3 host
+    // sends them as.
     const auto run = runHost ({ "info", KGRT_BUNDLE_PATH });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("parameters: 219\n")) << run.output;
+    EXPECT_TRUE (run.output.contains ("\nparameters: 219\n")) << run.output;
+    EXPECT_TRUE (run.output.contains ("\ncontroller-parameters: 2080\n")) << run.output;
 }
 
 namespace

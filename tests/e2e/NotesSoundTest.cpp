@@ -177,3 +177,43 @@ TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
     EXPECT_NEAR (juce::Decibels::gainToDecibels (realtimeRms), juce::Decibels::gainToDecibels (offlineRms), 0.5)
         << "the real-time render lost its notes";
 }
+
+TEST (NotesSound, ARealTimeRenderStartsOnceTheInstrumentHasLoaded)
+{
+    // The notes of the first half second sound as in an offline bounce: the
+    // render does not start while the library is still loading.
+    installGeneratedLibrary();
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 2; ++i)   // a note at 0 and at 0.25 s, at 120 bpm
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 52 + 5 * i, (juce::uint8) 100), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 52 + 5 * i), i * 480.0 + 240.0);
+    }
+    const auto midiFile = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("first-notes.mid"));
+
+    auto render = [&midiFile] (const char* name, bool realtime)
+    {
+        const auto wavFile = TestFolders::getRoot().getChildFile (name);
+        juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                                 "--midi", midiFile.getFullPathName(), "--seconds", "0.6", "--rate", "48000" };
+        if (realtime)
+            args.add ("--realtime");
+        const auto result = HostRunner::run (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        double rate = 0.0;
+        return readWav (wavFile, rate);
+    };
+
+    const auto realtime = render ("first-realtime.wav", true);
+    const auto offline = render ("first-offline.wav", false);
+    ASSERT_EQ (realtime.getNumSamples(), offline.getNumSamples());
+    for (const double from : { 0.0, 0.25 })
+    {
+        const int start = (int) (from * 48000.0), length = 12000;
+        const float offlineRms = offline.getRMSLevel (0, start, length);
+        ASSERT_GT (offlineRms, 0.001f);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (realtime.getRMSLevel (0, start, length)),
+                     juce::Decibels::gainToDecibels (offlineRms), 0.5)
+            << "the real-time render lost the note at " << from << " s";
+    }
+}

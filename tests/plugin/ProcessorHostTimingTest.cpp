@@ -51,3 +51,31 @@ TEST (ProcessorHostTiming, TabSyncChangeWhileTheHostPlaysResumesWithoutReplaying
     EXPECT_LE (mostInABlock, 6) << "at most one six-string strum in a block of 512 frames";
     fixture.processor->setPlayHead (nullptr);
 }
+
+TEST (ProcessorHostTiming, AHostFollowingTabStartsInTheHostsFirstBlock)
+{
+    // The host plays from its very first block: the tab's opening strum lies
+    // at frame 0 of that block, at any block size.
+    for (int block : { 512, 4096 })
+    {
+        ProcessorFixture fixture;
+        auto& list = fixture.processor->getParameterList();
+        ASSERT_TRUE (fixture.processor->getCtrlModule().getTabPlayer().load (list.defaultTabPath));
+        list.setParameter (411, 1.0f);   // "T-Playback Toggle": the tab follows the host
+        fixture.prepare (48000, block);
+        auto& recorder = fixture.record();
+
+        FakePlayHead head;
+        head.info.setIsPlaying (true);
+        head.info.setBpm (120.0);
+        head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        head.info.setPpqPosition (0.0);
+        fixture.processor->setPlayHead (&head);
+        fixture.process (block);
+        fixture.processor->setPlayHead (nullptr);
+
+        const auto first = std::find (recorder.ctrlTypes.begin(), recorder.ctrlTypes.end(), (int) KVCtrlMsg::NoteOn);
+        ASSERT_NE (first, recorder.ctrlTypes.end()) << "nothing played in the first block of " << block;
+        EXPECT_EQ (recorder.ctrlFrames[(size_t) (first - recorder.ctrlTypes.begin())], 0) << block;
+    }
+}

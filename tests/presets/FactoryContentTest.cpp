@@ -142,6 +142,19 @@ std::unique_ptr<juce::XmlElement> defaultInstrumentPreset()
     state->setAttribute ("Rating", 0);
     state->createNewChildElement ("Articulation")->setAttribute ("Value", "Sus");
     state->createNewChildElement ("Position")->setAttribute ("Value", 0);
+    // Loading a preset replaces the whole controller map, and start-up loads
+    // this one: it carries the default bindings (pitch wheel, modulation
+    // wheel, volume, pan, hold pedal), or a fresh instance answers none.
+    const struct { int row; const char* parameter; } bindings[] = {
+        { 3, "M-Pitch Bend" }, { 4 + 1, "M-Vibrato" }, { 4 + 7, "M-Master Vol" }, { 4 + 10, "M-Pan" },
+        { 4 + 64, "Hold Pedal Tog" },
+    };
+    for (const auto& binding : bindings)
+    {
+        auto* control = state->createNewChildElement ("Control");
+        control->setAttribute ("ID", binding.row + 1);
+        control->setAttribute ("Parameter", binding.parameter);
+    }
     state->createNewChildElement ("DBName")->setAttribute ("Value", "KGRTFg");
     state->createNewChildElement ("Tune-Path")->setAttribute ("Value", "");
     return state;

@@ -23,12 +23,17 @@ public:
         msg.ext.forceMidiOut = passThroughNotes;
     }
 
-    void processCtrlMsg (KVCtrlMsg& msg) override { ctrlTypes.push_back (msg.type); }
+    void processCtrlMsg (KVCtrlMsg& msg) override
+    {
+        ctrlTypes.push_back (msg.type);
+        ctrlFrames.push_back (instrument->getBlockFrame());
+    }
     void checkAndUpdateRiff() override { ++riffChecks; }
     void checkAndUpdatePattern() override { ++patternChecks; }
 
     std::vector<MidiCall> midiCalls;
     std::vector<int> ctrlTypes;
+    std::vector<int> ctrlFrames;   // the block frame of each entry of ctrlTypes
     int riffChecks = 0;
     int patternChecks = 0;
     bool passThroughNotes = false;

@@ -128,4 +128,11 @@ TEST (MidiLearnWindow, ChangesReachARunningEngineThroughItsQueue)
     fixture.process (256, midi);
     EXPECT_EQ (list.midiControllerMap[74 + 4], volumeId);
     EXPECT_EQ (list.learnPendingId, -1);
+    EXPECT_FLOAT_EQ (list.getParameter (volumeId), 0.6f) << "the move that binds changes nothing";
+
+    // Its later moves drive the parameter ("M-Mic 1 Vol", 0..2).
+    juce::MidiBuffer move;
+    move.addEvent (juce::MidiMessage::controllerEvent (1, 74, 127), 100);
+    fixture.process (256, move);
+    EXPECT_FLOAT_EQ (list.getParameter (volumeId), 2.0f);
 }

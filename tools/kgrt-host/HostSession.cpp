@@ -98,6 +98,12 @@ std::unique_ptr<HostSession> HostSession::load (const juce::String& bundlePath, 
 
 void HostSession::printInfo (std::ostream& out) const
 {
+    // The parameters a host offers for automation; the others stand for the
+    // MIDI controllers of the plug-in's mapping, which hosts leave out of
+    // their automation lists.
+    int automatable = 0;
+    for (auto* parameter : plugin->getParameters())
+        automatable += parameter->isAutomatable() ? 1 : 0;
     out << "name: " << description.name << "\n"
         << "vendor: " << description.manufacturerName << "\n"
         << "version: " << description.version << "\n"
@@ -107,7 +113,8 @@ void HostSession::printInfo (std::ostream& out) const
         << "midi-in: " << (plugin->acceptsMidi() ? "yes" : "no") << "\n"
         << "midi-out: " << (plugin->producesMidi() ? "yes" : "no") << "\n"
         << "programs: " << std::max (1, plugin->getNumPrograms()) << "\n"
-        << "parameters: " << plugin->getParameters().size() << "\n"
+        << "parameters: " << automatable << "\n"
+        << "controller-parameters: " << plugin->getParameters().size() - automatable << "\n"
         << "latency: " << plugin->getLatencySamples() << std::endl;
 }
 
@@ -253,8 +260,13 @@ void HostSession::waitForDeviceTime (double startMs, int frame, double rate)
         juce::Thread::sleep ((int) std::ceil (dueMs - nowMs));
 }
 
-void HostSession::collectEvents (const juce::MidiMessageSequence& input, int& eventIndex, int start, int frames,
-                                 double rate, juce::MidiBuffer& midi)
+bool HostSession::isMappedController (const juce::MidiMessage& message)
+{
+    return message.isController() || message.isPitchWheel() || message.isChannelPressure();
+}
+
+int HostSession::collectEvents (const juce::MidiMessageSequence& input, int& eventIndex, int start, int frames,
+                                double rate, juce::MidiBuffer& midi)
 {
     midi.clear();
     while (eventIndex < input.getNumEvents())
@@ -263,10 +275,18 @@ void HostSession::collectEvents (const juce::MidiMessageSequence& input, int& ev
         const auto frame = (int) std::floor (message.getTimeStamp() * rate);
         if (frame >= start + frames)
             break;
+        // A VST3 plug-in gets controllers, pitch bend and pressure as changes
+        // of the parameters its MIDI mapping names, and JUCE's hosting gives
+        // such a change the block's first frame: the block ends before the
+        // next one, so that it starts the next block, at its own frame, as a
+        // DAW that passes each change's frame delivers it.
+        if (frame > start && isMappedController (message))
+            return frame - start;
         if (! message.isMetaEvent())
             midi.addEvent (message, std::max (0, frame - start));
         ++eventIndex;
     }
+    return frames;
 }
 
 bool HostSession::readInput (const HostCommandLine& options, juce::MidiMessageSequence& input, double& midiLength,
@@ -302,10 +322,10 @@ bool HostSession::play (const HostCommandLine& options, juce::String& error)
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     for (int start = 0; start < totalFrames;)
     {
-        const int frames = std::min (options.block, totalFrames - start);
         while (juce::Time::getMillisecondCounterHiRes() - startMs < (double) start * 1000.0 / rate)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-        collectEvents (input, eventIndex, start, frames, rate, midi);
+        const int frames = collectEvents (input, eventIndex, start, std::min (options.block, totalFrames - start),
+                                          rate, midi);
         clock.setTime (start);
         block.setSize (block.getNumChannels(), frames, false, false, true);
         block.clear();
@@ -333,6 +353,15 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
 
     HostTransport transport (rate, options.tempo, options.playing);
     plugin->setPlayHead (&transport);
+    if (options.realtime)
+    {
+        // As a user presses play once the instrument has loaded, not while it
+        // loads: prepared once as for a bounce, the plug-in returns when its
+        // samples are in; then it is prepared for real-time play.
+        plugin->setNonRealtime (true);
+        plugin->prepareToPlay (rate, options.block);
+        plugin->releaseResources();
+    }
     plugin->setNonRealtime (! options.realtime);
     plugin->prepareToPlay (rate, options.block);
 
@@ -359,7 +388,7 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
         if (options.realtime)
             waitForDeviceTime (startMs, start, rate);
 
-        collectEvents (input, eventIndex, start, frames, rate, midi);
+        frames = collectEvents (input, eventIndex, start, frames, rate, midi);
 
         transport.setTime (start);
         block.setSize (block.getNumChannels(), frames, false, false, true);

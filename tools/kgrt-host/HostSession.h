@@ -38,8 +38,13 @@ private:
     /** The command line's parameters applied and its MIDI file read. */
     bool readInput (const HostCommandLine& options, juce::MidiMessageSequence& input, double& midiLength,
                     juce::String& error);
-    static void collectEvents (const juce::MidiMessageSequence& input, int& eventIndex, int start, int frames,
-                               double rate, juce::MidiBuffer& midi);
+    /** Whether JUCE's hosting hands the message to a VST3 plug-in as a
+        parameter change through the plug-in's MIDI mapping. */
+    static bool isMappedController (const juce::MidiMessage& message);
+    /** Fills midi with the events of the block that starts at start and
+        returns its length: frames, or fewer when a controller falls inside. */
+    static int collectEvents (const juce::MidiMessageSequence& input, int& eventIndex, int start, int frames,
+                              double rate, juce::MidiBuffer& midi);
     bool loadMidi (const juce::String& path, double tempo, juce::MidiMessageSequence& sequence,
                    double& lengthSeconds, juce::String& error);
     /** Sleeps until a device running since startMs would need the given frame. */
