@@ -65,6 +65,8 @@ public:
     float getQ() const { return q.load(); }
     float getGainDb() const { return gainDb.load(); }
     int getOrder() const { return order; }
+    /** The design, for reading. Run the node through process, never the
+        design directly: process is where new settings are taken over. */
     RBJFilter* getFilter() const { return filter.get(); }
 
 private:
