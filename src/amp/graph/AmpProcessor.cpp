@@ -31,4 +31,9 @@ void AmpProcessor::addSubProcessor (AmpProcessor* child)
 {
     children.push_back (child);
     child->parent = this;
+    // A child runs at its parent's rate, also when it joins after the parent
+    // was rated (the inner node of an oversampler runs at the raised rate
+    // from its construction on).
+    if (child->sampleRate != sampleRate)
+        child->setSampleRate (sampleRate);
 }
