@@ -25,8 +25,8 @@ public:
     virtual void refreshFromControls() {}
 
     /** Appends a child (it runs after the ones added before), records
-        this node as its parent and gives the child this node's rate when
-        it has another. */
+        this node as its parent and, once this node was rated, gives the
+        child this node's rate when it has another. */
     void addSubProcessor (AmpProcessor* child);
 
     float getSampleRate() const { return sampleRate; }
@@ -37,4 +37,5 @@ protected:
     std::vector<AmpProcessor*> children;
     float sampleRate = 44100.0f;
     AmpProcessor* parent = nullptr;
+    bool rated = false;   // setSampleRate has run
 };
