@@ -55,6 +55,7 @@ public:
 
     /** Always re-applies and clears the state, even at the same rate. */
     void setSampleRate (float fs) override;
+    /** Clears the state; pending settings take effect at once, without a glide. */
     void reset() override;
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
