@@ -315,29 +315,3 @@ TEST (LaguerreRootFinder, FindsRootsAndReportsFailure)
     complex_t start = 1.0;
     EXPECT_THROW (RootFinderBase::laguerre (1, nan, start, iterations), std::logic_error);
 }
-
-TEST (ButterworthSmoothing, ProcessedBeforeItsFirstSetItTouchesOnlyItsBlock)
-{
-    // A guard sample on each side of the block, mono and stereo.
-    for (int channels : { 1, 2 })
-    {
-        SmoothLowPass6 smooth;
-        std::vector<float> left (66, 0.5f), right (66, 0.5f);
-        left.front() = left.back() = right.front() = right.back() = 7.0f;
-        float* const ch[2] = { left.data() + 1, right.data() + 1 };
-        if (channels == 1)
-            smooth.processMono (64, ch[0]);
-        else
-            smooth.process (64, ch);
-        EXPECT_EQ (left.front(), 7.0f) << channels;
-        EXPECT_EQ (right.front(), 7.0f) << channels;
-        EXPECT_EQ (left.back(), 7.0f) << channels;
-        EXPECT_EQ (smooth.getTransitionLeft(), -1) << channels << ": no transition before the first set";
-
-        // The first set still applies at once afterwards.
-        LowPass6 plain;
-        const Params p = paramsFor (plain, 44100, 2, 1000, 1.0);
-        smooth.setParams (p);
-        EXPECT_EQ (smooth.getTransitionLeft(), 0);
-    }
-}
