@@ -94,16 +94,18 @@ void KVDelayV1::setSwitchedOn (bool on)
 
 void KVDelayV1::fitLines (int tap)
 {
-    // A tap holds lines only while it is activated and the echo is switched
-    // on. They are made and freed outside the lock: the audio thread skips
-    // the whole echo while it is held.
+    // A tap gets lines when it is activated while the echo is switched on,
+    // and gives them back when it is deactivated. Switching the echo off
+    // keeps them, echoes and all: switched on again, the echoes resume.
+    // Lines are made and freed outside the lock: the audio thread skips the
+    // whole echo while it is held.
     auto& t = *taps[(size_t) tap];
     float rate = 0.0f;
     bool wanted = false;
     {
         const std::lock_guard<FxRecursiveMutex> guard (lock);
         rate = t.getSampleRate();
-        wanted = switchedOn.load() && t.activated.load();
+        wanted = linesWanted (t);
         if (wanted == t.holdsLines())
             return;
     }
@@ -112,12 +114,17 @@ void KVDelayV1::fitLines (int tap)
         lines = KVDelayCore::makeLines (rate);
 
     const std::lock_guard<FxRecursiveMutex> guard (lock);
-    wanted = switchedOn.load() && t.activated.load();
+    wanted = linesWanted (t);
     if (wanted == t.holdsLines())
         return;
     if (wanted && (lines.left.empty() || t.getSampleRate() != rate))
         lines = KVDelayCore::makeLines (t.getSampleRate());   // changed meanwhile
     t.swapLines (lines);
+}
+
+bool KVDelayV1::linesWanted (const KVDelayCore& t) const
+{
+    return t.activated.load() && (switchedOn.load() || t.holdsLines());
 }
 
 void KVDelayV1::setTapEnabled (int tap, bool on)

@@ -48,8 +48,9 @@ public:
     // Parameter thread: the changes that need the lock take it themselves.
     void setGrid (int index);
     void setTapActivated (int tap, bool on);
-    /** The echo's own switch. Its taps hold their lines (8 s each, at the
-        rate) only while it is on: switching it allocates or frees them. */
+    /** The echo's own switch. An activated tap gets its lines (8 s each, at
+        the rate) when the echo is first switched on and keeps them, with
+        their echoes, while it is off. */
     void setSwitchedOn (bool on);
     void setTapEnabled (int tap, bool on);
     void setTapBeats (int tap, int beats);
@@ -75,6 +76,8 @@ private:
     void applyPendingTempo();
     /** Gives a tap lines, or takes them, as its activation and the switch want. */
     void fitLines (int tap);
+    /** Activated, and switched on or already holding lines. The caller holds the lock. */
+    bool linesWanted (const KVDelayCore& tap) const;
     void retargetSends();
     void feedHistory (const juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>& delayOut,
                       const juce::AudioBuffer<float>& reverbReturn, float gain);

@@ -224,6 +224,9 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int)
     parameterList.beatsPerSample = parameterList.bpm / 60.0 * parameterList.secondsPerSample;
 
     fxModule.reInit (false);
+    // The echo's taps start at their own tempo; the host's, kept in the list,
+    // is passed on only when it changes: give it to them now.
+    fxModule.updateBPM (parameterList.bpm, parameterList.timeSigDenominator);
     ampModule.reset();
     ampModule.setSampleRate (instrument.sampleRate);
 

@@ -206,18 +206,17 @@ TEST (DelayEcho, OnlyActivatedTapsOfASwitchedOnEchoHoldLinesAndARateChangeResize
     for (float v : out[0])
         ASSERT_EQ (v, 0.0f);
 
-    // The echo switched off gives back every tap's lines and keeps which taps
-    // are activated; switched on, those taps hold lines again.
+    // The echo switched off keeps its taps' lines (its echoes resume when it
+    // is switched on again); a tap activated while it is off gets lines only
+    // when it is switched on.
     soloTap (delay, 4, 0.0f);
     delay.setSwitchedOn (false);
     for (int t = 0; t < KVDelayV1::numTaps; ++t)
-        EXPECT_FALSE (delay.getTap (t).holdsLines()) << t;
-    EXPECT_FALSE (delay.process (block, s.out, s.send));
+        EXPECT_EQ (delay.getTap (t).holdsLines(), t == 2 || t == 4) << t;
     delay.setTapActivated (1, true);
     EXPECT_FALSE (delay.getTap (1).holdsLines()) << "activated while the echo is off";
-    delay.setTapActivated (1, false);
     delay.setSwitchedOn (true);
     for (int t = 0; t < KVDelayV1::numTaps; ++t)
-        EXPECT_EQ (delay.getTap (t).holdsLines(), t == 2 || t == 4) << t;
+        EXPECT_EQ (delay.getTap (t).holdsLines(), t == 1 || t == 2 || t == 4) << t;
     EXPECT_TRUE (delay.process (block, s.out, s.send));
 }

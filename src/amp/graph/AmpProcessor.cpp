@@ -14,6 +14,7 @@ void AmpProcessor::process (int numSamples, float* const* channels)
 
 void AmpProcessor::setSampleRate (float rate)
 {
+    rated = true;
     if (rate == sampleRate)
         return;
     sampleRate = rate;
@@ -31,4 +32,9 @@ void AmpProcessor::addSubProcessor (AmpProcessor* child)
 {
     children.push_back (child);
     child->parent = this;
+    // A child runs at its parent's rate, also when it joins after the parent
+    // was rated (the inner node of an oversampler runs at the raised rate
+    // from its construction on). A parent never rated leaves the child's own.
+    if (rated && child->sampleRate != sampleRate)
+        child->setSampleRate (sampleRate);
 }

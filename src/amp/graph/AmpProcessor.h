@@ -24,8 +24,9 @@ public:
         whose value changed. Nodes without bindings ignore it. */
     virtual void refreshFromControls() {}
 
-    /** Appends a child (it runs after the ones added before) and records
-        this node as its parent. */
+    /** Appends a child (it runs after the ones added before), records
+        this node as its parent and, once this node was rated, gives the
+        child this node's rate when it has another. */
     void addSubProcessor (AmpProcessor* child);
 
     float getSampleRate() const { return sampleRate; }
@@ -36,4 +37,5 @@ protected:
     std::vector<AmpProcessor*> children;
     float sampleRate = 44100.0f;
     AmpProcessor* parent = nullptr;
+    bool rated = false;   // setSampleRate has run
 };

@@ -24,7 +24,7 @@ void CMHKModelARSmooth::process (int n, float* x)
             x[i] = (float) (x[i] * (t / e));
     }
     if (lowpassEnabled)
-        lowpass.getFilter()->processMono (n, x);
+        lowpass.process (n, x);
 }
 
 void CMHKModelARSmooth::process (int n, float* const* ch)
@@ -42,7 +42,7 @@ void CMHKModelARSmooth::process (int n, float* const* ch)
         }
     }
     if (lowpassEnabled)
-        lowpass.getFilter()->process (n, ch);
+        lowpass.process (n, ch);
 }
 
 void CMHKModelARSmooth::setSampleRate (float fs)

@@ -45,7 +45,7 @@ void CMModelARSmooth::process (int n, float* x)
 {
     limit (n, x, detector.envelope[0], tables.acquire());
     if (lowpassEnabled)
-        lowpass.getFilter()->processMono (n, x);
+        lowpass.process (n, x);
 }
 
 void CMModelARSmooth::process (int n, float* const* ch)
@@ -54,7 +54,7 @@ void CMModelARSmooth::process (int n, float* const* ch)
     for (int c = 0; c < 2; ++c)
         limit (n, ch[c], detector.envelope[c], t);
     if (lowpassEnabled)
-        lowpass.getFilter()->process (n, ch);
+        lowpass.process (n, ch);
 }
 
 void CMModelARSmooth::setSampleRate (float fs)

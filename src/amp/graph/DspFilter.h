@@ -306,6 +306,18 @@ public:
     void process (int numSamples, float* const* channels) override { processBlock (numSamples, channels, Channels); }
     using FilterDesign<DesignClass, Channels, StateType>::process;
 
+    /** Clears the states and ends a running transition: the design last set
+        holds from the next sample. */
+    void reset() override
+    {
+        FilterDesign<DesignClass, Channels, StateType>::reset();
+        if (transitionLeft > 0)
+        {
+            transitionLeft = 0;
+            transitionParams = this->params;
+        }
+    }
+
     void processMono (int numSamples, float* samples) override
     {
         float* const channels[1] = { samples };
@@ -335,7 +347,8 @@ private:
     {
         if (numSamples <= 0)
             return;
-        const int n = std::min (transitionLeft, numSamples);
+        // Before the first parameter set there is no transition (-1).
+        const int n = std::max (0, std::min (transitionLeft, numSamples));
         if (n > 0)
         {
             const double t = 1.0 / transitionLeft;

@@ -156,8 +156,12 @@ void KVAmpFilter::setSampleRate (float fs)
 
 void KVAmpFilter::reset()
 {
-    if (filter != nullptr)
-        filter->reset();
+    if (filter == nullptr)
+        return;
+    // Nothing sounds through a reset: settings asked for before it hold from
+    // the next sample, without a glide.
+    takeOverSettings();
+    filter->reset();
 }
 
 void KVAmpFilter::process (int n, float* samples)

@@ -55,6 +55,7 @@ public:
 
     /** Always re-applies and clears the state, even at the same rate. */
     void setSampleRate (float fs) override;
+    /** Clears the state; pending settings take effect at once, without a glide. */
     void reset() override;
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
@@ -65,6 +66,8 @@ public:
     float getQ() const { return q.load(); }
     float getGainDb() const { return gainDb.load(); }
     int getOrder() const { return order; }
+    /** The design, for reading. Run the node through process, never the
+        design directly: process is where new settings are taken over. */
     RBJFilter* getFilter() const { return filter.get(); }
 
 private:

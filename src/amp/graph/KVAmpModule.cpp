@@ -81,7 +81,7 @@ void KVAmpModule::processFrame (int n, float* const* io)
             if (! resetDone)
             {
                 resetDone = true;
-                reset();
+                clearContent();
             }
             return;
         }

@@ -75,5 +75,9 @@ void MixableChannel::setSampleRate (float fs)
 
 void MixableChannel::reset()
 {
+    // No audio runs through a reset by the owner: a channel switched on
+    // before it sounds from the first sample, without a fade-in.
+    on = requestedOn.load (std::memory_order_acquire);
     fadeOut.position = -1;
+    fadeIn.position = -1;
 }

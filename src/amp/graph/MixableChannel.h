@@ -25,7 +25,8 @@ public:
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
     void setSampleRate (float fs) override;
-    /** Cancels a running fade-out. */
+    /** Cancels a running fade and takes a pending on/off request over at
+        once. */
     void reset() override;
 
     /** Any thread. */

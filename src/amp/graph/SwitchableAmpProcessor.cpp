@@ -45,6 +45,15 @@ void SwitchableAmpProcessor::setSampleRate (float fs)
 
 void SwitchableAmpProcessor::reset()
 {
+    clearContent();
+    // No audio runs through a reset by the owner: a switch asked for before
+    // it has nothing to fade from and holds from the first sample on.
+    enabled = requestedEnabled.load (std::memory_order_acquire);
+    resetDone = true;
+}
+
+void SwitchableAmpProcessor::clearContent()
+{
     AmpProcessor::reset();
     fade.position = -1;
 }
@@ -58,7 +67,7 @@ void SwitchableAmpProcessor::processFrame (int n, float* samples)
         else if (! resetDone)
         {
             resetDone = true;
-            reset();
+            clearContent();
         }
         return;
     }
@@ -84,7 +93,7 @@ void SwitchableAmpProcessor::processFrame (int n, float* const* channels)
         else if (! resetDone)
         {
             resetDone = true;
-            reset();
+            clearContent();
         }
         return;
     }

@@ -23,7 +23,9 @@ public:
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
     void setSampleRate (float fs) override;
-    /** Resets the content and cancels a running on/off fade. */
+    /** Resets the content, cancels a running on/off fade and takes a
+        pending on/off request over at once (the owner resets while the audio
+        is stopped). */
     void reset() override;
 
     /** Any thread. */
@@ -40,6 +42,9 @@ protected:
 
     /** Audio thread, frame start: applies a pending on/off request. */
     void takeOverRequest();
+    /** Audio thread, once switched off and faded out: resets the content
+        and cancels the fade, leaving requests to the next frame. */
+    void clearContent();
 
     std::vector<float> frameLeft, frameRight;
     bool enabled = false;        // audio thread

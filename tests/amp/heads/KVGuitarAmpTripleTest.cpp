@@ -169,7 +169,8 @@ TEST (TripleChannel3, GainMiddleAndPresenceCurves)
         EXPECT_FLOAT_EQ (vin.preFilter (midPeak).getGainDb(), -3.0f) << "the gain leaves Vin's middle alone";
         EXPECT_NEAR (mod.getInputGain().computeGainDb(), r.modInput, 1.0e-4f) << r.gain;
     }
-    EXPECT_EQ (mod.band (0).getModel().getThresholdRampLength(), 8820) << "Mod's lowest band is a plain clipper";
+    // 0.2 s at the chain's oversampled rate (4 x 44.1 kHz).
+    EXPECT_EQ (mod.band (0).getModel().getThresholdRampLength(), 4 * 8820) << "Mod's lowest band is a plain clipper";
     EXPECT_EQ (mod.bandLowpass (0), nullptr);
     for (int m = 0; m < 3; ++m)
     {
