@@ -34,8 +34,10 @@ const ControlCase cases[] = {
     // (1 to 20 kHz, 2.5 to 20 kHz): the shelf alone gives about 7 dB here.
     { "65 Twang Treble", 1, {}, 212, 1.0f, 10.0f, 8000.0f, 16000.0f, 100.0f, 1000.0f, 1.0, 15.0 },
     // Gain drives the saturator harder (brighter) and closes its low-pass
-    // from 15 to 9 kHz: the top octave loses against the upper middle.
-    { "57 Tweed Gain", 0, {}, 208, 3.5f, 12.0f, 12000.0f, 18000.0f, 3000.0f, 6000.0f, -1.0, 2.5 },
+    // from 15 to 9 kHz: above 16 kHz the guitar loses about 8 dB against the
+    // 8 to 10 kHz band, where the drive alone (the low-pass left where it
+    // was) loses about 4.
+    { "57 Tweed Gain", 0, {}, 208, 3.5f, 12.0f, 16000.0f, 20000.0f, 8000.0f, 10000.0f, -1.0, 6.0 },
     { "Lead 800 Presence", 3, {}, 230, 0.0f, 10.0f, 3000.0f, 10000.0f, 100.0f, 1000.0f, 1.0, 1.0 },
     { "Metal Treble ch1 Pushed Presence", 4, { { 237, 0.0f }, { 258, 0.0f } }, 244, 0.0f, 10.0f, 3000.0f, 8000.0f, 100.0f, 1000.0f, 1.0, 1.0 },
     { "Metal Treble ch2 mode 0 Presence", 4, { { 237, 1.0f }, { 257, 0.0f } }, 241, 0.0f, 10.0f, 3000.0f, 8000.0f, 100.0f, 1000.0f, 1.0, 1.0 },
