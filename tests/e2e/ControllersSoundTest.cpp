@@ -8,6 +8,7 @@
 
 #include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
+#include "PitchMeasure.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -83,34 +84,8 @@ float rmsBetween (const juce::AudioBuffer<float>& audio, double from, double to)
     by a parabola through the best lag. */
 double controllerTestPitch (const juce::AudioBuffer<float>& audio, double from, double to, double lowHz, double highHz)
 {
-    const float* x = audio.getReadPointer (0, (int) (from * controllerRate));
-    const int n = (int) ((to - from) * controllerRate);
-    const int minLag = (int) (controllerRate / highHz), maxLag = (int) (controllerRate / lowHz);
-    std::vector<double> r ((size_t) maxLag + 2, 0.0);
-    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
-    {
-        double sum = 0.0, e1 = 0.0, e2 = 0.0;
-        for (int i = 0; i + lag < n; ++i)
-        {
-            sum += (double) x[i] * x[i + lag];
-            e1 += (double) x[i] * x[i];
-            e2 += (double) x[i + lag] * x[i + lag];
-        }
-        r[(size_t) lag] = sum / std::sqrt (e1 * e2 + 1e-20);
-    }
-    double best = 0.0;
-    for (int lag = minLag; lag <= maxLag; ++lag)
-        best = std::max (best, r[(size_t) lag]);
-    int peak = minLag;
-    for (int lag = minLag; lag <= maxLag; ++lag)
-        if (r[(size_t) lag] >= 0.9 * best && r[(size_t) lag] >= r[(size_t) lag - 1] && r[(size_t) lag] >= r[(size_t) lag + 1])
-        {
-            peak = lag;
-            break;
-        }
-    const double a = r[(size_t) peak - 1], b = r[(size_t) peak], c = r[(size_t) peak + 1];
-    const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
-    return controllerRate / (peak + (std::isfinite (shift) ? shift : 0.0));
+    return measureFundamental (audio.getReadPointer (0, (int) (from * controllerRate)), (int) ((to - from) * controllerRate),
+                               controllerRate, lowHz, highHz);
 }
 
 /** Controller 3 has no binding and no meaning: the stand-in a reference render plays in a controller's place. */

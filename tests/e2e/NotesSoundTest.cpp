@@ -3,6 +3,7 @@
 
 #include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
+#include "PitchMeasure.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
 
@@ -33,38 +34,20 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
     return audio;
 }
 
-/** The fundamental of a steady segment, by normalised autocorrelation with a
-    parabolic refinement of the best lag. */
-double fundamental (const float* x, int n, double rate, double lowHz, double highHz)
+
+/** The MIDI file rendered through the bundle at 48 kHz, as a real-time
+    session or an offline bounce. */
+juce::AudioBuffer<float> renderAt48k (const juce::File& midiFile, const char* name, const char* seconds, bool realtime)
 {
-    const int minLag = (int) (rate / highHz), maxLag = (int) (rate / lowHz);
-    std::vector<double> r ((size_t) maxLag + 2, 0.0);
-    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
-    {
-        double sum = 0.0, e1 = 0.0, e2 = 0.0;
-        for (int i = 0; i + lag < n; ++i)
-        {
-            sum += (double) x[i] * x[i + lag];
-            e1 += (double) x[i] * x[i];
-            e2 += (double) x[i + lag] * x[i + lag];
-        }
-        r[(size_t) lag] = sum / std::sqrt (e1 * e2 + 1e-20);
-    }
-    // The first lag whose correlation comes close to the best is the period
-    // (later peaks are its multiples).
-    double best = 0.0;
-    for (int lag = minLag; lag <= maxLag; ++lag)
-        best = std::max (best, r[(size_t) lag]);
-    int peak = minLag;
-    for (int lag = minLag; lag <= maxLag; ++lag)
-        if (r[(size_t) lag] >= 0.9 * best && r[(size_t) lag] >= r[(size_t) lag - 1] && r[(size_t) lag] >= r[(size_t) lag + 1])
-        {
-            peak = lag;
-            break;
-        }
-    const double a = r[(size_t) peak - 1], b = r[(size_t) peak], c = r[(size_t) peak + 1];
-    const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
-    return rate / (peak + (std::isfinite (shift) ? shift : 0.0));
+    const auto wavFile = TestFolders::getRoot().getChildFile (name);
+    juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                             "--midi", midiFile.getFullPathName(), "--seconds", seconds, "--rate", "48000" };
+    if (realtime)
+        args.add ("--realtime");
+    const auto result = HostRunner::run (args);
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    double rate = 0.0;
+    return readWav (wavFile, rate);
 }
 
 double centsBetween (double hz, int note)
@@ -92,7 +75,7 @@ TEST (NotesSound, RenderedNotesHaveTheirPitchAtEveryHostRate)
             const int start = (int) (0.15 * rate), length = (int) (0.3 * rate);
             ASSERT_GT (audio.getMagnitude (0, start, length), 0.01f) << "note " << note << " at " << rate << " Hz is silent";
 
-            const double hz = fundamental (audio.getReadPointer (0, start), length, rate, 60.0, 1000.0);
+            const double hz = measureFundamental (audio.getReadPointer (0, start), length, rate, 60.0, 1000.0);
             EXPECT_NEAR (centsBetween (hz, note), 0.0, 5.0) << "note " << note << " at " << rate << " Hz: " << hz << " Hz";
         }
 }
@@ -154,18 +137,7 @@ TEST (NotesSound, ARealTimeRenderPlaysItsNotes)
     }
     const auto midiFile = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("every-half-second.mid"));
 
-    auto render = [&midiFile] (const char* name, bool realtime)
-    {
-        const auto wavFile = TestFolders::getRoot().getChildFile (name);
-        juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
-                                 "--midi", midiFile.getFullPathName(), "--seconds", "6.0", "--rate", "48000" };
-        if (realtime)
-            args.add ("--realtime");
-        const auto result = HostRunner::run (args);
-        EXPECT_EQ (result.exitCode, 0) << result.output;
-        double rate = 0.0;
-        return readWav (wavFile, rate);
-    };
+    auto render = [&midiFile] (const char* name, bool realtime) { return renderAt48k (midiFile, name, "6.0", realtime); };
 
     const auto realtime = render ("realtime.wav", true);
     const auto offline = render ("offline.wav", false);
@@ -191,18 +163,7 @@ TEST (NotesSound, ARealTimeRenderStartsOnceTheInstrumentHasLoaded)
     }
     const auto midiFile = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("first-notes.mid"));
 
-    auto render = [&midiFile] (const char* name, bool realtime)
-    {
-        const auto wavFile = TestFolders::getRoot().getChildFile (name);
-        juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
-                                 "--midi", midiFile.getFullPathName(), "--seconds", "0.6", "--rate", "48000" };
-        if (realtime)
-            args.add ("--realtime");
-        const auto result = HostRunner::run (args);
-        EXPECT_EQ (result.exitCode, 0) << result.output;
-        double rate = 0.0;
-        return readWav (wavFile, rate);
-    };
+    auto render = [&midiFile] (const char* name, bool realtime) { return renderAt48k (midiFile, name, "0.6", realtime); };
 
     const auto realtime = render ("first-realtime.wav", true);
     const auto offline = render ("first-offline.wav", false);
