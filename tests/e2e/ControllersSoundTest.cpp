@@ -37,14 +37,8 @@ juce::File writeTimedFile (const std::vector<Timed>& events, const juce::String&
 
 juce::AudioBuffer<float> readRender (const juce::File& file)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    juce::AudioBuffer<float> audio;
-    if (reader == nullptr)
-        return audio;
-    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
+    double rate = 0.0;
+    return HostRunner::readWav (file, rate);
 }
 
 /** Renders the events through the bundle; extra arguments after the common ones. */

@@ -31,16 +31,12 @@ std::vector<float> renderLeft (const juce::File& midi, const juce::StringArray& 
         ADD_FAILURE() << result.output;
         return {};
     }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (wavFile.createInputStream().release(), true));
-    if (reader == nullptr)
+    const auto audio = HostRunner::readWav (wavFile, rate);
+    if (audio.getNumSamples() == 0)
     {
         ADD_FAILURE() << "no WAV file from the render";
         return {};
     }
-    rate = reader->sampleRate;
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     return { audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples() };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -46,6 +47,20 @@ struct HostRunner
                 if (holder->message.isNoteOn())
                     found.push_back ({ holder->message.getNoteNumber(), holder->message.getTimeStamp() });
         return found;
+    }
+
+    /** A WAV file a render wrote, all its channels; empty when it cannot be read. */
+    static juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioBuffer<float> audio;
+        if (reader == nullptr)
+            return audio;
+        rate = reader->sampleRate;
+        audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        return audio;
     }
 
     /** Runs kgrt-host; output holds standard output and, unless told not to, standard error. */

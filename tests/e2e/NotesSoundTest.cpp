@@ -21,18 +21,6 @@ juce::File writeNoteFile (int note, double seconds)
     return HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("note-" + juce::String (note) + ".mid"));
 }
 
-juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    juce::AudioBuffer<float> audio;
-    if (reader == nullptr)
-        return audio;
-    rate = reader->sampleRate;
-    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
 
 
 /** The MIDI file rendered through the bundle at 48 kHz, as a real-time
@@ -47,7 +35,7 @@ juce::AudioBuffer<float> renderAt48k (const juce::File& midiFile, const char* na
     const auto result = HostRunner::run (args);
     EXPECT_EQ (result.exitCode, 0) << result.output;
     double rate = 0.0;
-    return readWav (wavFile, rate);
+    return HostRunner::readWav (wavFile, rate);
 }
 
 double centsBetween (double hz, int note)
@@ -70,7 +58,7 @@ TEST (NotesSound, RenderedNotesHaveTheirPitchAtEveryHostRate)
             ASSERT_EQ (result.exitCode, 0) << result.output;
 
             double fileRate = 0.0;
-            auto audio = readWav (wavFile, fileRate);
+            auto audio = HostRunner::readWav (wavFile, fileRate);
             ASSERT_EQ (fileRate, rate);
             const int start = (int) (0.15 * rate), length = (int) (0.3 * rate);
             ASSERT_GT (audio.getMagnitude (0, start, length), 0.01f) << "note " << note << " at " << rate << " Hz is silent";
@@ -90,7 +78,7 @@ TEST (NotesSound, TheBundleRendersWhatTheProcessorRendersInProcess)
                                            "--rate", "48000", "--block", "512" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
     double rate = 0.0;
-    const auto bundle = readWav (wavFile, rate);
+    const auto bundle = HostRunner::readWav (wavFile, rate);
 
     // The same note through a processor built here, driven block by block.
     ProcessorFixture fixture;
