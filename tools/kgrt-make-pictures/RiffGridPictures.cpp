@@ -356,6 +356,60 @@ void button (juce::Graphics& g, int frame, Rectangle<float> r, const juce::Strin
     paintGlyph (g, gl, 1.5f);
 }
 
+/** The riff page: a dark panel, the grid's sunken well under the viewer's
+    view (87, 49, 1088 x 165), and a darker band under the measure row that
+    holds the bottom bar. */
+void page (juce::Graphics& g, Rectangle<float> r)
+{
+    g.setGradientFill (juce::ColourGradient (Colour (0xff24272b), 0.0f, r.getY(), Colour (0xff1a1c1f), 0.0f,
+                                             r.getBottom(), false));
+    g.fillRect (r);
+    const Rectangle<float> well (85.0f, 47.0f, 1092.0f, 169.0f);
+    g.setColour (rim);
+    g.fillRoundedRectangle (well, 3.0f);
+    g.setColour (Colour (0xff2a2a2a));
+    g.fillRect (well.reduced (2.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (87.0f, 49.0f, 1088.0f, 1.0f);   // the well's upper lip casts a thin shadow
+    g.setColour (Colour (0xff141619));
+    g.fillRect (0.0f, 246.0f, r.getWidth(), 44.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.fillRect (0.0f, 246.0f, r.getWidth(), 1.0f);
+}
+
+/** A lane line of the grid, faded in over its first pixels: the FX lane's
+    line amber, the strum lane's blue, both dimmer than the notes. */
+void laneLine (juce::Graphics& g, Rectangle<float> r, const juce::String& lane)
+{
+    const auto colour = (lane == "strum" ? blue : amber).withMultipliedBrightness (0.55f);
+    juce::ColourGradient fade (colour.withAlpha (0.0f), r.getX(), 0.0f, colour, r.getX() + 12.0f, 0.0f, false);
+    g.setGradientFill (fade);
+    g.fillRect (r);
+}
+
+/** A measure button, 29 x 15: a flat dark tab; lighter when hovered, amber when chosen. */
+void measureButton (juce::Graphics& g, int frame, Rectangle<float> r)
+{
+    auto body = r.reduced (0.5f);
+    const Colour fills[] = { Colour (0xff33373c), Colour (0xff464b52), amber.withMultipliedBrightness (0.8f) };
+    g.setColour (fills[juce::jlimit (0, 2, frame)]);
+    g.fillRoundedRectangle (body, 2.5f);
+    g.setColour (frame == 2 ? amber.brighter (0.3f) : rim);
+    g.drawRoundedRectangle (body, 2.5f, 1.0f);
+}
+
+/** The riff library's and save dialog's 27 x 27 icon: the kind icons' blue
+    tile with three notes of a riff as piano-roll bars. */
+void libraryIcon (juce::Graphics& g, Rectangle<float> r)
+{
+    g.setColour (blue);
+    g.fillRoundedRectangle (r.reduced (1.0f), 4.0f);
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (r.getX() + 5.0f, r.getY() + 7.0f, 7.0f, 3.0f, 1.0f);
+    g.fillRoundedRectangle (r.getX() + 10.0f, r.getY() + 12.0f, 11.0f, 3.0f, 1.0f);
+    g.fillRoundedRectangle (r.getX() + 7.0f, r.getY() + 17.0f, 8.0f, 3.0f, 1.0f);
+}
+
 void separator (juce::Graphics& g, Rectangle<float> r)
 {
     juce::ColourGradient fade (Colour (0x00ffffff), 0.0f, r.getY(), Colour (0x00ffffff), 0.0f, r.getBottom(), false);
@@ -372,6 +426,10 @@ bool RiffGridPictures::draw (juce::Graphics& g, const PictureSpec& spec, int fra
     else if (p == "riffGridTool") button (g, frame, r, spec.argument, true);
     else if (p == "riffGridButton") button (g, frame, r, spec.argument, false);
     else if (p == "riffGridSeparator") separator (g, r);
+    else if (p == "riffGridPage") page (g, r);
+    else if (p == "riffGridLibraryIcon") libraryIcon (g, r);
+    else if (p == "riffGridLaneLine") laneLine (g, r, spec.argument);
+    else if (p == "riffGridMeasure") measureButton (g, frame, r);
     else
         return false;
     return true;

@@ -89,6 +89,8 @@ KVRiffMapV2::KVRiffMapV2 (KVRiffer& r, KVPluginController* c, juce::Viewport* v,
     bendMarkers = { KVPictures::get ("riffMarkerBend"), KVPictures::get ("riffMarkerBendRelease"),
                     KVPictures::get ("riffMarkerRelease") };
     vibratoMarker = KVPictures::get ("riffMarkerVibrato");
+    fxLaneLine = KVPictures::get ("riffFxLaneLine");
+    strumLaneLine = KVPictures::get ("riffStrumLaneLine");
     updatePopupMenu();
 }
 
@@ -181,10 +183,16 @@ void KVRiffMapV2::paint (juce::Graphics& g)
 {
     const int sc = stringCount(), h = laneHeightFor (sc), steps = getStepCount();
     const int width = getWidth();
+    // The FX and strum lane lines are pictures laid end to end, one per visible width.
+    for (int x = 0; x < width; x += visibleWidth)
+    {
+        juce::Graphics::ScopedSaveState segment (g);
+        g.reduceClipRegion (x, 0, visibleWidth, getHeight());
+        g.drawImageAt (fxLaneLine, x, 122);
+        if (hasStrumLane)
+            g.drawImageAt (strumLaneLine, x, h + 122);
+    }
     g.setColour (laneLineColour);
-    g.fillRect (0, 122, width, 1);
-    if (hasStrumLane)
-        g.fillRect (0, h + 122, width, 1);
     for (int lane = 0; lane < sc; ++lane)
         g.fillRect (0, stringLineY (lane, sc), width, 1);
 

@@ -174,6 +174,7 @@ private:
     std::array<juce::Image, 11> articulationMarkers;   // by articulationMarkerIndex
     std::array<juce::Image, 3> legatoMarkers, bendMarkers;
     juce::Image vibratoMarker;
+    juce::Image fxLaneLine, strumLaneLine;   // 1090 x 1; 1088 pixels of each are drawn per segment
     int hoverStep = -1, hoverLane = -1;
     KVRiffNote* pressedNote = nullptr;
     std::unique_ptr<KVRiffNote> pressedNoteCopy;

@@ -7,6 +7,7 @@
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
 #include "plugin/LocalPluginController.h"
+#include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/riff/KVBendMap.h"
 #include "ui/pages/riff/KVRiffDicePanelV3.h"
@@ -102,11 +103,17 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList
     measuresSlider.onValueChange = [this] { changeMeasures ((int) measuresSlider.getValue()); };
     addAndMakeVisible (measuresSlider);
 
+    const auto measureStrip = KVPictures::get ("riffMeasureButton");
     for (int i = 0; i < maxMeasureButtons; ++i)
     {
-        auto* b = measureButtons.add (new juce::TextButton (juce::String (4 * i + 1)));
-        b->setRadioGroupId (measureRadioGroup);
-        b->setClickingTogglesState (true);
+        // Unbound: the group's radio id is the id given plus one.
+        auto* b = measureButtons.add (new KVRadioButton (nullptr, measureStrip, nullptr, measureRadioGroup - 1,
+                                                         measureButtonGroup, i));
+        b->setButtonText (juce::String (4 * i + 1));
+        b->font = KVLookAndFeelV1::widgetFontInfo_.getFont();
+        b->justification = juce::Justification::centredLeft;
+        b->textOffsetX = 2;
+        b->textOffsetY = -1;
         b->setSize (29, 15);
         b->onClick = [this, i]
         {
@@ -228,6 +235,8 @@ void KVRiffPanelV3::riffChanged()
     onNumMeasuresChanged();
     if (commands != nullptr)
         commands->refresh();
+    // Clicks on the page's own background go to nothing; its widgets take theirs.
+    setInterceptsMouseClicks (false, true);
     repaint();
 }
 
@@ -301,9 +310,8 @@ void KVRiffPanelV3::updateToolButtons()
 
 void KVRiffPanelV3::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xFF1C1C1C));
-    g.setColour (juce::Colour (0xFF2A2A2A));
-    g.fillRect (riffViewer->getX() + KVRiffViewerV2::viewportX, riffViewer->getY(), KVRiffMapV2::visibleWidth, riffViewer->getHeight());
+    if (backgroundImage.isValid())
+        g.drawImageAt (backgroundImage, 0, 0);
     // Separators between the bottom bar's groups.
     if (separatorImage.isValid())
         for (int x : { 252, 444, 651, 770, 883 })
@@ -353,8 +361,37 @@ bool KVRiffPanelV3::keyPressed (const juce::KeyPress& key)
 
 void KVRiffPanelV3::visibilityChanged()
 {
-    if (isVisible())
+    if (riffer.editedRiff == nullptr)
+        return;
+    if (! isVisible())
+    {
+        riffWhenHidden = std::make_unique<KVRiff> (*riffer.editedRiff);
+        return;
+    }
+    const auto before = std::move (riffWhenHidden);
+    if (before == nullptr || ! sameRiff (*before, *riffer.editedRiff) || ! selectionInRiff())
         riffChanged();
+}
+
+bool KVRiffPanelV3::sameRiff (const KVRiff& a, const KVRiff& b)
+{
+    return a.name == b.name && a.folder == b.folder && a.saved == b.saved && a.measures == b.measures
+        && a.timeSignature == b.timeSignature && a.quantize == b.quantize && a.tempo == b.tempo && a.lanes == b.lanes;
+}
+
+bool KVRiffPanelV3::selectionInRiff() const
+{
+    // A selected note must still be one of the riff's own notes, not a copy that replaced it.
+    for (const auto* selected : grid->getSelection())
+    {
+        bool found = false;
+        for (const auto& lane : riffer.editedRiff->lanes)
+            for (const auto& note : lane)
+                found = found || &note == selected;
+        if (! found)
+            return false;
+    }
+    return true;
 }
 
 void KVRiffPanelV3::afterConfirm (std::function<void()> action)
@@ -575,12 +612,12 @@ void KVRiffPanelV3::showRiffLibrary()
     auto* manager = list->getPresetManager (riffPreset);
     if (manager == nullptr)
         return;
-    manager->refreshContent();
     if (riffLoadWindow == nullptr)
     {
         riffLoadWindow = std::make_unique<KVRiffLoadWindowV1> (*list, *manager, list->dialogsOnTop);
         riffLoadWindow->addChangeListener (this);
     }
+    riffLoadWindow->setAlwaysOnTop (list->dialogsOnTop);
     riffLoadWindow->present();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXComboBox.h"
 #include "ui/foundation/KVPictures.h"
+#include "ui/foundation/KVRadioButton.h"
 #include "ui/foundation/KVSimpleStateButton.h"
 #include "ui/foundation/KVTextSlider.h"
 #include "ui/pages/riff/KVRiffMapV2.h"
@@ -128,7 +129,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
-    /** Another page (the tab page's conversion) may have replaced the riff while this one was hidden. */
+    /** Coming back to the page keeps its selection and view; a riff that
+        another page (a conversion) changed while this one was hidden is re-read. */
     void visibilityChanged() override;
 
 private:
@@ -152,6 +154,10 @@ private:
     void showRiffLibrary();
     void openSaveDialog();
     bool isSynced() const;
+    /** Same header the page shows and same notes. */
+    static bool sameRiff (const KVRiff& a, const KVRiff& b);
+    /** Every selected note is still a note of the edited riff. */
+    bool selectionInRiff() const;
 
     KVRiffer& riffer;
     KVPluginExtAPI* pluginApi;
@@ -169,8 +175,10 @@ private:
     FXComboBox timeSignatureBox { nullptr, KVPictures::get ("strumCombo"), nullptr, -1 };
     KVTextSlider measuresSlider { this, KVPictures::get ("riffMeasuresField"), nullptr, -1, 1.0 };
     bool measuresDragging = false;
+    juce::Image backgroundImage = KVPictures::get ("riffPageBackground");
     juce::Image separatorImage = KVPictures::get ("riffSeparator");
-    juce::OwnedArray<juce::TextButton> measureButtons;
+    KVRadioButtonManager measureButtonGroup;
+    juce::OwnedArray<KVRadioButton> measureButtons;
     int measurePageCount = 0;
     std::unique_ptr<FXClickButton> diceButton;
     KVRiffDicePanelV3* dicePanel = nullptr;   // owned; a desktop window while it exists
@@ -179,4 +187,5 @@ private:
     std::unique_ptr<KVRiffNoteInspector> inspector;
     std::unique_ptr<KVRiffLoadWindowV1> riffLoadWindow;   // built on first use, then only shown and hidden
     std::unique_ptr<KVRiffSaveWindowV1> riffSaveWindow;   // rebuilt by every Save As
+    std::unique_ptr<KVRiff> riffWhenHidden;   // what the page showed when it was last hidden
 };

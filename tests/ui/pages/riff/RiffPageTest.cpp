@@ -9,6 +9,7 @@
 #include "ui/DrawList.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/KitTestSupport.h"
+#include "ui/LegibilityCheck.h"
 #include "ui/pages/riff/KVRiffCommandBar.h"
 #include "ui/pages/riff/KVRiffMapV2.h"
 #include "ui/pages/riff/KVRiffNoteInspector.h"
@@ -1103,7 +1104,11 @@ TEST (RiffGrid, MarkersAboveTheLanesShowArticulationsLegatoBendsAndVibrato)
         ASSERT_TRUE (picture.isValid()) << symbol;
         EXPECT_EQ (list.placesOf (picture), places) << symbol;
     }
-    EXPECT_EQ (list.pictures.size(), 11u) << "no other pictures";
+    // Beside the markers only the FX and strum lane lines are pictures.
+    const size_t laneLines = list.placesOf (KVPictures::get ("riffFxLaneLine")).size()
+                           + list.placesOf (KVPictures::get ("riffStrumLaneLine")).size();
+    EXPECT_EQ (laneLines, 2u);
+    EXPECT_EQ (list.pictures.size() - laneLines, 11u) << "no other pictures";
 
     // The palm-mute run: dashes along y 27 from step 1 to step 5, closed by a bar after step 5.
     const juce::Colour runColour (0xFFD2D2D2);
@@ -1401,4 +1406,165 @@ TEST (RiffPage, ARiffTempoDragIsOneUndoStepAndMarksTheRiffUnsaved)
     EXPECT_EQ (t.riffer().editedRiff->tempo, first);
     t.grid().editOperation (KVRiffMapV2::undoOp);
     EXPECT_EQ (t.riffer().editedRiff->tempo, start);
+}
+
+TEST (RiffGrid, LaneLinePicturesBoundTheFxAndStrumLanesAcrossTheWholeGrid)
+{
+    RiffPage t;
+    const auto fxLine = KVPictures::get ("riffFxLaneLine"), strumLine = KVPictures::get ("riffStrumLaneLine");
+    ASSERT_TRUE (fxLine.isValid() && strumLine.isValid());
+    EXPECT_EQ (fxLine.getBounds(), juce::Rectangle<int> (0, 0, 1090, 1));
+    using P = juce::Point<float>;
+    struct Case { int measures; std::vector<P> fx, strum; };
+    for (const auto& c : std::vector<Case> {
+             { 2, { P (0, 122) }, { P (0, 134) } },   // 32 steps fit the view
+             { 4, { P (0, 122), P (1088, 122), P (2176, 122) }, { P (0, 134), P (1088, 134), P (2176, 134) } } })
+    {
+        t.page->changeMeasures (c.measures);
+        const auto list = kittest::DrawList::of (t.grid());
+        EXPECT_EQ (list.placesOf (fxLine), c.fx) << c.measures << " measures";
+        EXPECT_EQ (list.placesOf (strumLine), c.strum) << c.measures << " measures";
+    }
+}
+
+TEST (RiffPage, PaintsItsBackgroundPictureAndReadableMeasureButtons)
+{
+    RiffPage t;
+    auto& p = *t.page;
+    const auto list = kittest::DrawList::of (p);
+    const std::vector<juce::Point<float>> atTopLeft { { 0.0f, 0.0f } };
+    EXPECT_EQ (list.placesOf (KVPictures::get ("riffPageBackground")), atTopLeft);
+    EXPECT_EQ (list.placesOf (KVPictures::get ("riffSeparator")).size(), 5u);
+    EXPECT_TRUE (list.fills.empty()) << "no flat fills under the picture";
+
+    // An eight-measure riff shows buttons "1" and "5", readable on the dark measure row.
+    p.changeMeasures (8);
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& button = p.getMeasureButton (i);
+        ASSERT_TRUE (button.isVisible());
+        EXPECT_EQ (button.getBounds().getWidth(), 29);
+        const auto drawn = kittest::DrawList::of (button);
+        EXPECT_EQ (drawn.textIn (button.getLocalBounds().toFloat().expanded (4.0f)), juce::String (4 * i + 1));
+        EXPECT_NEAR (drawn.textXIn (button.getLocalBounds().toFloat()), 2.0f, 1.0f) << "text starts 2 pixels in";
+        std::vector<legibility::Finding> findings;
+        legibility::check (p, button, button.getBounds(), findings);
+        EXPECT_TRUE (findings.empty()) << legibility::report (findings);
+    }
+    // Choosing one lights it from its strip's third frame; the others stay dark.
+    p.getMeasureButton (1).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (p.getMeasureButton (1).getToggleState());
+    EXPECT_FALSE (p.getMeasureButton (0).getToggleState());
+    EXPECT_EQ (dynamic_cast<KVRadioButton&> (p.getMeasureButton (1)).currentFrame(), 2);
+}
+
+TEST (RiffPage, ComingBackToThePageKeepsTheSelectionUnlessTheRiffChangedMeanwhile)
+{
+    RiffPage t;
+    auto& p = *t.page;
+    p.setVisible (true);
+    t.riffer().addNote (3, 2, 5, 90, false);
+    t.select (3, 2);
+    ASSERT_EQ (t.grid().getSelection().size(), 1u);
+
+    p.setVisible (false);   // another page is chosen, then this one again
+    p.setVisible (true);
+    EXPECT_EQ (t.grid().getSelection().size(), 1u) << "nothing changed: the selection stays";
+
+    // Meanwhile another page (a conversion) rewrote the riff: the page re-reads it.
+    p.setVisible (false);
+    t.riffer().editedRiff->clear();
+    t.riffer().addNote (0, 1, 2, 80, false);
+    t.riffer().editedRiff->measures = 8;
+    t.riffer().riffModified();
+    p.setVisible (true);
+    EXPECT_TRUE (t.grid().getSelection().empty());
+    EXPECT_EQ ((int) p.getMeasuresSlider().getValue(), 8);
+    EXPECT_TRUE (p.getMeasureButton (1).isVisible());
+}
+
+TEST (RiffPage, ClicksOnThePageBackgroundReachNothingButItsWidgetsTakeTheirs)
+{
+    RiffPage t;
+    auto& p = *t.page;
+    p.setVisible (true);
+    EXPECT_EQ (p.getComponentAt (juce::Point<int> (10, 150)), nullptr);
+    EXPECT_EQ (p.getComponentAt (juce::Point<int> (1230, 270)), nullptr);
+    EXPECT_EQ (p.getComponentAt (juce::Point<int> (263 + 13, 255 + 13)), &p.getToolButton (0));
+    auto* hit = p.getComponentAt (juce::Point<int> (1047 + 30, 255 + 13));
+    EXPECT_TRUE (hit == &p.getQuantizeBox() || p.getQuantizeBox().isParentOf (hit));
+}
+
+TEST (RiffPage, ATypedRiffTempoIsOneUndoStepAndMarksTheRiffUnsaved)
+{
+    RiffPage t;
+    auto& field = *t.commands().riffTempoSlider;
+    ASSERT_TRUE (field.isVisible()) << "the riff's own tempo shows while not synced";
+    const int start = t.riffer().editedRiff->tempo;
+    const int position = t.riffer().historyPosition;
+    const juce::Point<float> at (30.0f, 13.0f);
+    struct Case { const char* typed; int tempo; int steps; };
+    for (const auto& c : std::vector<Case> { { "150", 150, 1 }, { "150", 150, 1 },   // the same tempo again: no step
+                                             { "999", 300, 2 }, { "0", 1, 3 } })
+    {
+        field.mouseDown (kittest::press (field, juce::ModifierKeys::leftButtonModifier, at));
+        field.mouseUp (kittest::mouse (field, at, {}, at));
+        auto* editor = field.entry.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr) << "a click opens the field for typing";
+        editor->setText (c.typed);
+        field.entry.hideEditor (false);
+        EXPECT_EQ (t.riffer().editedRiff->tempo, c.tempo) << c.typed;
+        EXPECT_EQ (t.riffer().historyPosition, position + c.steps) << c.typed;
+        EXPECT_FALSE (t.riffer().editedRiff->saved) << c.typed;
+    }
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (t.riffer().editedRiff->tempo, start);
+}
+
+TEST (RiffGrid, EditCommandsThatChangeTheRiffAreOneUndoStepEach)
+{
+    using G = KVRiffMapV2;
+    struct Case { const char* what; int op; bool selectFirst; bool copyFirst; int notesAfter; int steps; };
+    const Case cases[] = {
+        { "cut", G::cutOp, true, false, 1, 1 },
+        { "delete", G::deleteOp, true, false, 1, 1 },
+        { "clear all", G::clearAllOp, false, false, 0, 1 },
+        { "duplicate", G::duplicateOp, true, false, 3, 1 },
+        { "paste", G::pasteOp, true, true, 3, 1 },
+        { "copy", G::copyOp, true, false, 2, 0 },
+        { "select all", G::selectAllOp, false, false, 2, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RiffPage t;
+        t.riffer().addNote (2, 1, 5, 90, false);
+        t.riffer().addNote (6, 3, 7, 90, false);
+        t.riffer().riffInital (true);
+        if (c.selectFirst)
+            t.select (2, 1);
+        if (c.copyFirst)
+        {
+            t.grid().editOperation (G::copyOp);
+            t.grid().mouseMove (kittest::mouse (t.grid(), t.cell (12, 4), {}, t.cell (12, 4)));   // pasted where the mouse is
+        }
+        const int position = t.riffer().historyPosition;
+        t.grid().editOperation (c.op);
+        auto count = [&t] {
+            size_t n = 0;
+            for (const auto& lane : t.riffer().editedRiff->lanes)
+                n += lane.size();
+            return (int) n;
+        };
+        EXPECT_EQ (count(), c.notesAfter);
+        EXPECT_EQ (t.riffer().historyPosition, position + c.steps);
+        EXPECT_EQ (t.riffer().editedRiff->saved, c.steps == 0);
+        if (c.steps > 0)
+        {
+            t.grid().editOperation (G::undoOp);
+            EXPECT_EQ (count(), 2) << "undo brings the riff back";
+        }
+    }
 }
