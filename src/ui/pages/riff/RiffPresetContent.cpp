@@ -1,78 +1,111 @@
 #include "ui/pages/riff/RiffPresetContent.h"
 
+#include "generators/KVRiff.h"
 #include "params/LocalParameters.h"
+#include "plugin/KVLocalisedStrings.h"
+#include "presets/KVPresetManager.h"
 #include "shared/KVSharedTables.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
+#include "ui/foundation/KVPictures.h"
 
-#include <cmath>
-
-RiffPresetContent::RiffPresetContent (KNGParameterList& l, KVPresetManager& m)
-    : KVLibraryPage (m, { { "Name", 130, 0.20f }, { "LMTime", 120, 0.17f }, { "Author", 120, 0.12f },
-                          { "Rat", 85, 0.10f }, { "Key", 50, 0.05f }, { "Quantize", 60, 0.05f },
-                          { "Signature", 60, 0.08f }, { "BPM", 50, 0.05f }, { "Type", 50, 0.05f },
-                          { "Cat", 80, 0.09f } }),
-      list (l)
+RiffPresetContent::RiffPresetContent (juce::Component* parent, KNGParameterList& l, KVPresetManager& m)
+    : PresetContent (parent, &l, riffPreset, m), riffList (l)
 {
-    signatureFilter.addItem (juce::translate ("All"), 1);
+    const auto boxPicture = KVPictures::get ("whiteCombo100");
+    signatureBox = std::make_unique<KVSimpleComboBox> (this, boxPicture);
+    signatureBox->addItem (TRANS ("All"), 1);
     for (int i = 0; i < numTimeSignatures; ++i)
-        signatureFilter.addItem (TIME_SIGNATURES[i], i + 2);
-    typeFilter.addItem (juce::translate ("All"), 1);
+        signatureBox->addItem (TIME_SIGNATURES[i], i + 2);
+    typeBox = std::make_unique<KVSimpleComboBox> (this, boxPicture);
+    typeBox->addItem (TRANS ("All"), 1);
     for (int i = 0; i < 4; ++i)
-        typeFilter.addItem (KVRiff::typeNames_[i], i + 2);
-    for (auto* box : { &signatureFilter, &typeFilter })
+        typeBox->addItem (KVRiff::typeNames_[i], i + 2);
+    for (auto* box : { signatureBox.get(), typeBox.get() })
     {
         box->setSelectedId (1, juce::dontSendNotification);
-        box->addListener (this);
-        addAndMakeVisible (box);
+        // Its text is written on a white box: the white skin's dark text.
+        box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+        addAndMakeVisible (*box);
     }
+    buildTable ("presetIconRiff", { { "Name", 130, 130, 0.20f }, { "LMTime", 120, 120, 0.17f },
+                                    { "Author", 120, 120, 0.12f }, { "Rat", 85, 85, 0.10f }, { "Key", 50, 50, 0.05f },
+                                    { "Quantize", 60, 60, 0.05f }, { "Signature", 60, 60, 0.08f },
+                                    { "BPM", 50, 50, 0.05f }, { "Type", 50, 50, 0.05f }, { "Cat", 80, 80, 0.09f } });
     setSize (1220, 420);
 }
 
-juce::String RiffPresetContent::getColumnString (int row, int columnId) const
+RiffPresetContent::~RiffPresetContent()
 {
-    if (! juce::isPositiveAndBelow (row, (int) shown.size()))
+    for (auto* box : { typeBox.get(), signatureBox.get() })
+        box->setLookAndFeel (nullptr);
+}
+
+juce::String RiffPresetContent::getColumnString (int row, int columnId)
+{
+    if (! juce::isPositiveAndBelow (row, (int) shownPresets.size()))
         return {};
-    const auto& info = shown[(size_t) row];
+    const auto& info = shownPresets[(size_t) row];
     switch (columnId)
     {
+        case 1: return info.name;
+        case 2: return timeText (info);
+        case 3: return info.author;
         case 5: return info.key;
         case 6: return info.quantize;
         case 7: return info.timeSignature;
         case 8: return juce::String (info.tempo);
         case 9: return info.type;
         case 10: return info.category;
-        default: return commonColumnText (info, columnId);
+        default: return {};   // the rating column shows stars
     }
 }
 
-bool RiffPresetContent::lessByColumn (const PresetInfo& a, const PresetInfo& b, int columnId) const
+bool RiffPresetContent::sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const
 {
-    // Texts compare by code point (capitals first), tempo, time and rating as numbers.
-    switch (columnId)
+    // Texts by code point (capitals first); time, rating and tempo as numbers.
+    const bool f = sortForwards;
+    switch (sortColumnId)
     {
-        case 5: return a.key < b.key;
-        case 6: return a.quantize < b.quantize;
-        case 7: return a.timeSignature < b.timeSignature;
-        case 8: return a.tempo < b.tempo;
-        case 9: return a.type < b.type;
-        case 10: return a.category < b.category;
-        default: return lessByCommonColumn (a, b, columnId);
+        case 1: return textOrder (a.name, b.name, f);
+        case 2: return f ? a.lastModified < b.lastModified : a.lastModified > b.lastModified;
+        case 3: return textOrder (a.author, b.author, f);
+        case 4: return f ? a.rating < b.rating : a.rating > b.rating;
+        case 5: return textOrder (a.key, b.key, f);
+        case 6: return textOrder (a.quantize, b.quantize, f);
+        case 7: return textOrder (a.timeSignature, b.timeSignature, f);
+        case 8: return f ? a.tempo < b.tempo : a.tempo > b.tempo;
+        case 9: return textOrder (a.type, b.type, f);
+        case 10: return textOrder (a.category, b.category, f);
+        default: return false;
     }
 }
 
-bool RiffPresetContent::passesOwnFilters (const PresetInfo& info) const
+void RiffPresetContent::doSort()
 {
-    return filterPasses (info.type, typeFilter.getText(), typeFilter.getSelectedId())
-           && filterPasses (info.timeSignature, signatureFilter.getText(), signatureFilter.getSelectedId());
+    sortShown ([this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
 }
 
-juce::StringArray RiffPresetContent::searchTexts (const PresetInfo& info) const
+void RiffPresetContent::filterList (const std::vector<PresetInfo>& presets)
 {
-    return { info.author, info.name, info.quantize, info.category, info.timeSignature, juce::String (info.tempo),
-             info.key, info.type, timeText (info) };
+    startFiltering();
+    const auto search = searchField->getText();
+    const bool searchOn = searching();
+    for (const auto& info : presets)
+    {
+        if (! filterPasses (info.category, *categoryBox) || ! filterPasses (info.type, *typeBox)
+            || ! filterPasses (info.timeSignature, *signatureBox))
+            continue;
+        if (searchOn
+            && ! searchMatches (info, search,
+                                { info.author, info.name, info.quantize, info.category, info.timeSignature,
+                                  juce::String (info.tempo), info.key, info.type, timeText (info) }))
+            continue;
+        shownPresets.push_back (info);
+    }
+    finishFiltering();
 }
 
-bool RiffPresetContent::loadPreset (const PresetInfo& info)
+void RiffPresetContent::loadPreset (const PresetInfo& info)
 {
     // The file is read first; only a riff that was read takes the file's
     // folder, name and saved mark (a later Save must not overwrite the file
@@ -80,44 +113,52 @@ bool RiffPresetContent::loadPreset (const PresetInfo& info)
     KVRiff wanted;
     wanted.folder = info.path.upToLastOccurrenceOf ("/", false, false);
     wanted.name = info.name;
-    return list.loadRiff (wanted);
+    lastLoadRead = riffList.loadRiff (wanted);
 }
 
-void RiffPresetContent::comboBoxChanged (juce::ComboBox*)
+void RiffPresetContent::onRowDoubleClicked (int row)
 {
-    doFiltering();
+    if (! juce::isPositiveAndBelow (row, (int) shownPresets.size()))
+        return;
+    const auto info = shownPresets[(size_t) row];
+    loadPreset (info);
+    if (! lastLoadRead)
+    {
+        if (tell)
+            tell (TRANS ("The file could not be read:") + " " + info.path);
+        return;
+    }
+    presetManager.usePreset (info.path, true);
+    notifyParent();
 }
 
-int RiffPresetContent::captionWidth (const char* text)
+void RiffPresetContent::comboBoxChanged (juce::ComboBox* box)
 {
-    return (int) std::ceil (KVLookAndFeelWhite::textFont().getStringWidthFloat (juce::translate (text)));
+    if (box == categoryBox.get() || box == signatureBox.get() || box == typeBox.get())
+        doFiltering();
 }
 
 void RiffPresetContent::paint (juce::Graphics& g)
 {
-    KVLibraryPage::paint (g);
-    g.setColour (KVLookAndFeelWhite::textColour_);
-    g.setFont (KVLookAndFeelWhite::textFont());
-    for (auto [box, text] : { std::pair<juce::ComboBox*, const char*> { &signatureFilter, "Signature" },
-                              std::pair<juce::ComboBox*, const char*> { &typeFilter, "Type" } })
-    {
-        const int w = captionWidth (text);
-        g.drawText (juce::translate (text), box->getX() - w - 10, box->getY(), w, 26, juce::Justification::centred,
-                    true);
-    }
+    PresetContent::paint (g);
+    paintCaption (g, "Signature", *signatureBox);
+    paintCaption (g, "Type", *typeBox);
 }
 
 void RiffPresetContent::resized()
 {
-    KVLibraryPage::resized();
+    PresetContent::resized();
     // The filter row is centred on the page with each caption left of its box.
-    const int wc = captionWidth ("Cat"), ws = captionWidth ("Signature"), wt = captionWidth ("Type");
+    const auto font = dialogFont();
+    const int wc = textWidth (font, TRANS ("Cat")), ws = textWidth (font, TRANS ("Signature")),
+              wt = textWidth (font, TRANS ("Type"));
     const int x0 = wc + (getWidth() - wc - ws - wt - 646) / 2 + 20;
-    const int y = bottomRow().getY();
-    categoryFilter.setBounds (x0, y, 100, 26);
+    const int y = getHeight() - 47;
+    categoryBox->setBounds (x0, y, 100, 26);
     const int x1 = x0 + ws + 130;
-    signatureFilter.setBounds (x1, y, 100, 26);
+    signatureBox->setBounds (x1, y, 100, 26);
     const int x2 = x1 + wt + 130;
-    typeFilter.setBounds (x2, y, 100, 26);
-    searchField.setBounds (x2 + 156, y, 200, 26);
+    typeBox->setBounds (x2, y, 100, 26);
+    searchButton->setBounds (x2 + 120, y, 26, 26);
+    searchField->setBounds (x2 + 156, y, 200, 26);
 }

@@ -1,33 +1,46 @@
 #pragma once
 
-#include "ui/pages/strum/KVLibraryPage.h"
+#include "ui/pages/settings/PresetContent.h"
+
+#include <memory>
 
 class KNGParameterList;
 
-/** The riff library page: name, time, author, rating, key, quantize,
-    signature, tempo, type and category; filters by category, time signature
-    and riff type. A chosen row is read before the riff takes its name, so a
-    file that cannot be read leaves the riff and its header as they were. */
-class RiffPresetContent : public KVLibraryPage
+/** The riff library page: the riff folders as a tree beside a table of name,
+    time, author, rating, key, quantize, signature, tempo, type and category;
+    filters by category, time signature and riff type, and a search over
+    every shown text. A chosen row is read before the riff takes its name, so
+    a file that cannot be read leaves the riff and its header as they were. */
+class RiffPresetContent : public PresetContent
 {
 public:
-    RiffPresetContent (KNGParameterList& list, KVPresetManager& manager);
+    RiffPresetContent (juce::Component* parent, KNGParameterList& list, KVPresetManager& manager);
+    ~RiffPresetContent() override;
 
-    juce::String getColumnString (int row, int columnId) const override;
-    void comboBoxChanged (juce::ComboBox*) override;
-    void resized() override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void comboBoxChanged (juce::ComboBox*) override;
 
-    juce::ComboBox signatureFilter, typeFilter;
+    void doSort() override;
+    /** Reads the riff file of the row into the edited riff (see onRowDoubleClicked). */
+    void loadPreset (const PresetInfo& info) override;
+    int getRatingColumnID() const override { return 4; }
+    juce::String getColumnString (int row, int columnId) override;
+    void filterList (const std::vector<PresetInfo>& presets) override;
+    /** True when a goes before b for the sort column and direction. */
+    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const;
 
-protected:
-    bool lessByColumn (const PresetInfo& a, const PresetInfo& b, int columnId) const override;
-    bool passesOwnFilters (const PresetInfo&) const override;
-    juce::StringArray searchTexts (const PresetInfo&) const override;
-    bool loadPreset (const PresetInfo&) override;
+    /** Loads the row's riff; only a riff that was read becomes the library's
+        current one and is announced to the window. */
+    void onRowDoubleClicked (int row) override;
+    /** Sorts by a column as a header click does. */
+    void setSort (int columnId, bool forwards) { sortOrderChanged (columnId, forwards); }
+
+    const std::vector<PresetInfo>& getShown() const { return shownPresets; }
+
+    std::unique_ptr<KVSimpleComboBox> signatureBox, typeBox;
 
 private:
-    static int captionWidth (const char* text);
-
-    KNGParameterList& list;
+    KNGParameterList& riffList;
+    bool lastLoadRead = false;
 };
