@@ -1568,3 +1568,61 @@ TEST (RiffGrid, EditCommandsThatChangeTheRiffAreOneUndoStepEach)
         }
     }
 }
+
+TEST (RiffGrid, AMidiFileDroppedOnAMeasureRebuildsTheRiffFromThere)
+{
+    juce::TemporaryFile folderFile { "" };
+    const auto folder = folderFile.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 52), 240);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto song = folder.getChildFile ("song.mid");
+    {
+        juce::FileOutputStream out (song);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    const auto text = folder.getChildFile ("song.mid.txt");
+    ASSERT_TRUE (song.copyFileTo (text));
+
+    struct Case { const char* what; juce::File file; int x, y; int begin; };
+    const Case cases[] = {
+        { "on the first measure", song, 40, 80, 0 },
+        { "on the second measure", song, 34 * 16 + 40, 80, 16 },
+        { "not a MIDI file", text, 40, 80, -1 },
+        { "above the lanes", song, 40, 20, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RiffPage t;
+        t.riffer().addNote (9, 4, 1, 90, false);
+        t.riffer().riffModified();
+        const juce::StringArray files { c.file.getFullPathName() };
+        auto& grid = t.grid();
+        if (grid.isInterestedInFileDrag (files))
+        {
+            grid.fileDragMove (files, c.x, c.y);
+            grid.filesDropped (files, c.x, c.y);
+        }
+        std::vector<int> begins;
+        for (int l = 0; l < 6; ++l)
+            for (const auto& n : t.lane (l))
+                begins.push_back (n.begin);
+        if (c.begin < 0)
+        {
+            EXPECT_EQ (begins, std::vector<int> { 9 }) << "the riff is left as it was";
+            EXPECT_FALSE (t.riffer().editedRiff->saved);
+            continue;
+        }
+        EXPECT_EQ (begins, std::vector<int> { c.begin });
+        EXPECT_TRUE (t.riffer().editedRiff->saved) << "a dropped file counts as saved";
+        const int position = t.riffer().historyPosition;
+        grid.editOperation (KVRiffMapV2::undoOp);
+        EXPECT_EQ (t.riffer().historyPosition, position) << "the history starts again with the dropped riff";
+    }
+    folder.deleteRecursively();
+}
