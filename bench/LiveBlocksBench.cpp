@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -169,8 +171,9 @@ BENCHMARK (LiveBlocks)
     ->Args ({ 32, 4, 1 })->Args ({ 64, 4, 1 })
     ->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
 
-// A head chosen while playing at 64 frames: the worst block of the 0.2 s
-// after each change, against the budget and the steady median.
+// A head chosen while playing at 64 frames (and at a host's usual 512): the
+// worst block of the 0.2 s after each change, against the budget and the
+// steady median.
 static void LiveHeadChanges (benchmark::State& state)
 {
     if (! installLiveLibrary())
@@ -180,7 +183,7 @@ static void LiveHeadChanges (benchmark::State& state)
     }
     for (auto _ : state)
     {
-        LiveSession session (64, 0, true);
+        LiveSession session ((int) state.range (0), 0, true);
         session.play (1.0);
         const auto steady = session.play (2.0);
         std::vector<double> afterChange;
@@ -188,6 +191,15 @@ static void LiveHeadChanges (benchmark::State& state)
         {
             session.processor->setParameterFromGUI (206, (float) head, nullptr);
             const auto costs = session.play (0.2);
+            if (std::getenv ("KGRT_LIVE_VERBOSE") != nullptr)
+            {
+                const auto worst = std::max_element (costs.begin(), costs.end());
+                std::printf ("head %d: worst block %d of %d: %.0f us; first blocks", head, (int) (worst - costs.begin()),
+                             (int) costs.size(), *worst);
+                for (size_t i = 0; i < 6 && i < costs.size(); ++i)
+                    std::printf (" %.0f", costs[i]);
+                std::printf ("\n");
+            }
             afterChange.insert (afterChange.end(), costs.begin(), costs.end());
             session.play (0.5);
         }
@@ -195,4 +207,46 @@ static void LiveHeadChanges (benchmark::State& state)
         state.counters["steady_p50_us"] = percentile (steady, 0.5);
     }
 }
-BENCHMARK (LiveHeadChanges)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (LiveHeadChanges)->Arg (64)->Arg (512)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+// Cabinets and microphones chosen, and tone knobs swept as a host's
+// automation sweeps them, while playing at 64 frames through the Lead 800
+// (argument 0: cabinets, 1: microphone 1, 2: the head's Presence, Treble,
+// Mid and Bass moved a step every block).
+static void LiveControlChanges (benchmark::State& state)
+{
+    if (! installLiveLibrary())
+    {
+        state.SkipWithError ("no sample library");
+        return;
+    }
+    for (auto _ : state)
+    {
+        LiveSession session (64, 3, true);
+        session.play (1.0);
+        std::vector<double> costs;
+        const int kind = (int) state.range (0);
+        if (kind < 2)
+        {
+            for (int choice : { 1, 2, 3, 4, 5, 6, 0, 3 })
+            {
+                setHostParameter (*session.processor, kind == 0 ? 283 : 281, (float) (kind == 0 ? choice : choice % 8));
+                const auto after = session.play (0.3);
+                costs.insert (costs.end(), after.begin(), after.end());
+            }
+        }
+        else
+        {
+            const int blocks = (int) (4.0 * liveRate / session.block);
+            for (int i = 0; i < blocks; ++i)
+            {
+                const float value = 5.0f + 5.0f * std::sin (0.01f * (float) i);
+                for (int id : { 230, 231, 232, 233 })
+                    setHostParameter (*session.processor, id, value);
+                costs.push_back (session.runBlock());
+            }
+        }
+        report (state, costs, session.budgetMicroseconds());
+    }
+}
+BENCHMARK (LiveControlChanges)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
