@@ -43,6 +43,7 @@ void KVReverbV1::prepareToPlay (float rate, int maxBlock)
     if ((double) rate == spec.sampleRate && (juce::uint32) maxBlock <= spec.maximumBlockSize)
         return;
     work.setSize (2, maxBlock);
+    fadingWork.setSize (2, maxBlock);
     spec.maximumBlockSize = (juce::uint32) maxBlock;
     std::cerr << "prepare to play, sample rate:" << rate << ", max Samples per block:" << maxBlock << std::endl;
     setSampleRate (rate);
@@ -52,14 +53,14 @@ void KVReverbV1::setSampleRate (float rate)
 {
     fadeOut.setSampleRate (rate);
     spec.sampleRate = rate;
+    crossfadeFrames = std::max (1, (int) std::lround (0.05 * rate));
     lowShelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, bassGain);
     highShelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, trebleGain);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
-    // No block runs while the unit is prepared: the engine about to play gets
-    // the response and installs it while it is prepared, so the first block
-    // after a preparation always renders it (the same output on every run).
-    // Only the played engine renders; the idle one gets the next response. A
-    // response handed over at the old rate is dropped.
+    // No block runs while the unit is prepared: the engine is built and
+    // installed here, so the first block after a preparation always renders
+    // it from silence (the same output on every run). An engine handed over
+    // at the old rate is dropped.
     {
         const std::lock_guard<std::mutex> lock (handOverLock);
         middleSlot = middleSlot.load() & 3;
@@ -67,8 +68,6 @@ void KVReverbV1::setSampleRate (float rate)
     loadEnginesDirectly = true;
     reload (false, true, true);
     loadEnginesDirectly = false;
-    for (auto& engine : engines)
-        engine.prepare (spec);
     ready = true;
 }
 
@@ -112,34 +111,57 @@ void KVReverbV1::loadIRToConvolver (int t)
     if (response.getNumSamples() <= 0)
         return;
     if (loadEnginesDirectly)
-        loadIdleEngine (std::move (response), rate);
+    {
+        int tailFrames = 0;
+        auto built = makeEngine (response, rate, tailFrames);
+        installEngine (built, tailFrames);
+        fadingEngine.reset();   // no block runs: nothing to fade from
+        crossfadePosition = -1;
+        engineTails[1] = 0;
+    }
     else
+    {
         handOver (std::move (response), rate);
+    }
     loadedLeadFrames = lead;
     if (t == type)
         loadedInputs = currentInputs();
     std::cerr << "load ir:" << t << ", predelay samples:" << lead << std::endl;
 }
 
-void KVReverbV1::loadIdleEngine (juce::AudioBuffer<float>&& response, float rate)
+std::unique_ptr<PartitionedConvolver> KVReverbV1::makeEngine (const juce::AudioBuffer<float>& response, float rate,
+                                                              int& tailFrames) const
 {
-    const int idle = selector.load() == 1 ? 0 : 1;
+    auto engine = std::make_unique<PartitionedConvolver> (
+        PartitionedConvolver::prepareResponse (response, rate, spec.sampleRate));
     // How long the engine can still sound after its input falls silent: the
-    // response at the engine's rate, and a few blocks for its own buffering.
-    const double frames = (double) response.getNumSamples() * spec.sampleRate / juce::jmax (1.0f, rate);
-    engineTails[(size_t) idle] = (int) std::min (std::ceil (frames) + 4.0 * spec.maximumBlockSize, 1.0e9);
+    // response, and the partitions its spread-out work runs behind.
+    tailFrames = engine->getResponseLength() + 4 * PartitionedConvolver::defaultTailBlock
+               + (int) spec.maximumBlockSize;
+    return engine;
+}
+
+void KVReverbV1::installEngine (std::unique_ptr<PartitionedConvolver>& incoming, int tailFrames)
+{
+    // The engine played fades out under the new one; the one that was
+    // fading (if any) leaves in `incoming`, for a thread that may free it.
+    std::swap (fadingEngine, engine);
+    std::swap (engine, incoming);
+    engineTails[1] = engineTails[0];
+    engineTails[0] = tailFrames;
+    crossfadePosition = fadingEngine != nullptr ? 0 : -1;
     silentFrames = 0;   // what the engine switched to still holds plays out
-    engines[idle].loadImpulseResponse (std::move (response), rate, juce::dsp::Convolution::Stereo::yes,
-                                       juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
-    selector = idle;
 }
 
 void KVReverbV1::handOver (juce::AudioBuffer<float>&& response, float rate)
 {
+    int tailFrames = 0;
+    auto built = makeEngine (response, rate, tailFrames);
+    response = {};
     const std::lock_guard<std::mutex> lock (handOverLock);
     auto& slot = responseSlots[(size_t) handingSlot];
-    slot.buffer = std::move (response);   // frees a response the audio thread never took
-    slot.rate = rate;
+    slot.engine = std::move (built);   // frees an engine the audio thread never took, or one it retired
+    slot.tailFrames = tailFrames;
     handingSlot = middleSlot.exchange (handingSlot | freshResponse) & 3;
 }
 
@@ -149,8 +171,8 @@ void KVReverbV1::takePendingResponse()
         return;
     takenSlot = middleSlot.exchange (takenSlot) & 3;
     auto& slot = responseSlots[(size_t) takenSlot];
-    if (slot.buffer.getNumSamples() > 0)
-        loadIdleEngine (std::move (slot.buffer), slot.rate);
+    if (slot.engine != nullptr)
+        installEngine (slot.engine, slot.tailFrames);
 }
 
 void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
@@ -176,8 +198,10 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
     }
     if (engineResetRequested.exchange (false))
     {
-        for (auto& engine : engines)
-            engine.reset();
+        if (engine != nullptr)
+            engine->reset();
+        crossfadePosition = -1;
+        engineTails[1] = 0;
         silenced = false;
     }
 
@@ -203,8 +227,7 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         float* workChannels[2] = { work.getWritePointer (0), work.getWritePointer (1) };
         juce::dsp::AudioBlock<float> workBlock (workChannels, (size_t) channels, (size_t) n);
         auto outChannels = outPart.getSubsetChannelBlock (0, (size_t) channels);
-        juce::dsp::ProcessContextNonReplacing<float> convolve (workBlock, outChannels);
-        engines[selector.load() == 1 ? 1 : 0].process (convolve);
+        convolve (workBlock, outChannels, channels, n);
 
         if (fadeOut.position >= 0)
         {
@@ -218,6 +241,35 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         }
         if (historyWanted.load())
             feedHistory (inPart, outChannels, n);
+    }
+}
+
+void KVReverbV1::convolve (const juce::dsp::AudioBlock<float>& in, const juce::dsp::AudioBlock<float>& out, int channels, int n)
+{
+    if (engine == nullptr)
+    {
+        out.clear();
+        return;
+    }
+    const float* input[2] = { in.getChannelPointer (0), in.getChannelPointer (channels > 1 ? 1 : 0) };
+    float* output[2] = { out.getChannelPointer (0), out.getChannelPointer (channels > 1 ? 1 : 0) };
+    engine->process (input, output, channels, n);
+    if (crossfadePosition < 0 || fadingEngine == nullptr)
+        return;
+
+    float* fading[2] = { fadingWork.getWritePointer (0), fadingWork.getWritePointer (1) };
+    fadingEngine->process (input, fading, channels, n);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = std::min (1.0f, (float) (crossfadePosition + i) / (float) crossfadeFrames);
+            output[c][i] = g * output[c][i] + (1.0f - g) * fading[c][i];
+        }
+    crossfadePosition += n;
+    if (crossfadePosition >= crossfadeFrames)
+    {
+        crossfadePosition = -1;
+        engineTails[1] = 0;   // the engine faded out is no longer heard
     }
 }
 

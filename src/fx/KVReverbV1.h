@@ -4,6 +4,7 @@
 #include "amp/graph/KVFadeOut.h"
 #include "fx/KVIRData.h"
 #include "fx/KVWaveHistory.h"
+#include "fx/PartitionedConvolver.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -14,19 +15,19 @@
 #include <vector>
 
 /** The stereo convolution reverb: four built-in rooms and an optional user
-    response. A response is sized, shelved and loaded into whichever of the
-    two convolution engines is not rendering, and the unit then switches to
-    it. The output gain is applied before the convolution; switching off
+    response. A response is sized, shelved and made into a convolution engine,
+    and the unit then crossfades from the engine it plays to the new one over
+    0.05 s. The output gain is applied before the convolution; switching off
     fades the output over 0.1 s.
 
     Parameter changes run on the calling thread and do all response work
-    there; the audio thread only convolves, fades and meters, and lets the
-    engines rest while the input has stayed silent for longer than the
-    responses last. A convolution
-    engine must be given its responses on the thread that runs it, so a
-    finished response waits in a hand-over that the audio thread takes at the
-    start of its next block (only a preparation, when no block runs, loads
-    the engines directly). */
+    there, the engine's building included; the audio thread only convolves,
+    fades and meters, and lets the engines rest while the input has stayed
+    silent for longer than the responses last. A finished engine waits in a
+    hand-over that the audio thread takes at the start of its next block
+    (only a preparation, when no block runs, installs it directly); the
+    engine it replaces goes back through the hand-over and is freed by the
+    thread that hands the next one over. */
 class KVReverbV1
 {
 public:
@@ -51,9 +52,9 @@ public:
     /** Audio thread: one block of one or two channels from input to output. */
     void process (juce::dsp::ProcessContextNonReplacing<float>& context);
 
-    /** Audio thread, every block even while the reverb is silent: loads a
-        response handed over since the last block into the idle engine and
-        switches to it. Never allocates or waits. */
+    /** Audio thread, every block even while the reverb is silent: takes an
+        engine handed over since the last block and starts the crossfade to
+        it. Never allocates, frees or waits. */
     void takePendingResponse();
 
     // Parameter thread.
@@ -138,16 +139,24 @@ private:
     void reload (bool resetShelfFlags, bool sizing, bool shelving);
     /** The copy of response t the engines are given; empty when there is none. */
     juce::AudioBuffer<float> makeEngineResponse (int t, float& rate, int& lead);
-    void loadIdleEngine (juce::AudioBuffer<float>&& response, float rate);
+    std::unique_ptr<PartitionedConvolver> makeEngine (const juce::AudioBuffer<float>& response, float rate, int& tailFrames) const;
+    void installEngine (std::unique_ptr<PartitionedConvolver>& engine, int tailFrames);
     void handOver (juce::AudioBuffer<float>&& response, float rate);
+    /** Audio thread: one piece through the engine played and, while a new
+        engine fades in, the one it replaces. */
+    void convolve (const juce::dsp::AudioBlock<float>& in, const juce::dsp::AudioBlock<float>& out, int channels, int n);
     /** After one shelf's gain changed: re-applies it to the current response and reloads. */
     void reshelve (bool lowChanged);
     void feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n);
     /** Audio thread: counts silent input; true when the engines can rest for this piece. */
     bool restsOn (const juce::dsp::AudioBlock<const float>& in, int channels, int n);
 
-    juce::dsp::Convolution engines[2];
-    std::atomic<int> selector { 1 };   // 1: engine 2 renders; 0: engine 1
+    // The engine played, and the one it replaces while the crossfade runs
+    // (kept, not freed, after it: the next hand-over takes it away).
+    std::unique_ptr<PartitionedConvolver> engine, fadingEngine;
+    int crossfadeFrames = 2205;        // 0.05 s
+    int crossfadePosition = -1;        // audio thread; -1: no crossfade
+    juce::AudioBuffer<float> fadingWork;
     juce::dsp::ProcessSpec spec { 0.0, 512, 2 };
     std::atomic<float> outputGain { 1.0f };
     juce::String userPath;
@@ -167,16 +176,16 @@ private:
     std::atomic<int> loadedLeadFrames { 0 };
     ResponseInputs loadedInputs;       // what the last load was made from
 
-    // Responses on their way to the audio thread: three slots, one the
+    // Engines on their way to the audio thread: three slots, one the
     // handing thread fills, one the audio thread took last, and one between
-    // them; the exchange swaps the middle one with either side. A response
+    // them; the exchange swaps the middle one with either side. An engine
     // not taken before the next one arrives is replaced (and freed) by the
-    // handing thread; the audio thread moves the buffer into the engine, so
-    // it frees nothing.
+    // handing thread, and so is the engine the audio thread retired into the
+    // slot it took: the audio thread frees nothing.
     struct ResponseSlot
     {
-        juce::AudioBuffer<float> buffer;
-        float rate = 44100.0f;
+        std::unique_ptr<PartitionedConvolver> engine;
+        int tailFrames = 0;
     };
     static constexpr int freshResponse = 4;   // flag beside the middle slot's index
     std::array<ResponseSlot, 3> responseSlots;
@@ -188,7 +197,7 @@ private:
 
     // Input at or below this level (-180 dB) counts as silence.
     static constexpr float restLevel = 1.0e-9f;
-    std::array<int, 2> engineTails { 0, 0 };   // audio thread (or a preparation): frames each engine sounds on
+    std::array<int, 2> engineTails { 0, 0 };   // audio thread (or a preparation): frames the played and the fading engine sound on
     int silentFrames = 0;                      // audio thread: silent input frames in a row
     std::atomic<int> userResponseChanges { 0 };   // counts replacements of the user response (any thread)
     int type = 2;

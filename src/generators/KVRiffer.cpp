@@ -135,16 +135,13 @@ bool KVRiffer::endsNow (const KVRiffNote& n, int cur, int prev) const
     return prev == n.end || (n.end >= totalSteps && n.begin < totalSteps && cur == 0);
 }
 
-namespace
-{
-const KVRiffNote* covering (const std::list<KVRiffNote>& list, int step)
+const KVRiffNote* KVRiffer::covering (const std::list<KVRiffNote>& list, int step)
 {
     for (auto& n : list)
         if (n.begin <= step && step <= n.end)
             return &n;
     return nullptr;
 }
-} // namespace
 
 void KVRiffer::startDelay (const KVCtrlMsg* msg, const KVMidiEvent* event, double delaySteps, bool hitAtStart,
                            bool follow)

@@ -169,6 +169,8 @@ protected:
     bool onHit() override;
 
 private:
+    /** The note of a lane that sounds at a step (its first and last steps included), or null. */
+    static const KVRiffNote* covering (const std::list<KVRiffNote>& list, int step);
     bool endsNow (const KVRiffNote& n, int cur, int prev) const;
     void startStrum (const KVRiff& riff, const KVRiffNote& first, int cur, int prev);
     void startDelay (const KVCtrlMsg* msg, const KVMidiEvent* event, double delaySteps, bool hitAtStart, bool follow);

@@ -8,14 +8,6 @@
 
 namespace
 {
-const KVRiffNote* covering (const std::list<KVRiffNote>& list, int step)
-{
-    for (auto& n : list)
-        if (n.begin <= step && step <= n.end)
-            return &n;
-    return nullptr;
-}
-
 juce::uint8 vel7 (int v) { return (juce::uint8) juce::jmin (v & 0xFF, 127); }
 
 void writeNote (juce::MidiMessageSequence& track, int channel, int note, int velocity, double on, double off,

@@ -196,7 +196,7 @@ bool Kgrt3AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return acceptable (layouts.getMainInputChannelSet()) && acceptable (layouts.getMainOutputChannelSet());
 }
 
-void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int)
+void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // An offline bounce must not start while the samples are still loading:
     // its first blocks would be skipped. Wait for the load, but not forever.
@@ -228,6 +228,9 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int)
     // is passed on only when it changes: give it to them now.
     fxModule.updateBPM (parameterList.bpm, parameterList.timeSigDenominator);
     ampModule.reset();
+    // Through a rate converter the rack runs in the converter's chunks; else
+    // in the host's blocks, which the cabinets' convolutions are sized for.
+    ampModule.setHostBlockSize (srcWrapper->isActive() ? converterChunkFrames : samplesPerBlock);
     ampModule.setSampleRate (instrument.sampleRate);
 
     if (parameterList.prepareState == 0)

@@ -65,3 +65,35 @@ TEST (RackAudioThread, AllFourUnitsAndTempoChangesAllocateNothing)
     }
     EXPECT_EQ (allocations.load(), 0);
 }
+
+TEST (RackAudioThread, ANewReverbResponseIsTakenWithoutAllocatingOrFreeing)
+{
+    // Each change below builds a new engine on the changing thread; the
+    // blocks that take it over and crossfade to it, and the later ones that
+    // retire the engine it replaced, must neither allocate nor free.
+    KVFxModuleV1 rack (nullptr, nullptr);
+    rack.reInit (false);
+    rack.setParameter (195, 1.0f);
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int i = 0; i < 20; ++i)
+        run (rack, buffer);
+
+    const std::pair<int, float> changes[] = { { 198, 0.0f }, { 199, 60.0f }, { 198, 3.0f }, { 200, 120.0f },
+                                              { 196, 1.0f }, { 201, 9.0f }, { 198, 1.0f }, { 199, 140.0f } };
+    for (const auto& change : changes)
+    {
+        rack.setParameter (change.first, change.second);
+        for (int block = 0; block < 60; ++block)   // the 0.05 s crossfade and beyond
+        {
+            long allocated = 0, freed = 0;
+            {
+                const CountAllocations counting;
+                run (rack, buffer);
+                allocated = allocations.load();
+                freed = frees.load();
+            }
+            EXPECT_EQ (allocated, 0) << "parameter " << change.first << ", block " << block;
+            EXPECT_EQ (freed, 0) << "parameter " << change.first << ", block " << block;
+        }
+    }
+}

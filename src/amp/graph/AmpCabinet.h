@@ -26,6 +26,8 @@ public:
     /** Re-prepares and reloads only when the rate changed. */
     void setSampleRate (float fs) override;
     void reset() override { convolver->reset(); }
+    /** The longest block the host sends; while no block runs. */
+    void setHostBlockSize (int frames) { convolver->setHostBlockSize (frames); }
 
     virtual void setCabType (int cab) = 0;
     virtual void setMicType (int mic) = 0;

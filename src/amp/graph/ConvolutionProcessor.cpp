@@ -1,6 +1,9 @@
 #include "amp/graph/ConvolutionProcessor.h"
 
-ConvolutionProcessor::ConvolutionProcessor (int chunk) : chunkSize (chunk) {}
+ConvolutionProcessor::ConvolutionProcessor (int chunk)
+    : convolution (std::make_unique<juce::dsp::Convolution>()), chunkSize (chunk)
+{
+}
 
 void ConvolutionProcessor::loadInto (juce::dsp::Convolution& engine, const void* data, int numBytes)
 {
@@ -19,11 +22,43 @@ void ConvolutionProcessor::run (juce::dsp::Convolution& engine, int chunk, int n
     }
 }
 
+juce::dsp::ProcessSpec ConvolutionProcessor::engineSpec (juce::dsp::ProcessSpec spec) const
+{
+    if (hostBlock > 0)
+        spec.maximumBlockSize = (juce::uint32) std::min (longPartition, juce::nextPowerOfTwo (std::max (16, hostBlock)));
+    return spec;
+}
+
 void ConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    convolution.reset();
-    convolution.prepare (spec);
-    chunkSize = (int) spec.maximumBlockSize;
+    requestedSpec = spec;
+    preparedSpec = engineSpec (spec);
+    const bool wantsShortHead = (int) preparedSpec.maximumBlockSize < longPartition;
+    if (wantsShortHead != shortHead)
+    {
+        // A layout is chosen at construction: a new engine, given the
+        // current response before it is prepared, so that it plays it from
+        // the first block.
+        shortHead = wantsShortHead;
+        convolution = shortHead ? std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { longPartition })
+                                : std::make_unique<juce::dsp::Convolution>();
+        if (impulseData != nullptr)
+            loadInto (*convolution, impulseData, impulseBytes);
+    }
+    convolution->reset();
+    convolution->prepare (preparedSpec);
+    chunkSize = (int) preparedSpec.maximumBlockSize;
+}
+
+void ConvolutionProcessor::setHostBlockSize (int frames)
+{
+    if (frames == hostBlock)
+        return;
+    hostBlock = std::max (0, frames);
+    if (requestedSpec.sampleRate <= 0.0 || engineSpec (requestedSpec).maximumBlockSize == preparedSpec.maximumBlockSize)
+        return;
+    reload();
+    prepare (requestedSpec);
 }
 
 void ConvolutionProcessor::load (const void* data, int numBytes)
@@ -37,17 +72,17 @@ void ConvolutionProcessor::reload()
 {
     if (impulseData == nullptr)
         return;
-    loadInto (convolution, impulseData, impulseBytes);
+    loadInto (*convolution, impulseData, impulseBytes);
     ++loads;
 }
 
 void ConvolutionProcessor::process (int n, float* samples)
 {
     float* const channels[1] = { samples };
-    run (convolution, chunkSize, n, channels, 1);
+    run (*convolution, chunkSize, n, channels, 1);
 }
 
 void ConvolutionProcessor::process (int n, float* const* channels)
 {
-    run (convolution, chunkSize, n, channels, 2);
+    run (*convolution, chunkSize, n, channels, 2);
 }

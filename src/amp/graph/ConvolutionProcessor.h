@@ -7,7 +7,12 @@
 /** A node around juce::dsp::Convolution: blocks are convolved in place in
     chunks of at most chunkSize samples. Responses are complete WAVE file
     images in memory; loading hands them to the engine's own background queue,
-    which swaps them in with a crossfade. */
+    which swaps them in with a crossfade.
+
+    The engine is sized for the host's blocks: with blocks under 512 frames
+    it transforms short partitions for the response's first 512 frames, every
+    call, and the rest in 512-frame partitions once per 512 frames, instead
+    of transforming a 512-frame partition on every small call. */
 class ConvolutionProcessor : public AmpProcessor
 {
 public:
@@ -15,16 +20,22 @@ public:
 
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
-    void reset() override { convolution.reset(); }
+    void reset() override { convolution->reset(); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The longest block the host sends (0: as the spec says). Off the audio
+        thread, while no block runs: re-prepares and reloads when it changes
+        the engine's layout. */
+    void setHostBlockSize (int frames);
     /** Stores the image (not owned) and loads it: stereo, untrimmed, normalised. */
     void load (const void* data, int numBytes);
     /** Loads the stored image again (after a re-prepare). */
     void reload();
 
     int getLoadCount() const { return loads; }
-    int getCurrentIRSize() const { return convolution.getCurrentIRSize(); }
+    int getCurrentIRSize() const { return convolution->getCurrentIRSize(); }
+    /** The block size the engine was last prepared for. */
+    int getEngineBlockSize() const { return (int) preparedSpec.maximumBlockSize; }
     void setChunkSize (int size) { chunkSize = size; }
 
     /** The loading options every response uses. */
@@ -33,7 +44,14 @@ public:
     static void run (juce::dsp::Convolution& engine, int chunkSize, int numSamples, float* const* channels, int numChannels);
 
 private:
-    juce::dsp::Convolution convolution;
+    static constexpr int longPartition = 512;
+    juce::dsp::ProcessSpec engineSpec (juce::dsp::ProcessSpec spec) const;
+
+    std::unique_ptr<juce::dsp::Convolution> convolution;
+    bool shortHead = false;            // the engine's layout: short partitions ahead of the long ones
+    int hostBlock = 0;
+    juce::dsp::ProcessSpec requestedSpec { 0.0, 0, 0 };
+    juce::dsp::ProcessSpec preparedSpec { 0.0, 0, 0 };
     const void* impulseData = nullptr;
     int impulseBytes = 0;
     int chunkSize;

@@ -57,6 +57,13 @@ MixableChannel& KVAmpModule::getChannel (int channel)
     }
 }
 
+void KVAmpModule::setHostBlockSize (int frames)
+{
+    micCab1->getCabinet().setHostBlockSize (frames);
+    micCab2->getCabinet().setHostBlockSize (frames);
+    room->setHostBlockSize (frames);
+}
+
 void KVAmpModule::selectHead (int index)
 {
     const int clamped = std::clamp (index, 0, heads->getNumNodes() - 1);

@@ -40,6 +40,9 @@ public:
 
     using SwitchableAmpProcessor::process;
     void setSampleRate (float fs) override;
+    /** The longest block the rack is run with, for the convolutions' layout;
+        while no block runs. */
+    void setHostBlockSize (int frames);
     virtual void updateDB() = 0;
 
     /** Clamps to the heads there are, remembers the index and switches to it. */

@@ -12,6 +12,8 @@ public:
     /** Always re-prepares and reloads the response. */
     void setSampleRate (float fs) override;
     void reset() override;
+    /** The longest block the host sends; while no block runs. */
+    void setHostBlockSize (int frames) { convolver.setHostBlockSize (frames); }
 
     const ConvolutionProcessor& getConvolver() const { return convolver; }
     /** The built-in room response (a WAVE file image). */

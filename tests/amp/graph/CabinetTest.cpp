@@ -1,5 +1,6 @@
 #include "amp/graph/KVMicCab.h"
 #include "amp/graph/KVRoomEffect.h"
+#include "fx/PartitionedConvolver.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +185,111 @@ TEST (CabinetSelection, PanPolarityAndLevelWhenSettled)
     {
         ASSERT_EQ (mixL[(size_t) i], 0.0f);
         ASSERT_FLOAT_EQ (mixR[(size_t) i], -2.8183829f * before[(size_t) i]);
+    }
+}
+
+namespace
+{
+    constexpr int roomTestFrames = 96 * 512;   // whole blocks at every size tried
+
+    std::vector<float> roomTestNoise (int channel)
+    {
+        juce::Random random (5);
+        std::vector<float> x ((size_t) roomTestFrames);
+        for (int i = 0; i < roomTestFrames; ++i)
+        {
+            const float l = random.nextFloat() - 0.5f, r = random.nextFloat() - 0.5f;
+            x[(size_t) i] = channel == 0 ? l : r;
+        }
+        return x;
+    }
+
+    /** The noise through a room channel prepared at 48 kHz for the host's
+        block size and run in blocks of that size: left, then right. */
+    std::vector<float> roomAtHostBlock (int hostBlock, int& engineBlock)
+    {
+        KVRoomEffect room;
+        room.setHostBlockSize (hostBlock);
+        room.setSampleRate (48000.0f);
+        room.setOn (true);
+        engineBlock = room.getConvolver().getEngineBlockSize();
+        const auto n = (size_t) hostBlock;
+        std::vector<float> inL (n), inR (n), outL (n), outR (n);
+        auto runBlock = [&]
+        {
+            const float* const in[2] = { inL.data(), inR.data() };
+            room.preprocess (hostBlock, in);
+            std::fill (outL.begin(), outL.end(), 0.0f);
+            std::fill (outR.begin(), outR.end(), 0.0f);
+            float* const mix[2] = { outL.data(), outR.data() };
+            room.process (hostBlock, mix);
+        };
+        // The engine takes each response it was given in the background (the
+        // preparations above give it several): run silence until it has the
+        // room's and a while after, so that no later one crossfades in while
+        // the noise plays, and the channel's fade-in is over.
+        for (int i = 0; i < 2000 && room.getConvolver().getCurrentIRSize() < 20000; ++i)
+        {
+            runBlock();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        for (int i = 0; i < 300; ++i)
+        {
+            runBlock();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        room.reset();
+
+        const auto noiseL = roomTestNoise (0), noiseR = roomTestNoise (1);
+        std::vector<float> left, right;
+        for (int at = 0; at < roomTestFrames; at += hostBlock)
+        {
+            std::copy_n (noiseL.begin() + at, n, inL.begin());
+            std::copy_n (noiseR.begin() + at, n, inR.begin());
+            runBlock();
+            left.insert (left.end(), outL.begin(), outL.end());
+            right.insert (right.end(), outR.begin(), outR.end());
+        }
+        left.insert (left.end(), right.begin(), right.end());
+        return left;
+    }
+
+    /** The noise convolved with the room's response as it reads. */
+    std::vector<float> roomAsItReads()
+    {
+        int size = 0;
+        const char* data = KVRoomEffect::getImpulse (size);
+        auto reader = readWav (data, size);
+        juce::AudioBuffer<float> ir ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&ir, 0, ir.getNumSamples(), 0, true, true);
+        PartitionedConvolver exact (PartitionedConvolver::prepareResponse (ir, reader->sampleRate, 48000.0));
+        auto left = roomTestNoise (0), right = roomTestNoise (1);
+        float* io[2] = { left.data(), right.data() };
+        exact.process (io, io, 2, roomTestFrames);
+        left.insert (left.end(), right.begin(), right.end());
+        return left;
+    }
+}
+
+TEST (CabinetSelection, AtEveryHostBlockSizeTheRoomPlaysItsResponse)
+{
+    // At a live interface's 32 or 64 frames the engine must not transform a
+    // 512-frame partition on every call (that was most of a small block's
+    // cost): it is sized for the host's blocks. Whatever its layout, both
+    // channels of the room are the noise convolved with the room's response.
+    const auto expected = roomAsItReads();
+    for (int block : { 32, 64, 512 })
+    {
+        int engineBlock = 0;
+        const auto output = roomAtHostBlock (block, engineBlock);
+        EXPECT_EQ (engineBlock, block);
+        double peak = 0.0, worst = 0.0;
+        for (size_t i = 0; i < output.size(); ++i)
+        {
+            peak = std::max (peak, (double) std::abs (expected[i]));
+            worst = std::max (worst, (double) std::abs (output[i] - expected[i]));
+        }
+        ASSERT_GT (peak, 0.01);
+        EXPECT_LT (worst / peak, 1.0e-3) << "blocks of " << block;
     }
 }
