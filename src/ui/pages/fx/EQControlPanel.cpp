@@ -241,7 +241,8 @@ void EQControlPanel::mouseDoubleClick (const juce::MouseEvent& e)
     while (b < bands && isActivated (b))
         ++b;
     const auto at = e.getPosition();
-    if (b == bands || ! juce::Rectangle<int> (pointRadius, pointRadius, width - 2 * pointRadius, height - 2 * pointRadius).contains (at))
+    const juce::Rectangle<int> inside (pointRadius, pointRadius, width - 2 * pointRadius, height - 2 * pointRadius);
+    if (b == bands || ! inside.contains (at))
         return;
     const float frequency = pixelToFrequency ((float) at.x);
     bool lowCutInUse = false;

@@ -80,7 +80,8 @@ void EQSpectrum::paint (juce::Graphics& g)
     if (isGLInitialised())
         return;
     // The same layers as the GL draws, in its order.
-    const std::pair<const std::vector<float>*, bool> layers[] = { { &pre, true }, { &pre, false }, { &post, true }, { &post, false } };
+    const std::pair<const std::vector<float>*, bool> layers[] = { { &pre, true }, { &pre, false },
+                                                                  { &post, true }, { &post, false } };
     const juce::Colour colours[] = { EQGLCore::preFillColour, EQGLCore::preLineColour, EQGLCore::postFillColour,
                                      EQGLCore::postLineColour };
     for (int i = 0; i < 4; ++i)

@@ -223,7 +223,8 @@ void PointsPanel::mouseDoubleClick (const juce::MouseEvent& e)
 
 void PointsPanel::paint (juce::Graphics& g)
 {
-    // The fan's rings and base line (the points draw themselves), around the centre a point at (centreX, centreY) is centred on.
+    // The fan's rings and base line, around the centre a point at (centreX, centreY) is centred
+    // on; the points are children and draw themselves.
     const juce::Point<float> centre (FanSector::centreX + pointRadius, FanSector::centreY + pointRadius);
     g.setColour (juce::Colours::white.withAlpha (0.12f));
     for (float radius : FanSector::ringRadii)

@@ -898,7 +898,7 @@ TEST (EQPageAnalysis, TheSpectrumRefreshesAtFiftyHertzOnlyWhileShownWithTheEQAnd
     // The make-up fader and its field name the make-up gain.
     int tips = 0;
     for (auto* child : page.getChildren())
-        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*> (child); tip != nullptr && tip->getTooltip() == TRANS ("ManuGain"))
-            ++tips;
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*> (child))
+            tips += tip->getTooltip() == TRANS ("ManuGain") ? 1 : 0;
     EXPECT_EQ (tips, 2);
 }

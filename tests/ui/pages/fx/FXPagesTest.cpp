@@ -587,7 +587,9 @@ TEST (FXPagePainting, EachDisplayDrawsItsDataWhereItsScalePutsIt)
     };
     const Row table[] = {
         // Output at -24 dB: its line at row 48 + 24 / 60 x 187; nothing between the -3 dB reduction and the -12 dB input.
-        { 0, [] (FXPage& t) { for (int i = 0; i < 400; ++i) t.panel->getCompressorPage().getHistory().append (-3.0f, -12.0f, -24.0f); },
+        { 0, [] (FXPage& t) {
+              for (int i = 0; i < 400; ++i)
+                  t.panel->getCompressorPage().getHistory().append (-3.0f, -12.0f, -24.0f); },
           { 900, 123 }, { 900, 70 } },
         // A peak of +6 dB at 1 kHz: its point at (577, 71) in the panel at (120, 39); nothing below the 0 dB line.
         { 1, [] (FXPage& t) {
@@ -598,7 +600,9 @@ TEST (FXPagePainting, EachDisplayDrawsItsDataWhereItsScalePutsIt)
               t.panel->getEQPage().refreshDisplay(); },
           { 697, 110 }, { 697, 189 } },
         // -6 dB on both fans: out to 111.5 pixels from (327, 26).
-        { 2, [] (FXPage& t) { for (int i = 0; i < DelayPanel::angleCount; ++i) t.panel->getEchoPage().getFans().appendFanLevel (-6.0f, -6.0f); },
+        { 2, [] (FXPage& t) {
+              for (int i = 0; i < DelayPanel::angleCount; ++i)
+                  t.panel->getEchoPage().getFans().appendFanLevel (-6.0f, -6.0f); },
           { 327, 126 }, { 327, 151 } } };
     for (const auto& row : table)
     {
