@@ -130,9 +130,11 @@ void CPointPanel::dragRatio (int row, float level)
     // At a 0 dB threshold every ratio draws the same curve through (0, 0):
     // there is no ratio to read from the height, and -T / (v - T) would be 0 / 0.
     const double t = threshold;
-    if (t >= -1.0e-6 || (double) level - t <= 1.0e-9)
+    if (t >= -1.0e-6)
         return;
-    const double candidate = -t / ((double) level - t);
+    // On the threshold's own row the curve leaves the threshold flat: the largest ratio.
+    const double rise = (double) level - t;
+    const double candidate = rise <= 1.0e-9 ? (double) maxRatio : -t / rise;
     const double next = juce::jlimit (1.0, (double) maxRatio, candidate);
     if (! std::isfinite (next) || std::abs (next - ratio) < 1.0e-6)
         return;

@@ -4,13 +4,15 @@
 #include "fx/KVEQV1.h"
 #include "params/KVParameterList.h"
 #include "plugin/KVPluginExtAPI.h"
+#include "ui/foundation/FXRoundPoint.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::uint32 bandColours[] = { 0xff00b0ec, 0xffecb400, 0xff00ecb4, 0xffb0ec00,
-                                     0xffec0038, 0xff7800ec, 0xffec7800, 0xffec00b0 };
+// The point colours' first entry is the summed curve's; band b takes entry b + 1.
+juce::Colour summedCurveColour() { return juce::Colour (FXRoundPoint::pointColors_[0]); }
+constexpr juce::uint32 summedAreaArgb = 0x1700b0ec;
 constexpr float r = (float) EQControlPanel::pointRadius;
 constexpr float xScale = (EQParamsRange::maxFreqInLog10 - EQParamsRange::minFreqInLog10) / (1019.0f - 2.0f * r);
 constexpr float xOffset = EQParamsRange::minFreqInLog10 - r * xScale;
@@ -33,7 +35,7 @@ juce::Point<int> EQControlPanel::pointFor (float frequency, float gain, int type
 
 juce::Colour EQControlPanel::bandColour (int band)
 {
-    return juce::Colour (bandColours[juce::jlimit (0, bands - 1, band)]);
+    return juce::Colour (FXRoundPoint::pointColors_[(size_t) juce::jlimit (0, bands - 1, band) + 1]);
 }
 
 juce::Rectangle<int> EQControlPanel::soloRegion (float f, float q, int type)
@@ -75,8 +77,11 @@ EQControlPanel::EQControlPanel (KVPluginExtAPI* api, KVParameterList* list, KVEQ
         curveX.push_back (frequencyToPixel (std::pow (10.0f, lf)));
     }
     for (int b = 0; b < bands; ++b)
+    {
+        pointImages[(size_t) b] = FXRoundPoint::pointImage (b + 1);
         if (isActivated (b))
             selectedBand = b;
+    }
     setSize (width, height);
     refresh();
 }
@@ -191,9 +196,9 @@ void EQControlPanel::mouseDrag (const juce::MouseEvent& e)
     const auto offset = e.getPosition() - pressPos;
     if (e.mods.isCommandDown())
     {
-        write (qId, b, juce::jlimit (0.1f, 40.0f, dragStartQ * std::pow (400.0f, (float) -offset.y / 100.0f)));
+        write (qId, b, qForDrag (dragStartQ, offset.y));
     }
-    else if (e.mods.isShiftDown())
+    else if (e.mods.isShiftDown() && b != soloBand())
     {
         if (! isCut (type))
             write (gainId, b, juce::jlimit (-18.0f, 18.0f, dragStartGain - 0.36f * (float) offset.y));
@@ -211,6 +216,15 @@ void EQControlPanel::mouseDrag (const juce::MouseEvent& e)
     sendChangeMessage();
 }
 
+float EQControlPanel::qForDrag (float startQ, int dy)
+{
+    // Q lives on a tenth-power scale, so that a pixel is a fine step at low Q and a coarse
+    // one at high Q; a hundred pixels up from any Q reach 40, down 0.1.
+    const float start = std::pow (juce::jlimit (0.0f, 1.0f, (startQ - 0.1f) / 39.9f), 0.1f);
+    const float p = juce::jlimit (0.0f, 1.0f, start - 0.01f * (float) dy);
+    return 0.1f + 39.9f * std::pow (p, 10.0f);
+}
+
 void EQControlPanel::mouseUp (const juce::MouseEvent&)
 {
     if (dragBand >= 0 && paramList != nullptr)
@@ -226,13 +240,27 @@ void EQControlPanel::mouseDoubleClick (const juce::MouseEvent& e)
     int b = 0;
     while (b < bands && isActivated (b))
         ++b;
-    if (b == bands)
-        return;
     const auto at = e.getPosition();
-    write (typeId, b, (float) peak);
-    write (freqId, b, pixelToFrequency ((float) juce::jlimit (pointRadius, 1019 - pointRadius, at.x)));
-    write (gainId, b, juce::jlimit (-18.0f, 18.0f, pixelToDb ((float) at.y)));
+    const juce::Rectangle<int> inside (pointRadius, pointRadius, width - 2 * pointRadius, height - 2 * pointRadius);
+    if (b == bands || ! inside.contains (at))
+        return;
+    const float frequency = pixelToFrequency ((float) at.x);
+    bool lowCutInUse = false;
+    for (int other = 0; other < bands; ++other)
+        lowCutInUse = lowCutInUse || (isActivated (other) && (int) param (typeId, other) == lowCut);
+    // Low down the first new band is the rumble cut a guitar track usually wants.
+    const bool cut = frequency <= 100.0f && ! lowCutInUse;
+    // The band's settings wait while the unit holds its rebuild; the activation builds it once.
+    if (eq != nullptr)
+        eq->initialized = false;
+    write (typeId, b, (float) (cut ? lowCut : peak));
+    write (freqId, b, frequency);
+    write (gainId, b, cut ? 0.0f : juce::jlimit (-18.0f, 18.0f, pixelToDb ((float) at.y)));
+    write (qId, b, 1.0f);
+    write (orderId, b, 2.0f);
     write (enabledId, b, 1.0f);
+    if (eq != nullptr)
+        eq->initialized = true;
     write (activatedId, b, 1.0f);
     selectedBand = b;
     refresh();
@@ -242,42 +270,43 @@ void EQControlPanel::mouseDoubleClick (const juce::MouseEvent& e)
 void EQControlPanel::paint (juce::Graphics& g)
 {
     const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (int b = 0; b < bands; ++b)
+        if (isActivated (b) && ! responses[(size_t) b].empty())
+        {
+            g.setColour (bandColour (b).withAlpha ((juce::uint8) (b == selectedBand ? 0xff : 0x7f)));
+            g.strokePath (curveOf (responses[(size_t) b]), thin);
+        }
+    if (! summed.empty())
+    {
+        // The area under the sum is clamped to the panel where its line is cut.
+        juce::Path area;
+        for (size_t i = 0; i < summed.size(); ++i)
+        {
+            const juce::Point<float> p (curveX[i], juce::jlimit (r, 204.0f - r, dbToPixel (summed[i])));
+            i == 0 ? area.startNewSubPath (p) : area.lineTo (p);
+        }
+        area.lineTo ((float) width - r, (float) zeroDbY());
+        area.lineTo (r, (float) zeroDbY());
+        area.closeSubPath();
+        g.setColour (juce::Colour (summedAreaArgb));
+        g.fillPath (area);
+    }
+    g.setColour (summedCurveColour());
+    g.strokePath (curveOf (summed), juce::PathStrokeType (2.0f));
     if (const int s = soloBand(); s >= 0)
     {
         g.setColour (bandColour (s).withAlpha ((juce::uint8) 0x33));
         g.fillRect (soloRegion (param (freqId, s), param (qId, s), (int) param (typeId, s)));
     }
     for (int b = 0; b < bands; ++b)
-        if (isActivated (b) && ! responses[(size_t) b].empty())
-        {
-            g.setColour (juce::Colour (bandColours[b]).withAlpha (b == selectedBand ? 1.0f : 0.5f));
-            g.strokePath (curveOf (responses[(size_t) b]), thin);
-        }
-    auto sum = curveOf (summed);
-    const float zero = (float) zeroDbY();
-    juce::Path fill (sum);
-    if (! sum.isEmpty())
-    {
-        fill.lineTo (curveX.back(), zero);
-        fill.lineTo (curveX.front(), zero);
-        fill.closeSubPath();
-        g.setColour (juce::Colour (bandColours[0]).withAlpha (0.12f));
-        g.fillPath (fill);
-    }
-    g.setColour (juce::Colour (bandColours[0]));
-    g.strokePath (sum, juce::PathStrokeType (2.0f));
-    for (int b = 0; b < bands; ++b)
     {
         if (! isActivated (b))
             continue;
         const auto c = centres[(size_t) b];
-        const auto box = juce::Rectangle<int> (c.x - pointRadius, c.y - pointRadius, pointSize, pointSize).toFloat().reduced (2.0f);
-        g.setColour (juce::Colour (bandColours[b]).withAlpha (param (enabledId, b) > 0.5f ? 1.0f : 0.4f));
-        g.fillEllipse (box);
-        if (b == selectedBand)
-        {
-            g.setColour (juce::Colours::white);
-            g.drawEllipse (box.expanded (1.0f), 2.0f);
-        }
+        const auto& image = pointImages[(size_t) b];
+        const int frame = b == selectedBand ? 1 : 0;
+        if (image.isValid())
+            g.drawImage (image, c.x - pointRadius, c.y - pointRadius, pointSize, pointSize, 0, frame * pointSize, pointSize,
+                         pointSize);
     }
 }

@@ -13,14 +13,15 @@ class KVPluginExtAPI;
     activated band at its frequency and gain, each band's response, and the
     summed response of the bands that are on. Hover or press selects a band;
     a drag moves frequency and gain (Shift: gain only, Ctrl: Q); a
-    double-click on empty space creates a peak band there. */
+    double-click on empty space creates a band there: a low cut at or below
+    100 Hz while none is in use, else a peak. */
 class EQControlPanel : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     static constexpr int bands = 8;
     static constexpr int width = 1020, height = 205, pointRadius = 9, pointSize = 19;
     static constexpr int curvePoints = 500;
-    enum Ids { typeId = 75, freqId = 83, qId = 91, gainId = 99, activatedId = 115, enabledId = 123 };
+    enum Ids { typeId = 75, freqId = 83, qId = 91, gainId = 99, orderId = 107, activatedId = 115, enabledId = 123 };
     enum Type { lowCut = 0, lowShelf = 1, peak = 2, highShelf = 3, highCut = 4 };
 
     static float pixelToFrequency (float x);
@@ -32,6 +33,8 @@ public:
     static juce::Point<int> pointFor (float frequency, float gain, int type);
     /** The colour of a band's point, curve and name. */
     static juce::Colour bandColour (int band);
+    /** The Q a Ctrl-drag dy pixels down (negative: up) from startQ gives. */
+    static float qForDrag (float startQ, int dy);
     /** The stretch of the panel a soloed band of this type lets through,
         full height less the point margins. */
     static juce::Rectangle<int> soloRegion (float frequency, float q, int type);
@@ -66,6 +69,7 @@ private:
     std::vector<float> angularFreqs, curveX, summed;
     std::array<std::vector<float>, bands> responses;
     std::array<juce::Point<int>, bands> centres;
+    std::array<juce::Image, bands> pointImages;   // upper frame normal, lower frame selected
     int selectedBand = -1, dragBand = -1;
     juce::Point<int> pressPos;
     float dragStartQ = 1.0f, dragStartGain = 0.0f;

@@ -31,6 +31,11 @@ void main()
 
 const juce::String EQGLCore::fragmentShader_ = GLDisplayDrawing::levelFragmentShader;
 
+const juce::Colour EQGLCore::preFillColour = juce::Colour::fromFloatRGBA (1.0f, 1.0f, 1.0f, 0.06f);
+const juce::Colour EQGLCore::preLineColour = juce::Colour::fromFloatRGBA (1.0f, 1.0f, 1.0f, 0.15f);
+const juce::Colour EQGLCore::postFillColour = juce::Colour::fromFloatRGBA (1.0f, 1.0f, 1.0f, 0.03f);
+const juce::Colour EQGLCore::postLineColour = juce::Colour::fromFloatRGBA (1.0f, 1.0f, 1.0f, 0.5f);
+
 namespace
 {
 constexpr float floorDb = -90.0f;
@@ -101,9 +106,9 @@ void EQGLCore::renderGL (juce::OpenGLContext&, float scale, const Frame& f)
         GLDisplayDrawing::drawPairs (frequencyAt, amplitudeAt, pairs, mode);
     };
     glLineWidth (scale);
-    draw (pairsOf (f.pre, true), juce::Colours::white.withAlpha (0.08f), GL_TRIANGLE_STRIP);
-    draw (pairsOf (f.pre, false), juce::Colours::white.withAlpha (0.15f), GL_LINE_STRIP);
-    draw (pairsOf (f.post, true), juce::Colour (0xff00b0ec).withAlpha (0.12f), GL_TRIANGLE_STRIP);
-    draw (pairsOf (f.post, false), juce::Colour (0xff00b0ec).withAlpha (0.6f), GL_LINE_STRIP);
+    draw (pairsOf (f.pre, true), preFillColour, GL_TRIANGLE_STRIP);
+    draw (pairsOf (f.pre, false), preLineColour, GL_LINE_STRIP);
+    draw (pairsOf (f.post, true), postFillColour, GL_TRIANGLE_STRIP);
+    draw (pairsOf (f.post, false), postLineColour, GL_LINE_STRIP);
     glUseProgram (0);
 }

@@ -12,6 +12,9 @@ class EQGLCore
 {
 public:
     static const juce::String vertexShader_, fragmentShader_;
+    /** Both spectra are white: the input's veil and line first, the output's fainter veil
+        and brighter line over them. The software display uses the same four. */
+    static const juce::Colour preFillColour, preLineColour, postFillColour, postLineColour;
 
     /** What one frame of spectra needs to be drawn, copied for the GL thread. */
     struct Frame
@@ -20,7 +23,7 @@ public:
         float fftLength = 0.0f;
         juce::Rectangle<float> area;      // the spectrum in page pixels
         juce::Point<float> pageSize;
-        float topDb = 6.0f;               // the level at the area's top edge
+        float topDb = 0.0f;               // the level at the area's top edge
     };
 
     /** Builds the program; a failure keeps the program held before. */

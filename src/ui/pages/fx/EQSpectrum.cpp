@@ -79,10 +79,20 @@ void EQSpectrum::paint (juce::Graphics& g)
         g.fillRect (xFor (f), 0.0f, 1.0f, (float) getHeight());
     if (isGLInitialised())
         return;
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillPath (shapeOf (pre, true));
-    g.setColour (juce::Colour (0xff00b0ec).withAlpha (0.35f));
-    g.strokePath (shapeOf (post, false), juce::PathStrokeType (1.0f));
+    // The same layers as the GL draws, in its order.
+    const std::pair<const std::vector<float>*, bool> layers[] = { { &pre, true }, { &pre, false },
+                                                                  { &post, true }, { &post, false } };
+    const juce::Colour colours[] = { EQGLCore::preFillColour, EQGLCore::preLineColour, EQGLCore::postFillColour,
+                                     EQGLCore::postLineColour };
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& [spectrum, filled] = layers[i];
+        g.setColour (colours[i]);
+        if (filled)
+            g.fillPath (shapeOf (*spectrum, true));
+        else
+            g.strokePath (shapeOf (*spectrum, false), juce::PathStrokeType (1.0f));
+    }
 }
 
 void EQSpectrum::resized()

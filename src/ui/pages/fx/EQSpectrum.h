@@ -7,7 +7,7 @@
 #include <vector>
 
 /** The EQ's live spectrum before and after the EQ on the faint frequency
-    grid, 20 Hz at the left edge to 20 kHz at the right, -90 to +6 dB. The
+    grid, 20 Hz at the left edge to 20 kHz at the right, -90 to 0 dB. The
     page's timer hands it copies of the unit's smoothed FFT magnitudes with
     the FFT length of their frame; it never holds anything of the unit.
     While the effects page's GL context draws it, the GL thread copies the
@@ -15,7 +15,7 @@
 class EQSpectrum : public GLSubComponent
 {
 public:
-    static constexpr float topDb = 6.0f, bottomDb = -90.0f;
+    static constexpr float topDb = 0.0f, bottomDb = -90.0f;
     static const std::vector<float>& gridFrequencies();
 
     EQSpectrum();

@@ -10,7 +10,7 @@
 namespace
 {
 enum Ids { delayOnId = 131, gridId = 132, sendId = 133, sendReverbId = 134, volumeId = 165, feedbackId = 153,
-           highCutOnId = 171, lowCutOnId = 177, highCutFreqId = 183, lowCutFreqId = 189 };
+           highCutOnId = 171, lowCutOnId = 177, highCutFreqId = 183, lowCutFreqId = 189, firstTapId = 135, lastTapId = 194 };
 juce::Image picture (const char* name) { return KVPictures::get (name); }
 } // namespace
 
@@ -20,6 +20,7 @@ const juce::Rectangle<int> KVDelayUIV1::sendReverbMeterBound_ { 1165, 43, 35, 20
 
 KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image pageBackground, KVDelayV1* d)
     : KVFXUnitPage (api, list, std::move (pageBackground), echoUnit, delayOnId),
+      MultiParametersAutomationControl (list, firstTapId, lastTapId),
       delay (d),
       pointsPanel (api, list),
       inMeter (picture ("fxMeterBar"), FXMeter::Direction::upward),
@@ -42,7 +43,7 @@ KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Imag
     place (sendReverbFader, { 1176, 43, 13, 201 });
     place (sendReverbField, { 1165, 258, 35, 26 });
     for (int i = 0; i < KVDelayCore::slapNames.size(); ++i)
-        gridBox.addItem (KVDelayCore::slapNames[i], i + 1);
+        gridBox.addItem ("1/" + KVDelayCore::slapNames[i], i + 1);
     if (list != nullptr)
         gridBox.setSelectedId ((int) list->getParameter (gridId) + 1, juce::dontSendNotification);
     place (gridBox, { 920, 213, 60, 26 });
@@ -130,32 +131,45 @@ void KVDelayUIV1::showSelectedTap()
     tapOnOffButton.reset(); lowCutButton.reset(); highCutButton.reset();
     timeField.reset(); volumeField.reset(); panField.reset(); feedbackField.reset(); lowCutField.reset();
     highCutField.reset();
-    if (k < 0)
-        return;
-    // The row edits the selected tap: its widgets are bound to that tap's parameters.
-    auto button = [this] (int id, const char* image, const char* tip, juce::Rectangle<int> r)
+    // The row edits the selected tap: its widgets are bound to that tap's parameters. With no
+    // tap the row stays where it is, unbound, greyed and closed to typing and drags.
+    const bool hasTap = k >= 0;
+    auto* list = hasTap ? paramList : nullptr;
+    auto id = [k, hasTap] (int first) { return hasTap ? first + k : -1; };
+    auto button = [this, list, hasTap] (int pid, const char* image, const char* tip, juce::Rectangle<int> r)
     {
-        auto b = std::make_unique<FXStateButton> (this, picture (image), paramList, id);
+        auto b = std::make_unique<FXStateButton> (this, picture (image), list, pid);
         b->setTooltip (TRANS (tip));
+        b->setEnabled (hasTap);
         place (*b, r);
         return b;
     };
-    auto field = [this] (int id, double interval, const char* tip, juce::Rectangle<int> r)
+    auto field = [this, list, hasTap] (int pid, double interval, const char* tip, juce::Rectangle<int> r)
     {
-        auto f = std::make_unique<KVTextSlider> (this, picture ("fxField"), paramList, id, interval);
+        auto f = std::make_unique<KVTextSlider> (this, picture ("fxField"), list, pid, interval);
         f->setTooltip (TRANS (tip));
+        f->applicable = hasTap;
+        f->setEnabled (hasTap);
         place (*f, r);
         return f;
     };
-    tapOnOffButton = button (PointsPanel::switchId + k, "fxOnOff", "DelayOnOff", { 326, 250, 26, 26 });
-    timeField = field (PointsPanel::timeId + k, 1.0, "DelayTime", { 357, 250, 60, 26 });
-    volumeField = field (volumeId + k, 0.1, "DelayVolGain", { 452, 250, 60, 26 });
-    panField = field (PointsPanel::panId + k, 1.0, "DelayPan", { 542, 250, 60, 26 });
-    feedbackField = field (feedbackId + k, 1.0, "DelayFB", { 637, 250, 60, 26 });
-    lowCutButton = button (lowCutOnId + k, "fxLowCut", "DelayLCFSwitch", { 703, 250, 26, 26 });
-    lowCutField = field (lowCutFreqId + k, 5.0, "DelayLCFFreq", { 732, 250, 60, 26 });
-    highCutButton = button (highCutOnId + k, "fxHighCut", "DelayHCFSwitch", { 798, 250, 26, 26 });
-    highCutField = field (highCutFreqId + k, 50.0, "DelayHCFFreq", { 827, 250, 60, 26 });
+    tapOnOffButton = button (id (PointsPanel::switchId), "fxOnOff", "DelayOnOff", { 326, 250, 26, 26 });
+    timeField = field (id (PointsPanel::timeId), 1.0, "DelayTime", { 357, 250, 60, 26 });
+    volumeField = field (id (volumeId), 0.1, "DelayVolGain", { 452, 250, 60, 26 });
+    panField = field (id (PointsPanel::panId), 1.0, "DelayPan", { 542, 250, 60, 26 });
+    feedbackField = field (id (feedbackId), 1.0, "DelayFB", { 637, 250, 60, 26 });
+    lowCutButton = button (id (lowCutOnId), "fxLowCut", "DelayLCFSwitch", { 703, 250, 26, 26 });
+    lowCutField = field (id (lowCutFreqId), 5.0, "DelayLCFFreq", { 732, 250, 60, 26 });
+    highCutButton = button (id (highCutOnId), "fxHighCut", "DelayHCFSwitch", { 798, 250, 26, 26 });
+    highCutField = field (id (highCutFreqId), 50.0, "DelayHCFFreq", { 827, 250, 60, 26 });
+}
+
+void KVDelayUIV1::update()
+{
+    // A tap the host or a preset took away gives up the selection; one it added takes an empty one.
+    pointsPanel.followParameters();
+    showSelectedTap();
+    showTapName();
 }
 
 void KVDelayUIV1::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -165,7 +179,7 @@ void KVDelayUIV1::changeListenerCallback (juce::ChangeBroadcaster* source)
         showSelectedTap();
         showTapName();
         // A drag wrote time and pan: the row shows them at once.
-        if (timeField != nullptr && panField != nullptr && paramList != nullptr)
+        if (timeField != nullptr && panField != nullptr && paramList != nullptr && timeField->isBound())
         {
             timeField->setValue (paramList->getParameter (timeField->paramId), juce::dontSendNotification);
             panField->setValue (paramList->getParameter (panField->paramId), juce::dontSendNotification);
@@ -216,7 +230,10 @@ void KVDelayUIV1::readMeters()
         right = left;
     const float inLeft = h.inputLeft.getValue(), inRight = h.inputRight.getValue();
     const float sendLeft = h.reverbSendLeft.getValue(), sendRight = h.reverbSendRight.getValue();
-    fans.appendFanLevel (left.first, right.first);
+    // The fans show the echo lifted by 10 dB and with most of the send's own gain taken back
+    // out (the left entry's send for both sides), so that they swing at any send level.
+    const float lift = 10.0f - 0.95f * left.second;
+    fans.appendFanLevel (left.first + lift, right.first + lift);
     // Input, the echo as it leaves the unit, and what it sends to the reverb.
     inMeter.setLevels (inLeft, inRight);
     sendMeter.setLevels (left.first, right.first);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/MultiParametersAutomationControl.h"
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXComboBox.h"
 #include "ui/foundation/FXLabel.h"
@@ -17,8 +18,10 @@ class KVDelayV1;
 
 /** The echo page: the tap fan, the level fans of the left and right echo,
     the grid, the send and reverb-send faders with their meters, and a row
-    with the selected tap's switch, time, level, pan, feedback and filters. */
-class KVDelayUIV1 : public KVFXUnitPage, private juce::Timer
+    with the selected tap's switch, time, level, pan, feedback and filters.
+    It watches every tap parameter (135 to 194), so that a tap added, moved
+    or taken away by the host or a preset shows at the next refresh. */
+class KVDelayUIV1 : public KVFXUnitPage, private juce::Timer, private MultiParametersAutomationControl
 {
 public:
     static const juce::Rectangle<int> inMeterBound_, sendMeterBound_, sendReverbMeterBound_;
@@ -41,6 +44,10 @@ public:
     bool isMetering() const { return isTimerRunning(); }
     /** One timer tick: the delay's level rings reach the fans and the meters. */
     void readMeters();
+    /** A tap parameter changed elsewhere: the points, the selection and the row follow. */
+    void update() override;
+    KVTextSlider* getVolumeField() { return volumeField.get(); }
+    FXStateButton* getTapOnOffButton() { return tapOnOffButton.get(); }
 
     void visibilityChanged() override { runningChanged(); }
     void resized() override;

@@ -32,8 +32,8 @@ KVEQUIV1::KVEQUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image page
     place (makeupSlider, { 1222, 43, 13, 201 });
     place (makeupField, { 1211, 258, 35, 26 });
     outMeter.setTooltip (TRANS ("OutMeter"));
-    makeupSlider.setTooltip (TRANS ("EQMakeup"));
-    makeupField.setTooltip (TRANS ("EQMakeup"));
+    makeupSlider.setTooltip (TRANS ("ManuGain"));
+    makeupField.setTooltip (TRANS ("ManuGain"));
     outMeter.setLevel (FXMeter::minDb);
     lastBandParameters = bandParameters();
     addBandControls();
@@ -314,7 +314,7 @@ void KVEQUIV1::runningChanged()
         outMeter.setLevel (FXMeter::minDb);
     }
     if (isVisible())
-        startTimer (66);
+        startTimer (refreshIntervalMs);
     else
         stopTimer();
 }

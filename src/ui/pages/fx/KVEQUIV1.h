@@ -26,6 +26,8 @@ class KVEQUIV1 : public KVFXUnitPage, private juce::Timer
 {
 public:
     static const juce::Rectangle<int> outMeterBound_;
+    /** The display follows the unit's analyser, which sends 50 frames a second. */
+    static constexpr int refreshIntervalMs = 20;
 
     KVEQUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Image pageBackground, KVEQV1* eq);
     ~KVEQUIV1() override;
@@ -47,6 +49,8 @@ public:
     static const std::array<const char*, 5> typeIcons;
     /** One timer tick: new spectra, and the curves when a band changed. */
     void refreshDisplay();
+    /** The interval the display refreshes at while shown, 0 while stopped. */
+    int getRefreshInterval() const { return getTimerInterval(); }
 
     void visibilityChanged() override { runningChanged(); }
     /** A press on the page outside the open type row closes it. */

@@ -7,7 +7,6 @@
 
 namespace
 {
-const juce::uint32 pointColours[] = { 0xff00b0ec, 0xffecb400, 0xff00ecb4, 0xffb0ec00, 0xffec0038, 0xff7800ec };
 int roundAway (double v) { return (int) std::round (v); }
 } // namespace
 
@@ -47,7 +46,18 @@ juce::Point<int> PointsPanel::FanSector::positionFor (int step, float pan)
 
 PointsPanel::PointsPanel (KVPluginExtAPI* api, KVParameterList* list) : pluginAPI (api), paramList (list)
 {
+    for (int k = 0; k < taps; ++k)
+    {
+        // Tap k takes the point picture of its own colour; it shows once its tap is activated.
+        auto& p = points[(size_t) k];
+        p.point = std::make_unique<FXRoundPoint> (FXRoundPoint::pointImage (k));
+        p.point->setSize (pointSize, pointSize);
+        p.point->setAlwaysOnTop (true);
+        addChildComponent (*p.point);
+    }
     selectedTap = highestActivated();
+    if (selectedTap >= 0)
+        points[(size_t) selectedTap].point->highlighted = true;
 }
 
 bool PointsPanel::isActivated (int tap) const
@@ -77,13 +87,30 @@ void PointsPanel::updatePoint (int tap)
     p.pan = paramList->getParameter (panId + tap);
     p.step = juce::jlimit (0, 7, (int) paramList->getParameter (timeId + tap) - 1);
     p.position = FanSector::positionFor (p.step, p.pan);
-    p.shown = isActivated (tap);
-    if (! p.shown && tap == selectedTap)
+    p.point->setVisible (isActivated (tap));
+    place (tap);
+    if (! p.point->isVisible() && tap == selectedTap)
+        select (highestActivated());
+}
+
+void PointsPanel::followParameters()
+{
+    if (selectedTap < 0 || ! isActivated (selectedTap))
+        select (highestActivated());
+    for (int k = 0; k < taps; ++k)
+        updatePoint (k);
+}
+
+void PointsPanel::place (int tap)
+{
+    auto& p = *points[(size_t) tap].point;
+    p.setTopLeftPosition (points[(size_t) tap].position);
+    const bool lit = tap == selectedTap;
+    if (p.highlighted != lit)
     {
-        selectedTap = highestActivated();
-        sendChangeMessage();
+        p.highlighted = lit;
+        p.repaint();
     }
-    repaint();
 }
 
 void PointsPanel::resized()
@@ -95,7 +122,7 @@ void PointsPanel::resized()
 int PointsPanel::hitTest (juce::Point<int> m) const
 {
     for (int k = 0; k < taps; ++k)
-        if (points[(size_t) k].shown
+        if (points[(size_t) k].point->isVisible()
             && juce::Rectangle<int> (points[(size_t) k].position.x, points[(size_t) k].position.y, pointSize, pointSize)
                    .contains (m))
             return k;
@@ -106,8 +133,11 @@ void PointsPanel::select (int tap)
 {
     if (tap == selectedTap)
         return;
+    const int old = selectedTap;
     selectedTap = tap;
-    repaint();
+    for (int k : { old, tap })
+        if (k >= 0)
+            place (k);
     sendChangeMessage();
 }
 
@@ -149,7 +179,7 @@ void PointsPanel::mouseDrag (const juce::MouseEvent& e)
     if (pan != p.pan)
         write (panId + dragTap, p.pan = pan);
     p.position = target;
-    repaint();
+    place (dragTap);
     sendChangeMessage();
 }
 
@@ -181,15 +211,20 @@ void PointsPanel::mouseDoubleClick (const juce::MouseEvent& e)
     write (switchId + k, 1.0f);
     write (activatedId + k, 1.0f);
     p.position = target;
-    p.shown = true;
-    selectedTap = k;
-    repaint();
+    p.point->setVisible (true);
+    if (selectedTap != k)
+    {
+        select (k);
+        return;
+    }
+    place (k);
     sendChangeMessage();
 }
 
 void PointsPanel::paint (juce::Graphics& g)
 {
-    // The fan's rings and base line, around the centre a point at (centreX, centreY) is centred on.
+    // The fan's rings and base line, around the centre a point at (centreX, centreY) is centred
+    // on; the points are children and draw themselves.
     const juce::Point<float> centre (FanSector::centreX + pointRadius, FanSector::centreY + pointRadius);
     g.setColour (juce::Colours::white.withAlpha (0.12f));
     for (float radius : FanSector::ringRadii)
@@ -200,18 +235,4 @@ void PointsPanel::paint (juce::Graphics& g)
         g.strokePath (ring, juce::PathStrokeType (1.0f));
     }
     g.drawHorizontalLine ((int) centre.y, centre.x - FanSector::ringRadii.back(), centre.x + FanSector::ringRadii.back());
-    for (int k = 0; k < taps; ++k)
-    {
-        const auto& p = points[(size_t) k];
-        if (! p.shown)
-            continue;
-        const auto r = juce::Rectangle<int> (p.position.x, p.position.y, pointSize, pointSize).toFloat().reduced (2.0f);
-        g.setColour (juce::Colour (pointColours[k]));
-        g.fillEllipse (r);
-        if (k == selectedTap)
-        {
-            g.setColour (juce::Colours::white);
-            g.drawEllipse (r.expanded (1.0f), 2.0f);
-        }
-    }
 }

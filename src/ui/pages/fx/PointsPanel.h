@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/foundation/FXRoundPoint.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 class KVParameterList;
 class KVPluginExtAPI;
@@ -12,7 +15,9 @@ class KVPluginExtAPI;
     innermost) and its angle the pan (-100 left on the base line, 0 straight
     up, 100 right). Hover or press selects a tap, a drag moves time and pan at
     once, a double-click adds a tap. Every write goes through the plug-in, and
-    a change message tells the page that the selection or a tap changed. */
+    a change message tells the page that the selection or a tap changed.
+    Each tap's point is a child in its colour, lit while its tap is selected;
+    the points pass the mouse to the panel. */
 class PointsPanel : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
@@ -39,8 +44,12 @@ public:
 
     int getSelectedTap() const { return selectedTap; }
     juce::Point<int> getPointPosition (int tap) const { return points[(size_t) tap].position; }
-    bool isPointShown (int tap) const { return points[(size_t) tap].shown; }
+    bool isPointShown (int tap) const { return points[(size_t) tap].point->isVisible(); }
+    const FXRoundPoint& getPointComponent (int tap) const { return *points[(size_t) tap].point; }
     void updatePoint (int tap);
+    /** After tap parameters changed elsewhere: a selection whose tap went moves to the
+        highest activated tap (as does an empty one), and every point takes its place. */
+    void followParameters();
 
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -56,12 +65,13 @@ private:
         int step = 3;
         float pan = 0.0f;
         juce::Point<int> position;
-        bool shown = false;
+        std::unique_ptr<FXRoundPoint> point;
     };
 
     bool isActivated (int tap) const;
     int hitTest (juce::Point<int> mouse) const;
     void select (int tap);
+    void place (int tap);
     int highestActivated() const;
     void write (int id, float value);
 

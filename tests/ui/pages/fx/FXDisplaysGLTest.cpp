@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -443,4 +445,88 @@ TEST (FXPageGLContext, TheEffectsPageBuildsItsProgramsAndDrawsTheShownPageUnderA
         panel.disableOpenGL();
         EXPECT_EQ (KVGLTexture::liveTextureCount(), texturesBefore);
     }
+}
+
+namespace
+{
+/** The effects page reading back one column of what its GL drew, top row first. */
+class ColumnProbePanel : public KVFXPanelV1
+{
+public:
+    using KVFXPanelV1::KVFXPanelV1;
+    static constexpr int column = 654;   // the EQ spectrum's x 525, between the 700 and 800 Hz grid lines
+    void renderOpenGL() override
+    {
+        KVFXPanelV1::renderOpenGL();
+        const float scale = (float) getRenderingScale();
+        std::vector<juce::uint8> rgba ((size_t) 288 * 4);
+        for (int row = 0; row < 288; ++row)
+            juce::gl::glReadPixels ((int) (column * scale), (int) ((288 - 1 - row) * scale), 1, 1, juce::gl::GL_RGBA,
+                                    juce::gl::GL_UNSIGNED_BYTE, rgba.data() + 4 * row);
+        {
+            const std::lock_guard<std::mutex> lock (columnLock);
+            pixels = std::move (rgba);
+        }
+        ++frames;
+    }
+    juce::Colour pixel (int row) const
+    {
+        const std::lock_guard<std::mutex> lock (columnLock);
+        const auto* p = pixels.data() + 4 * row;
+        return pixels.empty() ? juce::Colour() : juce::Colour (p[0], p[1], p[2]);
+    }
+    std::atomic<int> frames { 0 };
+
+private:
+    mutable std::mutex columnLock;
+    std::vector<juce::uint8> pixels;
+};
+} // namespace
+
+TEST (FXPageGLContext, TheEQSpectraAreWhiteOnTheSameNinetyDecibelScaleAsInSoftware)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    ProcessorFixture fixture;
+    ColumnProbePanel panel (fixture.processor.get(), &fixture.processor->getParameterList(), &fixture.processor->getFxModule(),
+                            FXPage::background());
+    panel.setBounds (0, 0, 1248, 288);
+    panel.showUnit (KVFXUnitPage::eqUnit);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    panel.enableOpenGL();
+    if (! waitForFrames (panel.frames, 3) || panel.getRenderingScale() != 1.0)
+    {
+        panel.disableOpenGL();
+        GTEST_SKIP() << "no GL frames at scale 1 on this display";
+    }
+    std::vector<juce::Colour> before;
+    for (int row = 0; row < 288; ++row)
+        before.push_back (panel.pixel (row));
+    // The input at the -90 dB floor, the output flat at -45 dB: its line halfway down the area (48 to 236).
+    const float fftLength = 2048.0f;
+    panel.getEQPage().getSpectrum().setSpectra (std::vector<float> (501, 0.0f),
+                                                std::vector<float> (501, fftLength * juce::Decibels::decibelsToGain (-45.0f)),
+                                                (int) fftLength);
+    panel.frames = 0;
+    ASSERT_TRUE (waitForFrames (panel.frames, 3));
+    int brightestRow = 48;
+    for (int row = 48; row < 236; ++row)
+        if (panel.pixel (row).getPerceivedBrightness() > panel.pixel (brightestRow).getPerceivedBrightness())
+            brightestRow = row;
+    panel.disableOpenGL();
+    EXPECT_NEAR (brightestRow, 48 + 94, 1);
+    const auto line = panel.pixel (brightestRow);
+    // How far each channel moved from what lay behind towards white: alike for a white layer.
+    const auto behind = before[(size_t) brightestRow];
+    auto towardsWhite = [&line, &behind] (float (juce::Colour::*channel) () const noexcept)
+    {
+        const float bg = (behind.*channel)();
+        return ((line.*channel)() - bg) / (1.0f - bg);
+    };
+    const float red = towardsWhite (&juce::Colour::getFloatRed), green = towardsWhite (&juce::Colour::getFloatGreen),
+                blue = towardsWhite (&juce::Colour::getFloatBlue);
+    EXPECT_GT (red, 0.2f) << "the output's line is bright";
+    EXPECT_NEAR (red, green, 0.05f) << "white, not tinted";
+    EXPECT_NEAR (green, blue, 0.05f) << "white, not tinted";
 }

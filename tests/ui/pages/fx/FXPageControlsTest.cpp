@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
+#include <sstream>
 
 // The preset bars, the send locks and the EQ's band row of the amp and effects pages.
 
@@ -281,7 +283,7 @@ TEST (EQBandRow, TheRowFollowsTheSelectedBandAndWritesItsParameters)
     auto& panel = page.getControlPanel();
     ASSERT_EQ (panel.getSelectedBand(), 2);
     EXPECT_EQ (page.getBandLabel().getText(), "Q3");
-    EXPECT_EQ (page.getBandLabel().findColour (juce::Label::textColourId), EQControlPanel::bandColour (2));
+    EXPECT_EQ (page.getBandLabel().findColour (juce::Label::textColourId), juce::Colour (0xffb0ec00));   // band 2's lime
     EXPECT_EQ (page.getBandSwitch()->paramId, idEnabled + 2);
     EXPECT_EQ (page.getQField()->paramId, idQ + 2);
     EXPECT_TRUE (page.getTypeButton().image.getPixelAt (25, 13) == KVPictures::get ("eqTypePF").getPixelAt (25, 13));
@@ -388,6 +390,143 @@ TEST (EQBandRow, SoloHearsTheBandAloneAndHoldsItsGain)
     t.click (solo);
     EXPECT_EQ (t.rack().eq.getSoloIndex(), -1);
     EXPECT_TRUE (page.getGainField()->applicable);
+}
+
+TEST (EQPoints, ShiftDragsTheGainExceptOnTheSoloedBandWhichItTunes)
+{
+    struct Row { bool soloed; bool gainMoves; bool frequencyMoves; };
+    const Row table[] = { { false, true, false }, { true, false, true } };
+    for (const auto& row : table)
+    {
+        Effects t;
+        auto& page = t.peakBand (3);
+        if (row.soloed)
+            t.click (page.getSoloButton());
+        ASSERT_EQ (t.rack().eq.getSoloIndex() == 3, row.soloed);
+        auto& panel = page.getControlPanel();
+        const auto from = panel.getPoint (3).toFloat(), to = from + juce::Point<float> (60.0f, 20.0f);
+        const auto buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+        panel.mouseDown (kittest::mouse (panel, from, buttons, from));
+        panel.mouseDrag (kittest::mouse (panel, to, buttons, from, true));
+        panel.mouseUp (kittest::mouse (panel, to, juce::ModifierKeys::shiftModifier, from, true));
+        // 0.36 dB per pixel down, from +6 dB.
+        EXPECT_NEAR (t.list().getParameter (idGain + 3), row.gainMoves ? 6.0f - 7.2f : 6.0f, 0.01f) << row.soloed;
+        EXPECT_EQ (std::abs (t.list().getParameter (idFreq + 3) - 1000.0f) > 100.0f, row.frequencyMoves) << row.soloed;
+    }
+}
+
+TEST (EQPoints, ACtrlDragSetsQOnATenthPowerScaleAndLeavesThePoint)
+{
+    // From a Q, a drag of dy pixels (up negative) gives: 100 pixels span the whole range.
+    struct Row { float startQ; int dy; float q; };
+    const Row table[] = { { 1.0f, -20, 11.784f }, { 1.0f, 20, 0.1284f }, { 10.0f, -5, 17.412f },
+                          { 5.0f, -100, 40.0f }, { 0.5f, 100, 0.1f } };
+    for (const auto& row : table)
+    {
+        Effects t;
+        auto& page = t.peakBand (3);
+        t.setFromHost (idQ + 3, row.startQ);
+        auto& panel = page.getControlPanel();
+        const auto point = panel.getPoint (3);
+        const auto from = point.toFloat(), to = from + juce::Point<float> (30.0f, (float) row.dy);
+        const auto buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+        panel.mouseDown (kittest::mouse (panel, from, buttons, from));
+        panel.mouseDrag (kittest::mouse (panel, to, buttons, from, true));
+        panel.mouseUp (kittest::mouse (panel, to, juce::ModifierKeys::commandModifier, from, true));
+        EXPECT_NEAR (t.list().getParameter (idQ + 3), row.q, row.q * 0.002f) << row.startQ << " " << row.dy;
+        EXPECT_NEAR (t.list().getParameter (idFreq + 3), 1000.0f, 0.5f);
+        EXPECT_NEAR (t.list().getParameter (idGain + 3), 6.0f, 1.0e-4f);
+        EXPECT_EQ (panel.getPoint (3), point);
+    }
+}
+
+TEST (EQPoints, ADoubleClickLowDownMakesTheOneLowCutThenPeaks)
+{
+    Effects t;
+    auto& page = t.panel->getEQPage();
+    auto& panel = page.getControlPanel();
+    for (int b = 0; b < 8; ++b)
+        t.setFromHost (idActivated + b, -1.0f);
+    page.refreshDisplay();
+    const float at60Hz = EQControlPanel::frequencyToPixel (60.0f), at1kHz = EQControlPanel::frequencyToPixel (1000.0f);
+    // Where the user double-clicks, and the band that appears: type, gain, Q and order.
+    struct Row { float x, y; int band, type; float gain; };
+    const Row table[] = { { at60Hz, 71.0f, 0, EQControlPanel::lowCut, 0.0f },
+                          { at60Hz, 71.0f, 1, EQControlPanel::peak, EQControlPanel::pixelToDb (71.0f) },
+                          { at1kHz, 140.0f, 2, EQControlPanel::peak, EQControlPanel::pixelToDb (140.0f) } };
+    for (const auto& row : table)
+    {
+        std::stringstream log;
+        auto* const old = std::cerr.rdbuf (log.rdbuf());
+        const juce::Point<float> click (std::round (row.x), row.y);
+        panel.mouseDoubleClick (kittest::mouse (panel, click, {}, click, false, 2));
+        std::cerr.rdbuf (old);
+        const int b = row.band;
+        EXPECT_EQ (panel.getSelectedBand(), b);
+        EXPECT_EQ (t.list().getParameter (idType + b), (float) row.type) << b;
+        EXPECT_NEAR (t.list().getParameter (idGain + b), row.gain, 0.01f) << b;
+        EXPECT_EQ (t.list().getParameter (idQ + b), 1.0f) << b;
+        EXPECT_EQ (t.list().getParameter (idOrder + b), 2.0f) << b;
+        EXPECT_EQ (t.list().getParameter (idEnabled + b), 1.0f) << b;
+        EXPECT_EQ (t.list().getParameter (idActivated + b), 1.0f) << b;
+        // The unit takes the band's settings while it holds its rebuild, and builds the band once.
+        std::string line;
+        while (std::getline (log, line))
+            if (line.find ("for instance:" + std::to_string (b)) != std::string::npos
+                && line.find ("set filter activated") == std::string::npos)
+            {
+                EXPECT_NE (line.find ("not initialized"), std::string::npos) << line;
+            }
+    }
+    // The cut is heard: 30 Hz well down, 1 kHz untouched by it.
+    const auto& summed = panel.getSummedResponse();
+    auto sumAt = [&summed] (float hz)
+    {
+        const float fraction = std::log10 (hz / 20.0f) / 3.0f;
+        return summed[(size_t) std::lround (fraction * (float) (summed.size() - 1))];
+    };
+    t.setFromHost (idActivated + 1, -1.0f);
+    t.setFromHost (idActivated + 2, -1.0f);
+    page.refreshDisplay();
+    EXPECT_LT (sumAt (30.0f), -3.0f);
+    EXPECT_NEAR (sumAt (1000.0f), 0.0f, 0.5f);
+}
+
+TEST (EQPoints, EachBandTakesItsOwnColourAndTheSumTheFirst)
+{
+    Effects t;
+    for (int b = 0; b < 8; ++b)
+        t.setFromHost (idActivated + b, -1.0f);
+    t.peakBand (0);
+    auto& page = t.peakBand (5);
+    auto& panel = page.getControlPanel();
+    const auto painted = kittest::paint (panel);
+    // Band b's point picture is the point picture b + 1; the selected band's lit frame.
+    const std::pair<int, juce::uint32> bands[] = { { 0, 0xffecb400 }, { 5, 0xff003aec } };
+    for (const auto& [b, colour] : bands)
+    {
+        EXPECT_EQ (EQControlPanel::bandColour (b), juce::Colour (colour));
+        const auto picture = FXRoundPoint::pointImage (b + 1);
+        const int frameTop = b == panel.getSelectedBand() ? 19 : 0;
+        const auto topLeft = panel.getPoint (b) - juce::Point<int> (9, 9);
+        int compared = 0;
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 19; ++x)
+                if (const auto p = picture.getPixelAt (x, frameTop + y); p.getAlpha() == 255)
+                {
+                    EXPECT_EQ (painted.getPixelAt (topLeft.x + x, topLeft.y + y), p) << "band " << b;
+                    ++compared;
+                }
+        EXPECT_GT (compared, 100) << b;
+    }
+    // The summed curve, 2 pixels wide in the first colour, runs through the 0 dB row far from both peaks.
+    const int x = (int) EQControlPanel::frequencyToPixel (20000.0f) - 4;
+    bool blue = false;
+    for (int y = EQControlPanel::zeroDbY() - 2; y <= EQControlPanel::zeroDbY() + 2; ++y)
+        blue = blue || painted.getPixelAt (x, y) == juce::Colour (0xff00b0ec);
+    EXPECT_TRUE (blue);
+    t.hover (page, 0);
+    EXPECT_EQ (page.getBandLabel().findColour (juce::Label::textColourId), juce::Colour (0xffecb400));
 }
 
 TEST (EQBandRow, APressElsewhereClosesTheTypeRow)
@@ -569,6 +708,126 @@ TEST (EchoTapRow, TheNameShowsTheTapsSideAndNumberAndRemoveTakesItAway)
     EXPECT_FALSE (name.isEnabled());
 }
 
+TEST (EchoTapRow, TheHostAddsMovesAndTakesAwayTapsAndTheFanAndTheRowFollow)
+{
+    Effects t;
+    auto& page = t.panel->getEchoPage();
+    auto& points = page.getPointsPanel();
+    for (int k = 0; k < 6; ++k)
+        t.setFromHost (135 + k, -1.0f);
+    ASSERT_EQ (points.getSelectedTap(), -1);
+    // With no tap the row stays in its place, greyed, unbound and closed to typing.
+    auto rowIsIdle = [&page] {
+        for (KVTextSlider* field : { page.getTimeField(), page.getPanField(), page.getVolumeField() })
+        {
+            EXPECT_NE (field, nullptr);
+            if (field == nullptr)
+                continue;
+            EXPECT_EQ (field->getParentComponent(), &page);
+            EXPECT_TRUE (field->isVisible());
+            EXPECT_FALSE (field->isEnabled());
+            EXPECT_FALSE (field->applicable);
+            EXPECT_EQ (field->paramId, -1);
+        }
+        EXPECT_FALSE (page.getTapOnOffButton()->isEnabled());
+    };
+    rowIsIdle();
+
+    // A preset brings tap 2 on ring 3, half left: it shows, takes the empty selection and the row.
+    t.setFromHost (147 + 2, 3.0f);
+    t.setFromHost (159 + 2, -50.0f);
+    t.setFromHost (135 + 2, 1.0f);
+    EXPECT_TRUE (points.isPointShown (2));
+    EXPECT_EQ (points.getPointPosition (2), PointsPanel::FanSector::positionFor (2, -50.0f));
+    EXPECT_EQ (points.getSelectedTap(), 2);
+    ASSERT_NE (page.getTimeField(), nullptr);
+    EXPECT_EQ (page.getTimeField()->paramId, 147 + 2);
+    EXPECT_TRUE (page.getTimeField()->isEnabled());
+    EXPECT_EQ (page.getPointNameLabel().getText(), "L3");
+
+    // Automation moves it out to ring 6 and adds tap 4, which leaves the selection alone.
+    t.setFromHost (147 + 2, 6.0f);
+    EXPECT_EQ (points.getPointPosition (2), PointsPanel::FanSector::positionFor (5, -50.0f));
+    t.setFromHost (147 + 4, 2.0f);
+    t.setFromHost (159 + 4, 80.0f);
+    t.setFromHost (135 + 4, 1.0f);
+    EXPECT_TRUE (points.isPointShown (4));
+    EXPECT_EQ (points.getPointPosition (4), PointsPanel::FanSector::positionFor (1, 80.0f));
+    EXPECT_EQ (points.getSelectedTap(), 2);
+
+    // The host takes tap 2 away: its point goes, and tap 4 takes the selection and the row.
+    t.setFromHost (135 + 2, -1.0f);
+    EXPECT_FALSE (points.isPointShown (2));
+    EXPECT_EQ (points.getSelectedTap(), 4);
+    ASSERT_NE (page.getPanField(), nullptr);
+    EXPECT_EQ (page.getPanField()->paramId, 159 + 4);
+    EXPECT_EQ (page.getPanField()->getValue(), 80.0);
+    EXPECT_EQ (page.getPointNameLabel().getText(), "R5");
+    t.setFromHost (135 + 4, -1.0f);
+    EXPECT_EQ (points.getSelectedTap(), -1);
+    rowIsIdle();
+}
+
+TEST (EchoTapPoints, EachTapIsAPointPictureInItsColourLitWhileSelectedUnderAPointingHand)
+{
+    Effects t;
+    auto& page = t.panel->getEchoPage();
+    auto& points = page.getPointsPanel();
+    for (int k = 0; k < 6; ++k)
+        t.setFromHost (135 + k, k == 1 || k == 4 ? 1.0f : -1.0f);
+    t.setFromHost (159 + 1, -60.0f);
+    t.setFromHost (159 + 4, 60.0f);
+    // Tap 1 came first and took the empty selection; tap 4 left it alone.
+    ASSERT_EQ (points.getSelectedTap(), 1);
+    const auto painted = kittest::paint (points);
+    for (int k : { 1, 4 })
+    {
+        // The selected tap shows the lower, lit frame of its picture.
+        const auto picture = FXRoundPoint::pointImage (k);
+        ASSERT_EQ (picture.getWidth(), 19);
+        const int frameTop = k == points.getSelectedTap() ? 19 : 0;
+        const auto at = points.getPointPosition (k);
+        int compared = 0;
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 19; ++x)
+                if (const auto p = picture.getPixelAt (x, frameTop + y); p.getAlpha() == 255)
+                {
+                    EXPECT_EQ (painted.getPixelAt (at.x + x, at.y + y), p) << "tap " << k << " at " << x << "," << y;
+                    ++compared;
+                }
+        EXPECT_GT (compared, 100) << k;
+        auto* under = points.getComponentAt (at + juce::Point<int> (9, 9));
+        ASSERT_NE (under, nullptr);
+        EXPECT_EQ (under->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << k;
+    }
+    // Hovering tap 4 lights it instead.
+    const auto over = (points.getPointPosition (4) + juce::Point<int> (9, 9)).toFloat();
+    points.mouseMove (kittest::mouse (points, over, {}, over));
+    EXPECT_EQ (points.getSelectedTap(), 4);
+    EXPECT_TRUE (points.getPointComponent (4).highlighted);
+    EXPECT_FALSE (points.getPointComponent (1).highlighted);
+}
+
+TEST (EchoGrid, TheItemsReadAsNoteValuesAndChoosingOneWritesItsIndex)
+{
+    Effects t;
+    auto& grid = t.panel->getEchoPage().getGridBox();
+    t.setFromHost (132, 4.0f);
+    EXPECT_EQ (grid.getText(), "1/16");
+    struct Row { const char* item; float value; };
+    const Row table[] = { { "1/8T", 9.0f }, { "1/1", 0.0f }, { "1/32D", 17.0f } };
+    for (const auto& row : table)
+    {
+        int id = 0;
+        for (int i = 0; i < grid.getNumItems(); ++i)
+            if (grid.getItemText (i) == row.item)
+                id = grid.getItemId (i);
+        ASSERT_NE (id, 0) << row.item;
+        grid.setSelectedId (id, juce::sendNotificationSync);
+        EXPECT_EQ (t.list().getParameter (132), row.value) << row.item;
+    }
+}
+
 TEST (EQPageMeter, TheOutputMeterShowsTheLoudestLevelThatWaited)
 {
     Effects t;
@@ -607,4 +866,39 @@ TEST (EQPageMeter, TheOutputMeterShowsTheLoudestLevelThatWaited)
     eq.leftMeter.insert();
     page.refreshDisplay();
     EXPECT_EQ (eq.leftMeter.getSize(), 1);
+}
+
+TEST (EQPageAnalysis, TheSpectrumRefreshesAtFiftyHertzOnlyWhileShownWithTheEQAndTheRackOn)
+{
+    Effects t;
+    auto& page = t.panel->getEQPage();
+    auto& eq = t.rack().eq;
+    t.panel->showUnit (KVFXUnitPage::eqUnit);
+    // Each row: the EQ switch and the rack switch as the host sets them.
+    struct Row { float eqOn, rackOn; bool analysing; };
+    const Row table[] = { { 1.0f, 1.0f, true }, { 0.0f, 1.0f, false }, { 1.0f, 1.0f, true }, { 1.0f, 0.0f, false } };
+    for (const auto& row : table)
+    {
+        t.setFromHost (73, row.eqOn);
+        t.setFromHost (60, row.rackOn);
+        EXPECT_EQ (eq.analysisOn.load(), row.analysing) << row.eqOn << " " << row.rackOn;
+        if (row.analysing)
+        {
+            // The analyser sends 50 frames a second; the page takes them as they come.
+            EXPECT_EQ (page.getRefreshInterval(), 20);
+            page.getSpectrum().setSpectra (std::vector<float> (501, 100.0f), std::vector<float> (501, 100.0f), 2048);
+            EXPECT_TRUE (page.getSpectrum().hasData());
+        }
+        else
+        {
+            EXPECT_FALSE (page.getSpectrum().hasData());
+            EXPECT_LE (page.getOutMeter().getLeftLevel(), FXMeter::minDb);
+        }
+    }
+    // The make-up fader and its field name the make-up gain.
+    int tips = 0;
+    for (auto* child : page.getChildren())
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*> (child))
+            tips += tip->getTooltip() == TRANS ("ManuGain") ? 1 : 0;
+    EXPECT_EQ (tips, 2);
 }

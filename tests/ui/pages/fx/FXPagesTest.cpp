@@ -1,11 +1,13 @@
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
+#include "ui/pages/fx/EQSpectrum.h"
 #include "ui/pages/fx/FXPanelWrapped.h"
 #include "ui/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -193,6 +195,25 @@ TEST (CompressorCurve, ARatioDragAfterTheThresholdReachedZeroChangesNothing)
     }
 }
 
+TEST (CompressorCurve, ARatioDragOntoTheThresholdsOwnRowGivesTheLargestRatio)
+{
+    FXPage t;
+    auto& panel = t.panel->getCompressorPage().getPointPanel();
+    // Thresholds whose row is a whole pixel: the row reads back exactly the threshold.
+    for (float threshold : { -12.0f, -24.0f, -36.0f, -48.0f })
+    {
+        t.setFromHost (65, threshold);
+        t.setFromHost (66, 2.0f);
+        panel.onThresChanged();
+        panel.onMaxOutputChanged();
+        const auto ratioAt = panel.getRatioPos();
+        drag (panel, ratioAt, { ratioAt.x, panel.getThresholdPos().y });
+        EXPECT_FLOAT_EQ (t.list().getParameter (66), 8.0f) << threshold;
+        EXPECT_EQ (panel.getRatioPos().y, (int) CPointPanel::pixelFromValue ({ 0.0f, threshold - threshold / 8.0f }).y)
+            << threshold;
+    }
+}
+
 TEST (CompressorPage, MeteringRunsOnlyWhileShownWithTheUnitAndTheRackOn)
 {
     FXPage t;
@@ -272,6 +293,38 @@ TEST (EchoFan, LevelsGiveRadiiBetweenTheInnerAndTheCappedOuterRing)
     fans.flattenFans();
     EXPECT_TRUE (fans.isWaiting());
     EXPECT_FLOAT_EQ (fans.getLeftRadii().back(), 48.0f);
+}
+
+TEST (EchoFan, TheFansLiftTheEchoByTenDecibelsAndMostOfTheSendTheyCameThrough)
+{
+    // An echo level, the send it came through, and the radius its fan reaches.
+    struct Row { float echoDb, sendDb, radius; };
+    const Row table[] = { { -40.0f, -12.0f, 62.92f }, { -40.0f, 0.0f, 52.02f }, { -20.0f, -30.0f, 200.4f } };
+    for (const auto& row : table)
+    {
+        FXPage t;
+        auto& page = t.panel->getEchoPage();
+        auto& history = t.rack().delay.history;
+        const float echo = juce::Decibels::decibelsToGain (row.echoDb), send = juce::Decibels::decibelsToGain (row.sendDb);
+        const auto quiet = kittest::paint (page);
+        for (int tick = 0; tick < DelayPanel::angleCount; ++tick)
+        {
+            for (int i = 0; i < 882; ++i)
+                history.updateHistoryStereo (0.5f, 0.5f, echo, echo, 0.01f, 0.01f, send);
+            page.readMeters();
+        }
+        EXPECT_NEAR (page.getFans().getLeftRadii().back(), row.radius, 0.05f) << row.echoDb << " " << row.sendDb;
+        EXPECT_NEAR (page.getFans().getLeftRadii().front(), row.radius, 0.05f);
+        // The echo meter shows the echo as it is.
+        EXPECT_NEAR (page.getSendMeter().getLeftLevel(), row.echoDb, 0.01f);
+
+        // Straight below the left fan's centre (327, 26) the band is filled out to the radius.
+        const auto lit = kittest::paint (page);
+        const int inside = 26 + (int) row.radius - 4, outside = 26 + (int) row.radius + 4;
+        EXPECT_NE (lit.getPixelAt (327, inside), quiet.getPixelAt (327, inside)) << row.echoDb << " " << row.sendDb;
+        if (outside < 288)
+            EXPECT_EQ (lit.getPixelAt (327, outside), quiet.getPixelAt (327, outside)) << row.echoDb << " " << row.sendDb;
+    }
 }
 
 TEST (EchoTapPoints, TimeAndPanPlaceAPointOnItsRingAndSnapBack)
@@ -405,6 +458,40 @@ TEST (EQPoints, AParameterChangeMovesThePointAtTheNextRefresh)
     EXPECT_NEAR (*std::max_element (summed.begin(), summed.end()), 6.0f, 0.5f);
 }
 
+TEST (EQSpectrum, BothSpectraAreWhiteLinesOnANinetyDecibelScaleWithZeroAtTheTop)
+{
+    EQSpectrum spectrum;
+    spectrum.setBounds (0, 0, 1002, 188);
+    const float fftLength = 2048.0f;
+    // The input flat at -80 dB, the output flat at -45 dB: the output's line halfway down.
+    auto flat = [fftLength] (float db) { return std::vector<float> (501, fftLength * juce::Decibels::decibelsToGain (db)); };
+    spectrum.setSpectra (flat (-80.0f), flat (-45.0f), (int) fftLength);
+    const auto painted = kittest::paint (spectrum);
+    const int x = 525;   // between the 700 and 800 Hz grid lines
+    auto brightest = [&painted, x] (int from, int to)
+    {
+        int row = from;
+        for (int y = from; y < to; ++y)
+            if (painted.getPixelAt (x, y).getAlpha() > painted.getPixelAt (x, row).getAlpha())
+                row = y;
+        return row;
+    };
+    struct Row { float db; int from, to; };
+    const Row lines[] = { { -45.0f, 0, 130 }, { -80.0f, 130, 188 } };
+    juce::uint8 alphas[2] {};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& line = lines[i];
+        const int row = brightest (line.from, line.to);
+        EXPECT_NEAR (row, -line.db / 90.0f * 188.0f, 1.0f) << line.db;
+        const auto pixel = painted.getPixelAt (x, row);
+        EXPECT_EQ (pixel.getRed(), pixel.getBlue()) << line.db << ": white, not tinted";
+        EXPECT_EQ (pixel.getGreen(), pixel.getBlue()) << line.db;
+        alphas[i] = pixel.getAlpha();
+    }
+    EXPECT_GT (alphas[0], alphas[1]) << "the output's line stands out over the input's";
+}
+
 // ---- reverb -------------------------------------------------------------------------
 
 TEST (ReverbWaterfall, RowsStepRightAndDownWithFadingAlpha)
@@ -452,46 +539,80 @@ TEST (ReverbWaterfall, ADecayingResponseDrawsNineCurvesAndAShortOneReadsNothingP
     }
 }
 
-TEST (ReverbPage, TheTypeButtonsAndTheSizeWriteTheirParametersAndRedrawTheWaterfall)
+TEST (ReverbPage, EachTypeNamesItselfLightsItsButtonAndDrawsItsOwnWaterfall)
 {
     FXPage t;
     auto& page = t.panel->getReverbPage();
-    EXPECT_EQ (page.getSpectrumView().getSliceCount(), 9);
-    auto& room = page.getTypeButton (0);
-    room.setToggleState (true, juce::dontSendNotification);
-    page.buttonClicked (&room);
+    auto& view = page.getSpectrumView();
+    struct Row { int type; const char* label; };
+    const Row table[] = { { 0, "Room" }, { 3, "Large Hall" }, { 1, "Small Hall" }, { 2, "Hall" } };
+    auto picture = kittest::paint (view);
+    for (const auto& row : table)
+    {
+        // The host or a preset changes the type: no click.
+        t.setFromHost (198, (float) row.type);
+        EXPECT_EQ (page.getTypeText(), row.label);
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ (page.getTypeButton (b).getToggleState(), b == row.type) << row.label << " button " << b;
+        const auto next = kittest::paint (view);
+        int changed = 0;
+        for (int y = 0; y < next.getHeight(); ++y)
+            for (int x = 0; x < next.getWidth(); ++x)
+                changed += next.getPixelAt (x, y) != picture.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (changed, 100) << row.label << ": the waterfall shows the new response";
+        picture = next;
+    }
+
+    // A click on a type button writes the type.
+    t.click (page.getTypeButton (0));
     EXPECT_EQ (t.list().getParameter (198), 0.0f);
+    EXPECT_EQ (page.getTypeText(), "Room");
 
     // A size from the host moves the knob and the field at the next refresh.
-    t.set (199, 40.0f);
-    t.list().refreshFlaggedWidgets();
+    t.setFromHost (199, 40.0f);
     EXPECT_EQ (page.getSizeKnob().getValue(), 40.0);
     EXPECT_EQ (page.getSizeField().getValue(), 40.0);
 }
 
 // ---- painting -----------------------------------------------------------------------
 
-TEST (FXPagePainting, EveryPagePaintsItsDisplayInSoftware)
+TEST (FXPagePainting, EachDisplayDrawsItsDataWhereItsScalePutsIt)
 {
-    FXPage t;
-    t.set (115, 1.0f);
-    t.set (75, (float) EQControlPanel::peak);
-    t.set (83, 1000.0f);
-    t.set (99, 6.0f);
-    t.panel->getEQPage().refreshDisplay();
-    auto& comp = t.panel->getCompressorPage();
-    for (int i = 0; i < 40; ++i)
-        comp.getHistory().append (-3.0f, -12.0f, -15.0f);
-    const std::pair<int, juce::Rectangle<int>> displays[] = { { 0, { 316, 48, 662, 187 } }, { 1, { 129, 48, 1002, 188 } },
-                                                              { 2, { 280, 26, 100, 150 } }, { 3, { 368, 42, 479, 180 } } };
-    for (const auto& [unit, area] : displays)
+    // What each display is fed, the page pixel its scale puts that at, and one the data leaves alone.
+    struct Row
     {
-        t.panel->showUnit (unit);
-        // Shown with the echo off, the fans start flat; levels then arrive.
-        for (int i = 0; unit == 2 && i < DelayPanel::angleCount; ++i)
-            t.panel->getEchoPage().getFans().appendFanLevel (-6.0f, -6.0f);
-        const auto image = kittest::paint (*t.panel);
-        EXPECT_TRUE (painted (image, area)) << unit;
+        int unit;
+        std::function<void (FXPage&)> feed;
+        juce::Point<int> inside, outside;
+    };
+    const Row table[] = {
+        // Output at -24 dB: its line at row 48 + 24 / 60 x 187; nothing between the -3 dB reduction and the -12 dB input.
+        { 0, [] (FXPage& t) {
+              for (int i = 0; i < 400; ++i)
+                  t.panel->getCompressorPage().getHistory().append (-3.0f, -12.0f, -24.0f); },
+          { 900, 123 }, { 900, 70 } },
+        // A peak of +6 dB at 1 kHz: its point at (577, 71) in the panel at (120, 39); nothing below the 0 dB line.
+        { 1, [] (FXPage& t) {
+              t.set (115, 1.0f);
+              t.set (75, (float) EQControlPanel::peak);
+              t.set (83, 1000.0f);
+              t.set (99, 6.0f);
+              t.panel->getEQPage().refreshDisplay(); },
+          { 697, 110 }, { 697, 189 } },
+        // -6 dB on both fans: out to 111.5 pixels from (327, 26).
+        { 2, [] (FXPage& t) {
+              for (int i = 0; i < DelayPanel::angleCount; ++i)
+                  t.panel->getEchoPage().getFans().appendFanLevel (-6.0f, -6.0f); },
+          { 327, 126 }, { 327, 151 } } };
+    for (const auto& row : table)
+    {
+        FXPage t;
+        t.panel->showUnit (row.unit);
+        const auto before = kittest::paint (*t.panel);
+        row.feed (t);
+        const auto after = kittest::paint (*t.panel);
+        EXPECT_NE (after.getPixelAt (row.inside.x, row.inside.y), before.getPixelAt (row.inside.x, row.inside.y)) << row.unit;
+        EXPECT_EQ (after.getPixelAt (row.outside.x, row.outside.y), before.getPixelAt (row.outside.x, row.outside.y)) << row.unit;
     }
 }
 
