@@ -1,4 +1,5 @@
 #include "plugin/PluginProcessor.h"
+#include "amp/heads/KVGuitarAmpModels.h"
 #include "presets/KVUserFileXml.h"
 #include "engine/KVDSHelper.h"
 #include "engine/KVSamplePool.h"
@@ -232,6 +233,9 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // in the host's blocks, which the cabinets' convolutions are sized for.
     ampModule.setHostBlockSize (srcWrapper->isActive() ? converterChunkFrames : samplesPerBlock);
     ampModule.setSampleRate (instrument.sampleRate);
+    // A bounce waits for the double head's triode tables rather than taking
+    // them over whenever a worker finishes: the same sound on every run.
+    ampModule.getModels().ampDouble.setWaitsForTables (isNonRealtime());
 
     if (parameterList.prepareState == 0)
     {

@@ -8,7 +8,9 @@
 // Each cabinet response is an impulse shaped by the speaker's cone resonance,
 // its breakup peaks and its high-frequency roll-off, a reflection from the
 // cabinet, and the microphone's colour (proximity bass, presence peaks,
-// ribbon darkness).
+// ribbon darkness). The room response is a decaying diffuse field with early
+// reflections, heard through a speaker as well: a room microphone picks up
+// the cabinet, not the amplifier's bare output.
 //
 // usage: kgrt-make-cab-irs OUTPUT_FOLDER
 
@@ -111,6 +113,17 @@ const std::vector<Microphone>& microphones()
     return list;
 }
 
+// A 4x12 cabinet heard across the room: the cone's resonance and breakup,
+// its roll-off above 5 kHz and, off axis and through the air, a duller top.
+const std::vector<Band>& roomSpeaker()
+{
+    static const std::vector<Band> bands = {
+        { HP, 60, 0.7, 0 }, { PK, 85, 1.1, 4 }, { PK, 2400, 1.5, 3 },
+        { LP, 5000, 0.9, 0 }, { LP, 6000, 0.7, 0 }, { HS, 3500, 0.7, -4 },
+    };
+    return bands;
+}
+
 void applyBands (std::vector<double>& x, const std::vector<Band>& bands)
 {
     for (const auto& band : bands)
@@ -194,6 +207,10 @@ std::vector<std::vector<double>> roomResponse()
             x[at] += (k % 2 == 0 ? 1.0 : -1.0) * 0.6 / (1.0 + k);
         }
         x[0] = 1.0;
+        // What reaches the room microphone left a speaker first: its cone's
+        // roll-off, as the close responses have it, then the air and the
+        // microphone's distance take a little more of the top.
+        applyBands (x, roomSpeaker());
         fadeTail (x);
     }
     normalise (channels, 0.9);

@@ -17,8 +17,10 @@ std::vector<EQFilterSpec> DualRectifierCh1::toneFilters()
              tone (peak, 4200, 0.75f, EQKnob::treble), tone (highShelf, 4500, 1, EQKnob::presence) };
 }
 
+// The master's upper half adds 9 dB, as channels 2 and 3 do: a wider top
+// drives the output to full scale long before the knob's end.
 DualRectifierCh1::DualRectifierCh1 (float rate)
-    : master (GainHelperV2 (0.0f, 5.0f, 10.0f, -61.5f, -43.5f, -21.0f), 5.0f),
+    : master (GainHelperV2 (0.0f, 5.0f, 10.0f, -61.5f, -43.5f, -34.5f), 5.0f),
       cleanChain (rate, &gain),
       pushedChain (rate, &gain),
       toneSection (rate, toneFilters())

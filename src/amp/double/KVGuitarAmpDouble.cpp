@@ -112,6 +112,36 @@ void KVGuitarAmpDouble::startTables()
     tables = std::make_unique<TriodeTableCache>();
     tables->start (std::move (jobs), std::move (loadedTables));
     loadedTables.clear();
+    ++tableStarts;
+}
+
+void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
+{
+    settleTablesForOfflineRender();
+    AmpProcessor::process (numSamples, channels);
+}
+
+void KVGuitarAmpDouble::process (int numSamples, float* samples)
+{
+    settleTablesForOfflineRender();
+    AmpProcessor::process (numSamples, samples);
+}
+
+void KVGuitarAmpDouble::settleTablesForOfflineRender()
+{
+    if (! waitsForTables.load() || tableStarts.load() == tablesSettled)
+        return;
+    // Only a rebuild, which never runs with the audio, destroys the cache:
+    // it stays valid after the lock, and the wait leaves the lock free for
+    // the knobs.
+    const TriodeTableCache* cache = nullptr;
+    {
+        std::lock_guard<std::mutex> lock (rebuildLock);
+        cache = tables.get();
+        tablesSettled = tableStarts.load();
+    }
+    if (cache != nullptr)
+        cache->waitForAll (offlineTableWaitMs);
 }
 
 void KVGuitarAmpDouble::setSampleRate (float rate)

@@ -73,11 +73,25 @@ public:
     void wantTables();
     bool areTablesWanted() const { return tablesWanted.load(); }
 
+    /** For an offline render, whose sound must not depend on when a worker
+        thread finishes: the head's first block after its tables were asked
+        for waits (up to offlineTableWaitMs) until every table has been read
+        or computed, so that its stages use them from the first sample on.
+        Set by the owner with the render mode. */
+    void setWaitsForTables (bool wait) { waitsForTables = wait; }
+    static constexpr int offlineTableWaitMs = 30 * 60 * 1000;
+
+    using AmpProcessor::process;
+    void process (int numSamples, float* const* channels) override;
+    void process (int numSamples, float* samples) override;
+
 private:
     void build (float rate);
     void startTables();
     void applyKnob (int channel, Knob knob, float value);
     void applyMode (int channel, int mode);
+    /** Audio thread: the wait of setWaitsForTables, once per set of tables. */
+    void settleTablesForOfflineRender();
 
     std::unique_ptr<MesaDouble3CH::DualRectifierCh3> ch3;
     std::unique_ptr<MesaDouble3CH::DualRectifierCh2> ch2;
@@ -91,5 +105,8 @@ private:
     std::atomic<int> channelIndex { 2 };
     int buildCount = 0;
     std::atomic<bool> tablesWanted { false };
+    std::atomic<bool> waitsForTables { false };
+    std::atomic<int> tableStarts { 0 };   // sets of tables started
+    int tablesSettled = 0;                // audio thread: the set last waited for
     mutable std::mutex rebuildLock;
 };

@@ -116,10 +116,9 @@ void TriodeTableCache::run (size_t index)
     if (problem.isNotEmpty())
     {
         // Missing, torn, foreign or damaged: compute it again with a solver of our own.
-        file.deleteFile();
-        triodecc_ip_solver solver (job.params, nullptr, job.circuit, job.table.fileName);
-        if (! solver.export_table (file.getFullPathName(), job.table.regions, &cancelComputing))
-            return finish (index, cancelComputing.load() ? "cancelled" : "cannot write " + file.getFullPathName());
+        const auto computed = computeTable (job, file);
+        if (computed.isNotEmpty())
+            return finish (index, computed);
         status = "computed";
         root = interpolator3d_node();
         if (root.loadTable (file.getFullPathName()) != regions)
@@ -128,4 +127,31 @@ void TriodeTableCache::run (size_t index)
 
     tables[index] = std::make_unique<interpolator3d_node> (root);
     publish (index, status);
+}
+
+juce::String TriodeTableCache::computeTable (const Job& job, const juce::File& file)
+{
+    using TriodeTableFile::SweepResult;
+    std::vector<double> circuit (job.circuit);
+    triodecc_ip_solver solver (job.params, nullptr, circuit, job.table.fileName);
+    const auto point = [&solver] (double ag, double ak, double ap) { return solver.tableValue (ag, ak, ap); };
+    for (;;)
+    {
+        // A stopped sweep keeps its work, and the next one (in this session
+        // or a later one) goes on from there with the solver state it had.
+        switch (TriodeTableFile::sweep (file.getFullPathName(), job.table.regions, point, &cancelComputing, &solver.ip))
+        {
+            case SweepResult::complete: return {};
+            case SweepResult::cancelled: return "cancelled";
+            case SweepResult::failed: return "cannot write " + file.getFullPathName();
+            case SweepResult::busy: break;
+        }
+        // Another instance is computing it: wait for its table.
+        for (int waited = 0; waited < busyRetryMs; waited += 10)
+        {
+            if (cancelComputing.load())
+                return "cancelled";
+            juce::Thread::sleep (10);
+        }
+    }
 }

@@ -21,7 +21,10 @@ struct TriodeTableSpec
     table is validated in the cache folder, computed and written (atomically)
     when missing or unusable, loaded, and handed to its stages' solvers, on a
     worker thread per table. Until a solver has its table it solves every
-    sample directly. */
+    sample directly. Computing that is stopped (the cache goes away, or a
+    rebuild takes over) is kept and resumed by the next cache, in this
+    process or a later one, so a table is complete after one computation's
+    worth of work however short the sessions are. */
 class TriodeTableCache
 {
 public:
@@ -50,7 +53,7 @@ public:
         to its stages at once and reads nothing. */
     void start (std::vector<Job> jobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded = {});
     /** Lets every job finish reading (a table being computed is left for the
-        next cache, which computes it again) and gives up the tables they
+        next cache, which goes on from where it stopped) and gives up the tables they
         loaded, by job index (null where a job has none), for a cache made
         for new stages. */
     std::vector<std::unique_ptr<interpolator3d_node>> finishAndTakeTables();
@@ -68,6 +71,12 @@ private:
     void publish (size_t index, const juce::String& status);
     /** Records the job's status and marks it finished. */
     void finish (size_t index, const juce::String& status);
+    /** Computes and writes the job's table (going on from where an earlier
+        sweep stopped, or waiting for another writer); empty when the table is
+        in place, else why not. */
+    juce::String computeTable (const Job& job, const juce::File& file);
+
+    static constexpr int busyRetryMs = 200;
 
     juce::File folder;
     bool compute;

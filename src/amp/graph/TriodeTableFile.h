@@ -15,12 +15,29 @@ namespace TriodeTableFile
 /** Value of one point from the waves a_g, a_k, a_p. */
 using PointSolver = std::function<float (double ag, double ak, double ap)>;
 
-/** Sweeps the regions and writes the file through a temporary file in the
-    same folder, renamed into place only when complete, so a crash or a
-    concurrent writer never leaves a torn table. False (and no file) on a
-    write error or when cancel becomes true. */
+/** How a sweep into a table file ended. */
+enum class SweepResult
+{
+    complete,    // the table is in place (written now, or by another writer meanwhile)
+    cancelled,   // stopped; how far it got is kept for the next sweep
+    busy,        // another writer (this process or another) is sweeping this table
+    failed       // the folder or a file could not be written
+};
+
+/** Sweeps the regions into the table at `path`, resuming where an earlier
+    sweep stopped: the values go to a hidden partial file beside the table,
+    and at every slice of axis 0, and when cancelled, the sweep records how
+    far it got together with `carried`, the solver state that one point hands
+    to the next. A table therefore holds the same bytes however many runs it
+    took, and no run's work is lost. The partial file is renamed into place
+    only when complete, so nobody ever reads a torn table; one writer at a
+    time, also across processes. A damaged file at the path is replaced. */
+SweepResult sweep (const juce::String& path, const std::vector<wdf_variables_ranges_of_triodecc>& regions,
+                   const PointSolver& solve, const std::atomic<bool>* cancel = nullptr, double* carried = nullptr);
+
+/** sweep(), true only when the table is complete. */
 bool write (const juce::String& path, const std::vector<wdf_variables_ranges_of_triodecc>& regions,
-            const PointSolver& solve, const std::atomic<bool>* cancel = nullptr);
+            const PointSolver& solve, const std::atomic<bool>* cancel = nullptr, double* carried = nullptr);
 
 /** Why a file is not a usable table for the given regions; empty when it is.
     Checks the size, every region header against the expected ranges and

@@ -106,8 +106,10 @@ float triodecc_ip_solver::tableValue (double ag, double ak, double ap)
 bool triodecc_ip_solver::export_table (const juce::String& path, const std::vector<wdf_variables_ranges_of_triodecc>& regions,
                                        const std::atomic<bool>* cancel)
 {
+    // ip carries over from point to point: a resumed sweep starts from the
+    // ip the stopped one had reached, and so writes the same values.
     return TriodeTableFile::write (path, regions, [this] (double ag, double ak, double ap) { return tableValue (ag, ak, ap); },
-                                   cancel);
+                                   cancel, &ip);
 }
 
 void triodecc_ip_solver::publishTable (std::unique_ptr<interpolator3d_node> tree)

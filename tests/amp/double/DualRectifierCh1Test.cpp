@@ -85,7 +85,7 @@ namespace
             float knob;
             double dB;
         } cases[] = { { DualRectifierCh1::clean, 5.0f, -43.5 }, { DualRectifierCh1::push, 5.0f, -42.5 },
-                      { DualRectifierCh1::clean, 0.0f, -61.5 }, { DualRectifierCh1::push, 10.0f, -20.0 } };
+                      { DualRectifierCh1::clean, 0.0f, -61.5 }, { DualRectifierCh1::push, 10.0f, -33.5 } };
         for (const auto& c : cases)
         {
             channel.setMode (c.mode);

@@ -3,6 +3,10 @@
 #include "fx/PartitionedConvolver.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <complex>
 
 #include <thread>
 
@@ -30,6 +34,62 @@ namespace
             bands.push_back (20.0 * std::log10 (std::abs (sum) + 1e-12));
         }
         return bands;
+    }
+
+    /** The channel's own left output for white noise, once its response has
+        loaded and its fade-in and the engine's crossfade are long over. */
+    std::vector<float> noiseThrough (MixableChannel& channel)
+    {
+        channel.setOn (true);
+        juce::Random random (7);
+        std::vector<float> inL (512), inR (512), heard;
+        int sinceSound = -1;
+        for (int block = 0; block < 4000 && heard.size() < 96 * 512; ++block)
+        {
+            for (int i = 0; i < 512; ++i)
+                inL[(size_t) i] = inR[(size_t) i] = 2.0f * random.nextFloat() - 1.0f;
+            const float* const in[2] = { inL.data(), inR.data() };
+            channel.preprocess (512, in);
+            const auto& out = channel.getOutLeft();
+            if (sinceSound < 0 && std::any_of (out.begin(), out.begin() + 512, [] (float v) { return v != 0.0f; }))
+                sinceSound = 0;
+            if (sinceSound >= 0 && ++sinceSound > 100)
+                heard.insert (heard.end(), out.begin(), out.begin() + 512);
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        return heard;
+    }
+
+    /** Energy from 200 Hz to 2 kHz and in two bands above 8 kHz, in dB: how
+        much of a signal's top a channel lets through against its body. */
+    struct TopOverBody { double upper, highest; };
+
+    TopOverBody topOverBody (const std::vector<float>& x)
+    {
+        constexpr int order = 12, size = 1 << order;
+        juce::dsp::FFT fft (order);
+        std::vector<double> power (size / 2 + 1, 0.0);
+        std::vector<float> frame (2 * size);
+        for (size_t start = 0; start + size <= x.size(); start += size / 2)
+        {
+            std::fill (frame.begin(), frame.end(), 0.0f);
+            for (int i = 0; i < size; ++i)
+                frame[(size_t) i] = x[start + (size_t) i] * (float) (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979 * i / size));
+            fft.performFrequencyOnlyForwardTransform (frame.data(), true);
+            for (int k = 0; k <= size / 2; ++k)
+                power[(size_t) k] += (double) frame[(size_t) k] * frame[(size_t) k];
+        }
+        const auto band = [&] (double low, double high)
+        {
+            double sum = 1.0e-30;
+            for (int k = 0; k <= size / 2; ++k)
+                if (k * 44100.0 / size >= low && k * 44100.0 / size < high)
+                    sum += power[(size_t) k];
+            return 10.0 * std::log10 (sum);
+        };
+        const double body = band (200.0, 2000.0);
+        return { band (8000.0, 12000.0) - body, band (12000.0, 16000.0) - body };
     }
 }
 
@@ -292,4 +352,30 @@ TEST (CabinetSelection, AtEveryHostBlockSizeTheRoomPlaysItsResponse)
         ASSERT_GT (peak, 0.01);
         EXPECT_LT (worst / peak, 1.0e-3) << "blocks of " << block;
     }
+TEST (CabinetResponses, TheRoomMicrophoneHearsTheSpeakerAsTheCloseOnesDo)
+{
+    // The room channel takes the head's bare output, as the microphone
+    // channels do: its response must hold the speaker's roll-off too, or the
+    // room adds a fizz above 8 kHz that no close microphone lets through.
+    KVRoomEffect room;
+    room.setSampleRate (44100);
+    const auto roomTop = topOverBody (noiseThrough (room));
+
+    std::vector<double> upper, highest;
+    for (int mic = 0; mic < AmpCabinet::numMicrophones; ++mic)
+    {
+        KVMicCab close;
+        close.getCabinet().setCabMicType (0, mic);
+        close.updateLevel();
+        const auto top = topOverBody (noiseThrough (close));
+        upper.push_back (top.upper);
+        highest.push_back (top.highest);
+    }
+    std::sort (upper.begin(), upper.end());
+    std::sort (highest.begin(), highest.end());
+    // No brighter than a typical close microphone on the default cabinet: a
+    // room microphone hears the speaker off axis and through the air.
+    const size_t typical = upper.size() / 2;
+    EXPECT_LT (roomTop.upper, upper[typical]) << "8-12 kHz against 0.2-2 kHz; close microphones " << upper.front() << " to " << upper.back();
+    EXPECT_LT (roomTop.highest, highest[typical]) << "12-16 kHz against 0.2-2 kHz; close microphones " << highest.front() << " to " << highest.back();
 }

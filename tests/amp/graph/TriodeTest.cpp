@@ -311,3 +311,87 @@ TEST (TriodeTables, ACancelledReadStopsAndLeavesTheFileAlone)
     }
     EXPECT_EQ (bytesOf (file), written);
 }
+
+TEST (TriodeTables, StoppedSweepsGoOnWhereTheyStoppedAndWriteTheSameTable)
+{
+    // The real solver, whose ip carries over from point to point: a resumed
+    // sweep writes the same bytes only if it starts from the ip the stopped
+    // one had reached. Two regions that split the grid axis, as the large
+    // tables do.
+    const std::vector<wdf_variables_ranges_of_triodecc> regions = {
+        { 1.6f, 2.2f, 0.1f, 160.0f, 230.0f, 5.0f, -1.0f, 0.0f, 0.02f },
+        { 1.6f, 2.2f, 0.1f, 160.0f, 230.0f, 5.0f, 0.0f, 1.0f, 0.01f },
+    };
+    int points = 0;
+    for (const auto& r : regions)
+        points += r.count (0) * r.count (1) * r.count (2);
+
+    TempFolder temp;
+    const auto reference = temp.file ("reference.dat");
+    {
+        Stage stage;
+        ASSERT_TRUE (stage.solver.export_table (reference.getFullPathName(), regions));
+    }
+
+    // Each session is a new solver stopped after a budget of points, as an
+    // instance closed early; the row in hand is finished first.
+    struct Case { const char* name; int pointsPerSession; };
+    const Case cases[] = {
+        { "a row at a time", 1 },
+        { "part of a slice", 700 },
+        { "across a region's end", 8000 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto dir = temp.dir.getChildFile (c.name);
+        dir.createDirectory();
+        const auto table = dir.getChildFile ("t.dat");
+        int solved = 0, sessions = 0;
+        auto result = TriodeTableFile::SweepResult::cancelled;
+        while (result == TriodeTableFile::SweepResult::cancelled && sessions <= points)
+        {
+            ++sessions;
+            Stage stage;
+            std::atomic<bool> stop { false };
+            int budget = c.pointsPerSession;
+            result = TriodeTableFile::sweep (
+                table.getFullPathName(), regions,
+                [&] (double ag, double ak, double ap)
+                {
+                    ++solved;
+                    if (--budget <= 0)
+                        stop = true;
+                    return stage.solver.tableValue (ag, ak, ap);
+                },
+                &stop, &stage.solver.ip);
+        }
+        ASSERT_EQ (result, TriodeTableFile::SweepResult::complete) << c.name;
+        EXPECT_GT (sessions, 1) << c.name;
+        EXPECT_EQ (solved, points) << c.name << ": no point is solved twice";
+        EXPECT_EQ (bytesOf (table), bytesOf (reference)) << c.name;
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << c.name << ": nothing left beside it";
+    }
+}
+
+TEST (TriodeTables, OneWriterAtATimeAndAWaitingOneFindsTheTable)
+{
+    TempFolder temp;
+    const auto path = temp.file ("t.dat").getFullPathName();
+    int calls = 0;
+    auto whileWriting = TriodeTableFile::SweepResult::complete;
+    ASSERT_TRUE (TriodeTableFile::write (path, twoRegions,
+                                         [&] (double ag, double ak, double ap)
+                                         {
+                                             if (calls++ == 0)
+                                                 whileWriting = TriodeTableFile::sweep (path, twoRegions, linearField);
+                                             return linearField (ag, ak, ap);
+                                         }));
+    EXPECT_EQ (whileWriting, TriodeTableFile::SweepResult::busy);
+
+    // Once written, a writer that waited finds the table and solves nothing.
+    int later = 0;
+    EXPECT_EQ (TriodeTableFile::sweep (path, twoRegions, [&] (double, double, double) { ++later; return 0.0f; }),
+               TriodeTableFile::SweepResult::complete);
+    EXPECT_EQ (later, 0);
+    EXPECT_TRUE (TriodeTableFile::check (juce::File (path), twoRegions).isEmpty());
+}
