@@ -352,6 +352,8 @@ TEST (CabinetSelection, AtEveryHostBlockSizeTheRoomPlaysItsResponse)
         ASSERT_GT (peak, 0.01);
         EXPECT_LT (worst / peak, 1.0e-3) << "blocks of " << block;
     }
+}
+
 TEST (CabinetResponses, TheRoomMicrophoneHearsTheSpeakerAsTheCloseOnesDo)
 {
     // The room channel takes the head's bare output, as the microphone
