@@ -412,6 +412,9 @@ void KVTabPlayer::stopSounding()
 {
     if (! positionPending)
         beatOff();
+    // A strummed beat stops with the tab: its strings still to come stay silent.
+    if (strummer != nullptr && strummer->isOn() && instrument != nullptr)
+        instrument->removeClock (strummer);
 
     sendNote (KVCtrlMsg::ReleaseAllShort, -1, -1, -1);
     dropModules();

@@ -356,6 +356,8 @@ void KVTabPanelV1::songLoaded()
     toRiffButton->setEnabled (true);
     toPatternButton->setEnabled (true);
     updateTabTrackBox();
+    // The score drew a track of the song that was replaced.
+    viewer->trackSelected();
 }
 
 void KVTabPanelV1::cursorMoved()
