@@ -502,7 +502,7 @@ void KVTabPlayer::setPpqStart (double hostPosition)
     KVClock::setPpqStart (hostPosition);
 }
 
-bool KVTabPlayer::jumpToBeat (int measure, int beat)
+bool KVTabPlayer::jumpToBeat (int measure, int beat, int nearEntry)
 {
     const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
@@ -524,7 +524,10 @@ bool KVTabPlayer::jumpToBeat (int measure, int beat)
     measureIndex = measure;
     beatIndex = beat;
     nextBeat = beatAt (measure, beat);
-    orderIndex = (measure == 0 && beat == 0) ? 0 : juce::jmax (0, form.entryOf (measure, orderIndex));
+    if (nearEntry >= 0)
+        orderIndex = juce::jmax (0, form.entryOf (measure, nearEntry));
+    else
+        orderIndex = (measure == 0 && beat == 0) ? 0 : juce::jmax (0, form.entryOf (measure, orderIndex));
     positionPending = true;
     changed = true;
     raiseFlag (10);

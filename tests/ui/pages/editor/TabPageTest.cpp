@@ -4,6 +4,7 @@
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
 #include "tab/KVTabPlayerV1.h"
+#include "tab/KVTabSongForm.h"
 #include "ui/KitTestSupport.h"
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXComboBox.h"
@@ -19,6 +20,8 @@
 #include "ui/pages/TabSongBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -265,6 +268,34 @@ TEST (TabPage, ReloadKeepsTheTrackAndTheMeasure)
     ASSERT_TRUE (t.page->reload());
     EXPECT_EQ (KVTab::cursorMeasureOf (t.player()), measure);
     EXPECT_EQ (t.player().beatIndex, 0) << "on the measure's first beat";
+    EXPECT_TRUE (t.failures.isEmpty());
+}
+
+TEST (TabPage, ReloadKeepsThePassThroughTheRepeats)
+{
+    // The song plays into a measure's second pass and stops there: a reload
+    // stays in that pass, so playing on takes the repeat's way out instead
+    // of playing the repeat again.
+    TabPage t;
+    ASSERT_TRUE (t.page->loadChosenFile (testTab ("Repeat.gp5")));
+    const auto order = KVTabSongForm::of (*t.player().song).order;
+    int second = -1;
+    for (int e = 1; e < (int) order.size() && second < 0; ++e)
+        if (std::find (order.begin(), order.begin() + e, order[(size_t) e]) != order.begin() + e)
+            second = e;
+    ASSERT_GT (second, 0) << "the song repeats a measure";
+
+    t.fixture.prepare (44100.0, 512);
+    t.list().setParameter (410, 1.0f);   // play
+    for (int block = 0; block < 20000 && t.player().lastOrderIndex < second; ++block)
+        t.fixture.process (512);
+    ASSERT_EQ (t.player().lastOrderIndex, second);
+    t.list().setParameter (410, 0.0f);   // stop in the second pass
+    ASSERT_EQ (KVTab::cursorMeasureOf (t.player()), order[(size_t) second]);
+
+    ASSERT_TRUE (t.page->reload());
+    EXPECT_EQ (KVTab::cursorMeasureOf (t.player()), order[(size_t) second]);
+    EXPECT_EQ (t.player().orderIndex, second) << "the same pass";
     EXPECT_TRUE (t.failures.isEmpty());
 }
 
