@@ -320,6 +320,30 @@ TEST (TabPage, TheViewerShowsTheSongsTextsWithoutTheirPrefix)
     EXPECT_EQ (v.getCapoLabel().getText(), "");
 }
 
+TEST (TabPage, TheHeaderLineReadsAtTheLabelsTextSize)
+{
+    // The capo, tabber and tempo texts fill most of the 20-pixel header line:
+    // from the top of "T" to the foot of "p" they span more than 10 pixels.
+    TabPage t;
+    auto song = tabsongs::song (1);
+    song->tracks[0].capo = 3;
+    t.setSong (std::move (song));
+    auto& v = t.page->getViewer();
+    for (auto* label : { &v.getTempoLabel(), &v.getTabberLabel(), &v.getCapoLabel() })
+    {
+        const auto image = kittest::paint (*label);
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 128 && image.getPixelAt (x, y).getRed() < 0x80)
+                {
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                }
+        EXPECT_GT (bottom - top + 1, 10) << label->getText();
+    }
+}
+
 TEST (TabPage, TheViewCentresTheCursorBeat)
 {
     EXPECT_EQ (KVTabViewer::centredViewX (300, 1050), 0);
