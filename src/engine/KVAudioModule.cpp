@@ -303,6 +303,11 @@ KVSample* KVAudioModule::noteOnHelper (KVCtrlExt& note, int layerType, int layer
 {
     if (samplePool == nullptr)
         return nullptr;
+    if (cycleResetRequested.exchange (false))
+    {
+        resetCyclePositions();
+        cycleCounter = 0;
+    }
 
     KVGroup* group = nullptr;
     auto* sample = samplePool->findSample (databaseFor (note.groupId, layerIndex), note.groupId, note.note,

@@ -91,6 +91,10 @@ public:
     /** Starts every cycle's round robin from the first take again (no allocation). */
     void resetCyclePositions();
 
+    /** Any thread: the next note starts every cycle's round robin and the
+        cycle counter from the first take again (both audio-thread state). */
+    void requestCycleReset() { cycleResetRequested.store (true); }
+
     const std::vector<KVVoice*>& getActiveVoices() const { return activeVoices; }
     /** The voices notes may take now: the voice count, or fewer while the
         voices it asks for are still being built. */
@@ -119,6 +123,7 @@ private:
     bool builtStreaming = true;                       // the kind of the voices built; guarded by buildLock
     std::mutex buildLock;                             // builders among themselves
     int cycleCounter = 0;
+    std::atomic<bool> cycleResetRequested { false };
     std::vector<KVCyclePosition> cyclePositions;    // by cycle serial; audio thread, sized by the loading thread
     std::vector<KVVoice*> activeVoices;             // audio thread
     bool voiceEnded = false;                        // audio thread: a voice was reset since the last sweep

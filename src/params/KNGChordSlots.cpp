@@ -121,10 +121,11 @@ void KNGChordSlots::detectChord (const int32_t* keys, int numKeys, KNGChordShape
             ++bassCount;   // the candidate roots: keys of the lower chord octave
     }
 
+    // Held keys carry no fingering to match against a preset: the position
+    // follows the lowest key, and the chord takes that position's preset
+    // frets, so the strum sounds the chord that was detected.
     KVChordV1 chord;
-    chord.detectChord (juce::jmax (1, bassCount), pitches, true);
-    if (chord.position != KVChordV1::userPosition && chord.typeName != nameAt (CHORD_TYPE_NAMES, userType))
-        chord.updatePresetIndexAndFrets();
+    chord.detectChord (juce::jmax (1, bassCount), pitches, false);
     result = toShape (chord);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/KVInstrument.h"
 #include "params/LocalParameters.h"
 #include "plugin/LocalAppInfo.h"
+#include "plugin/LocalPluginController.h"
 #include "tab/KVTabPlayerV1.h"
 
 KNGStateAccess::KNGStateAccess (KNGParameterList& l) : list (l)
@@ -156,6 +157,7 @@ void KNGStateAccess::applyPattern (int slot, const juce::XmlElement& element, co
         pattern.name = name;
     list.setStrumPattern (slot, pattern);
     list.reapplyPatternSync();
+    raiseEditorFlag (kgFlagPatternLoaded);
 }
 
 KVRiffData KNGStateAccess::getRiff() const
@@ -177,7 +179,20 @@ void KNGStateAccess::applyRiff (const juce::XmlElement& element, const juce::Str
     list.setRiff (riff);
 }
 
-bool KNGStateAccess::loadTab (const juce::String& path) { return list.loadTab (path); }
+bool KNGStateAccess::loadTab (const juce::String& path)
+{
+    if (! list.loadTab (path))
+        return false;
+    raiseEditorFlag (kgFlagSongLoaded);
+    return true;
+}
+
+void KNGStateAccess::raiseEditorFlag (int flag)
+{
+    // The controller keeps the flag only while an editor is open.
+    if (list.pluginController != nullptr)
+        list.pluginController->raiseGuiFlag (flag);
+}
 juce::String KNGStateAccess::getTabPath() const { return list.getTabPath(); }
 
 float KNGStateAccess::getHostValue (int id) const

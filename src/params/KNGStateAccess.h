@@ -73,6 +73,9 @@ public:
     std::function<void (const std::string&, bool)> onDatabaseSelected;
 
 private:
+    /** Tells an open editor what the state changed (a controller GUI flag). */
+    void raiseEditorFlag (int flag);
+
     KNGParameterList& list;
     std::array<juce::String, 3> folders;
     KVChordBankData chordBank;

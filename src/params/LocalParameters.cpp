@@ -15,6 +15,7 @@
 #include "plugin/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/KVProperty.h"
+#include "presets/KVUserFileXml.h"
 #include "shared/KVSharedTables.h"
 #include "tab/KVTabPlayerV1.h"
 
@@ -42,12 +43,6 @@ bool readDefaultOff (const juce::String& key)
     return readSetting (key).equalsIgnoreCase ("true");
 }
 
-bool isNumberText (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE")
-           && trimmed.containsAnyOf ("0123456789");
-}
 } // namespace
 
 KNGParameterList::KNGParameterList (KVPluginExtAPI* api, KVInstrument* inst, KGLocalPluginController* controller)
@@ -501,9 +496,9 @@ bool KNGParameterList::convertStringToParameter (int id, const juce::String& tex
         value = (float) KVStateDocument::readChoiceIgnoringCase (*names, text.trim());
         return true;
     }
-    if (! isNumberText (text))
-        return false;
-    value = text.trim().getFloatValue();
+    // A text that does not start with a number reads 0, as a number does
+    // that runs on into letters ("12dB" reads 12).
+    value = (float) KVUserFileXml::parseDouble (text);
     return std::isfinite (value);
 }
 
@@ -532,6 +527,9 @@ bool KNGParameterList::loadState (const juce::XmlElement* state)
     runLoadStep (LoadStep::reverbEnds);
     // The mixer's solos and mutes were only stored while loading.
     runLoadStep (LoadStep::mixerFollows);
+    // An open editor takes the database selection and everything the
+    // state brought in over again.
+    raiseFlag (kgFlagDatabaseSelected);
     loadingState = false;
     return true;
 }
@@ -802,6 +800,7 @@ bool KNGParameterList::loadPattern (KVSEQPattern pattern)
 
     setStrumPattern (juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (406)), data);
     reapplyPatternSync();
+    raiseFlag (kgFlagPatternLoaded);
 
     // A running sequencer starts over with the new pattern.
     if (clockOn (sequencer))
@@ -876,6 +875,7 @@ void KNGParameterList::setRiff (const KVRiffData& data)
         riffer->riffInital (true);
         setParameter (41, getParameter (41));
     }
+    raiseFlag (kgFlagRiffChanged);
 }
 
 KVRiffData KNGParameterList::getRiffData() const

@@ -265,6 +265,7 @@ void KNGParameterList::applyCapoPosition (int fret)
     playState.capoPosition = juce::jmax (0, fret);
     if (ctrlModule != nullptr)
         ctrlModule->placer().recomputeWindow();
+    raiseFlag (kgFlagFretBoard);
 }
 
 int KNGParameterList::getArticulation() const

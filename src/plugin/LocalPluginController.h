@@ -19,6 +19,7 @@ enum KGGuiFlag : int
     kgFlagPatternDisplay = 5,
     kgFlagRiffPosition = 6,
     kgFlagRiffChanged = 7,
+    kgFlagRiffBoxes = 8,         // the riff page's quantize and time-signature choices
     kgFlagTabPosition = 10,
     kgFlagSongLoaded = 11,
     kgFlagAlwaysOnTop = 12,
@@ -102,7 +103,7 @@ class KGLocalPluginController : public KVPluginController
 {
 public:
     /** The order in which the timer acts on raised flags. */
-    static constexpr int flagOrder[20] = { 0, 1, 14, 16, 15, 17, 18, 2, 3, 4, 5, 19, 6, 7, 24, 10, 11, 20, 12, 13 };
+    static constexpr int flagOrder[21] = { 0, 1, 14, 16, 15, 17, 18, 2, 3, 4, 5, 19, 6, 7, 8, 24, 10, 11, 20, 12, 13 };
 
     explicit KGLocalPluginController (Kgrt3AudioProcessor* processor);
     ~KGLocalPluginController() override;

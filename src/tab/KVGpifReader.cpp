@@ -4,6 +4,7 @@
 #include "tab/KVTabFingering.h"
 #include "tab/KVTabInput.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -99,6 +100,22 @@ struct CurveProperties
             result.push_back ({ middleOffset2, middleValue, false });
         result.push_back ({ destinationOffset, destinationValue, false });
         return result;
+    }
+
+    /** The amount the string is bent to, in the bend-value unit of the other
+        readers (100 a whole tone): the curve's highest value. */
+    int amount() const
+    {
+        return 25 * std::max ({ originValue, middleValue, destinationValue });
+    }
+
+    /** The kind of bend the curve draws, numbered as the other readers'
+        bend types: 1 bend, 2 bend and release, 4 pre-bend, 5 pre-bend and release. */
+    int type() const
+    {
+        if (originValue > 0)
+            return destinationValue < originValue ? 5 : 4;
+        return destinationValue < std::max (middleValue, destinationValue) ? 2 : 1;
     }
 };
 
@@ -560,7 +577,11 @@ void KVGpifReader::readNoteProperties (const juce::XmlElement& properties, KVTab
             curve.take (name.substring (4), *p);
     }
     if (e.bend)
+    {
         e.bendPoints = curve.points();
+        e.bendType = curve.type();
+        e.bendValue = curve.amount();
+    }
 
     // A note of an instrument without strings carries its pitch instead of a
     // string and a fret; any of the three forms will do, the MIDI number first.

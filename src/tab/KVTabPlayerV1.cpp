@@ -412,6 +412,9 @@ void KVTabPlayer::stopSounding()
 {
     if (! positionPending)
         beatOff();
+    // A strummed beat stops with the tab: its strings still to come stay silent.
+    if (strummer != nullptr && strummer->isOn() && instrument != nullptr)
+        instrument->removeClock (strummer);
 
     sendNote (KVCtrlMsg::ReleaseAllShort, -1, -1, -1);
     dropModules();
@@ -499,7 +502,7 @@ void KVTabPlayer::setPpqStart (double hostPosition)
     KVClock::setPpqStart (hostPosition);
 }
 
-bool KVTabPlayer::jumpToBeat (int measure, int beat)
+bool KVTabPlayer::jumpToBeat (int measure, int beat, int nearEntry)
 {
     const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
@@ -521,7 +524,10 @@ bool KVTabPlayer::jumpToBeat (int measure, int beat)
     measureIndex = measure;
     beatIndex = beat;
     nextBeat = beatAt (measure, beat);
-    orderIndex = (measure == 0 && beat == 0) ? 0 : juce::jmax (0, form.entryOf (measure, orderIndex));
+    if (nearEntry >= 0)
+        orderIndex = juce::jmax (0, form.entryOf (measure, nearEntry));
+    else
+        orderIndex = (measure == 0 && beat == 0) ? 0 : juce::jmax (0, form.entryOf (measure, orderIndex));
     positionPending = true;
     changed = true;
     raiseFlag (10);

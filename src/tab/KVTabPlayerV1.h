@@ -44,8 +44,11 @@ public:
     /** Makes a song read elsewhere current; false (song discarded) without a playable track. */
     bool setSong (std::unique_ptr<KVTabSong> newSong);
 
-    /** Moves to a beat of the current track; false for indices outside it. */
-    bool jumpToBeat (int measure, int beat);
+    /** Moves to a beat of the current track; false for indices outside it.
+        Where the measure plays more than once (repeats, alternate endings),
+        the pass taken is the one nearest to entry `nearEntry` of the playing
+        order, or to the current one when it is negative. */
+    bool jumpToBeat (int measure, int beat, int nearEntry = -1);
     /** Makes a track current (the track parameter). A track the player cannot
         play is refused: false, the player stops, and getRefusal says why. */
     bool selectTrack (int index);

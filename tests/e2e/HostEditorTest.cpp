@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -96,6 +98,35 @@ TEST (HostEditor, ASnapshotShowsTheEditorAndAMissingPageIsAnError)
     const auto badSize = HostRunner::run ({ "snapshot", HostRunner::bundle(), "--out", out.getFullPathName(),
                                             "--size", "wide" });
     EXPECT_EQ (badSize.exitCode, 2);
+}
+
+TEST (HostEditor, TheSampleEditorShowsEachTakesOwnTune)
+{
+    // The generated library tunes each take by whole semitones from where it
+    // was recorded (-300 to 200 cents): the first rows of the sample editor
+    // hold six different tunes, and their tune cells show six different texts.
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    installGeneratedLibrary();
+
+    // The tune column's cells of the first 24 rows, as their dark text pixels.
+    auto tuneTexts = [] (const juce::Image& image)
+    {
+        std::set<std::vector<bool>> texts;
+        for (int row = 0; row < 24; ++row)
+        {
+            std::vector<bool> ink;
+            for (int y = 87 + 26 * row; y < 111 + 26 * row; ++y)
+                for (int x = 836; x < 932; ++x)
+                    ink.push_back (image.getPixelAt (x, y).getRed() < 100);
+            texts.insert (ink);
+        }
+        return texts;
+    };
+    const auto image = snapshot ({ "--page", "sample-editor" },
+                                 [&tuneTexts] (const juce::Image& i) { return tuneTexts (i).size() > 1; });
+    ASSERT_TRUE (image.isValid());
+    EXPECT_GE (tuneTexts (image).size(), 5u) << "-300, -200, -100, 0, 100 and 200 cents each read as itself";
 }
 
 TEST (HostEditor, WhilePlayedNotesHoldTheKeyboardAndMeterShowThem)

@@ -93,6 +93,24 @@ TEST (InstanceState, ChoicesAreWrittenAndReadAsTheirNames)
     EXPECT_FLOAT_EQ (list.getParameter (283), 5.0f);
 }
 
+TEST (InstanceState, ANumberIsReadFromTheTextsLeadingDigits)
+{
+    // A value text is read as far as it is a number; one that does not start
+    // with a number reads 0 rather than keeping what the instance had.
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+    const struct { const char* text; float expected; } cases[] = {
+        { "7", 7.0f }, { " 5", 5.0f }, { "4.0", 4.0f }, { "3frets", 3.0f }, { "2.0x", 2.0f },
+        { "abc", 0.0f }, { "", 0.0f }, { "x7", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        list.setParameter (15, 9.0f);
+        ASSERT_TRUE (list.loadState (parse ("<KTG_STATE>" + parameterElement ("M-Capo", c.text) + "</KTG_STATE>").get()));
+        EXPECT_FLOAT_EQ (list.getParameter (15), c.expected) << "\"" << c.text << "\"";
+    }
+}
+
 TEST (InstanceState, HandPositionStaysWithinTheInstancesCapoRange)
 {
     ProcessorFixture fixture;

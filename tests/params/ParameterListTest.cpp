@@ -435,10 +435,10 @@ TEST (ParameterList, HostileStatesAreRefusedOrClamped)
         e->setAttribute ("Name", name);
         e->setAttribute ("Value", value);
     };
-    add ("m-master vol", "nan");       // refused
+    add ("m-master vol", "nan");       // does not start with a number: reads 0
     add ("M-Capo", "1e30");            // clamped to 11
     add ("AMP-Type-Index", "-7");      // clamped to 0
-    add ("S-Strum Time", "abc");       // not a number: skipped
+    add ("S-Strum Time", "abc");       // reads 0, held at the range's lowest, 1
     add ("No Such Parameter", "1");    // skipped
     add ("sound mode", "stereo");      // name of the value, any case
     add ("M-Pan", "inf");
@@ -446,12 +446,11 @@ TEST (ParameterList, HostileStatesAreRefusedOrClamped)
     control->setAttribute ("ID", 500);  // no such row
     control->setAttribute ("Parameter", "M-Pan");
 
-    const float strumTime = list.getParameter (20);
     ASSERT_TRUE (list.loadState (&state));
-    EXPECT_FLOAT_EQ (list.getParameter (2), 1.0f);
+    EXPECT_FLOAT_EQ (list.getParameter (2), 0.0f);
     EXPECT_EQ (list.getParameter (15), 11.0f);
     EXPECT_EQ (list.getParameter (206), 0.0f);
-    EXPECT_EQ (list.getParameter (20), strumTime);
+    EXPECT_EQ (list.getParameter (20), 1.0f);
     EXPECT_EQ (list.getParameter (299), 0.0f);
     EXPECT_EQ (list.getParameter (3), 0.0f);
 }

@@ -5,6 +5,7 @@
 #include "support/GeneratedLibrary.h"
 #include "support/ProcessorFixture.h"
 #include "engine/KVVoice.h"
+#include "ui/pages/settings/SamplePage.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,43 @@ TEST (VoicePoolControl, SwitchingTheCycleModeStartsTheRoundRobinAgain)
 
     p.parameters().setParameter (317, 0.0f);
     EXPECT_EQ (p.voices().getCycleCounter(), 0);
+}
+
+TEST (VoicePoolControl, CycleResetMakesTheNextNotePlayTheFirstTakeAgain)
+{
+    const struct { float mode; const char* name; } modes[] = { { 0.0f, "separate cycles" }, { 1.0f, "round robin" } };
+    for (const auto& m : modes)
+    {
+        SCOPED_TRACE (m.name);
+        PlayingInstance p;
+        ASSERT_TRUE (p.installed);
+        p.parameters().setParameter (317, m.mode);
+        // The latest voice of the open low E's sustain (a release may start noises after it).
+        auto lastTake = [&p]() -> const KVSample* {
+            const auto& active = p.voices().getActiveVoices();
+            for (auto it = active.rbegin(); it != active.rend(); ++it)
+                if ((*it)->sample != nullptr && (*it)->sample->info.groupId == 84 && (*it)->sample->info.rootNote == 40)
+                    return (*it)->sample;
+            return nullptr;
+        };
+
+        // The open low E has two loud takes: the second note plays the other one.
+        p.play (40);
+        const KVSample* first = lastTake();
+        ASSERT_NE (first, nullptr);
+        p.play (40);
+        ASSERT_NE (lastTake(), first) << "the takes go round";
+        p.play (40);
+        ASSERT_EQ (lastTake(), first);
+
+        // On the first take's turn no more: the settings' Cycle Reset starts the turn again.
+        SamplePage page (nullptr, p.fixture->processor.get(), &p.parameters());
+        page.buttonClicked (&page.getCycleResetButton());
+        p.play (40);
+        EXPECT_EQ (lastTake(), first);
+        p.play (40);
+        EXPECT_NE (lastTake(), first);
+    }
 }
 
 TEST (VoicePoolControl, AStrumClickReleasesOnlyWhatTheControlModuleHolds)

@@ -138,7 +138,7 @@ std::unique_ptr<juce::XmlElement> defaultInstrumentPreset()
     state->setAttribute ("Category", "Rock");
     state->setAttribute ("Dist", "Clean");
     state->setAttribute ("Type", "Lead");
-    state->setAttribute ("Lib", "KGRTFg");
+    state->setAttribute ("Lib", "Finger");
     state->setAttribute ("Rating", 0);
     state->createNewChildElement ("Articulation")->setAttribute ("Value", "Sus");
     state->createNewChildElement ("Position")->setAttribute ("Value", 0);

@@ -470,6 +470,32 @@ TEST (TabPlayer, AStopThroughTheRunningListStillReleasesTheNotes)
     EXPECT_EQ (f.api.values[17], 0.0f);
 }
 
+TEST (TabPlayer, StoppingTheTabStopsAStrumInProgress)
+{
+    // A slow strum of three strings (a second: 0, 2/3 and 4/3 of a quarter
+    // at 120 bpm), stopped a quarter of a quarter after its first string:
+    // the strings still to come never sound.
+    TabPlayerFixture f;
+    f.player.strumTimeFixed = true;
+    f.player.strumTimeMs = 1000;
+    auto song = makeSong ({ { 4 } });
+    auto& beat = song->tracks[0].measures[0].beats[0];
+    beat.voices[0].notes = { noteOn (1, 0), noteOn (2, 1), noteOn (3, 0) };
+    beat.effect.strokeDirection = 2;
+    beat.effect.strokeValue = 16;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 / 4);
+    ASSERT_EQ (f.control.notesOn().size(), 1u);
+    ASSERT_TRUE (f.strummer.isOn());
+
+    f.instrument.removeClock (&f.player);   // as the play switch stops it
+    f.run (3 * 22050);
+    EXPECT_EQ (f.control.notesOn().size(), 1u) << "no string after the stop";
+    EXPECT_FALSE (f.strummer.isOn());
+    EXPECT_TRUE (f.instrument.clocks.empty());
+}
+
 TEST (TabPlayer, TheSecondVoicePlaysInItsOwnRhythm)
 {
     // Voices.gp5 measure 1: first-voice quarters on frets 1 to 4 and, on the

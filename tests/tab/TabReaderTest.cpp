@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace TabTestFiles;
 
 namespace
@@ -158,6 +160,29 @@ TEST (TabReader, TheSameSongReadsAlikeInEveryFormat)
         EXPECT_EQ (sequences[0], sequences[1]);
         EXPECT_EQ (sequences[1], sequences[2]);
     }
+}
+
+TEST (TabReader, GpxBendsCarryTheirAmountAndKind)
+{
+    // A score document's bend is a curve only; the note also gets what the
+    // other readers read beside the curve: how far it bends (100 a whole
+    // tone, so the staff writes "Full" or a fraction) and what kind of bend
+    // it is (1 a bend, 5 a pre-bend let down part of the way).
+    auto song = readAny (file ("bends.gpx"));
+    ASSERT_NE (song, nullptr);
+    std::vector<std::tuple<int, int, int, int>> found;   // measure, beat, type, amount
+    const auto& track = mainTrack (*song);
+    for (size_t m = 0; m < track.measures.size(); ++m)
+        for (size_t b = 0; b < track.measures[m].beats.size(); ++b)
+            for (const auto& n : track.measures[m].beats[b].voices[0].notes)
+                if (n.effect.bend)
+                    found.emplace_back ((int) m, (int) b, n.effect.bendType, n.effect.bendValue);
+    const std::vector<std::tuple<int, int, int, int>> expected {
+        { 0, 0, 1, 100 },   // up a whole tone
+        { 0, 1, 1, 100 },
+        { 1, 0, 5, 300 },   // held three tones up, let down to one and a half
+    };
+    EXPECT_EQ (found, expected);
 }
 
 TEST (TabReader, EffectsAreReadWhereTheFilesPutThem)

@@ -253,11 +253,13 @@ void KVTab::drawMeasure (juce::Graphics& g, int i, const KVTabBeat*& previous)
         || h.timeSignature.denominator.value != track->measures[(size_t) i - 1].header.timeSignature.denominator.value;
     if (signatureChanged)
     {
+        // After repeat dots the signature stands clear of them, still before the first beat.
+        const int s = x + k + (h.repeatOpen ? 6 : 0);
         g.setFont (tabFont.withHeight (30.0f));
-        g.drawText (juce::String (h.timeSignature.numerator), juce::Rectangle<float> ((float) (x + k), 51.0f, 30.0f, 15.0f),
+        g.drawText (juce::String (h.timeSignature.numerator), juce::Rectangle<float> ((float) s, 51.0f, 30.0f, 15.0f),
                     juce::Justification::centredBottom, false);
         g.drawText (juce::String (h.timeSignature.denominator.value),
-                    juce::Rectangle<float> ((float) (x + k), 70.0f, 30.0f, 15.0f), juce::Justification::centredBottom, false);
+                    juce::Rectangle<float> ((float) s, 70.0f, 30.0f, 15.0f), juce::Justification::centredBottom, false);
     }
 
     for (const auto& beat : m.beats)
@@ -469,7 +471,7 @@ void KVTab::drawBeat (juce::Graphics& g, const KVTabBeat& beat, const KVTabBeat*
     for (const auto& n : notes)
         if (n.string >= 1 && n.string <= 6)
             drawNote (g, n, x);
-    drawBeatMarks (g, beat, x, lowest);
+    drawBeatMarks (g, beat, x);
     if (previous != nullptr && ! notesOf (*previous).empty())
         drawConnection (g, *previous, beat);
     g.setColour (juce::Colours::black);
@@ -614,7 +616,7 @@ void KVTab::drawMarks (juce::Graphics& g, const std::vector<KVTabMarks::Mark>& m
     }
 }
 
-void KVTab::drawBeatMarks (juce::Graphics& g, const KVTabBeat& beat, int x, int lowest)
+void KVTab::drawBeatMarks (juce::Graphics& g, const KVTabBeat& beat, int x)
 {
     g.setColour (juce::Colours::black);
     if (beat.hasTremoloPicking)
@@ -623,8 +625,9 @@ void KVTab::drawBeatMarks (juce::Graphics& g, const KVTabBeat& beat, int x, int 
         const juce::String glyph = v == 8 ? "p" : v == 16 ? "q" : v == 32 ? "r" : "";
         if (glyph.isNotEmpty())
         {
+            // On the stem under the staff, where they hide no fret number.
             g.setFont (tabFont.withHeight (30.0f));
-            g.drawText (glyph, juce::Rectangle<float> ((float) x - 15.0f, (float) lineY (lowest) - 10.0f, 30.0f, 30.0f),
+            g.drawText (glyph, juce::Rectangle<float> ((float) x - 15.0f, (float) lineY (6) + 3.0f, 30.0f, 30.0f),
                         juce::Justification::centredTop, false);
         }
     }

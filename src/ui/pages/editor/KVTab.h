@@ -65,7 +65,7 @@ private:
     void drawRest (juce::Graphics&, const KVTabBeat&, int x);
     void drawRhythm (juce::Graphics&, const KVTabBeat&, int x, int lowest);
     void drawNote (juce::Graphics&, const KVTabNote&, int x);
-    void drawBeatMarks (juce::Graphics&, const KVTabBeat&, int x, int lowest);
+    void drawBeatMarks (juce::Graphics&, const KVTabBeat&, int x);
     void drawConnection (juce::Graphics&, const KVTabBeat&, const KVTabBeat&);
     void drawMarks (juce::Graphics&, const std::vector<KVTabMarks::Mark>&);
     void repaintStrip (const KVTabBeat*);

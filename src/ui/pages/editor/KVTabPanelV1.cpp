@@ -356,6 +356,8 @@ void KVTabPanelV1::songLoaded()
     toRiffButton->setEnabled (true);
     toPatternButton->setEnabled (true);
     updateTabTrackBox();
+    // The score drew a track of the song that was replaced.
+    viewer->trackSelected();
 }
 
 void KVTabPanelV1::cursorMoved()
@@ -419,6 +421,9 @@ bool KVTabPanelV1::reload()
         return false;
     const int trackIndex = tabPlayer.currentTrackIndex;
     const int measure = KVTab::cursorMeasureOf (tabPlayer);
+    // The pass through the repeats and endings the cursor stands in.
+    const bool pending = tabPlayer.positionPending || tabPlayer.lastMeasure < 0;
+    const int passEntry = pending ? tabPlayer.orderIndex : tabPlayer.lastOrderIndex;
     if (! parameterList->loadTab (path))
     {
         if (reportLoadFailure)
@@ -429,7 +434,7 @@ bool KVTabPanelV1::reload()
     if (trackIndex >= 0 && trackIndex < (int) playable.size() && playable[(size_t) trackIndex] && pluginApi != nullptr)
         pluginApi->setParameterFromAudio (idTrack, (float) trackIndex);
     if (measure >= 0 && measure < tabPlayer.getNumMeasures())
-        tabPlayer.jumpToBeat (measure, 0);   // stopped: the cursor only moves
+        tabPlayer.jumpToBeat (measure, 0, passEntry);   // stopped: the cursor only moves
     viewer->songLoaded();
     updateTabTrackBox();
     viewer->trackSelected();

@@ -12,9 +12,12 @@ namespace
 {
 KVLabel* makeLabel (juce::Component& owner, juce::Justification justification)
 {
+    // The capo, tabber and tempo fill most of the 20-pixel header line (a
+    // label's own 8.5-pixel text read as fine print there); the title sets
+    // a larger size of its own.
     auto* label = new KVLabel ({}, {}, {});
     label->setColour (juce::Label::textColourId, juce::Colours::black);
-    label->setFont (KVFontInfo ("Helvetica", "Regular", 8.5f).getFont());
+    label->setFont (KVFontInfo ("Helvetica", "Regular", 14.0f).getFont());
     label->setJustificationType (justification);
     label->setInterceptsMouseClicks (false, false);
     owner.addAndMakeVisible (label);
@@ -26,7 +29,7 @@ KVTabViewer::KVTabViewer (KVTabPlayer* player, KNGParameterList* list, KVPluginC
     : tabPlayer (player), parameterList (list)
 {
     title = makeLabel (*this, juce::Justification::centred);
-    title->setFont (title->getFont().withHeight (20.0f));
+    title->setFont (KVFontInfo ("Helvetica", "Regular", 20.0f).getFont());
     tabber = makeLabel (*this, juce::Justification::right);
     tempo = makeLabel (*this, juce::Justification::left);
     capo = makeLabel (*this, juce::Justification::left);

@@ -2,6 +2,7 @@
 
 #include "plugin/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
+#include "presets/KVUpdateCheck.h"
 #include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVPictures.h"
@@ -189,6 +190,10 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     tooltipWindow.setOpaque (false);
     if (list.tooltipsOff)
         tooltipWindow.setMillisecondsBeforeTipAppears (std::numeric_limits<int>::max());
+
+    // Asks the update server once per process, in the background; the About
+    // page shows the answer.
+    KVUpdateCheck::checkNeedUpdate();
 
     setSize (editorWidth, editorHeight);
     placeStringMarker (list.forcedString);
@@ -695,6 +700,10 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
         case kgFlagAlwaysOnTop:
             if (sampleEditorWindow != nullptr && sampleEditorWindow->isOnDesktop())
                 sampleEditorWindow->setAlwaysOnTop (list.dialogsOnTop);
+            if (settingsWindow != nullptr && settingsWindow->isOnDesktop())
+                settingsWindow->setAlwaysOnTop (list.dialogsOnTop);
+            if (auto* riff = dynamic_cast<KVRiffPanelV3*> (riffPage.get()))
+                riff->applyGuiFlag (flag);
             break;
         case kgFlagArticulation:
             if (mainPage != nullptr)
@@ -716,6 +725,11 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
             closeSampleEditor();   // a loaded state switched the database
             break;
         case kgFlagTempo:
+            if (auto* strum = dynamic_cast<KGStrumPanelV2*> (strumPage.get()))
+                strum->applyGuiFlag (flag);
+            if (auto* riff = dynamic_cast<KVRiffPanelV3*> (riffPage.get()))
+                riff->applyGuiFlag (flag);
+            break;
         case kgFlagPatternDisplay:
         case kgFlagPatternLoaded:
             if (auto* strum = dynamic_cast<KGStrumPanelV2*> (strumPage.get()))
@@ -723,6 +737,7 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
             break;
         case kgFlagRiffPosition:
         case kgFlagRiffChanged:
+        case kgFlagRiffBoxes:
         case kgFlagRiffPage:
             if (auto* riff = dynamic_cast<KVRiffPanelV3*> (riffPage.get()))
                 riff->applyGuiFlag (flag);

@@ -596,6 +596,19 @@ void KVRiffPanelV3::applyGuiFlag (int flag)
             followSelectionInBendMap();
             break;
         case kgFlagRiffPage: riffViewer->refresh(); break;
+        case kgFlagTempo:
+            if (commands != nullptr)
+                commands->refresh();   // the host's tempo, shown while synced
+            break;
+        case kgFlagRiffBoxes:
+            quantizeBox.setSelectedId (riffer.quantize + 1, juce::dontSendNotification);
+            timeSignatureBox.setSelectedId (riffer.timeSignature + 1, juce::dontSendNotification);
+            break;
+        case kgFlagAlwaysOnTop:
+            for (auto* popup : { (juce::Component*) dicePanel, (juce::Component*) bendMap })
+                if (popup != nullptr && popup->isOnDesktop())
+                    popup->setAlwaysOnTop (list != nullptr && list->dialogsOnTop);
+            break;
         default: break;
     }
 }

@@ -110,7 +110,10 @@ private:
     std::unique_ptr<KVDStateButton> selectAllButton, deselectAllButton;
     std::unique_ptr<FXImageButton> titleIcon;
     std::vector<std::vector<KVSample*>> complementSamples;
-    const std::pair<double, double> tuneRange { -100.0, 100.0 };
+    // A take may be recorded a few frets away from the note it plays and
+    // tuned there: the cell edits an octave either way, so every take shows
+    // its own tune and a nudge moves each selected take by the whole nudge.
+    const std::pair<double, double> tuneRange { -1200.0, 1200.0 };
     const std::pair<double, double> gainRange { 0.0, 2.0 };
     std::vector<std::pair<int, KVSample*>> shownRows;
     juce::StringArray filterTexts { "", "", "" };

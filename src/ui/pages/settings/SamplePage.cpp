@@ -1,5 +1,6 @@
 #include "ui/pages/settings/SamplePage.h"
 
+#include "engine/KVInstrument.h"
 #include "engine/KVSamplePool.h"
 #include "params/KVParameterList.h"
 #include "plugin/KVPluginExtAPI.h"
@@ -10,8 +11,12 @@
 SamplePage::SamplePage (juce::Component* parent, KVPluginExtAPI* extApi, KVParameterList* list)
     : DraggableComponent (parent), api (extApi), paramList (list)
 {
-    resetCycles = []
+    resetCycles = [list]
     {
+        // The instance's own takes in turn start again; the pool's shared
+        // positions as well, for anything that still reads them.
+        if (list != nullptr && list->instrument != nullptr)
+            list->instrument->audioModule.requestCycleReset();
         if (auto* pool = KVSamplePool::getInstance())
             pool->resetCycle();
     };

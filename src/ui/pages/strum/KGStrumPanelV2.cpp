@@ -843,7 +843,9 @@ void KGStrumPanelV2::patternChanged()
     const int q = juce::jlimit (0, numQuantizes - 1, (int) p.quantize);
     patternInfoLabel->setText (TIME_SIGNATURES[ts] + " | " + QUANTIZES[q] + " | " + juce::String (p.bpm),
                                juce::dontSendNotification);
-    bpmText->setValue (p.bpm, juce::dontSendNotification);
+    // While the groove follows the host, the field shows the host's tempo, which is what plays.
+    const bool sync = seqSyncButton->getToggleState();
+    bpmText->setValue (sync ? (double) (int) paramList->bpm : (double) p.bpm, juce::dontSendNotification);
     resizeGrid();
 }
 

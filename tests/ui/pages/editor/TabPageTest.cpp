@@ -4,6 +4,7 @@
 #include "support/ProcessorFixture.h"
 #include "support/TestFolders.h"
 #include "tab/KVTabPlayerV1.h"
+#include "tab/KVTabSongForm.h"
 #include "ui/KitTestSupport.h"
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXComboBox.h"
@@ -19,6 +20,8 @@
 #include "ui/pages/TabSongBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -268,6 +271,34 @@ TEST (TabPage, ReloadKeepsTheTrackAndTheMeasure)
     EXPECT_TRUE (t.failures.isEmpty());
 }
 
+TEST (TabPage, ReloadKeepsThePassThroughTheRepeats)
+{
+    // The song plays into a measure's second pass and stops there: a reload
+    // stays in that pass, so playing on takes the repeat's way out instead
+    // of playing the repeat again.
+    TabPage t;
+    ASSERT_TRUE (t.page->loadChosenFile (testTab ("Repeat.gp5")));
+    const auto order = KVTabSongForm::of (*t.player().song).order;
+    int second = -1;
+    for (int e = 1; e < (int) order.size() && second < 0; ++e)
+        if (std::find (order.begin(), order.begin() + e, order[(size_t) e]) != order.begin() + e)
+            second = e;
+    ASSERT_GT (second, 0) << "the song repeats a measure";
+
+    t.fixture.prepare (44100.0, 512);
+    t.list().setParameter (410, 1.0f);   // play
+    for (int block = 0; block < 20000 && t.player().lastOrderIndex < second; ++block)
+        t.fixture.process (512);
+    ASSERT_EQ (t.player().lastOrderIndex, second);
+    t.list().setParameter (410, 0.0f);   // stop in the second pass
+    ASSERT_EQ (KVTab::cursorMeasureOf (t.player()), order[(size_t) second]);
+
+    ASSERT_TRUE (t.page->reload());
+    EXPECT_EQ (KVTab::cursorMeasureOf (t.player()), order[(size_t) second]);
+    EXPECT_EQ (t.player().orderIndex, second) << "the same pass";
+    EXPECT_TRUE (t.failures.isEmpty());
+}
+
 TEST (TabPage, TheViewerShowsTheSongsTextsWithoutTheirPrefix)
 {
     TabPage t;
@@ -287,6 +318,30 @@ TEST (TabPage, TheViewerShowsTheSongsTextsWithoutTheirPrefix)
     EXPECT_EQ (v.getTitleLabel().getText(), "");
     EXPECT_EQ (v.getTabberLabel().getText(), "") << "no tabber: not \"Tab by \" alone";
     EXPECT_EQ (v.getCapoLabel().getText(), "");
+}
+
+TEST (TabPage, TheHeaderLineReadsAtTheLabelsTextSize)
+{
+    // The capo, tabber and tempo texts fill most of the 20-pixel header line:
+    // from the top of "T" to the foot of "p" they span more than 10 pixels.
+    TabPage t;
+    auto song = tabsongs::song (1);
+    song->tracks[0].capo = 3;
+    t.setSong (std::move (song));
+    auto& v = t.page->getViewer();
+    for (auto* label : { &v.getTempoLabel(), &v.getTabberLabel(), &v.getCapoLabel() })
+    {
+        const auto image = kittest::paint (*label);
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 128 && image.getPixelAt (x, y).getRed() < 0x80)
+                {
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                }
+        EXPECT_GT (bottom - top + 1, 10) << label->getText();
+    }
 }
 
 TEST (TabPage, TheViewCentresTheCursorBeat)

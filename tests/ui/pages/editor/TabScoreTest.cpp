@@ -159,6 +159,77 @@ TEST (TabScore, FretNumbersAreShadedByDynamic)
     }
 }
 
+TEST (TabScore, TremoloPickingStrokesStandOnTheStemUnderTheStaff)
+{
+    // The strokes go where the stem runs under the staff: the fret number and
+    // the string lines look as they do without them.
+    const struct { int string, value; } cases[] = { { 3, 8 }, { 3, 32 }, { 6, 16 }, { 1, 32 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "string " << c.string << ", value " << c.value);
+        auto drawn = [&c] (bool tremolo)
+        {
+            auto s = song (1);
+            auto& b = s->tracks[0].measures[0].beats[1];
+            b.voices[0].notes[0] = {};
+            b.voices[0].notes[0].string = c.string;
+            b.voices[0].notes[0].value = 12;
+            b.voices[0].notes[0].velocity = 127;
+            b.hasTremoloPicking = tremolo;
+            b.tremoloPickingDuration.value = c.value;
+            Score score (std::move (s));
+            return kittest::paint (score.tab);
+        };
+        const auto plain = drawn (false), strokes = drawn (true);
+        int changed = 0, highest = 1000;
+        for (int y = 0; y < plain.getHeight(); ++y)
+            for (int x = 0; x < plain.getWidth(); ++x)
+                if (plain.getPixelAt (x, y) != strokes.getPixelAt (x, y))
+                {
+                    ++changed;
+                    highest = juce::jmin (highest, y);
+                }
+        EXPECT_GT (changed, 10) << "the strokes are drawn";
+        EXPECT_GT (highest, 96) << "nothing on the staff, whose lowest line is at 93";
+    }
+}
+
+TEST (TabScore, RepeatDotsStandClearOfTheFirstTimeSignature)
+{
+    // Columns right of the opening bar lines that hold black ink, in the rows
+    // of the dots and of the signature's digits: the dots and the digits are
+    // two runs with blank columns between them.
+    for (int numerator : { 4, 7, 3 })
+    {
+        auto s = song (1);
+        auto& m = s->tracks[0].measures[0];
+        m.header.repeatOpen = true;
+        m.header.timeSignature.numerator = numerator;
+        for (auto& b : m.beats)
+            b.x += 5;   // as the readers lay out a first measure that opens a repeat
+        const int x0 = m.x, firstFret = m.beats[0].x - 7;
+        Score score (std::move (s));
+        const auto image = kittest::paint (score.tab);
+        std::vector<int> inked;
+        for (int x = x0 + 5; x < firstFret; ++x)
+        {
+            bool ink = false;
+            for (int y = 45; y < 88 && ! ink; ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                ink = p.getAlpha() > 200 && p.getRed() < 0x50;
+            }
+            if (ink)
+                inked.push_back (x);
+        }
+        ASSERT_FALSE (inked.empty());
+        int runs = 1;
+        for (size_t i = 1; i < inked.size(); ++i)
+            runs += inked[i] > inked[i - 1] + 1 ? 1 : 0;
+        EXPECT_GE (runs, 2) << numerator << ": the dots run into the digits";
+    }
+}
+
 TEST (TabScore, TheCursorBeatIsHighlighted)
 {
     Score score;

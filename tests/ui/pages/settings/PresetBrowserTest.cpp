@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 void runMessages()
@@ -207,6 +209,28 @@ TEST (PresetBrowser, FiltersAndSearchOfTheInstrumentPage)
         p.filterList (records());
         EXPECT_EQ (shownNames (p).joinIntoString (","), c.names) << c.search << " " << c.category << c.type << c.lib << c.dist;
     }
+}
+
+TEST (PresetBrowser, TheFactoryPresetShowsUnderTheLibraryItWasMadeWith)
+{
+    // The factory instrument preset is tagged as the save dialog tags a
+    // preset made with the finger database: the Lib filter "Finger" lists it.
+    ProcessorFixture fixture;
+    auto* manager = fixture.processor->getParameterList().getPresetManager (instrumentPreset);
+    ASSERT_NE (manager, nullptr);
+    GlobalPresetContent page (nullptr, nullptr, instrumentPreset, *manager);
+    const auto all = manager->getPresetList();
+    ASSERT_TRUE (std::any_of (all.begin(), all.end(), [] (const PresetInfo& p) { return p.name == "Default"; }))
+        << "first start installs the factory preset";
+
+    int finger = -1;
+    for (int i = 0; i < page.libFilter->getNumItems(); ++i)
+        if (page.libFilter->getItemText (i) == "Finger")
+            finger = i;
+    ASSERT_GE (finger, 0);
+    page.libFilter->setSelectedItemIndex (finger, juce::dontSendNotification);
+    page.filterList (all);
+    EXPECT_TRUE (shownNames (page).contains ("Default")) << shownNames (page).joinIntoString (",");
 }
 
 TEST (PresetBrowser, SearchOfTheEffectPageLooksAtAuthorNameAndDate)

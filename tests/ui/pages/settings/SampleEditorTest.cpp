@@ -176,7 +176,7 @@ TEST (SampleEditor, SortingByFretPutsUnknownHarmonicsFirstAndKeepsTheSelection)
 
 TEST (SampleEditor, AnEditOnASelectedRowMovesEverySelectedRowFromWhereItStarted)
 {
-    SampleEditorRig rig ({ { 84, 40, 0, 0, -95, 1.0f }, { 84, 41, 0, 0, 0, 1.0f }, { 84, 42, 0, 0, 95, 1.0f },
+    SampleEditorRig rig ({ { 84, 40, 0, 0, -1195, 1.0f }, { 84, 41, 0, 0, 0, 1.0f }, { 84, 42, 0, 0, 1195, 1.0f },
                            { 84, 43, 0, 0, 7, 1.0f } });
     auto& e = *rig.editor;
     e.getTable().selectRangeOfRows (0, 2);
@@ -184,10 +184,10 @@ TEST (SampleEditor, AnEditOnASelectedRowMovesEverySelectedRowFromWhereItStarted)
     auto& slider = dynamic_cast<RowTextSlider&> (*cell);
 
     const struct { double value; int expected[3]; } drag[] = {
-        { 10.0, { -85, 10, 100 } },
-        { 3.0, { -92, 3, 98 } },
-        { 0.0, { -95, 0, 95 } },   // back to the start restores every row, the clamped one too
-        { -10.0, { -100, -10, 85 } },
+        { 10.0, { -1185, 10, 1200 } },
+        { 3.0, { -1192, 3, 1198 } },
+        { 0.0, { -1195, 0, 1195 } },   // back to the start restores every row, the clamped one too
+        { -10.0, { -1200, -10, 1185 } },
     };
     e.sliderDragStarted (&slider);
     for (const auto& step : drag)
@@ -203,13 +203,13 @@ TEST (SampleEditor, AnEditOnASelectedRowMovesEverySelectedRowFromWhereItStarted)
     // An edit on an unselected row changes that row alone.
     e.editRow (3, KVSampleEditor::tuneColumn, 20.0);
     EXPECT_EQ (rig.tune (3), 20);
-    EXPECT_EQ (rig.tune (0), -100);
+    EXPECT_EQ (rig.tune (0), -1200);
 
     // Typed values snap to the cell's step and stop at its range.
     e.getTable().deselectAllRows();
     const struct { int column; double typed; double stored; } typed[] = {
         { KVSampleEditor::gainColumn, 1.27, 1.3 }, { KVSampleEditor::gainColumn, 5.0, 2.0 },
-        { KVSampleEditor::tuneColumn, 150.0, 100.0 }, { KVSampleEditor::tuneColumn, -37.6, -38.0 },
+        { KVSampleEditor::tuneColumn, 1250.0, 1200.0 }, { KVSampleEditor::tuneColumn, -37.6, -38.0 },
     };
     for (const auto& t : typed)
     {

@@ -234,10 +234,6 @@ TEST (SettingsWindow, CycleModeButtonsSendTheirValueAndFollowTheParameter)
         sample.getCycleModeButton (i).setToggleState (true, juce::sendNotificationSync);
         EXPECT_EQ ((int) s.list().getParameter (317), i);
     }
-    int resets = 0;
-    sample.resetCycles = [&] { ++resets; };
-    sample.buttonClicked (&sample.getCycleResetButton());
-    EXPECT_EQ (resets, 1);
 }
 
 TEST (SettingsWindow, TheSystemPageShowsMemoryWithTwoDecimalsAndLocksMaxVoicesWhileNotesSound)

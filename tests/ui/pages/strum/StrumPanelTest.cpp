@@ -323,6 +323,35 @@ TEST (StrumPanel, syncShowsTheHostTempoAndLocksTheTempoField)
     EXPECT_DOUBLE_EQ (f.module.getSequencer().step, 133.7 / 60.0 / KVSequencer::tempoFactor ((int) f.param (407)));
 }
 
+TEST (StrumPanel, whileSyncedAPatternSwitchOrLoadStillShowsTheHostTempo)
+{
+    // The groove plays at the host's tempo while synced, whichever pattern
+    // is chosen or loaded: the field shows that, not the pattern's own tempo.
+    PageFixture f;
+    f.list.bpm = 90.0;
+    for (size_t slot = 0; slot < 3; ++slot)
+    {
+        f.list.strumPatterns[slot].bpm = 100 + 10 * (int) slot;
+        f.list.strumPatterns[slot].timeSignature = 2;
+        f.list.strumPatterns[slot].quantize = 2;
+    }
+    f.setFromElsewhere (30, 1.0f);
+    const struct { const char* how; int slot; bool loaded; } steps[] = {
+        { "a switch to pattern 2", 1, false }, { "a switch to pattern 3", 2, false }, { "a pattern loaded", 2, true },
+    };
+    for (const auto& step : steps)
+    {
+        if (step.loaded)
+            f.page->applyGuiFlag (19);
+        else
+            f.setFromElsewhere (406, (float) step.slot);
+        EXPECT_EQ (f.page->bpmText->getValue(), 90.0) << step.how;
+        EXPECT_EQ (f.page->patternInfoLabel->getText(), "4/4 | 1/16 | " + juce::String (100 + 10 * step.slot)) << step.how;
+    }
+    f.setFromElsewhere (30, 0.0f);
+    EXPECT_EQ (f.page->bpmText->getValue(), 120.0) << "unsynced, the pattern's own tempo";
+}
+
 TEST (StrumPanel, editingMarksThePatternUnsavedAndCopyAndNewActOnTheCurrentOne)
 {
     PageFixture f;
