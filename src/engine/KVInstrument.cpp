@@ -113,10 +113,12 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
         blockFrame = sliceStart + f;
         frameCounter = frameCounter > 999999 ? 0 : frameCounter + 1;
 
+        bool eventsHere = false;
         for (auto& event : midiEvents)
         {
             if (event.samplePosition != f || controlModule == nullptr)
                 continue;
+            eventsHere = true;
             if (isPanic (event))
             {
                 panic();
@@ -127,6 +129,11 @@ void KVInstrument::processBlock (float* const* channels, int channelCount, int n
             convertMessageToMidi (msg);
             audioModule.configVoices (msg);
         }
+        // A wheel moved by this frame's events acts from this frame, as a
+        // note does, not from the next slice: where a slice starts depends on
+        // the host's blocks.
+        if (eventsHere && modControl != nullptr)
+            modControl->applyChanges (audioModule.getActiveVoices());
 
         tickClocks();
 

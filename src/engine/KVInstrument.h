@@ -58,6 +58,8 @@ public:
     /** Ends the host block's rendering: what plays from now until the next
         block sounds from that block's first frame. */
     void endHostBlock() { blockRendered = true; }
+    /** Whether a host block is being run: what starts now has a frame in it. */
+    bool isInHostBlock() const { return ! blockRendered; }
 
     /** Renders a mono or stereo block of engine frames, slice by slice. */
     void processAudio (float* const* channels, int numChannels, int numFrames);

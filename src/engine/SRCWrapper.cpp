@@ -43,9 +43,31 @@ void SRCWrapper::processBlock (juce::AudioBuffer<float>& buffer)
     {
         const int hostFrames = std::min (chunkFrames, total - start);
         const int engineFrames = src->computeFrameCounts (hostFrames);
+        hostFramesDone += hostFrames;
+        engineFramesDone += engineFrames;
         if (numChannels == 1)
             processMono (buffer, start, engineFrames, hostFrames);
         else
             processStereo (buffer, start, engineFrames, hostFrames);
     }
+}
+
+double SRCWrapper::engineLeadSeconds() const
+{
+    if (! active)
+        return 0.0;
+    // Whole frame counts times the rates stay exact however long the session.
+    const auto engineRate = (int64_t) src->getEngineRate(), hostRate = (int64_t) src->getHostRate();
+    return (double) (engineFramesDone * hostRate - hostFramesDone * engineRate) / (double) (engineRate * hostRate);
+}
+
+int SRCWrapper::engineFrameFor (int hostFrame) const
+{
+    if (! active)
+        return hostFrame;
+    // Counted from the start of play, the frame is the same whatever blocks
+    // came before: ceil ((host frames + hostFrame) x engine rate / host rate).
+    const auto engineRate = (int64_t) src->getEngineRate(), hostRate = (int64_t) src->getHostRate();
+    const int64_t ahead = (hostFramesDone + hostFrame) * engineRate - engineFramesDone * hostRate;
+    return ahead <= 0 ? 0 : (int) ((ahead + hostRate - 1) / hostRate);
 }

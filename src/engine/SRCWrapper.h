@@ -26,10 +26,25 @@ public:
     /** Renders a whole host block chunk by chunk (one or two channels). */
     void processBlock (juce::AudioBuffer<float>& buffer);
 
+    /** How far, in seconds, the engine's next frame lies after the host's
+        next frame. A chain can have made more host frames than the blocks so
+        far asked for (a doubling stage keeps the second frame of a pair for
+        the next block), so the engine's first frame of a block sounds part of
+        a frame after the block's start, by an amount that depends on where
+        earlier blocks ended. */
+    double engineLeadSeconds() const;
+
+    /** The engine frame, counted from the next block's first engine frame,
+        at which an event at the given host frame of that block acts: the
+        first engine frame at or after it. It can lie past the block's last
+        engine frame (the converter made that host frame already). */
+    int engineFrameFor (int hostFrame) const;
+
 private:
     std::unique_ptr<WavSRC> src;
     KVInstrument* instrument;
     std::vector<float> work0, work1;
     int chunkFrames;
     bool active;
+    int64_t hostFramesDone = 0, engineFramesDone = 0;   // since prepareToPlay
 };

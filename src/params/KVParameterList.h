@@ -94,7 +94,8 @@ public:
     double beatsPerSecond = 2.0;
     double beatsPerMillisecond = 0.002;
     bool hostPlaying = false;        // audio thread
-    double hostPosition = 0.0;       // audio thread, quarter notes: the host's position at the block start
+    double hostPosition = 0.0;       // audio thread, quarter notes: the host's position at the engine's
+                                     // first frame of the block (a rate converter may run a frame ahead)
 
     /** The quarter of the engine frame being run: the host position at the
         block start plus the frames since. Whatever starts in time with the

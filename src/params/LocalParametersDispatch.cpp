@@ -175,6 +175,16 @@ void KNGParameterList::queueNoiseNote (int groupId)
     msg.ext.note = 0;
     msg.ext.velocity = 80;
     msg.resolved = true;
+    // A wheel moved by a controller while a block runs sounds its noise at
+    // the controller's frame, as a note would; between blocks, and from
+    // other threads, the noise waits for the end of the block like every
+    // other message.
+    if (instrument != nullptr && isAudioThread() && instrument->isInHostBlock())
+    {
+        instrument->convertMessageToMidi (msg);
+        instrument->audioModule.configVoices (msg);
+        return;
+    }
     queueCtrlMsg (msg);
 }
 

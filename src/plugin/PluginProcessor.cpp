@@ -11,6 +11,7 @@
 #include "ui/foundation/KVAlertWindow.h"
 #include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -217,6 +218,7 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     instrument.setSamplerate (engineRate);
     instrument.eventPositionFactor = wrapper->isActive() ? engineRate / (float) hostRate : 1.0f;
     srcWrapper = std::move (wrapper);
+    instrument.midiEvents.clear();   // none is carried over from an earlier session
 
     keyboardState.reset();
 
@@ -321,9 +323,17 @@ void Kgrt3AudioProcessor::followHostTransport (const juce::AudioPlayHead::Positi
     const bool playing = hasPosition && (info.getIsPlaying() || info.getIsRecording());
     if (playing)
     {
-        const double ppq = *info.getPpqPosition();
+        // The quarter of the engine's first frame of this block: the host's
+        // block start, plus the part of a frame a rate converter has already
+        // made ahead of it. Counted from the host's start alone, whatever
+        // runs on the time base (a delayed fret noise, a player's grid) would
+        // move by a frame with the lengths of earlier blocks.
+        const double lead = srcWrapper != nullptr ? srcWrapper->engineLeadSeconds() * parameterList.beatsPerSecond : 0.0;
+        const double ppq = *info.getPpqPosition() + lead;
+        // A host that moved back (a loop); the tolerance keeps the rounding of
+        // two sums of the same position from reading as one.
         if (parameterList.hostPlaying && parameterList.getParameter (411) != 0.0f
-            && parameterList.hostPosition > ppq && parameterList.getParameter (410) != 0.0f)
+            && parameterList.hostPosition > ppq + 1.0e-9 && parameterList.getParameter (410) != 0.0f)
             setParameterFromAudio (410, 0.0f);
 
         parameterList.hostPosition = ppq;
@@ -387,7 +397,13 @@ void Kgrt3AudioProcessor::followTabWithHost (const juce::AudioPlayHead::Position
 
 void Kgrt3AudioProcessor::convertHostMidi (const juce::MidiBuffer& midi)
 {
-    instrument.midiEvents.clear();
+    // The events of the last block are gone, but for one that falls after
+    // its last engine frame: a rate converter had made its host frame with
+    // that block, so it was carried over to this block's first frame.
+    auto& events = instrument.midiEvents;
+    events.erase (std::remove_if (events.begin(), events.end(),
+                                  [] (const KVMidiEvent& e) { return e.samplePosition < 0; }),
+                  events.end());
     for (const auto metadata : midi)
     {
         if (metadata.numBytes != 2 && metadata.numBytes != 3)
@@ -402,7 +418,9 @@ void Kgrt3AudioProcessor::convertHostMidi (const juce::MidiBuffer& midi)
         event.channel = (uint8_t) (data[0] & 0x0F);
         event.data1 = data[1];
         event.data2 = metadata.numBytes == 3 ? data[2] : 0;
-        event.samplePosition = metadata.samplePosition;
+        // The engine frame where it acts, the same for any host blocks.
+        event.samplePosition = srcWrapper != nullptr ? srcWrapper->engineFrameFor (metadata.samplePosition)
+                                                     : metadata.samplePosition;
         event.fromHost = 1;
         event.reserved = 0;
         event.tag = -1;
@@ -418,13 +436,12 @@ void Kgrt3AudioProcessor::render (juce::AudioBuffer<float>& buffer)
     {
         // Nothing we can render into: leave silence, never what the host left there.
         buffer.clear();
+        instrument.midiEvents.clear();
         return;
     }
 
     if (srcWrapper->isActive())
     {
-        for (auto& event : instrument.midiEvents)
-            event.samplePosition = (int32_t) ((float) event.samplePosition * instrument.eventPositionFactor);
         srcWrapper->processBlock (buffer);
         return;
     }

@@ -89,35 +89,57 @@ juce::MidiMessage unboundController() { return juce::MidiMessage::controllerEven
 TEST (ControllersSound, EachControllerActsAtItsFrameAtAnyBlockSize)
 {
     installGeneratedLibrary();
-    // A chord held from the start; the controller at 0.3 s, on no block boundary.
+    // Keys held from the start; the controller at 0.3 s, on no block boundary.
+    // A chord for the mix controllers, a fretted note for the wheels (without
+    // the poly bender only a single fretted note bends). The vibrato is the
+    // wheel's own (automatic vibrato off), so that it moves the pitch at once.
     const double at = 0.3 + 7.0 / 1920.0;
     const int frame = (int) std::round (at * 1920.0) * (int) framesPerTick;
-    const struct { const char* name; juce::MidiMessage message; } cases[] = {
-        { "volume", juce::MidiMessage::controllerEvent (1, 7, 20) },
-        { "pan", juce::MidiMessage::controllerEvent (1, 10, 0) },
-        { "all-notes-off", juce::MidiMessage::allNotesOff (1) },
-        { "all-sound-off", juce::MidiMessage::allSoundOff (1) },
+    const std::vector<int> chord { 45, 52 }, fretted { 57 };
+    const struct { const char* name; std::vector<int> keys; juce::MidiMessage message; } cases[] = {
+        { "volume", chord, juce::MidiMessage::controllerEvent (1, 7, 20) },
+        { "pan", chord, juce::MidiMessage::controllerEvent (1, 10, 0) },
+        { "all-notes-off", chord, juce::MidiMessage::allNotesOff (1) },
+        { "all-sound-off", chord, juce::MidiMessage::allSoundOff (1) },
+        { "pitch-wheel-down", fretted, juce::MidiMessage::pitchWheel (1, 0) },
+        { "pitch-wheel-half-down", fretted, juce::MidiMessage::pitchWheel (1, 0x1000) },
+        { "pitch-wheel-half-up", fretted, juce::MidiMessage::pitchWheel (1, 0x3000) },
+        { "modulation-wheel", fretted, juce::MidiMessage::controllerEvent (1, 1, 127) },
     };
-    auto play = [at] (const juce::MidiMessage& controller)
+    auto play = [at] (const std::vector<int>& keys, const juce::MidiMessage& controller)
     {
-        return std::vector<Timed> { { juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0.0 },
-                                    { juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0.0 },
-                                    { controller, at },
-                                    { juce::MidiMessage::noteOff (1, 45), 0.9 },
-                                    { juce::MidiMessage::noteOff (1, 52), 0.9 } };
+        std::vector<Timed> events;
+        for (int key : keys)
+            events.push_back ({ juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0.0 });
+        events.push_back ({ controller, at });
+        for (int key : keys)
+            events.push_back ({ juce::MidiMessage::noteOff (1, key), 0.9 });
+        return events;
     };
-    // The stand-in splits the host's blocks where the controller does.
-    const auto reference = renderEvents (play (unboundController()), "reference", 1.0);
+    const juce::StringArray manualVibrato { "--param", "316=0" };
+    auto blocks = [&manualVibrato] (juce::StringArray options)
+    {
+        options.addArray (manualVibrato);
+        return options;
+    };
     for (const auto& c : cases)
     {
-        const auto moved = renderEvents (play (c.message), c.name, 1.0);
+        // The stand-in splits the host's blocks where the controller does.
+        const auto reference = renderEvents (play (c.keys, unboundController()), juce::String (c.name) + "-reference",
+                                             1.0, blocks ({ "--block", "512" }));
+        const auto moved = renderEvents (play (c.keys, c.message), c.name, 1.0, blocks ({ "--block", "512" }));
         const int first = firstDifference (reference, moved);
         EXPECT_GE (first, frame) << c.name << ": heard before it was played";
         EXPECT_LT (first, frame + 8) << c.name << ": not heard at its frame";
 
-        const auto otherBlocks = renderEvents (play (c.message), juce::String (c.name) + "-random",
-                                               1.0, { "--block", "4096", "--random-blocks" });
-        EXPECT_EQ (firstDifference (moved, otherBlocks), -1) << c.name << ": the host's block size moved it";
+        for (const auto& other : { juce::StringArray { "--block", "4096", "--random-blocks" },
+                                   juce::StringArray { "--block", "64" } })
+        {
+            const auto otherBlocks = renderEvents (play (c.keys, c.message), juce::String (c.name) + "-other",
+                                                   1.0, blocks (other));
+            EXPECT_EQ (firstDifference (moved, otherBlocks), -1)
+                << c.name << ": the host's block size moved it (" << other.joinIntoString (" ") << ")";
+        }
     }
 }
 
@@ -145,13 +167,20 @@ TEST (ControllersSound, ControllersAreHeardAsTheInstrumentAnswersThem)
         EXPECT_GT (heldRms, 10.0f * freeRms);
     }
 
-    // The pitch wheel down bends by the bend range (2 semitones).
+    // The pitch wheel bends in proportion to its travel: its ends by the bend
+    // range (2 semitones), half way by half of it.
     {
-        const auto bent = renderEvents (with (note (57, 0.0, 1.0), juce::MidiMessage::pitchWheel (1, 0), 0.2), "bent", 1.0);
         const auto straight = renderEvents (with (note (57, 0.0, 1.0), unboundController(), 0.2), "straight", 1.0);
-        const double cents = 1200.0 * std::log2 (controllerTestPitch (bent, 0.4, 0.7, 80.0, 1000.0)
-                                                 / controllerTestPitch (straight, 0.4, 0.7, 80.0, 1000.0));
-        EXPECT_NEAR (cents, -200.0, 10.0);
+        const double straightHz = controllerTestPitch (straight, 0.4, 0.7, 80.0, 1000.0);
+        const struct { int wheel; double cents; } bends[] = { { 0, -200.0 }, { 0x1000, -100.0 },
+                                                               { 0x3000, 100.0 }, { 0x3fff, 200.0 } };
+        for (const auto& b : bends)
+        {
+            const auto bent = renderEvents (with (note (57, 0.0, 1.0), juce::MidiMessage::pitchWheel (1, b.wheel), 0.2),
+                                            "bent", 1.0);
+            const double cents = 1200.0 * std::log2 (controllerTestPitch (bent, 0.4, 0.7, 80.0, 1000.0) / straightHz);
+            EXPECT_NEAR (cents, b.cents, 10.0) << "wheel at " << b.wheel;
+        }
     }
 
     // The modulation wheel up: the pitch wavers; without it, it holds.

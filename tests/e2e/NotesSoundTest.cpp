@@ -166,3 +166,52 @@ TEST (NotesSound, ARealTimeRenderStartsOnceTheInstrumentHasLoaded)
             << "the real-time render lost the note at " << from << " s";
     }
 }
+
+TEST (NotesSound, ANoteAndItsNoisesKeepTheirFramesWhateverTheBlocksAtEveryRate)
+{
+    // A fretted note let go between two frames of a block; 50 ms later its
+    // fret noise sounds. The host plays, so the noise is timed on the host's
+    // time base. Odd blocks leave a rate converter a frame ahead of the
+    // host's block start in every other block.
+    installGeneratedLibrary();
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 57), 963.0);
+    const auto midiFile = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("let-go.mid"));
+
+    for (int rate : { 32000, 44100, 48000, 64000, 88200, 96000, 176400, 192000 })
+    {
+        auto render = [&midiFile, rate] (const juce::StringArray& blocks)
+        {
+            const auto wavFile = TestFolders::getRoot().getChildFile ("blocks.wav");
+            juce::StringArray args { "render", HostRunner::bundle(), "--out", wavFile.getFullPathName(),
+                                     "--midi", midiFile.getFullPathName(), "--seconds", "0.8",
+                                     "--rate", juce::String (rate), "--playing" };
+            args.addArray (blocks);
+            const auto result = HostRunner::run (args);
+            EXPECT_EQ (result.exitCode, 0) << result.output;
+            double fileRate = 0.0;
+            return HostRunner::readWav (wavFile, fileRate);
+        };
+        const auto even = render ({ "--block", "512" });
+        ASSERT_GT (even.getMagnitude (0, even.getNumSamples()), 0.01f) << rate;
+        for (const auto& blocks : { juce::StringArray { "--block", "511" },
+                                    juce::StringArray { "--block", "4096", "--random-blocks" } })
+        {
+            const auto other = render (blocks);
+            ASSERT_EQ (other.getNumSamples(), even.getNumSamples());
+            double worst = 0.0;
+            int at = -1;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < even.getNumSamples(); ++i)
+                    if (const double d = std::abs (even.getSample (ch, i) - other.getSample (ch, i)); d > worst)
+                    {
+                        worst = d;
+                        at = i;
+                    }
+            // Sums in another order differ by 24-bit rounding, no more.
+            EXPECT_LT (worst, 1.0e-6) << rate << " Hz, " << blocks.joinIntoString (" ") << ": differs by " << worst
+                                      << " at frame " << at;
+        }
+    }
+}

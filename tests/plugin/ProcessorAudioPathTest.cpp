@@ -249,12 +249,15 @@ TEST (ProcessorAudioPath, ParameterChangesFromAnotherThreadWhileProcessing)
 TEST (ProcessorAudioPath, MidiOutputLeavesInTheBlockWhereTheNoteSounds)
 {
     // A note played at a block's last frame leaves in that block at that
-    // frame; one the editor plays after a block was rendered sounds from the
-    // next block's first frame and leaves there.
+    // frame; at 96 kHz the engine's frame for host frames 510 and 511 began
+    // before the note, so it sounds from the next engine frame, the next
+    // block's first two frames, and leaves there. One the editor plays after
+    // a block was rendered sounds from the next block's first frame and
+    // leaves there.
     struct Case { const char* name; double rate; int hostFrame; bool fromEditor; int expectedBlock; int expectedFrame; };
     for (const auto& tc : { Case { "host note, last frame, 44100 Hz", 44100.0, 511, false, 0, 511 },
-                            Case { "host note, last frame, 32000 Hz", 32000.0, 511, false, 0, 510 },
-                            Case { "host note, last frame, 96000 Hz", 96000.0, 511, false, 0, 510 },
+                            Case { "host note, last frame, 32000 Hz", 32000.0, 511, false, 0, 511 },
+                            Case { "host note, last frame, 96000 Hz", 96000.0, 511, false, 1, 0 },
                             Case { "editor note, 44100 Hz", 44100.0, -1, true, 1, 0 },
                             Case { "editor note, 96000 Hz", 96000.0, -1, true, 1, 0 } })
     {

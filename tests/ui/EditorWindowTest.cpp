@@ -278,3 +278,36 @@ TEST (EditorWindow, ChangesMadeElsewhereReachTheCapoAndThePickAccentControls)
     e.refreshWidgets();
     EXPECT_DOUBLE_EQ (e.getAccentField (1).getValue(), 1.2) << "its field follows";
 }
+
+TEST (EditorWindow, ThePickGoesToTheStringOfTheSoundingNoteAddedLast)
+{
+    EditorFixture f;
+    auto& controller = f.fixture.processor->getPluginController();
+    controller.timerCallback();   // the controller's tick sees the open editor
+    auto report = [&controller] (int type, int string, int fret)
+    {
+        KVCtrlMsg msg;
+        msg.type = type;
+        msg.ext.playedString = string;
+        msg.ext.playedFret = fret;
+        controller.notifyUiNoteUpdate (msg);
+    };
+    // Strings 2, 4 and 1 start in that order; a note on string 5 starts
+    // after them and ends before the editor's next refresh: it no longer
+    // sounds, so the pick does not follow it.
+    report (KVCtrlMsg::NoteOn, 2, 3);
+    report (KVCtrlMsg::NoteOn, 4, 2);
+    report (KVCtrlMsg::NoteOn, 1, 5);
+    report (KVCtrlMsg::NoteOn, 5, 7);
+    report (KVCtrlMsg::NoteOff, 5, 7);
+    controller.raiseGuiFlag (kgFlagPickToNote);
+    controller.timerCallback();
+    EXPECT_EQ (f.editor->getPick().position, 1);
+    EXPECT_EQ (f.editor->getPick().pickImage->getPosition(), juce::Point<int> (3, 53));
+
+    // With nothing sounding the pick stays where it is.
+    report (KVCtrlMsg::ReleaseAll, -1, -1);
+    controller.raiseGuiFlag (kgFlagPickToNote);
+    controller.timerCallback();
+    EXPECT_EQ (f.editor->getPick().position, 1);
+}
