@@ -116,6 +116,7 @@ void KVReverbV1::loadIRToConvolver (int t)
     else
         handOver (std::move (response), rate);
     loadedLeadFrames = lead;
+    ++responseLoads;
     if (t == type)
         loadedInputs = currentInputs();
     std::cerr << "load ir:" << t << ", predelay samples:" << lead << std::endl;
