@@ -510,7 +510,7 @@ float largestDifference (const std::vector<float>& a, const std::vector<float>& 
 // step by step, but the response (a copy of the whole room, sized and
 // shelved) is made once, when the knob is let go; then the reverb sounds as
 // one set to the released value.
-TEST (ReverbPage, ADragOnSizeBassOrTrebleRebuildsTheResponseOnceOnRelease)
+TEST (ReverbPage, ADragOnSizePreDelayBassOrTrebleRebuildsTheResponseOnceOnRelease)
 {
     struct Row
     {
@@ -521,6 +521,7 @@ TEST (ReverbPage, ADragOnSizeBassOrTrebleRebuildsTheResponseOnceOnRelease)
     };
     const Row rows[] = {
         { "size", &KVReverbUIV1::getSizeKnob, 199, 0, -1 },
+        { "pre-delay", &KVReverbUIV1::getPreDelayKnob, 200, 0, 1 },
         { "bass", &KVReverbUIV1::getBassKnob, 201, 196, 1 },
         { "treble", &KVReverbUIV1::getTrebleKnob, 202, 197, -1 },
     };
