@@ -9,6 +9,13 @@ KVCompressorV1::KVCompressorV1()
     curve.addPoint (0.0f, threshold.load() - threshold.load() / ratio.load());
     curve.updatePivotPoints();
     storePending (curve.genLKTable());
+    autoMakeupGain = autoMakeupFor (threshold.load(), ratio.load());
+}
+
+double KVCompressorV1::autoMakeupFor (float t, float r)
+{
+    const double db = -((double) t + (double) t / r) / 3.0;
+    return db > -100.0 ? std::pow (10.0, db / 20.0) : 0.0;
 }
 
 void KVCompressorV1::storePending (std::unique_ptr<LKTable> table)
@@ -95,6 +102,7 @@ void KVCompressorV1::changeCurve (float t, float r)
     threshold = t;
     ratio = r;
     autoGainOffset = (1.0 - 1.0 / r) * t * 0.5;
+    autoMakeupGain = autoMakeupFor (t, r);
 }
 
 bool KVCompressorV1::changeSoftKnee (bool on)

@@ -6,6 +6,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -57,6 +58,11 @@ public:
     float getRatio() const { return ratio.load(); }
     double getMakeupGain() const { return makeupGain.load(); }
     double getAutoGainOffset() const { return autoGainOffset.load(); }
+    /** The level a threshold and ratio take off a loud signal, as a linear
+        factor: dbToGain (-(T + T / R) / 3), kept with every curve change
+        (threshold -18 dB, ratio 2: +9 dB). The gain computer does not apply
+        it; its automatic gain follows the measured reduction instead. */
+    double getAutoMakeupGain() const { return autoMakeupGain.load(); }
 
     /** The compressor page's transfer curve, read under the curve's own lock. */
     std::vector<CurvePath> copyCurvePath() const { return curve.getGenerator().copyPath(); }
@@ -67,6 +73,7 @@ public:
 private:
     /** A new threshold and ratio (their values; the table follows). */
     void changeCurve (float threshold, float ratio);
+    static double autoMakeupFor (float threshold, float ratio);
     void storePending (std::unique_ptr<LKTable> table);
     void takeOverTable();
     void processFrames (float* left, float* right, int n);
@@ -77,4 +84,5 @@ private:
     std::unique_ptr<LKTable> pending;          // guarded by kneeLock
     std::unique_ptr<LKTable> replaced;         // guarded by kneeLock; freed by the parameter side
     FxRecursiveMutex kneeLock;
+    std::atomic<double> autoMakeupGain { 1.0 };
 };

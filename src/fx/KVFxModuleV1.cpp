@@ -2,6 +2,11 @@
 #include "engine/KVInstrument.h"
 #include "params/LocalParameters.h"
 
+static float engineRate (const KVInstrument* instrument)
+{
+    return instrument != nullptr && instrument->sampleRate > 0.0f ? instrument->sampleRate.load() : 44100.0f;
+}
+
 KVFxModuleV1::KVFxModuleV1 (KVInstrument* inst, KVParameterList* list)
     : instrument (inst), parameterList (list)
 {
@@ -11,6 +16,8 @@ KVFxModuleV1::KVFxModuleV1 (KVInstrument* inst, KVParameterList* list)
         product->fxRack = this;
     delay.setSwitchedOn (delayOn.load());
     init();
+    rateLines (44100.0f);
+    prepareSoundModeFilters();
 }
 
 KVFxModuleV1::~KVFxModuleV1()
@@ -29,11 +36,6 @@ void KVFxModuleV1::init()
         buffer->setSize (2, blockSize, false, false, true);
 }
 
-static float engineRate (const KVInstrument* instrument)
-{
-    return instrument != nullptr && instrument->sampleRate > 0.0f ? instrument->sampleRate.load() : 44100.0f;
-}
-
 void KVFxModuleV1::reInit (bool useDefaultRate)
 {
     // The units are rated here, off the audio thread: no build may run meanwhile.
@@ -44,10 +46,32 @@ void KVFxModuleV1::reInit (bool useDefaultRate)
     compressor.setSampleRate ((float) sampleRate);
     delay.setSampleRate (sampleRate);
     eq.setSampleRate ((float) sampleRate);
-    // The reverb's engines are the costly part of a new instance: they wait
-    // for the host's rate rather than being built twice.
-    if (! useDefaultRate || reverb.isPrepared())
-        reverb.prepareToPlay ((float) sampleRate, blockSize);
+    reverb.prepareToPlay ((float) sampleRate, blockSize);
+    rateLines ((float) sampleRate);
+    // The sound-mode filters follow the engine even at the default rate.
+    prepareSoundModeFilters();
+}
+
+void KVFxModuleV1::rateLines (float rate)
+{
+    // The doubling line keeps what it holds; the sound-mode line starts empty.
+    doublingLine.changeSampleRate (rate);
+    doublingLine.resize();
+    soundModeLine.reset();
+    soundModeLine.changeSampleRate (rate);
+    soundModeLine.changeDelayTime (soundModeSeconds);
+    soundModeLine.resize();
+}
+
+void KVFxModuleV1::prepareSoundModeFilters()
+{
+    const float rate = engineRate (instrument);
+    // Prepared, then reset: the filters start on their design instead of
+    // gliding to it from the last one.
+    soundModeHighPass.prepare (rate, 300.0f, 2, 1.0f);
+    soundModeHighPass.reset();
+    soundModeShelf.prepare (RBJFilterType::HighShelf, rate, 4000.0f, 1.0f, 6.0f);
+    soundModeShelf.reset();
 }
 
 void KVFxModuleV1::updateBPM (double bpm, int denominator)

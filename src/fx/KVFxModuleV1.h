@@ -1,9 +1,12 @@
 #pragma once
 
+#include "amp/graph/BiquadFilter.h"
+#include "amp/graph/CircularBufferMono.h"
 #include "fx/KVCompressorV1.h"
 #include "fx/KVDelayV1.h"
 #include "fx/KVEQV1.h"
 #include "fx/KVReverbV1.h"
+#include "fx/MITFilter.h"
 #include "shared/KVBuildWorker.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -88,7 +91,23 @@ public:
     // The effects page's unit page, shown and requested (0 compressor .. 3 reverb).
     int pageShown = 1, pageRequested = 1;
 
+    // What the configurator runs over the mix before the rack (audio thread),
+    // rated here with the units: the doubling line that delays the right
+    // channel by 1 ms, and the second microphone's path of the stereo sound
+    // mode (high-pass 300 Hz, high shelf +6 dB at 4 kHz, 2 ms line).
+    static constexpr float doublingSeconds = 0.001f;
+    static constexpr float soundModeSeconds = 0.002f;
+    CircularBufferMono doublingLine { 44100.0f, doublingSeconds };
+    CircularBufferMono soundModeLine { 44100.0f, doublingSeconds };
+    HighPassFilter soundModeHighPass;
+    BiquadFilter soundModeShelf { 2 };
+
 private:
+    /** The doubling and sound-mode lines at a rate (no block runs). */
+    void rateLines (float rate);
+    /** The sound-mode filters at the instrument's engine rate (no block runs). */
+    void prepareSoundModeFilters();
+
     /** Runs the work on the build worker when asked to and there is one, else here. */
     void runBuild (bool buildElsewhere, KVBuildWorker::Job&& work);
     /** Whether a change of id is applied whole by the worker (the units that build on every change). */

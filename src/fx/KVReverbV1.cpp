@@ -124,6 +124,7 @@ void KVReverbV1::loadIRToConvolver (int t)
         handOver (std::move (response), rate);
     }
     loadedLeadFrames = lead;
+    ++responseLoads;
     if (t == type)
         loadedInputs = currentInputs();
     std::cerr << "load ir:" << t << ", predelay samples:" << lead << std::endl;

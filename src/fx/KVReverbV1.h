@@ -107,6 +107,9 @@ public:
 
     /** What the last load put ahead of the response, in frames (tests and page). */
     int getLoadedLeadFrames() const { return loadedLeadFrames.load(); }
+    /** How many responses were made and given to the engines so far: each
+        one is a full copy, sizing and shelving of a response (tests). */
+    int getResponseLoads() const { return responseLoads.load(); }
 
     std::array<KVWaveHistory, 4> history {
         KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f }, KVWaveHistory { 44100.0f, 20.0f, -60.0f, 0.001f },
@@ -174,6 +177,7 @@ private:
     enum { noFadeChange, startFade, cancelFade };
     std::atomic<int> fadeCommand { noFadeChange };
     std::atomic<int> loadedLeadFrames { 0 };
+    std::atomic<int> responseLoads { 0 };
     ResponseInputs loadedInputs;       // what the last load was made from
 
     // Engines on their way to the audio thread: three slots, one the

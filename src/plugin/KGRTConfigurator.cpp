@@ -30,9 +30,6 @@ bool isPickAttackGroup (int g)
 {
     return inRange (g, 50, 55) || inRange (g, 62, 67) || inRange (g, 79, 84);
 }
-
-constexpr double soundModeDelaySeconds = 0.002;
-constexpr double maxDoublingSeconds = 0.05;
 } // namespace
 
 KGRTConfigurator::KGRTConfigurator (KVInstrument* inst, KNGParameterList* list)
@@ -51,14 +48,6 @@ void KGRTConfigurator::setSampleRate (double newRate)
 {
     rate = newRate > 0.0 ? newRate : 44100.0;
     attackGlide = std::exp (-2.2f / (float) (rate * 0.003));
-    soundModeHighPass.setCoefficients (juce::IIRCoefficients::makeHighPass (rate, 300.0));
-    soundModeShelf.setCoefficients (juce::IIRCoefficients::makeHighShelf (rate, 4000.0, 0.707, 2.0));
-    soundModeHighPass.reset();
-    soundModeShelf.reset();
-    soundModeDelay.assign ((size_t) std::max (1, (int) (soundModeDelaySeconds * rate)), 0.0f);
-    soundModeDelayPos = 0;
-    doublingDelay.assign ((size_t) std::max (1, (int) (maxDoublingSeconds * rate)) + 1, 0.0f);
-    doublingDelayPos = 0;
 }
 
 float KGRTConfigurator::value (int id) const
@@ -233,7 +222,7 @@ void KGRTConfigurator::configInstSamples1 (float& left, float& right) const
 }
 
 void KGRTConfigurator::configSoundMode (std::vector<std::vector<std::vector<float>>>& layers, int numFrames,
-                                        KVFxModuleV1*, int)
+                                        KVFxModuleV1* fx, int)
 {
     applyLiveEnvelopes();
 
@@ -254,16 +243,28 @@ void KGRTConfigurator::configSoundMode (std::vector<std::vector<std::vector<floa
     if (mode != 0)
         return;
 
-    soundModeHighPass.processSamples (r.data(), numFrames);
-    const auto delayLength = (int) soundModeDelay.size();
+    // The second microphone: the right channel's high-passed, brightened and
+    // 2 ms delayed copy, added to one side and taken from the other. Without
+    // a rack there is no second microphone's path.
+    if (fx != nullptr)
+    {
+        fx->soundModeHighPass.processMono (numFrames, r.data());
+        fx->soundModeShelf.process (0, r.data(), r.data(), numFrames);
+    }
     for (int f = 0; f < numFrames; ++f)
     {
-        const float shelved = soundModeShelf.processSingleSampleRaw (r[(size_t) f]);
         const float a = smoothed (mic1Vol), b = smoothed (mic1Vol), c = smoothed (mic2Vol);
-        const float d = soundModeDelay[(size_t) soundModeDelayPos];
-        soundModeDelay[(size_t) soundModeDelayPos] = shelved * b * c * 0.5f;
-        soundModeDelayPos = (soundModeDelayPos + 1) % delayLength;
-        const float main = l[(size_t) f] * a;
+        r[(size_t) f] *= fx != nullptr ? b * c * 0.5f : 0.0f;
+        l[(size_t) f] *= a;
+    }
+    if (fx != nullptr)
+    {
+        fx->soundModeLine.beginBlock();
+        fx->soundModeLine.process (r.data(), numFrames);
+    }
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const float main = l[(size_t) f], d = r[(size_t) f];
         l[(size_t) f] = main - d;
         r[(size_t) f] = main + d;
     }
@@ -277,19 +278,11 @@ void KGRTConfigurator::configInstAmp (float** channels, int numChannels, int num
 
 void KGRTConfigurator::configInstFX1 (float** channels, int numChannels, int numFrames, KVFxModuleV1* fx) const
 {
-    if (numChannels >= 2 && value (doublingToggle) > 0.5f)
+    // Doubling: the right channel leaves the rack's line 1 ms late.
+    if (fx != nullptr && numChannels >= 2 && value (doublingToggle) > 0.5f)
     {
-        const int wanted = juce::jlimit (1, (int) doublingDelay.size() - 1, (int) (value (doublingWidth) * 0.001 * rate));
-        if (wanted != doublingDelayLength)
-        {
-            doublingDelayLength = wanted;
-            doublingDelayPos %= doublingDelayLength;
-        }
-        for (int f = 0; f < numFrames; ++f)
-        {
-            std::swap (channels[1][f], doublingDelay[(size_t) doublingDelayPos]);
-            doublingDelayPos = (doublingDelayPos + 1) % doublingDelayLength;
-        }
+        fx->doublingLine.beginBlock();
+        fx->doublingLine.process (channels[1], numFrames);
     }
 
     // The rack runs while it is on, or while its EQ or reverb fades out.

@@ -46,7 +46,8 @@ public:
     /** Applies a hold-pedal change to every sounding voice (audio thread). */
     void applyLiveEnvelopes() const;
 
-    /** Sets the rate of the sound-mode filters and delay lines (prepare time). */
+    /** Sets the rate of the pick-attack glide (prepare time); the sound-mode
+        and doubling filters and lines belong to the effects rack. */
     void setSampleRate (double rate) override;
 
     KVModControl& getModControl() { return modControl; }
@@ -67,13 +68,6 @@ private:
     // Any thread sets it (the hold pedal); the audio thread applies it per slice.
     mutable std::atomic<bool> liveEnvelopeChanged { false };
 
-    // Stereo sound mode and doubling: right-channel filters and delay lines.
-    mutable juce::IIRFilter soundModeHighPass, soundModeShelf;
-    mutable std::vector<float> soundModeDelay;
-    mutable int soundModeDelayPos = 0;
-    mutable std::vector<float> doublingDelay;
-    mutable int doublingDelayLength = 1;
-    mutable int doublingDelayPos = 0;
     double rate = 44100.0;
     float attackGlide = 0.0f;   // per-frame coefficient of the pick-attack glide (about 3 ms)
 

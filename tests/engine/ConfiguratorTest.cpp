@@ -2,10 +2,14 @@
 
 #include "engine/KVMemoryVoice.h"
 #include "engine/KVSample.h"
+#include "fx/KVFxModuleV1.h"
 #include "support/ProcessorFixture.h"
 
 #include "params/KVParameterList.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <complex>
 
 using namespace enginetest;
 using samplepool_test::FixtureDB;
@@ -15,9 +19,9 @@ namespace
 /** The configurator of a processor, with a take of a given group to prepare notes for. */
 struct ConfiguratorRig
 {
-    ConfiguratorRig()
+    explicit ConfiguratorRig (double hostRate = 44100.0)
     {
-        fixture.prepare (44100);
+        fixture.prepare (hostRate);
         take.info.groupId = 80;
         take.reader.numFrames = 44100;
         take.reader.channels = 1;
@@ -28,6 +32,7 @@ struct ConfiguratorRig
 
     KVConfigurator& configurator() { return *fixture.processor->getInstrument().configurator; }
     KNGParameterList& params() { return fixture.processor->getParameterList(); }
+    KVFxModuleV1& rack() { return fixture.processor->getFxModule(); }
 
     void prepareNote (int groupId, KVVoice::VoiceConfig& config, KVEnvelopeConfig& envelope, bool strummed = false)
     {
@@ -224,7 +229,7 @@ TEST (Configurator, AttackOffsetFile)
     pool->removeDB (name);
 }
 
-TEST (Configurator, StereoSoundModeAndDoubling)
+TEST (Configurator, WithTheSecondMicrophoneSilentBothSidesAreTheFirst)
 {
     // The test drives the audio thread itself: parameter changes apply here.
     const KVParameterList::AudioThreadScope audioThread;
@@ -240,22 +245,87 @@ TEST (Configurator, StereoSoundModeAndDoubling)
     {
         for (int c = 0; c < 2; ++c)
             std::fill (layers[0][(size_t) c].begin(), layers[0][(size_t) c].end(), 0.5f);
-        configurator.configSoundMode (layers, 512, nullptr, 0);
+        configurator.configSoundMode (layers, 512, &rig.rack(), 0);
     }
     for (int f = 0; f < 512; ++f)
     {
         ASSERT_EQ (layers[0][0][(size_t) f], layers[0][1][(size_t) f]) << "no second microphone: both sides alike";
         ASSERT_NEAR (layers[0][0][(size_t) f], 0.5f * 0.6f, 1e-3f);
     }
+}
 
-    // Doubling delays the right channel by the doubling width.
-    rig.params().setParameter (9, 1.0f);
-    rig.params().setParameter (8, 15.0f);
-    std::vector<float> left (2048, 0.0f), right (2048, 0.0f);
-    right[0] = 1.0f;
-    float* channels[2] = { left.data(), right.data() };
-    configurator.configInstFX1 (channels, 2, 2048, nullptr);
-    const auto delayed = std::max_element (right.begin(), right.end()) - right.begin();
-    EXPECT_EQ (delayed, (long) (0.015 * 44100));
-    EXPECT_EQ (right[(size_t) delayed], 1.0f);
+// Doubling: the right channel leaves the rack's doubling line 1 ms late at the
+// engine's rate, whatever the doubling width says; the left passes as it came.
+TEST (Configurator, DoublingDelaysTheRightChannelByOneMillisecond)
+{
+    const KVParameterList::AudioThreadScope audioThread;
+    struct Case { double hostRate; float width; long frames; };
+    const Case cases[] = { { 44100.0, 15.0f, 44 }, { 44100.0, 50.0f, 44 }, { 48000.0, 10.0f, 48 }, { 96000.0, 15.0f, 48 } };
+    for (const auto& c : cases)
+    {
+        ConfiguratorRig rig (c.hostRate);
+        rig.params().setParameter (60, 0.0f);   // the rack off: only the line acts once the reverb's fade ended
+        rig.params().setParameter (8, c.width);
+        std::vector<float> left (2048), right (2048);
+        float* channels[2] = { left.data(), right.data() };
+        for (int slice = 0; slice < 8; ++slice)
+        {
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            rig.configurator().configInstFX1 (channels, 2, 2048, &rig.rack());
+        }
+        rig.params().setParameter (9, 1.0f);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        left[0] = right[0] = 1.0f;
+        rig.configurator().configInstFX1 (channels, 2, 2048, &rig.rack());
+        const auto delayed = std::max_element (right.begin(), right.end()) - right.begin();
+        EXPECT_EQ (delayed, c.frames) << c.hostRate << " Hz, width " << c.width;
+        EXPECT_EQ (right[(size_t) delayed], 1.0f);
+        EXPECT_EQ (left[0], 1.0f);
+    }
+}
+
+// Stereo from two microphones: the second is the right channel high-passed at
+// 300 Hz, lifted 6 dB above 4 kHz and 2 ms late, at half the two volumes'
+// product; it is added to the right side and taken from the left.
+TEST (Configurator, TheSecondMicrophoneIsHighPassedBrightenedAndTwoMillisecondsLate)
+{
+    const KVParameterList::AudioThreadScope audioThread;
+    ConfiguratorRig rig;
+    rig.params().setParameter (9, 0.0f);
+    rig.params().setParameter (299, 0.0f);
+    rig.params().setParameter (0, 1.0f);
+    rig.params().setParameter (1, 1.0f);
+    std::vector<std::vector<std::vector<float>>> layers (1, std::vector<std::vector<float>> (2, std::vector<float> (512)));
+    auto slice = [&] (bool impulse)
+    {
+        for (auto& channel : layers[0])
+            std::fill (channel.begin(), channel.end(), 0.0f);
+        if (impulse)
+            layers[0][0][0] = layers[0][1][0] = 1.0f;
+        rig.configurator().configSoundMode (layers, 512, &rig.rack(), 0);
+    };
+    for (int i = 0; i < 40; ++i)
+        slice (false);   // the volumes' smoothing settles
+    std::vector<double> side;
+    for (int i = 0; i < 16; ++i)
+    {
+        slice (i == 0);
+        for (int f = 0; f < 512; ++f)
+            side.push_back (0.5 * (layers[0][1][(size_t) f] - layers[0][0][(size_t) f]));
+    }
+    const auto first = std::find_if (side.begin(), side.end(), [] (double x) { return std::abs (x) > 1.0e-4; }) - side.begin();
+    EXPECT_EQ (first, 88) << "2 ms at 44.1 kHz";
+    auto gainDb = [&] (double hz)
+    {
+        std::complex<double> sum;
+        for (size_t n = 0; n < side.size(); ++n)
+            sum += side[n] * std::polar (1.0, -2.0 * M_PI * hz * (double) n / 44100.0);
+        return 20.0 * std::log10 (std::abs (sum));
+    };
+    const double mid = gainDb (1000.0);
+    EXPECT_NEAR (mid, 20.0 * std::log10 (0.5), 1.0);
+    EXPECT_NEAR (gainDb (10000.0) - mid, 6.0, 1.0) << "the shelf";
+    EXPECT_LT (gainDb (50.0) - mid, -25.0) << "the high-pass";
 }

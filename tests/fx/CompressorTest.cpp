@@ -72,6 +72,31 @@ TEST (CompressorCurve, SmallThresholdAndRatioStepsChangeNothing)
     EXPECT_FLOAT_EQ (comp.getRatio(), 4.0f);
 }
 
+// Threshold and ratio keep the factor that would make up what the curve
+// takes off, dbToGain (-(T + T / R) / 3), whichever of the two moved last;
+// steps the curve ignores leave it too.
+TEST (CompressorCurve, TheAutomaticMakeupFollowsThresholdAndRatio)
+{
+    struct Step { float threshold, ratio; double makeupDb; };
+    const Step steps[] = {
+        { -18.0f, 2.0f, 9.0 },
+        { -18.0f, 1.0f, 12.0 },        // ratio 1: -2T/3
+        { -30.0f, 1.0f, 20.0 },
+        { -30.0f, 8.0f, 11.25 },
+        { -12.0f, 8.0f, 4.5 },
+        { -12.005f, 8.004f, 4.5 },    // within 0.01 of both: unchanged
+        { 0.0f, 4.0f, 0.0 },
+    };
+    KVCompressorV1 comp;
+    EXPECT_NEAR (comp.getAutoMakeupGain(), dbToGain (7.5), 1e-9) << "as built: -18 dB, ratio 4";
+    for (const auto& s : steps)
+    {
+        comp.setThreshold (s.threshold);
+        comp.setRatio (s.ratio);
+        EXPECT_NEAR (comp.getAutoMakeupGain(), dbToGain (s.makeupDb), 1e-6) << s.threshold << " dB, ratio " << s.ratio;
+    }
+}
+
 TEST (CompressorCurve, TheLastTableBeforeABlockIsTheOneUsed)
 {
     KVCompressorV1 comp;

@@ -273,6 +273,17 @@ TEST (EffectsRack, AnEqCutSetByTheHostIsMinusThreeDbAtItsFrequency)
     }
 }
 
+// The rack comes up at the default rate with every unit ready, the reverb
+// included: a new instance that plays before any preparation is heard
+// through its reverb.
+TEST (EffectsRack, ANewInstancesReverbPlaysBeforeAnyPreparation)
+{
+    ProcessorFixture fixture;   // built and started, never prepared
+    auto& rack = rackOf (fixture);
+    EXPECT_EQ (rack.reverb.getSampleRate(), 44100.0f);
+    EXPECT_GT (addedByRack (rack, 300), 1e-3f);
+}
+
 TEST (EffectsRack, ReInitRatesTheUnits)
 {
     ProcessorFixture fixture;

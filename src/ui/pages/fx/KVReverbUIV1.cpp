@@ -141,6 +141,42 @@ void KVReverbUIV1::widgetChanged (juce::Component& widget)
         refreshResponse();
 }
 
+juce::Slider* KVReverbUIV1::partnerOf (juce::Slider* slider)
+{
+    const std::pair<juce::Slider*, juce::Slider*> pairs[] = {
+        { &sizeKnob, &sizeField }, { &preDelayKnob, &preDelayField }, { &bassKnob, &bassField }, { &trebleKnob, &trebleField } };
+    for (const auto& [knob, field] : pairs)
+    {
+        if (slider == knob)
+            return field;
+        if (slider == field)
+            return knob;
+    }
+    return nullptr;
+}
+
+void KVReverbUIV1::sliderValueChanged (juce::Slider* slider)
+{
+    // Each step of a drag only moves the partner; a rebuilt response per
+    // step would cost the whole response's copy, sizing and shelving.
+    if (auto* partner = partnerOf (slider))
+    {
+        partner->setValue (slider->getValue(), juce::dontSendNotification);
+        partner->repaint();
+        return;
+    }
+    KVFXUnitPage::sliderValueChanged (slider);
+}
+
+void KVReverbUIV1::sliderDragEnded (juce::Slider* slider)
+{
+    // The gesture's end writes the value (and redraws the waterfall) before
+    // the host hears that the gesture ended.
+    if (partnerOf (slider) != nullptr)
+        KVFXUnitPage::sliderValueChanged (slider);
+    KVFXUnitPage::sliderDragEnded (slider);
+}
+
 void KVReverbUIV1::runningChanged()
 {
     const bool run = isVisible() && isUnitRunning();

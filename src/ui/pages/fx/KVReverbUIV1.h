@@ -30,6 +30,9 @@ public:
 
     IRSpectrumUI& getSpectrumView() { return spectrumView; }
     KVKnob& getSizeKnob() { return sizeKnob; }
+    KVKnob& getPreDelayKnob() { return preDelayKnob; }
+    KVKnob& getBassKnob() { return bassKnob; }
+    KVKnob& getTrebleKnob() { return trebleKnob; }
     KVTextSlider& getSizeField() { return sizeField; }
     KVRadioButton& getTypeButton (int type) { return *typeButtons[(size_t) type]; }
     KVTextSlider& getSendField() { return *sendField; }
@@ -41,6 +44,12 @@ public:
 
     void visibilityChanged() override { runningChanged(); }
 
+    /** Size, pre-delay, bass and treble are paired (knob and field): moving
+        one moves its partner at once, and the parameter, which rebuilds the
+        response, is written once, when the gesture ends. */
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+
 protected:
     void widgetChanged (juce::Component&) override;
     void runningChanged() override;
@@ -50,6 +59,8 @@ private:
     void showPreDelayRows();
     void addSendControls();
     void showTypeName();
+    /** The other control of a paired one; null for any other slider. */
+    juce::Slider* partnerOf (juce::Slider*);
 
     KVReverbV1* reverb;
     IRSpectrumUI spectrumView;

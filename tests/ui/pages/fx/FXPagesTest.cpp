@@ -1,3 +1,4 @@
+#include "fx/KVReverbV1.h"
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
 #include "ui/pages/fx/EQSpectrum.h"
@@ -6,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -572,6 +577,122 @@ TEST (ReverbPage, EachTypeNamesItselfLightsItsButtonAndDrawsItsOwnWaterfall)
     t.setFromHost (199, 40.0f);
     EXPECT_EQ (page.getSizeKnob().getValue(), 40.0);
     EXPECT_EQ (page.getSizeField().getValue(), 40.0);
+}
+
+namespace
+{
+/** The left channel's answer of a reverb to a click, from silent engines. */
+std::vector<float> clickAnswer (KVReverbV1& reverb, int blocks)
+{
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    in.clear();
+    reverb.requestEngineReset();
+    std::vector<float> answer;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == 0)
+            in.setSample (0, 0, 1.0f), in.setSample (1, 0, 1.0f);
+        juce::dsp::AudioBlock<const float> inBlock (in);
+        juce::dsp::AudioBlock<float> outBlock (out);
+        juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
+        reverb.process (context);
+        in.clear();
+        answer.insert (answer.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
+    }
+    return answer;
+}
+
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float d = 0.0f;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
+} // namespace
+
+// A drag on a knob that shapes the reverb's response moves the knob's field
+// step by step, but the response (a copy of the whole room, sized and
+// shelved) is made once, when the knob is let go; then the reverb sounds as
+// one set to the released value.
+TEST (ReverbPage, ADragOnSizePreDelayBassOrTrebleRebuildsTheResponseOnceOnRelease)
+{
+    struct Row
+    {
+        const char* name;
+        KVKnob& (KVReverbUIV1::*knob)();
+        int id, switchId;      // the shelf's switch, on before the drag (0: none)
+        int pixelsUp;          // 42 steps of a pixel each
+    };
+    const Row rows[] = {
+        { "size", &KVReverbUIV1::getSizeKnob, 199, 0, -1 },
+        { "pre-delay", &KVReverbUIV1::getPreDelayKnob, 200, 0, 1 },
+        { "bass", &KVReverbUIV1::getBassKnob, 201, 196, 1 },
+        { "treble", &KVReverbUIV1::getTrebleKnob, 202, 197, -1 },
+    };
+    for (const auto& row : rows)
+    {
+        FXPage t;
+        t.fixture.prepare (44100.0);
+        if (row.switchId != 0)
+            t.set (row.switchId, 1.0f);
+        auto& page = t.panel->getReverbPage();
+        auto& knob = (page.*row.knob)();
+        auto& reverb = t.rack().reverb;
+        const float valueBefore = t.list().getParameter (row.id);
+
+        // The audio runs on while the knob moves: each step is followed by a
+        // block, at whose end the parameter changes reach the units.
+        auto block = [&t]
+        {
+            t.fixture.process (512);
+            if (auto* worker = t.list().buildWorker)
+                worker->waitUntilIdle();
+        };
+        block();
+        const int loadsBefore = reverb.getResponseLoads();
+        const juce::Point<float> down { 27.0f, 29.0f };
+        const auto buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        knob.mouseDown (kittest::mouse (knob, down, buttons, down));
+        for (int step = 1; step <= 42; ++step)
+        {
+            knob.mouseDrag (kittest::mouse (knob, down.translated (0.0f, (float) (-row.pixelsUp * step)), buttons, down, true));
+            block();
+            ASSERT_EQ (reverb.getResponseLoads(), loadsBefore) << row.name << " step " << step;
+        }
+        const float released = (float) knob.getValue();
+        ASSERT_GT (std::abs (released - valueBefore), 5.0f) << row.name << ": the drag moved the knob";
+        EXPECT_EQ (t.list().getParameter (row.id), valueBefore) << row.name << ": nothing written while dragging";
+        knob.mouseUp (kittest::mouse (knob, down.translated (0.0f, (float) (-row.pixelsUp * 42)), {}, down, true));
+        block();
+        EXPECT_EQ (reverb.getResponseLoads(), loadsBefore + 1) << row.name;
+        EXPECT_EQ (t.list().getParameter (row.id), released) << row.name;
+
+        // A reverb given the page's settings as they now stand.
+        auto setting = [&] (int id) { return t.list().getParameter (id); };
+        KVReverbV1 reference;
+        reference.prepareToPlay (44100.0f, 512);
+        reference.setOn (true);
+        reference.setType ((int) setting (198));
+        reference.setRoomSize ((int) setting (199));
+        reference.setPreDelayMs ((int) setting (200));
+        reference.setBassOn (setting (196) > 0.5f);
+        reference.setTrebleOn (setting (197) > 0.5f);
+        reference.setBassGain (setting (201));
+        reference.setTrebleGain (setting (202));
+        reference.setVolumeDb (setting (203));
+        reference.setSendDb (setting (204));
+        // The engines take responses in the background: ask until both answer alike.
+        float difference = 1.0f;
+        for (int attempt = 0; attempt < 400 && difference > 1e-5f; ++attempt)
+        {
+            difference = largestDifference (clickAnswer (reverb, 8), clickAnswer (reference, 8));
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        EXPECT_LE (difference, 1e-5f) << row.name;
+        const auto answer = clickAnswer (reference, 8);
+        EXPECT_GT (*std::max_element (answer.begin(), answer.end()), 1e-4f) << row.name << ": not two silent reverbs";
+    }
 }
 
 // ---- painting -----------------------------------------------------------------------
