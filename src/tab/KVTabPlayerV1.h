@@ -47,7 +47,8 @@ public:
     /** Moves to a beat of the current track; false for indices outside it. */
     bool jumpToBeat (int measure, int beat);
     /** Makes a track current (the track parameter). A track the player cannot
-        play is refused: false, the player stops, and getRefusal says why. */
+        play is refused: false, the player stops and does not start again
+        until a playable track is chosen, and getRefusal says why. */
     bool selectTrack (int index);
     /** The notes of the current track that no string can reach at their written
         pitch (a track tuned beyond the string tuners), for the user; empty when none. */
@@ -158,6 +159,11 @@ private:
     KVTabBeat* beatAt (int measure, int beat) const;
     const KVTabBeat* beatAfter (int measure, int beat) const;
     double tiedLength (const KVTabBeat& b) const;
+    /** Whether a rest the score leaves unwritten (the rest of an incomplete
+        measure, an empty measure, a gap between beats) follows the beat being played. */
+    bool restFollows (const KVTabBeat& b) const;
+    /** Ends the beat's notes at its written length when a rest follows it. */
+    void endAtWrittenLength (const KVTabBeat& b);
     static double beatLength (const KVTabBeat& b);
     void makeTrackCurrent (int index, int measure);
 
@@ -180,6 +186,8 @@ private:
     std::array<int, 6> slidingTo {{ -1, -1, -1, -1, -1, -1 }};  // per string: the fret a slide of the beat played reaches at the next beat
     std::array<int, 6> slidIn {{ -1, -1, -1, -1, -1, -1 }};     // per string: the fret the beat being played was slid into
     double onsetHit = 0.0;          // where (in clock intervals) the beat last played is written
+    std::array<uint64_t, 6> startedNow {};   // per string: the played frets the beat being started has sounded (bit per fret)
+    bool startingBeat = false;      // beatOn is sounding a beat: its note-ons are noted in startedNow
     std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
     KVTabModuleDriver driver { *this };
     bool releaseAfterSwap = false;  // a new song arrived while playing (audio thread consumes)

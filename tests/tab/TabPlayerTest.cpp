@@ -366,11 +366,12 @@ TEST (TabPlayer, NotesEndAtTheNextBeatUnlessRepeatedOrRinging)
     const auto offs = offsOf (f.control);
     // The repeated fret 3 is not released between its two beats; it ends when
     // the third beat starts. The ringing fret 5 (string index 4) lasts until
-    // the next measure starts. The last note lasts to the end of its 4/4 measure.
+    // the next measure starts. The last note, alone in its 4/4 measure, lasts
+    // its written quarter: nothing is written after it.
     std::vector<std::tuple<int, int, int>> got;   // beat number, string index, fret
     for (auto& o : offs)
         got.emplace_back ((o.frame + 11025) / 22050, o.string, o.fret);
-    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 8, 5, 1 } };
+    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 5, 5, 1 } };
     ASSERT_GE (got.size(), expected.size());
     got.resize (expected.size());
     EXPECT_EQ (got, expected);
@@ -573,6 +574,13 @@ TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
         EXPECT_EQ (f.api.values[410], 0.0f);
         EXPECT_TRUE (f.player.getRefusal().startsWith ("Track 2 cannot be played: ")) << f.player.getRefusal();
         EXPECT_TRUE (f.player.getRefusal().contains (c.reason)) << f.player.getRefusal();
+
+        // Started again, the track that played before does not stand in for the refused one.
+        const size_t before = f.control.notesOn().size();
+        f.start();
+        f.run (22050 * 2);
+        EXPECT_FALSE (f.player.isOn());
+        EXPECT_EQ (f.control.notesOn().size(), before);
 
         EXPECT_TRUE (f.player.selectTrack (0));
         EXPECT_TRUE (f.player.getRefusal().isEmpty());
