@@ -348,8 +348,7 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
     // Lock order everywhere: the instrument's clock list, then the song.
     const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
-    // A refused track is not stood in for: nothing plays until a track it can play is chosen.
-    if (isOn() || refusal.load() != nullptr)
+    if (isOn())
         return;
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete, shouldFollowHost);
     increment = quartersPerFrame;

@@ -47,8 +47,7 @@ public:
     /** Moves to a beat of the current track; false for indices outside it. */
     bool jumpToBeat (int measure, int beat);
     /** Makes a track current (the track parameter). A track the player cannot
-        play is refused: false, the player stops and does not start again
-        until a playable track is chosen, and getRefusal says why. */
+        play is refused: false, the player stops, and getRefusal says why. */
     bool selectTrack (int index);
     /** The notes of the current track that no string can reach at their written
         pitch (a track tuned beyond the string tuners), for the user; empty when none. */

@@ -575,13 +575,6 @@ TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
         EXPECT_TRUE (f.player.getRefusal().startsWith ("Track 2 cannot be played: ")) << f.player.getRefusal();
         EXPECT_TRUE (f.player.getRefusal().contains (c.reason)) << f.player.getRefusal();
 
-        // Started again, the track that played before does not stand in for the refused one.
-        const size_t before = f.control.notesOn().size();
-        f.start();
-        f.run (22050 * 2);
-        EXPECT_FALSE (f.player.isOn());
-        EXPECT_EQ (f.control.notesOn().size(), before);
-
         EXPECT_TRUE (f.player.selectTrack (0));
         EXPECT_TRUE (f.player.getRefusal().isEmpty());
     }
