@@ -338,10 +338,11 @@ int KVGP3Reader::readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVT
     if (flags & 0x08)
     {
         // A beat both voices start keeps the first voice's stroke: the second
-        // voice's own stroke does not strum the first voice's notes.
+        // voice's own stroke does not strum the first voice's notes (where
+        // the first voice rests, the second voice's stroke is the beat's).
         const auto firstVoiceEffect = beat->effect;
         readBeatEffects (in, *beat, beatNoteEffect);
-        if (sharedWithFirstVoice)
+        if (sharedWithFirstVoice && ! beat->voices[0].notes.empty())
         {
             beat->effect.strokeDirection = firstVoiceEffect.strokeDirection;
             beat->effect.strokeValue = firstVoiceEffect.strokeValue;

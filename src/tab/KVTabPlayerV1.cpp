@@ -801,7 +801,7 @@ void KVTabPlayer::beatOn()
     }
 
     if (b.effect.strokeDirection != 0)
-        strum (b, p);
+        strum (b, p, b.voices[0].notes);
     else
         pickNotes (b);
 
@@ -873,6 +873,10 @@ void KVTabPlayer::playSecondVoice (const KVTabBeat& b)
     const auto& beats = track->measures[(size_t) measureIndex].beats;
     const int end = b.start + b.getTicks();
     bool keyed = ! b.voices[0].notes.empty() && b.hasTie == 0;   // the sustain key of this beat was sent
+    // A stroke the second voice writes where the first voice rests strums its notes.
+    const bool strummed = b.voices[0].notes.empty() && b.effect.strokeDirection != 0 && ! b.voices[1].notes.empty();
+    if (strummed)
+        strum (b, positionPending ? nullptr : lastBeat, b.voices[1].notes);
     for (size_t k = (size_t) beatIndex; k < beats.size(); ++k)
     {
         const auto& v = beats[k];
@@ -882,6 +886,13 @@ void KVTabPlayer::playSecondVoice (const KVTabBeat& b)
         const double length = v.voices[1].duration.getTicks() / 960.0;
         for (auto& n : v.voices[1].notes)
         {
+            if (strummed && k == (size_t) beatIndex && ! n.tieOrigin && ! n.effect.deadNote)
+            {
+                auto off = std::make_unique<KVTabNoteModule> (n, *this, false);
+                off->ownRhythm = true;
+                addModule (std::move (off), length);
+                continue;
+            }
             const bool doubled = k == (size_t) beatIndex
                                  && std::any_of (b.voices[0].notes.begin(), b.voices[0].notes.end(), [&n] (const KVTabNote& o) {
                                         return o.string == n.string && o.value == n.value;
@@ -989,9 +1000,8 @@ void KVTabPlayer::restBeat (const KVTabBeat& b, const KVTabBeat* p)
     }
 }
 
-void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
+void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p, const std::vector<KVTabNote>& notes)
 {
-    const auto& notes = b.voices[0].notes;
 
     if (! positionPending && p != nullptr && (p->effect.strokeDirection != 0 || p->hasTie != 0) && ! p->voices[0].notes.empty())
     {

@@ -134,7 +134,8 @@ private:
     void beatOn();
     void beatOff();
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
-    void strum (const KVTabBeat& b, const KVTabBeat* p);
+    /** Strums the given notes of beat b (its first voice's, or its second voice's where the first rests). */
+    void strum (const KVTabBeat& b, const KVTabBeat* p, const std::vector<KVTabNote>& notes);
     void pickNotes (const KVTabBeat& b);
     bool soundsAsWritten (const KVTabNote& n) const;
     void raiseFlag (int flag);

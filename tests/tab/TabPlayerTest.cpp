@@ -501,13 +501,21 @@ TEST (TabPlayer, TheSecondVoicePlaysInItsOwnRhythm)
     EXPECT_EQ (offs, (std::vector<std::tuple<int, int, int>> { { 6, 0, 5 }, { 12, 0, 6 } }));
     EXPECT_EQ (f.player.lastMeasure, 2);
 
-    // Measure 3 beat 3: the chord only the second voice plays, picked on the beat.
-    std::vector<int> chord;
+    // Measure 3 beat 3: the chord only the second voice plays, with the
+    // stroke that voice writes there: strummed from the beat on, string after string.
+    std::vector<int> chord, frames;
     for (auto& s : f.control.notesOn())
-        if (std::abs (s.frame - 22050 * 10) <= 2)
+        if (s.frame >= 22050 * 10 - 2 && s.frame < 22050 * 10 + 11025)
+        {
             chord.push_back (s.string * 100 + s.fret);
+            frames.push_back (s.frame);
+        }
     std::sort (chord.begin(), chord.end());
     EXPECT_EQ (chord, (std::vector<int> { 3, 105, 205 }));
+    ASSERT_EQ (frames.size(), 3u);
+    EXPECT_NEAR (frames[0], 22050 * 10, 2);
+    EXPECT_GT (frames[1], frames[0]);
+    EXPECT_GT (frames[2], frames[1]);
 }
 
 TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)

@@ -274,3 +274,28 @@ TEST (TabScore, ARetunedChordKeepsEveryNoteOnAStringOfItsOwn)
     std::string which;
     EXPECT_FALSE (cutAtItsStart (f.control, which)) << which;
 }
+
+TEST (TabScore, ASecondVoicesStrokeWhereTheFirstVoiceRestsIsStrummed)
+{
+    // The first voice rests a quarter; the second voice strums a down stroke
+    // (a sixteenth at 120 bpm: 125 ms) over strings 3, 2 and 1, then the first voice plays.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4 } });
+    auto& beat = song->tracks[0].measures[0].beats[0];
+    beat.voices[0].notes.clear();
+    beat.voices[1].duration.value = 4;
+    beat.voices[1].notes = { writtenNote (1, 0), writtenNote (2, 1), writtenNote (3, 0) };
+    beat.effect.strokeDirection = 2;
+    beat.effect.strokeValue = 16;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run ((int) (quarterFrames * 0.9));
+    const auto on = f.control.notesOn();
+    ASSERT_EQ (on.size(), 3u);
+    const std::vector<int> lowestFirst { 3, 4, 5 };
+    for (size_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ (on[k].string, lowestFirst[k]);
+        EXPECT_NEAR (on[k].frame, (double) k * 126.0 / 3.0 * 44.1, 3.0);   // spread evenly over the strum
+    }
+}
