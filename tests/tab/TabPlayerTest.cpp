@@ -516,6 +516,13 @@ TEST (TabPlayer, TheSecondVoicePlaysInItsOwnRhythm)
     EXPECT_NEAR (frames[0], 22050 * 10, 2);
     EXPECT_GT (frames[1], frames[0]);
     EXPECT_GT (frames[2], frames[1]);
+    // The first voice's chord before it has the same frets: its end must not cut them as they start.
+    const auto& sent = f.control.sent;
+    for (size_t a = 0; a < sent.size(); ++a)
+        if (sent[a].type == KVCtrlMsg::NoteOn && sent[a].frame >= 22050 * 10 - 2)
+            for (size_t b = a + 1; b < sent.size() && sent[b].frame == sent[a].frame; ++b)
+                EXPECT_FALSE (sent[b].type == KVCtrlMsg::NoteOff && sent[b].string == sent[a].string && sent[b].fret == sent[a].fret)
+                    << "string " << sent[a].string << " fret " << sent[a].fret << " cut at frame " << sent[a].frame;
 }
 
 TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)
