@@ -9,6 +9,58 @@ namespace
 {
 constexpr int standardOpenNotes[6] = { 64, 59, 55, 50, 45, 40 };   // string 1 first
 constexpr size_t maxSearched = 6;   // notes of a beat given strings: six strings take no more (a damaged file may list more)
+
+/** A note of a beat being fingered: its written string and pitch, the string
+    it would rather keep, and the string it gets (-1: none reaches it). */
+struct FingeredNote
+{
+    KVTabNote* note;
+    int from, pitch, own, to;
+};
+
+/** Gives the notes of one beat, which sound together, a string each: as many
+    notes as can sound, each as near the string it would rather keep as the
+    others let it. A note both voices write on one string shares one string. */
+void chooseStrings (std::vector<FingeredNote>& notes, const std::function<bool (int pitch, int string)>& reaches)
+{
+    std::vector<int> firstOf (notes.size());
+    for (size_t a = 0; a < notes.size(); ++a)
+    {
+        firstOf[a] = (int) a;
+        for (size_t b = 0; b < a && firstOf[a] == (int) a; ++b)
+            if (notes[b].from == notes[a].from && notes[b].pitch == notes[a].pitch)
+                firstOf[a] = (int) b;
+    }
+    std::vector<int> best (notes.size(), -1), trial (notes.size(), -1);
+    int bestCost = std::numeric_limits<int>::max();
+    std::function<void (size_t, int, int)> search = [&] (size_t a, int used, int cost) {
+        if (cost >= bestCost)
+            return;
+        if (a == notes.size())
+        {
+            bestCost = cost;
+            best = trial;
+            return;
+        }
+        if (firstOf[a] != (int) a)
+        {
+            trial[a] = trial[(size_t) firstOf[a]];
+            search (a + 1, used, cost);
+            return;
+        }
+        for (int j = 0; j < 6 && a < maxSearched; ++j)
+            if ((used & (1 << j)) == 0 && reaches (notes[a].pitch, j))
+            {
+                trial[a] = j;
+                search (a + 1, used | (1 << j), cost + std::abs (j - notes[a].own));
+            }
+        trial[a] = -1;
+        search (a + 1, used, cost + 100);   // left silent
+    };
+    search (0, 0, 0);
+    for (size_t a = 0; a < notes.size(); ++a)
+        notes[a].to = best[a];
+}
 }
 
 std::vector<KVTabFingering::Unplayed> KVTabFingering::fit (KVTabTrack& track)
@@ -39,64 +91,17 @@ std::vector<KVTabFingering::Unplayed> KVTabFingering::fit (KVTabTrack& track)
         auto& beats = track.measures[m].beats;
         for (size_t k = 0; k < beats.size(); ++k)
         {
-            // The notes of one beat sound together: each keeps a string of its own.
-            struct Placing
-            {
-                KVTabNote* note;
-                int from, pitch, to;
-            };
-            std::vector<Placing> placing;
+            // Its own string first; a tied note the string its origin went to.
+            std::vector<FingeredNote> placing;
             for (auto& voice : beats[k].voices)
                 for (auto& n : voice.notes)
                     if (n.string >= 1 && n.string <= 6 && n.value >= 0)
-                        placing.push_back ({ &n, n.string - 1, written[n.string - 1] + n.value, -1 });
-
-            // A note both voices write on one string is placed once.
-            std::vector<int> firstOf (placing.size());
-            for (size_t a = 0; a < placing.size(); ++a)
-            {
-                firstOf[a] = (int) a;
-                for (size_t b = 0; b < a; ++b)
-                    if (placing[b].from == placing[a].from && placing[b].pitch == placing[a].pitch)
                     {
-                        firstOf[a] = (int) b;
-                        break;
+                        const int from = n.string - 1;
+                        const int own = n.tied && carried[from] >= 0 ? carried[from] : from;
+                        placing.push_back ({ &n, from, written[from] + n.value, own, -1 });
                     }
-            }
-            // Each note on a free string that reaches it: as many notes as
-            // can sound, each as near its own string (a tied note: the string
-            // its origin went to) as the others let it.
-            std::vector<int> best (placing.size(), -1), trial (placing.size(), -1);
-            int bestCost = std::numeric_limits<int>::max();
-            std::function<void (size_t, int, int)> search = [&] (size_t a, int used, int cost) {
-                if (cost >= bestCost)
-                    return;
-                if (a == placing.size())
-                {
-                    bestCost = cost;
-                    best = trial;
-                    return;
-                }
-                if (firstOf[a] != (int) a)
-                {
-                    trial[a] = trial[(size_t) firstOf[a]];
-                    search (a + 1, used, cost);
-                    return;
-                }
-                const auto& p = placing[a];
-                const int own = p.note->tied && carried[p.from] >= 0 ? carried[p.from] : p.from;
-                for (int j = 0; j < 6 && a < maxSearched; ++j)
-                    if ((used & (1 << j)) == 0 && fretOn (p.pitch, j) >= 0)
-                    {
-                        trial[a] = j;
-                        search (a + 1, used | (1 << j), cost + std::abs (j - own));
-                    }
-                trial[a] = -1;
-                search (a + 1, used, cost + 100);
-            };
-            search (0, 0, 0);
-            for (size_t a = 0; a < placing.size(); ++a)
-                placing[a].to = best[a];
+            chooseStrings (placing, [&fretOn] (int pitch, int j) { return fretOn (pitch, j) >= 0; });
 
             for (auto& p : placing)
             {
