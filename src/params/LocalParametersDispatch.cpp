@@ -21,6 +21,7 @@
 #include "plugin/KVPluginExtAPI.h"
 #include "plugin/LocalPluginController.h"
 
+#include <cstdio>
 #include <cmath>
 
 namespace
@@ -695,7 +696,10 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
         case idTabTrack:
             if (tabPlayer != nullptr && tabPlayer->hasSong())
             {
-                tabPlayer->selectTrack ((int) value);   // an unusable track is refused and stops the player
+                // An unusable track is refused and stops the player; a
+                // development host says why (never from the audio thread).
+                if (! tabPlayer->selectTrack ((int) value) && ! isAudioThread())
+                    std::fprintf (stderr, "%s\n", tabPlayer->getRefusal().toRawUTF8());
                 store (id, (float) tabPlayer->currentTrackIndex);
             }
             else

@@ -338,10 +338,11 @@ int KVGP3Reader::readBeat (KVTabInput& in, int start, KVTabMeasure& measure, KVT
     if (flags & 0x08)
     {
         // A beat both voices start keeps the first voice's stroke: the second
-        // voice's own stroke does not strum the first voice's notes.
+        // voice's own stroke does not strum the first voice's notes (where
+        // the first voice rests, the second voice's stroke is the beat's).
         const auto firstVoiceEffect = beat->effect;
         readBeatEffects (in, *beat, beatNoteEffect);
-        if (sharedWithFirstVoice)
+        if (sharedWithFirstVoice && ! beat->voices[0].notes.empty())
         {
             beat->effect.strokeDirection = firstVoiceEffect.strokeDirection;
             beat->effect.strokeValue = firstVoiceEffect.strokeValue;
@@ -579,7 +580,15 @@ void KVGP3Reader::readFret (KVTabInput& in, KVTabNote& note, KVTabTrack& track)
     if (note.tied)
     {
         const auto* origin = findTiedNote (note.string, track, note.tiedMeasure, note.tiedBeat, note.tiedNote);
-        fret = origin != nullptr ? origin->value : -1;
+        // A tie continues its origin's fret; but an origin found bars back
+        // (with no note on the string between) is not the note the score ties
+        // to, and a fret stored on the tied note is the one the score writes.
+        const int current = (int) track.measures.size() - 1;
+        const bool farBack = origin != nullptr && note.tiedMeasure < current - 1;
+        if (origin == nullptr)
+            fret = -1;
+        else if (! farBack || fret <= 0 || fret >= 100)
+            fret = origin->value;
         if (origin != nullptr)
         {
             if (origin->effect.letRing)
@@ -676,7 +685,8 @@ void KVGP3Reader::readGrace (KVTabInput& in, KVTabNoteEffect& effect)
     const int transition = in.readU8();
     effect.graceDuration = in.readU8();
     effect.graceDead = effect.graceFret == 255;
-    effect.graceOnBeat = true;
+    // These versions carry no timing flag: their grace notes sound before the beat.
+    effect.graceOnBeat = false;
     effect.graceTransition = transition < 4 ? transition : 0;
 }
 

@@ -228,9 +228,10 @@ void KVGP5Reader::readGrace (KVTabInput& in, KVTabNoteEffect& effect)
     effect.graceVelocity = in.readU8() * 16 - 1;
     const int transition = in.readI8();
     effect.graceDuration = in.readU8();
-    effect.graceDead = (in.readU8() & 0x01) != 0;
+    const int flags = in.readU8();
+    effect.graceDead = (flags & 0x01) != 0;
     effect.grace = true;
-    effect.graceOnBeat = true;
+    effect.graceOnBeat = (flags & 0x02) != 0;
     effect.graceTransition = transition == 0 ? 3 : (transition >= 1 && transition <= 3) ? transition : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "tab/KVTabInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -227,17 +228,25 @@ void KVGpifReader::readMasterTrack (const juce::XmlElement& masterTrack, KVTabSo
     auto* automations = child (&masterTrack, "Automations");
     if (automations == nullptr)
         return;
-    // A song's tempo is its first automation; later ones change it from their bar on.
+    // A song's tempo is its first automation; later ones change it from
+    // their place on: the bar, and the share of the bar where it stands.
     for (auto* a : automations->getChildIterator())
         if (textOf (child (a, "Type")) == "Tempo")
         {
             const int tempo = number (textOf (child (a, "Value")).upToFirstOccurrenceOf (" ", false, false));
             const int bar = juce::jmax (0, numberOf (child (a, "Bar")));
-            if (tempo > 0)
-                tempoByBar[bar] = tempo;   // of several in one bar, the last holds
+            const double share = textOf (child (a, "Position")).getDoubleValue();
+            if (tempo <= 0)
+                continue;
+            if (share > 0.0 && share < 1.0)
+                tempoInBar[bar].push_back ({ share, tempo });
+            else
+                tempoByBar[bar] = tempo;   // of several at a bar's start, the last holds
         }
     if (! tempoByBar.empty())
         song.tempo = tempoByBar.begin()->second;
+    else if (! tempoInBar.empty())
+        song.tempo = tempoInBar.begin()->second.front().tempo;
 }
 
 void KVGpifReader::readTracks (const juce::XmlElement& tracks, KVTabSong& song)
@@ -445,7 +454,11 @@ void KVGpifReader::readBeats (const juce::XmlElement& element)
                 hasDynamic = true;
             }
             else if (tag == "GraceNotes")
+            {
                 beat.graceBeat = true;
+                if (text == "OnBeat")
+                    onBeatGraces.insert (beat.id);
+            }
         }
 
         // Without a dynamic a beat plays at the default mezzo-forte; a
@@ -636,11 +649,22 @@ void KVGpifReader::resolve (KVTabSong& song)
             }
             if (i + 1 < list.size() && ! list[i].voices[0].notes.empty() && ! list[i + 1].voices[0].notes.empty())
             {
-                auto& target = list[i + 1].voices[0].notes[0].effect;
+                // The grace goes to the note on its own string (else the first):
+                // its fret means a pitch only on the string it was written on.
+                const auto& grace = list[i].voices[0].notes[0];
+                auto& notesAfter = list[i + 1].voices[0].notes;
+                auto* main = &notesAfter[0];
+                for (auto& n : notesAfter)
+                    if (n.string == grace.string)
+                        main = &n;
+                auto& target = main->effect;
                 target.grace = true;
-                target.graceFret = list[i].voices[0].notes[0].value;
+                target.graceFret = grace.value;
                 target.graceVelocity = list[i].velocity;
                 target.graceTransition = 1;
+                target.graceOnBeat = onBeatGraces.count (list[i].id) != 0;
+                const int ticks = list[i].getTicks();
+                target.graceDuration = ticks >= 240 ? 3 : ticks >= 120 ? 2 : 1;
             }
             list.erase (list.begin() + (long) i);
         }
@@ -691,6 +715,15 @@ void KVGpifReader::resolve (KVTabSong& song)
         if (change != tempoByBar.end())
             tempo = change->second;
         header.tempo = tempo;
+        const auto inside = tempoInBar.find (header.number - 1);
+        if (inside != tempoInBar.end())
+        {
+            auto changes = inside->second;
+            std::stable_sort (changes.begin(), changes.end(), [] (const TempoShare& a, const TempoShare& b) { return a.share < b.share; });
+            for (auto& c : changes)
+                header.tempoChanges.push_back ({ (int32_t) std::lround (c.share * header.getLength()), c.tempo });
+            tempo = changes.back().tempo;
+        }
         start += header.getLength();
     }
 

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 /** Fills a song from a "score.gpif" XML document: its score texts, tempo,
@@ -49,9 +50,16 @@ private:
     std::unordered_map<int, size_t> noteIndex;
     std::vector<KVTabBeat> beats;
     std::unordered_map<int, size_t> beatIndex;
+    std::unordered_set<int> onBeatGraces;   // grace beats written on the beat, not before it
     std::vector<VoiceEntry> voices;
     std::unordered_map<int, size_t> voiceIndex;
     std::map<int, int> tempoByBar;   // the master track's tempo automations: bar, quarters a minute
+    struct TempoShare
+    {
+        double share;   // of the bar's length
+        int tempo;
+    };
+    std::map<int, std::vector<TempoShare>> tempoInBar;   // the automations inside bars, by bar
     /** Records the document may still make; a document beyond it is refused. */
     int64_t recordsLeft = 4 * 1000000;
     bool spend (int64_t count) { recordsLeft -= count; return recordsLeft >= 0; }

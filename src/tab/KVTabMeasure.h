@@ -2,6 +2,9 @@
 
 #include "tab/KVTabBeat.h"
 
+#include <utility>
+#include <vector>
+
 /** The time signature: numerator over the note value of the denominator. */
 struct KVTabTimeSignature
 {
@@ -24,6 +27,9 @@ struct KVTabMeasureHeader
     int32_t repeatAlternative = 0;  // bit n-1 for ending n
     int32_t repeatClose = 0;        // repeats at the end, 0 none
     int32_t tripletFeel = 0;
+    /** Tempo changes inside the measure, in the order of their ticks: ticks
+        from the measure's start, quarters a minute. */
+    std::vector<std::pair<int32_t, int32_t>> tempoChanges;
 
     /** numerator x the denominator's ticks; 0 for a damaged signature. */
     int32_t getLength() const

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -105,10 +106,14 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
         for (auto& v : letRingNotes)
             v.clear();
         releaseAfterSwap = isOn();
+        refusal = nullptr;
         makeTrackCurrent (index, 0);
         numTracks = (int) song->tracks.size();
     }
     setParameter (412, (float) index);
+    // A development host shows what the song asks that the guitar cannot give.
+    if (const auto unplayed = describeUnplayedNotes(); unplayed.isNotEmpty())
+        std::fprintf (stderr, "%s\n", unplayed.toRawUTF8());
     return true;
 }
 
@@ -163,6 +168,7 @@ bool KVTabPlayer::selectTrack (int index)
             turnOff();
             setParameter (410, 0.0f);
         }
+        raiseFlag (11);   // the tab page refreshes and shows the reason
         return false;
     }
     refusal = nullptr;
@@ -287,6 +293,8 @@ void KVTabPlayer::sendNote (int type, int stringIndex, int fret, int velocity, i
     if (groupId >= 0)
         m.ext.groupId = groupId;
     m.ext.attackOffset = attackOffset;
+    if (startingBeat && type == KVCtrlMsg::NoteOn && stringIndex >= 0 && stringIndex < 6 && fret >= 0 && fret < 64)
+        startedNow[(size_t) stringIndex] |= uint64_t (1) << fret;
     if (instrument == nullptr || instrument->controlModule == nullptr)
         return;
     instrument->controlModule->processCtrlMsg (m);
@@ -563,11 +571,15 @@ bool KVTabPlayer::onHit()
                 releaseLetRing (i, KVCtrlMsg::NoteOff);
     }
 
+    startedNow.fill (0);
+    startingBeat = true;
     beatOn();
+    startingBeat = false;
     if (positionPending)
         positionPending = false;
     else
         beatOff();
+    startedNow.fill (0);
 
     lastBeat = nextBeat;
     lastMeasure = measureIndex;
@@ -795,12 +807,13 @@ void KVTabPlayer::beatOn()
     }
 
     if (b.effect.strokeDirection != 0)
-        strum (b, p);
+        strum (b, p, b.voices[0].notes);
     else
         pickNotes (b);
 
     for (auto& n : b.voices[0].notes)
         stringEffects[(size_t) stringIndexOf (n)] = n.effect;
+    endAtWrittenLength (b);
     playSecondVoice (b);
 
     // A tie carries a note only into the very next beat.
@@ -808,6 +821,49 @@ void KVTabPlayer::beatOn()
     for (auto& n : b.voices[0].notes)
         if (n.tieOrigin && ! n.effect.deadNote)
             tiedFret[(size_t) stringIndexOf (n)] = n.value;
+}
+
+bool KVTabPlayer::restFollows (const KVTabBeat& b) const
+{
+    const int m = measureIndex;
+    const double end = tickOf (m, b) + beatLength (b) * 960.0;
+    const auto& beats = track->measures[(size_t) m].beats;
+    const int written = b.start + b.getTicks();
+    for (size_t k = (size_t) beatIndex + 1; k < beats.size(); ++k)
+        if (beats[k].start >= written)
+        {
+            const int at = tickOf (m, beats[k]);
+            return at < measureLength (m) ? at > end + 0.5 : end + 0.5 < measureLength (m);
+        }
+    if (end + 0.5 < measureLength (m))
+        return true;
+    // The measure is full: the next measure to play must start with a beat.
+    const int entries = (int) form.order.size();
+    int entry = orderIndex + 1;
+    if (entry >= entries)
+    {
+        if (! loop.load())
+            return false;
+        entry = 0;
+    }
+    if (entries == 0)
+        return false;
+    const int next = form.order[(size_t) entry];
+    if (next < 0 || next >= (int) track->measures.size())
+        return false;
+    const auto& nextBeats = track->measures[(size_t) next].beats;
+    return nextBeats.empty() || tickOf (next, nextBeats[0]) > 0;
+}
+
+void KVTabPlayer::endAtWrittenLength (const KVTabBeat& b)
+{
+    // A note lasts what it is written to last: when nothing is written after
+    // it, it does not ring on through the rest up to the next written beat.
+    if (! restFollows (b))
+        return;
+    for (auto& n : b.voices[0].notes)
+        if (! n.effect.deadNote && ! n.effect.letRing && soundsAsWritten (n))
+            addModule (std::make_unique<KVTabNoteModule> (n, *this, false), beatLength (b));
 }
 
 bool KVTabPlayer::continuesTie (const KVTabNote& n) const
@@ -823,6 +879,10 @@ void KVTabPlayer::playSecondVoice (const KVTabBeat& b)
     const auto& beats = track->measures[(size_t) measureIndex].beats;
     const int end = b.start + b.getTicks();
     bool keyed = ! b.voices[0].notes.empty() && b.hasTie == 0;   // the sustain key of this beat was sent
+    // A stroke the second voice writes where the first voice rests strums its notes.
+    const bool strummed = b.voices[0].notes.empty() && b.effect.strokeDirection != 0 && ! b.voices[1].notes.empty();
+    if (strummed)
+        strum (b, positionPending ? nullptr : lastBeat, b.voices[1].notes);
     for (size_t k = (size_t) beatIndex; k < beats.size(); ++k)
     {
         const auto& v = beats[k];
@@ -832,6 +892,13 @@ void KVTabPlayer::playSecondVoice (const KVTabBeat& b)
         const double length = v.voices[1].duration.getTicks() / 960.0;
         for (auto& n : v.voices[1].notes)
         {
+            if (strummed && k == (size_t) beatIndex && ! n.tieOrigin && ! n.effect.deadNote)
+            {
+                auto off = std::make_unique<KVTabNoteModule> (n, *this, false);
+                off->ownRhythm = true;
+                addModule (std::move (off), length);
+                continue;
+            }
             const bool doubled = k == (size_t) beatIndex
                                  && std::any_of (b.voices[0].notes.begin(), b.voices[0].notes.end(), [&n] (const KVTabNote& o) {
                                         return o.string == n.string && o.value == n.value;
@@ -939,9 +1006,8 @@ void KVTabPlayer::restBeat (const KVTabBeat& b, const KVTabBeat* p)
     }
 }
 
-void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p)
+void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p, const std::vector<KVTabNote>& notes)
 {
-    const auto& notes = b.voices[0].notes;
 
     if (! positionPending && p != nullptr && (p->effect.strokeDirection != 0 || p->hasTie != 0) && ! p->voices[0].notes.empty())
     {
@@ -1111,7 +1177,10 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
                 sendMidiNote (0x90, 93, playedVelocity (e.graceVelocity));
             else
                 sendNote (KVCtrlMsg::NoteOn, i, getCapo() + e.graceFret, playedVelocity (e.graceVelocity));
-            const double delay = e.graceDuration == 3 ? 0.25 : e.graceDuration == 2 ? 0.125 : 0.0625;
+            // A grace before the beat was hit early by the beat's lead: its
+            // main note falls on the written beat with the others.
+            const double own = e.graceDuration == 3 ? 0.25 : e.graceDuration == 2 ? 0.125 : 0.0625;
+            const double delay = ! e.graceOnBeat && lead > 0.0 ? lead : own;
             addModule (std::make_unique<KVTabNoteModule> (n, *this, true), delay);
         }
         else if (lead > 0.0)
@@ -1189,7 +1258,11 @@ void KVTabPlayer::beatOff()
         const bool replaced = sameString (n, [&n] (const KVTabNote& o) { return o.value == n.value && ! o.effect.deadNote; });
         // A tie holds its note only when the next beat continues it.
         const bool carried = n.tieOrigin && sameString (n, [&n] (const KVTabNote& o) { return o.tied && o.value == n.value; });
-        if (replaced || carried || n.effect.deadNote)
+        // Nor may it cut a note the new beat has just started on that string
+        // and fret: a grace on the same fret, a second voice's note.
+        const bool startedAgain = n.value >= 0 && getCapo() + n.value < 64
+                                  && ((startedNow[(size_t) i] >> (getCapo() + n.value)) & 1u) != 0;
+        if (replaced || carried || startedAgain || n.effect.deadNote)
             continue;
         const auto& ring = letRingNotes[(size_t) i];
         if (ring.empty() || ring.front().value != n.value)

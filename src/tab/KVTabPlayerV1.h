@@ -137,7 +137,8 @@ private:
     void beatOn();
     void beatOff();
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
-    void strum (const KVTabBeat& b, const KVTabBeat* p);
+    /** Strums the given notes of beat b (its first voice's, or its second voice's where the first rests). */
+    void strum (const KVTabBeat& b, const KVTabBeat* p, const std::vector<KVTabNote>& notes);
     void pickNotes (const KVTabBeat& b);
     bool soundsAsWritten (const KVTabNote& n) const;
     void raiseFlag (int flag);
@@ -161,6 +162,11 @@ private:
     KVTabBeat* beatAt (int measure, int beat) const;
     const KVTabBeat* beatAfter (int measure, int beat) const;
     double tiedLength (const KVTabBeat& b) const;
+    /** Whether a rest the score leaves unwritten (the rest of an incomplete
+        measure, an empty measure, a gap between beats) follows the beat being played. */
+    bool restFollows (const KVTabBeat& b) const;
+    /** Ends the beat's notes at its written length when a rest follows it. */
+    void endAtWrittenLength (const KVTabBeat& b);
     static double beatLength (const KVTabBeat& b);
     void makeTrackCurrent (int index, int measure);
 
@@ -183,6 +189,8 @@ private:
     std::array<int, 6> slidingTo {{ -1, -1, -1, -1, -1, -1 }};  // per string: the fret a slide of the beat played reaches at the next beat
     std::array<int, 6> slidIn {{ -1, -1, -1, -1, -1, -1 }};     // per string: the fret the beat being played was slid into
     double onsetHit = 0.0;          // where (in clock intervals) the beat last played is written
+    std::array<uint64_t, 6> startedNow {};   // per string: the played frets the beat being started has sounded (bit per fret)
+    bool startingBeat = false;      // beatOn is sounding a beat: its note-ons are noted in startedNow
     std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
     KVTabModuleDriver driver { *this };
     bool releaseAfterSwap = false;  // a new song arrived while playing (audio thread consumes)

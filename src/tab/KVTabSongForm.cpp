@@ -188,8 +188,13 @@ void KVTabSongForm::readTempos (const KVTabSong& song, const std::vector<KVTabMe
         startTempo.push_back (running);
         firstMark.push_back ((int32_t) marks.size());
 
-        // Mix-table tempo changes on any track's beats, in the order of their ticks.
+        // Tempo changes inside the measure and mix-table changes on any
+        // track's beats, in the order of their ticks.
         const size_t from = marks.size();
+        if (m < headers.size())
+            for (auto& change : headers[m].tempoChanges)
+                if (change.second > 0)
+                    marks.push_back ({ juce::jmax (0, change.first), change.second });
         for (auto& t : song.tracks)
         {
             if (m >= t.measures.size())

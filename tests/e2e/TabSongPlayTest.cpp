@@ -12,7 +12,10 @@
 #include "../tab/TabTestFiles.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
@@ -23,8 +26,8 @@ struct Note
 };
 
 /** The plain picked notes of a track as the score writes them, measure by
-    measure in playing order, up to `seconds`; the song's own tempo. */
-std::vector<Note> writtenNotes (const KVTabSong& song, int trackIndex, double seconds)
+    measure in the given order, up to `seconds`; the song's own tempo. */
+std::vector<Note> writtenNotes (const KVTabSong& song, int trackIndex, const std::vector<int>& order, double seconds)
 {
     const auto form = KVTabSongForm::of (song);
     const auto& track = song.tracks[(size_t) trackIndex];
@@ -32,7 +35,7 @@ std::vector<Note> writtenNotes (const KVTabSong& song, int trackIndex, double se
     std::vector<Note> notes;
     double measureStart = 0.0;
     bool legato[7] = {};   // per string: the next note is hammered or slid into, and sounds with the instrument's legato timing
-    for (int m : form.order)
+    for (int m : order)
     {
         const auto& measure = track.measures[(size_t) m];
         int end = 0;
@@ -70,15 +73,60 @@ std::vector<Note> writtenNotes (const KVTabSong& song, int trackIndex, double se
     return notes;
 }
 
-/** Plays a song through the bundle as its default tab, started by the
+/** A state of the bundle whose tab is the given file, as a saved session names it. */
+juce::File stateWithTab (const juce::File& tab)
+{
+    const auto base = TestFolders::getRoot().getChildFile ("tab-base-state.bin");
+    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out",
+                                           TestFolders::getRoot().getChildFile ("tab-base.wav").getFullPathName(),
+                                           "--seconds", "0.1", "--save-state", base.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    juce::MemoryBlock data;
+    base.loadFileAsData (data);
+    auto outer = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+    {
+        ADD_FAILURE() << "no component state";
+        return {};
+    }
+    juce::MemoryBlock inner;
+    inner.fromBase64Encoding (component->getAllSubText().trim());
+    auto state = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+    auto* path = state != nullptr ? state->getChildByName ("Tab-Path") : nullptr;
+    if (path == nullptr)
+    {
+        ADD_FAILURE() << "no tab path in the state";
+        return {};
+    }
+    path->setAttribute ("Value", tab.getFullPathName());
+    inner.reset();
+    juce::AudioProcessor::copyXmlToBinary (*state, inner);
+    component->deleteAllTextElements();
+    component->addTextElement (inner.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (*outer, out);
+    const auto file = TestFolders::getRoot().getChildFile ("tab-state.bin");
+    file.replaceWithData (out.getData(), out.getSize());
+    return file;
+}
+
+/** Plays a song through the bundle as its default tab (a file other than GPX
+    through a state that names it), started by the
     tab-play key with the host's transport running, for `seconds`; the
     note-ons that leave the plug-in's MIDI output. */
-std::vector<Note> playThroughBundle (const juce::File& source, int tempo, double seconds)
+std::vector<Note> playThroughBundle (const juce::File& source, int tempo, double seconds, juce::String* output = nullptr)
 {
     KVFirstStart::install();
     KVProperty::setKey ("info", "KGRT", "midiOut", "true");
     const auto defaultTab = juce::File (LocalAppInfo::getInstance().getTabPath()).getChildFile ("Welcome.gpx");
-    if (! source.copyFileTo (defaultTab))
+    juce::File state;
+    if (source.hasFileExtension ("gpx"))
+    {
+        if (! source.copyFileTo (defaultTab))
+            return {};
+    }
+    else if ((state = stateWithTab (source)) == juce::File())
         return {};
 
     // The tab-play key (105, high velocity) starts the player with the transport.
@@ -98,12 +146,16 @@ std::vector<Note> playThroughBundle (const juce::File& source, int tempo, double
 
     const auto out = TestFolders::getRoot().getChildFile ("tab-out.mid");
     out.deleteFile();
-    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out",
-                                           TestFolders::getRoot().getChildFile ("tab.wav").getFullPathName(),
-                                           "--playing", "--tempo", juce::String (tempo),
-                                           "--seconds", juce::String (seconds), "--block", "16", "--midi", startPath.getFullPathName(),
-                                           "--midi-out", out.getFullPathName() });
+    juce::StringArray args { "render", HostRunner::bundle(), "--out", TestFolders::getRoot().getChildFile ("tab.wav").getFullPathName(),
+                             "--playing", "--tempo", juce::String (tempo),
+                             "--seconds", juce::String (seconds), "--block", "16", "--midi", startPath.getFullPathName(),
+                             "--midi-out", out.getFullPathName() };
+    if (state != juce::File())
+        args.addArray ({ "--load-state", state.getFullPathName() });
+    const auto result = HostRunner::run (args);
     EXPECT_EQ (result.exitCode, 0) << result.output;
+    if (output != nullptr)
+        *output = result.output;
 
     std::vector<Note> played;
     for (auto& [pitch, at] : HostRunner::noteOnsIn (out))
@@ -128,7 +180,7 @@ TEST (TabSongPlay, ARealSongLeavesTheBundleAsWritten)
         songSeconds += form.quarters (m, 0, song->measureHeaders[(size_t) m].getLength()) * 60.0 / song->tempo;
     const double seconds = songSeconds + 1.0;
     const auto played = playThroughBundle (source, song->tempo, seconds);
-    const auto written = writtenNotes (*song, trackIndex, seconds - 0.5);
+    const auto written = writtenNotes (*song, trackIndex, form.order, seconds - 0.5);
     ASSERT_GT (written.size(), 400u);
     int missing = 0;
     for (auto& w : written)
@@ -184,4 +236,71 @@ TEST (TabSongPlay, SlidesReachTheirNotesOnTheBeat)
         EXPECT_NEAR (target.front(), beat, 0.004);
         EXPECT_EQ (target.size(), beat < 1.0 ? 2u : 1u) << "picked again after a shift slide only";
     }
+}
+
+TEST (TabSongPlay, ASongWithRepeatsAndDirectionsLeavesTheBundleBarForBar)
+{
+    // A repeat with two endings, then Dal Segno al Coda at bar 37 back to the
+    // sign at bar 18, "to Coda" at bar 25 and the coda from bar 38 to the end.
+    const auto source = TestFolders::getTestDataDir().getChildFile ("guitarpro/Demo_v5.gp5");
+    auto song = KVTabFileLoader::readFile (source, false);
+    ASSERT_NE (song, nullptr);
+    const int trackIndex = KVTabFileLoader::findPlayableTrack (*song);
+    ASSERT_GE (trackIndex, 0);
+    std::vector<int> bars { 0, 1, 2, 3, 0, 1, 2 };
+    for (int m = 4; m <= 36; ++m) bars.push_back (m);
+    for (int m = 17; m <= 24; ++m) bars.push_back (m);
+    for (int m = 37; m < (int) song->measureHeaders.size(); ++m) bars.push_back (m);
+
+    const auto form = KVTabSongForm::of (*song);
+    std::vector<double> barStart;   // seconds, bar by bar in the written order
+    double songSeconds = 0.0;
+    for (int m : bars)
+    {
+        barStart.push_back (songSeconds);
+        songSeconds += form.quarters (m, 0, song->measureHeaders[(size_t) m].getLength()) * 60.0 / song->tempo;
+    }
+    const auto played = playThroughBundle (source, song->tempo, songSeconds + 1.0);
+    const auto written = writtenNotes (*song, trackIndex, bars, songSeconds);
+    ASSERT_GT (written.size(), 100u);
+
+    // Every written note of every bar, where that bar falls in the order.
+    std::map<size_t, int> missingInBar;   // entry of the order: notes not played
+    for (auto& w : written)
+    {
+        const bool found = std::any_of (played.begin(), played.end(), [&w] (const Note& p) {
+            return p.pitch == w.pitch && std::abs (p.seconds - w.seconds) < 0.003;
+        });
+        if (! found)
+        {
+            const size_t entry = (size_t) (std::upper_bound (barStart.begin(), barStart.end(), w.seconds + 1.0e-6) - barStart.begin()) - 1;
+            ++missingInBar[entry];
+        }
+    }
+    for (auto& [entry, count] : missingInBar)
+        ADD_FAILURE() << count << " notes of bar " << bars[entry] + 1 << " (entry " << entry + 1 << " of the order) not played";
+
+    // Nothing after the last bar: the song ends where its coda does.
+    const auto late = std::count_if (played.begin(), played.end(), [songSeconds] (const Note& p) { return p.seconds > songSeconds + 0.01; });
+    EXPECT_EQ (late, 0);
+}
+
+TEST (TabSongPlay, TheHostSaysWhichNotesNoStringReaches)
+{
+    // The low string tuned a fifth down, beyond the tuners: its open A1 lies
+    // below every string the instrument has; the note on the fourth string plays.
+    using TabTestFiles::GpxBeat;
+    auto bytes = TabTestFiles::makeGpx ({ { { 4, { { 6, 0 } } }, { 4, { { 4, 2 } } } } });
+    const std::string tuning = "<Pitches>40 ";
+    const auto at = std::search (bytes.begin(), bytes.end(), tuning.begin(), tuning.end());
+    ASSERT_NE (at, bytes.end());
+    at[9] = '3';   // the uncompressed container keeps its layout: "40" becomes "33"
+    at[10] = '3';
+    const auto file = TabTestFiles::writeTemp (bytes, "retuned.gpx");
+
+    juce::String output;
+    const auto played = playThroughBundle (file, 120, 1.5, &output);
+    EXPECT_TRUE (output.contains ("1 note lies beyond the guitar's strings and stay silent: measure 1 beat 1 (A1)")) << output;
+    ASSERT_EQ (played.size(), 1u);
+    EXPECT_EQ (played[0].pitch, 52);
 }

@@ -366,11 +366,12 @@ TEST (TabPlayer, NotesEndAtTheNextBeatUnlessRepeatedOrRinging)
     const auto offs = offsOf (f.control);
     // The repeated fret 3 is not released between its two beats; it ends when
     // the third beat starts. The ringing fret 5 (string index 4) lasts until
-    // the next measure starts. The last note lasts to the end of its 4/4 measure.
+    // the next measure starts. The last note, alone in its 4/4 measure, lasts
+    // its written quarter: nothing is written after it.
     std::vector<std::tuple<int, int, int>> got;   // beat number, string index, fret
     for (auto& o : offs)
         got.emplace_back ((o.frame + 11025) / 22050, o.string, o.fret);
-    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 8, 5, 1 } };
+    const std::vector<std::tuple<int, int, int>> expected { { 2, 5, 3 }, { 4, 4, 5 }, { 4, 5, 0 }, { 5, 5, 1 } };
     ASSERT_GE (got.size(), expected.size());
     got.resize (expected.size());
     EXPECT_EQ (got, expected);
@@ -526,13 +527,28 @@ TEST (TabPlayer, TheSecondVoicePlaysInItsOwnRhythm)
     EXPECT_EQ (offs, (std::vector<std::tuple<int, int, int>> { { 6, 0, 5 }, { 12, 0, 6 } }));
     EXPECT_EQ (f.player.lastMeasure, 2);
 
-    // Measure 3 beat 3: the chord only the second voice plays, picked on the beat.
-    std::vector<int> chord;
+    // Measure 3 beat 3: the chord only the second voice plays, with the
+    // stroke that voice writes there: strummed from the beat on, string after string.
+    std::vector<int> chord, frames;
     for (auto& s : f.control.notesOn())
-        if (std::abs (s.frame - 22050 * 10) <= 2)
+        if (s.frame >= 22050 * 10 - 2 && s.frame < 22050 * 10 + 11025)
+        {
             chord.push_back (s.string * 100 + s.fret);
+            frames.push_back (s.frame);
+        }
     std::sort (chord.begin(), chord.end());
     EXPECT_EQ (chord, (std::vector<int> { 3, 105, 205 }));
+    ASSERT_EQ (frames.size(), 3u);
+    EXPECT_NEAR (frames[0], 22050 * 10, 2);
+    EXPECT_GT (frames[1], frames[0]);
+    EXPECT_GT (frames[2], frames[1]);
+    // The first voice's chord before it has the same frets: its end must not cut them as they start.
+    const auto& sent = f.control.sent;
+    for (size_t a = 0; a < sent.size(); ++a)
+        if (sent[a].type == KVCtrlMsg::NoteOn && sent[a].frame >= 22050 * 10 - 2)
+            for (size_t b = a + 1; b < sent.size() && sent[b].frame == sent[a].frame; ++b)
+                EXPECT_FALSE (sent[b].type == KVCtrlMsg::NoteOff && sent[b].string == sent[a].string && sent[b].fret == sent[a].fret)
+                    << "string " << sent[a].string << " fret " << sent[a].fret << " cut at frame " << sent[a].frame;
 }
 
 TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)

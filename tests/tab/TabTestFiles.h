@@ -158,11 +158,14 @@ struct GpxBeat
 {
     int value = 4;   // 1 whole, 2 half, 4 quarter, 8 eighth, 16 sixteenth
     std::vector<GpxNote> notes;
+    std::string elements;   // further beat elements as the document writes them
 };
 
 /** A GPX file of one six-string track in standard tuning, 4/4 measures of
-    the given beats, at `tempo`; `pickup` marks the first measure as one. */
-inline std::vector<uint8_t> makeGpx (const std::vector<std::vector<GpxBeat>>& measures, bool pickup = false, int tempo = 120)
+    the given beats, at `tempo`; `pickup` marks the first measure as one;
+    `automations` are further master-track automations. */
+inline std::vector<uint8_t> makeGpx (const std::vector<std::vector<GpxBeat>>& measures, bool pickup = false, int tempo = 120,
+                                     const std::string& automations = {})
 {
     std::string masterBars, bars, voices, beats, notes;
     int beatId = 0, noteId = 0;
@@ -184,7 +187,7 @@ inline std::vector<uint8_t> makeGpx (const std::vector<std::vector<GpxBeat>>& me
                          + n.properties + "</Properties></Note>";
             }
             beats += "<Beat id=\"" + b + "\"><Rhythm ref=\"" + std::to_string (beat.value) + "\"/>"
-                     + (noteIds.empty() ? std::string() : "<Notes>" + noteIds + "</Notes>") + "</Beat>";
+                     + (noteIds.empty() ? std::string() : "<Notes>" + noteIds + "</Notes>") + beat.elements + "</Beat>";
         }
         voices += "<Voice id=\"" + id + "\"><Beats>" + beatIds + "</Beats></Voice>";
     }
@@ -194,7 +197,7 @@ inline std::vector<uint8_t> makeGpx (const std::vector<std::vector<GpxBeat>>& me
 
     const std::string score = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GPIF><Score><Title><![CDATA[Test]]></Title></Score>"
         "<MasterTrack><Tracks>0</Tracks><Automations><Automation><Type>Tempo</Type><Bar>0</Bar><Position>0</Position><Value>"
-        + std::to_string (tempo) + " 2</Value></Automation></Automations>" + (pickup ? "<Anacrusis/>" : "") + "</MasterTrack>"
+        + std::to_string (tempo) + " 2</Value></Automation>" + automations + "</Automations>" + (pickup ? "<Anacrusis/>" : "") + "</MasterTrack>"
         "<Tracks><Track id=\"0\"><Name><![CDATA[Guitar]]></Name><Properties><Property name=\"Tuning\"><Pitches>40 45 50 55 59 64</Pitches>"
         "</Property></Properties></Track></Tracks>"
         "<MasterBars>" + masterBars + "</MasterBars><Bars>" + bars + "</Bars><Voices>" + voices + "</Voices><Beats>" + beats

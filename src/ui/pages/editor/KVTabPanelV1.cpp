@@ -117,6 +117,13 @@ KVTabPanelV1::KVTabPanelV1 (juce::Image image, KVTabPlayer& player, KVPluginExtA
         toRiffButton->setEnabled (false);
         toPatternButton->setEnabled (false);
     }
+    notice = std::make_unique<juce::Label>();
+    notice->setColour (juce::Label::textColourId, juce::Colour (0xFFFFC060));
+    notice->setFont (KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f));
+    notice->setJustificationType (juce::Justification::centredLeft);
+    notice->setMinimumHorizontalScale (0.6f);
+    addChildComponent (*notice);
+
     updateTabTrackBox();
     updateSyncEnabled();
     updateStrumTimeShown();
@@ -181,6 +188,7 @@ void KVTabPanelV1::paint (juce::Graphics& g)
 void KVTabPanelV1::resized()
 {
     viewer->setTopLeftPosition (97, 63);
+    notice->setBounds (97, 36, KVTabViewer::viewerWidth, 22);
     const int y = getHeight() - rowOffset;
     swing->setBounds (110, y, 60, 26);
     velocityHumanise->setBounds (207, y, 60, 26);
@@ -232,6 +240,19 @@ void KVTabPanelV1::updateTabTrackBox()
     trackBox->setSelectedId (id, juce::dontSendNotification);
     trackBox->setText ("Track " + juce::String (id), juce::dontSendNotification);
     trackBox->setEnabled (! tabPlayer.isOn());
+    updateNotice();
+}
+
+void KVTabPanelV1::updateNotice()
+{
+    // What the chosen track asks that the guitar cannot give: a refused
+    // track, else the notes no string reaches.
+    auto text = tabPlayer.getRefusal();
+    if (text.isEmpty())
+        text = tabPlayer.describeUnplayedNotes();
+    notice->setText (text, juce::dontSendNotification);
+    notice->setTooltip (text);
+    notice->setVisible (text.isNotEmpty());
 }
 
 void KVTabPanelV1::comboBoxChanged (juce::ComboBox* box)
@@ -245,6 +266,7 @@ void KVTabPanelV1::comboBoxChanged (juce::ComboBox* box)
         pluginApi->setParameterFromGUI (idTrack, (float) (id - 1), trackBox.get());
     viewer->trackSelected();
     trackBox->setText ("Track " + juce::String (id), juce::dontSendNotification);
+    updateNotice();
 }
 
 //==============================================================================

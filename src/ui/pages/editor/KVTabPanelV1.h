@@ -52,6 +52,8 @@ public:
 
     /** Refills the track box from the loaded song. */
     void updateTabTrackBox();
+    /** Shows above the score why the chosen track cannot play, or which of its notes stay silent. */
+    void updateNotice();
 
     /** The controller's song-loaded refresh: header texts, buttons, track box. */
     void songLoaded();
@@ -85,6 +87,7 @@ public:
     FXStateButton& getHostPlaybackButton() { return *hostPlaybackButton; }
     FXStateButton& getSyncButton() { return *syncButton; }
     FXStateButton& getFixedByStrumButton() { return *fixedByStrumButton; }
+    juce::Label& getNotice() { return *notice; }
     KVTextSlider& getStrumTimeProportion() { return *strumTimeProportion; }
     /** The navigation buttons: first, previous marker, previous measure, next measure, next marker, last. */
     FXClickButton& getNavigationButton (int index);
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<KVPopUpClickButtonV1> toPatternButton;
     std::unique_ptr<KVTextSlider> strumTimeProportion;
     std::unique_ptr<FXStateButton> fixedByStrumButton;
+    std::unique_ptr<juce::Label> notice;
     std::unique_ptr<juce::FileChooser> chooser;
     KVTabPlayer& tabPlayer;
     KVPluginExtAPI* pluginApi;

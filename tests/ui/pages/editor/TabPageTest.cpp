@@ -500,3 +500,48 @@ TEST (TabPage, OnScreenAClickOnABeatOfTheScrolledScoreAsksForThatBeat)
     EXPECT_EQ (messages[0].ext.measureIndex, 31);
     EXPECT_EQ (messages[0].ext.beatIndex, 2);
 }
+
+TEST (TabPage, ThePageSaysWhatTheChosenTrackCannotPlay)
+{
+    // Track 1 tuned with its low string a fifth down (beyond the tuners, which
+    // reach D): its open low string lies below every string. Track 2 has twelve strings.
+    auto song = tabsongs::song (2);
+    song->tracks[0].strings[5].value = 33;
+    song->tracks[0].measures[0].beats[0].voices[0].notes[0].string = 6;
+    song->tracks[0].measures[0].beats[0].voices[0].notes[0].value = 0;
+    song->tracks[1].twelveString = true;
+
+    TabPage t;
+    t.setSong (std::move (song));
+    t.page->setBounds (0, 0, 1250, 290);
+    auto noticeInk = [&t] {
+        // Text in the notice's warm colour above the score.
+        const auto image = kittest::paint (*t.page);
+        int ink = 0;
+        for (int y = 36; y < 58; ++y)
+            for (int x = 97; x < 1147; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getFloatRed() > 0.6f && c.getFloatBlue() < 0.45f && c.getFloatRed() - c.getFloatBlue() > 0.3f)
+                    ++ink;
+            }
+        return ink;
+    };
+
+    EXPECT_GT (noticeInk(), 100);
+    EXPECT_TRUE (t.page->getNotice().getText().contains ("measure 1 beat 1")) << t.page->getNotice().getText();
+
+    // The twelve-string track, chosen as a host would through the track
+    // parameter (the page's own list does not offer it): refused, and said so.
+    t.list().setParameter (412, 1.0f);
+    EXPECT_EQ (t.player().currentTrackIndex, 0);
+    t.page->songLoaded();
+    EXPECT_TRUE (t.page->getNotice().getText().startsWith ("Track 2 cannot be played")) << t.page->getNotice().getText();
+    EXPECT_GT (noticeInk(), 100);
+
+    // A song the guitar plays whole: nothing to say.
+    song = tabsongs::song (1);
+    t.setSong (std::move (song));
+    EXPECT_FALSE (t.page->getNotice().isVisible());
+    EXPECT_EQ (noticeInk(), 0);
+}

@@ -1,0 +1,301 @@
+#include "tab/KVTabFileLoader.h"
+#include "TabPlayerFixture.h"
+#include "TabTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <set>
+
+// Small scores played through the tab player: the notes it sends start where
+// the score writes them, at the pitches it writes, and end where it ends them.
+
+namespace
+{
+constexpr double quarterFrames = 22050.0;
+
+struct Struck
+{
+    double quarter;
+    int string, fret;
+};
+
+std::vector<Struck> struckNotes (const RecordingControlModule& c)
+{
+    std::vector<Struck> r;
+    for (auto& s : c.notesOn())
+        r.push_back ({ s.frame / quarterFrames, s.string, s.fret });
+    return r;
+}
+
+/** Reads a file made in memory and plays it from its start for `quarters` host quarters. */
+void playFile (TabPlayerFixture& f, const std::vector<uint8_t>& bytes, const char* name, double quarters)
+{
+    juce::String error;
+    auto song = KVTabFileLoader::readData (bytes, name, false, &error);
+    ASSERT_NE (song, nullptr) << error;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run ((int) (quarterFrames * quarters));
+}
+
+/** A Guitar Pro 3 quarter-note beat with one note on string 1 (or 2) and the note's bytes after its flags. */
+std::vector<uint8_t> gp3Beat (int noteFlags, std::vector<uint8_t> note, int duration = 0, int stringMask = 0x40)
+{
+    std::vector<uint8_t> b { 0x00, (uint8_t) duration, (uint8_t) stringMask, (uint8_t) noteFlags };
+    b.insert (b.end(), note.begin(), note.end());
+    return b;
+}
+
+std::vector<uint8_t> joined (std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> r;
+    for (auto& p : parts)
+        r.insert (r.end(), p.begin(), p.end());
+    return r;
+}
+
+KVTabNote writtenNote (int string, int fret)
+{
+    KVTabNote n;
+    n.string = string;
+    n.value = fret;
+    return n;
+}
+
+/** Whether a note-off follows a note-on of the same string and fret in the frame that started it. */
+bool cutAtItsStart (const RecordingControlModule& c, std::string& which)
+{
+    for (size_t a = 0; a < c.sent.size(); ++a)
+    {
+        const auto& on = c.sent[a];
+        if (on.type != KVCtrlMsg::NoteOn)
+            continue;
+        for (size_t b = a + 1; b < c.sent.size() && c.sent[b].frame == on.frame; ++b)
+            if ((c.sent[b].type == KVCtrlMsg::NoteOff || c.sent[b].type == KVCtrlMsg::ReleaseString)
+                && c.sent[b].string == on.string && c.sent[b].fret == on.fret)
+            {
+                which = "string " + std::to_string (on.string) + " fret " + std::to_string (on.fret) + " at frame "
+                        + std::to_string (on.frame);
+                return true;
+            }
+    }
+    return false;
+}
+}
+
+TEST (TabScore, GraceNotesSoundBeforeOrOnTheBeatAsTheFileWritesThem)
+{
+    // Quarters on string 1: fret 3, then fret 5 with a grace note on fret 3
+    // (the previous note's fret), then fret 3 twice.
+    using TabTestFiles::GpxBeat;
+    const std::vector<uint8_t> gp3 = TabTestFiles::makeGP3Raw (
+        { { 0x03, 4, 4 } }, 0,
+        { { 4, joined ({ gp3Beat (0x20, { 1, 3 }),
+                         gp3Beat (0x28, { 1, 5, 0x10, 3, 6, 0, 3 }),   // grace: fret 3, dynamic, transition, a sixteenth
+                         gp3Beat (0x20, { 1, 3 }), gp3Beat (0x20, { 1, 3 }) }) } });
+    auto gpx = [] (const char* when) {
+        const std::string grace = std::string ("<GraceNotes>") + when + "</GraceNotes>";
+        return TabTestFiles::makeGpx ({ { { 4, { { 1, 3 } } }, { 16, { { 1, 3 } }, grace }, { 4, { { 1, 5 } } },
+                                          { 4, { { 1, 3 } } }, { 4, { { 1, 3 } } } } });
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* file;
+        double grace, main;   // quarters
+    };
+    const Case cases[] = {
+        { "Guitar Pro 3: before the beat", gp3, "grace.gp3", 0.75, 1.0 },
+        { "GPX: before the beat", gpx ("BeforeBeat"), "before.gpx", 0.75, 1.0 },
+        { "GPX: on the beat", gpx ("OnBeat"), "on.gpx", 1.0, 1.25 },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        playFile (f, c.bytes, c.file, 5.0);
+        const auto got = struckNotes (f.control);
+        ASSERT_GE (got.size(), 5u);
+        EXPECT_EQ (got[1].fret, 3);
+        EXPECT_NEAR (got[1].quarter, c.grace, 1e-3);
+        EXPECT_EQ (got[2].fret, 5);
+        EXPECT_NEAR (got[2].quarter, c.main, 1e-3);
+        EXPECT_NEAR (got[3].quarter, 2.0, 1e-3);
+        // The grace repeats the fret that sounded before it: the earlier
+        // note's end must not cut it as it starts.
+        std::string which;
+        EXPECT_FALSE (cutAtItsStart (f.control, which)) << which;
+    }
+}
+
+TEST (TabScore, ANoteTheNextBeatStartsIsNotCutByTheEndOfTheNoteBeforeIt)
+{
+    // The first beat plays string 1 fret 3; the second starts fret 3 again on
+    // that string in another way, while its first voice plays something else.
+    struct Case
+    {
+        const char* name;
+        std::function<void (KVTabBeat&)> secondBeat;
+    };
+    const std::vector<Case> cases {
+        { "a grace note on the previous fret", [] (KVTabBeat& b) {
+              b.voices[0].notes = { writtenNote (1, 5) };
+              b.voices[0].notes[0].effect.grace = true;
+              b.voices[0].notes[0].effect.graceFret = 3;
+          } },
+        { "a grace note before a dead note", [] (KVTabBeat& b) {
+              b.voices[0].notes = { writtenNote (1, 0) };
+              b.voices[0].notes[0].effect.deadNote = true;
+              b.voices[0].notes[0].effect.grace = true;
+              b.voices[0].notes[0].effect.graceFret = 3;
+              b.hasDeadNote = true;
+          } },
+        { "a second voice's note", [] (KVTabBeat& b) {
+              b.voices[0].notes = { writtenNote (2, 1) };
+              b.voices[1].duration.value = 4;
+              b.voices[1].notes = { writtenNote (1, 3) };
+          } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        auto song = makeSong ({ { 4, 4, 4, 4 } });
+        auto& beats = song->tracks[0].measures[0].beats;
+        beats[0].voices[0].notes = { writtenNote (1, 3) };
+        c.secondBeat (beats[1]);
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        f.start();
+        f.run ((int) (quarterFrames * 3));
+        const auto got = struckNotes (f.control);
+        ASSERT_TRUE (std::any_of (got.begin(), got.end(), [] (const Struck& s) {
+            return s.fret == 3 && std::abs (s.quarter - 1.0) < 1e-3;
+        }));
+        std::string which;
+        EXPECT_FALSE (cutAtItsStart (f.control, which)) << which;
+    }
+}
+
+TEST (TabScore, ATieFromBarsBackSoundsTheFretWrittenOnIt)
+{
+    // Whole notes: string 1 fret 7, string 2 fret 5, then a note tied two
+    // bars back to fret 7 but written on fret 9; then one tied with the fret
+    // left 0, which continues the fret before it.
+    const auto bytes = TabTestFiles::makeGP3Raw (
+        { { 0x03, 4, 4 }, { 0 }, { 0 }, { 0 } }, 0,
+        { { 1, gp3Beat (0x20, { 1, 7 }, -2) }, { 1, gp3Beat (0x20, { 1, 5 }, -2, 0x20) },
+          { 1, gp3Beat (0x20, { 2, 9 }, -2) }, { 1, gp3Beat (0x20, { 2, 0 }, -2) } });
+    TabPlayerFixture f;
+    playFile (f, bytes, "tie.gp3", 17.0);
+    const auto got = struckNotes (f.control);
+    ASSERT_EQ (got.size(), 3u);
+    EXPECT_NEAR (got[2].quarter, 8.0, 1e-3);
+    EXPECT_EQ (got[2].string, 5);
+    EXPECT_EQ (got[2].fret, 9);   // held on into the last bar, not struck again
+}
+
+TEST (TabScore, ANoteEndsAtItsWrittenLengthWhenNothingIsWrittenAfterIt)
+{
+    // Each measure's beats hold one note on string 1, at the measure's index as fret.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> measures;
+        double end;   // where the first measure's note ends, in quarters
+    };
+    const Case cases[] = {
+        { "the unwritten rest of an incomplete measure", { { 4 }, { 4 } }, 1.0 },
+        { "a whole measure before an empty one", { { 1 }, {}, { 4 } }, 4.0 },
+        { "a half note that leaves its measure's last quarter unwritten", { { 4, 2 }, { 4 } }, 3.0 },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        ASSERT_TRUE (f.player.setSong (makeSong (c.measures)));
+        f.start();
+        f.run ((int) (quarterFrames * 13));
+        double end = -1.0;
+        for (auto& s : f.control.sent)
+            if (s.type == KVCtrlMsg::NoteOff && s.string == 5 && s.fret == 0)
+            {
+                end = s.frame / quarterFrames;
+                break;
+            }
+        EXPECT_NEAR (end, c.end, 1e-3);
+    }
+}
+
+TEST (TabScore, TempoChangesInsideABarTakeEffectWhereTheyStand)
+{
+    // Quarters at 120 bpm; halfway through the first bar the tempo falls to
+    // 60; in the second it is 120 again from its second beat and 240 from its fourth.
+    auto change = [] (int bar, const char* position, int tempo) {
+        return "<Automation><Type>Tempo</Type><Bar>" + std::to_string (bar) + "</Bar><Position>" + position
+               + "</Position><Value>" + std::to_string (tempo) + " 2</Value></Automation>";
+    };
+    using TabTestFiles::GpxBeat;
+    const std::vector<GpxBeat> quarters { { 4, { { 1, 0 } } }, { 4, { { 1, 2 } } }, { 4, { { 1, 4 } } }, { 4, { { 1, 5 } } } };
+    const auto bytes = TabTestFiles::makeGpx ({ quarters, quarters }, false, 120,
+                                              change (0, "0.5", 60) + change (1, "0.25", 120) + change (1, "0.75", 240));
+    TabPlayerFixture f;
+    playFile (f, bytes, "tempo.gpx", 12.0);
+    const auto got = struckNotes (f.control);
+    const std::vector<double> expected { 0, 1, 2, 4, 6, 8, 9, 10 };
+    ASSERT_EQ (got.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR (got[k].quarter, expected[k], 1e-3) << k;
+}
+
+TEST (TabScore, ARetunedChordKeepsEveryNoteOnAStringOfItsOwn)
+{
+    // The fifth string tuned down to E (beyond the tuners, which reach G):
+    // its fret 2 (F#) is below it, while the sixth string's fret 5 (A) stands
+    // on the string it would move to. Both sound: the A on the fifth string,
+    // the F# on the sixth.
+    auto song = makeSong ({ { 1 } });
+    auto& track = song->tracks[0];
+    track.strings[4].value = 40;
+    track.measures[0].beats[0].voices[0].notes = { writtenNote (6, 5), writtenNote (5, 2) };
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    EXPECT_TRUE (f.player.describeUnplayedNotes().isEmpty()) << f.player.describeUnplayedNotes();
+    f.start();
+    f.run ((int) (quarterFrames * 2));
+    const auto got = struckNotes (f.control);
+    ASSERT_EQ (got.size(), 2u);
+    std::set<std::pair<int, int>> placed;   // string index, fret
+    for (auto& s : got)
+        placed.insert ({ s.string, s.fret });
+    // The tuners leave the fifth string (index 1) at G (43) and the sixth (index 0) at E (40).
+    const std::set<std::pair<int, int>> expected { { 0, 2 }, { 1, 2 } };
+    EXPECT_EQ (placed, expected);
+    std::string which;
+    EXPECT_FALSE (cutAtItsStart (f.control, which)) << which;
+}
+
+TEST (TabScore, ASecondVoicesStrokeWhereTheFirstVoiceRestsIsStrummed)
+{
+    // The first voice rests a quarter; the second voice strums a down stroke
+    // (a sixteenth at 120 bpm: 125 ms) over strings 3, 2 and 1, then the first voice plays.
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4 } });
+    auto& beat = song->tracks[0].measures[0].beats[0];
+    beat.voices[0].notes.clear();
+    beat.voices[1].duration.value = 4;
+    beat.voices[1].notes = { writtenNote (1, 0), writtenNote (2, 1), writtenNote (3, 0) };
+    beat.effect.strokeDirection = 2;
+    beat.effect.strokeValue = 16;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run ((int) (quarterFrames * 0.9));
+    const auto on = f.control.notesOn();
+    ASSERT_EQ (on.size(), 3u);
+    const std::vector<int> lowestFirst { 3, 4, 5 };
+    for (size_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ (on[k].string, lowestFirst[k]);
+        EXPECT_NEAR (on[k].frame, (double) k * 126.0 / 3.0 * 44.1, 3.0);   // spread evenly over the strum
+    }
+}
