@@ -4,8 +4,9 @@
 
 #include <functional>
 
-/** The white alert box, 460 x 180: an icon, a title, up to two lines of
-    message, OK (and Cancel) and a close button. The result is 1 for OK and
+/** The white alert box, 460 x 180: an icon over the grey title band, up to
+    two lines of message centred below it, OK (and Cancel) and a close button.
+    The title is the window's name and is not drawn. The result is 1 for OK and
     Return, 0 for Cancel, Escape and the close button: closing a question
     never counts as a yes. */
 class KVAlertWindow : public juce::AlertWindow, private juce::Button::Listener
@@ -37,7 +38,6 @@ private:
     void buttonClicked (juce::Button*) override;
     void finish (int result);
 
-    juce::String title;
     juce::String message;
     bool withCancel;
     juce::TextButton ok, cancel;

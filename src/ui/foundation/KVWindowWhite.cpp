@@ -3,7 +3,8 @@
 #include "ui/foundation/KVLookAndFeelWhite.h"
 
 KVWindowWhite::KVWindowWhite (const juce::String& name, bool addToDesktop)
-    : juce::DocumentWindow (name, juce::Colours::transparentBlack, juce::DocumentWindow::closeButton, addToDesktop)
+    : juce::DocumentWindow (name, juce::Colours::transparentBlack,
+                            juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton, addToDesktop)
 {
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     setUsingNativeTitleBar (false);
