@@ -203,6 +203,14 @@ TEST (EditorButtons, AWhiteWindowsCloseButtonHidesItAndAnswersNo)
     EXPECT_EQ (maximise->getBounds(), juce::Rectangle<int> (422, 22, 26, 26));
     ASSERT_NE (window.getCloseButton(), nullptr);
     EXPECT_EQ (window.getCloseButton()->getBounds(), juce::Rectangle<int> (459, 22, 26, 26));
+    // The content covers the whole window: the buttons stay in front of it and take the clicks.
+    juce::Component content;
+    content.setSize (500, 400);
+    window.setContentNonOwned (&content, false);
+    window.setVisible (true);
+    EXPECT_EQ (window.getComponentAt (435, 35), maximise);
+    EXPECT_EQ (window.getComponentAt (472, 35), window.getCloseButton());
+    window.clearContentComponent();
     maximise->setState (juce::Button::buttonOver);
     const auto hovered = kittest::paint (*maximise);
     EXPECT_EQ (hovered.getPixelAt (0, 0), KVPictures::get ("hoverFrame26").getPixelAt (0, 0)) << "hover square beneath";

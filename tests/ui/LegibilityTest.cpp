@@ -13,6 +13,9 @@
 #include "support/ProcessorFixture.h"
 #include "ui/foundation/KVAlertWindow.h"
 #include "ui/foundation/KVAutomationContentV1.h"
+#include "ui/foundation/KVAutomationWindowV1.h"
+#include "ui/foundation/KVKnob.h"
+#include "ui/foundation/KVPictures.h"
 #include "ui/foundation/KVIndexButton.h"
 #include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 #include "ui/pages/fx/FXPanelWrapped.h"
@@ -215,6 +218,12 @@ TEST (Legibility, TheBrowsersLoadWindowsSampleEditorMidiLearningAndAlertsCanBeRe
         ASSERT_NE (editor, nullptr);
         ASSERT_TRUE (editor->showPage ("midi-learn"));
         expectReadable (*editor, "MIDI learning");
+    }
+    {
+        // The MIDI-controller window as a right click opens it, with its title-bar buttons.
+        KVKnob knob (nullptr, KVPictures::get ("mainKnob"), &rig.list(), 5, 0.1);
+        KVAutomationWindowV1 window (knob);
+        expectReadable (window, "MIDI-controller window");
     }
     {
         bool answered = false;

@@ -21,6 +21,15 @@ void KVWindowWhite::closeButtonPressed()
     setVisible (false);
 }
 
+void KVWindowWhite::childrenChanged()
+{
+    // The content is added after the buttons and would hide them and take their clicks:
+    // it goes behind them (once it is at the back, this changes nothing more).
+    if (auto* content = getContentComponent())
+        content->toBack();
+    juce::DocumentWindow::childrenChanged();
+}
+
 void KVWindowWhite::setResizeLimitsToDisplay (int minimumWidth, int minimumHeight)
 {
     setResizable (true, false);

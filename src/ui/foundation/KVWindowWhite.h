@@ -12,6 +12,8 @@ public:
     explicit KVWindowWhite (const juce::String& name, bool addToDesktop = true);
 
     void closeButtonPressed() override;
+    /** Keeps the content, which covers the whole window, behind the title-bar buttons. */
+    void childrenChanged() override;
 
     /** Resizable by its border from the given minimum up to the main display's usable area. */
     void setResizeLimitsToDisplay (int minimumWidth, int minimumHeight);
