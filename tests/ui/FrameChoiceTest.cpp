@@ -180,7 +180,13 @@ TEST (FrameChoice, MenuWidgetsShowTheirTitleAndChoiceAndTheLowerFrameWhileTheirL
     EXPECT_EQ (frameAt (kittest::paint (capoMenu), 1, 1), 0) << "a value past the strip's frames still shows the closed frame";
     EXPECT_EQ (kittest::DrawList::of (capoMenu).textIn ({ 0.0f, 0.0f, 80.0f, 20.0f }).removeCharacters (" "), "Capo3");
     capoMenu.setState (juce::Button::buttonOver);
-    EXPECT_NEAR (kittest::paint (capoMenu).getPixelAt (1, 1).getAlpha(), 128, 2) << "half opacity under the mouse";
+    const auto hovered = kittest::paint (capoMenu);
+    EXPECT_NEAR (hovered.getPixelAt (1, 1).getAlpha(), 128, 2) << "half opacity under the mouse";
+    int strongest = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x)
+            strongest = juce::jmax (strongest, (int) hovered.getPixelAt (x, y).getAlpha());
+    EXPECT_LE (strongest, 130) << "the text fades with the picture";
     capoMenu.setState (juce::Button::buttonNormal);
 
     KVComboBoxV1 pictures (nullptr, nullptr, 0);

@@ -65,8 +65,11 @@ juce::String KVPopUpIndexButton::shownText() const
 
 void KVPopUpIndexButton::paintButton (juce::Graphics& g, bool isMouseOver, bool)
 {
+    // Picture and text fade together under the mouse.
     if (isMouseOver)
-        g.setOpacity (0.5f);
+        g.beginTransparencyLayer (0.5f);
     drawFrame (g, getToggleState() ? 1 : 0, image.getHeight() / 2);
     drawText (g, shownText(), getWidth(), getHeight());
+    if (isMouseOver)
+        g.endTransparencyLayer();
 }
