@@ -129,6 +129,53 @@ TEST (HostEditor, TheSampleEditorShowsEachTakesOwnTune)
     EXPECT_GE (tuneTexts (image).size(), 5u) << "-300, -200, -100, 0, 100 and 200 cents each read as itself";
 }
 
+TEST (HostEditor, EveryPageAndDialogIsPainted)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    // Each name the host can ask for: the pages, the effect units, and the
+    // windows the editor shows over itself (browser, settings, sample editor,
+    // MIDI learning). A page that fails to paint leaves a plain or black area,
+    // or shows the page it was asked to leave.
+    const char* const pages[] = { "main", "tab", "strum", "riff", "amp", "compressor", "echo", "eq", "reverb",
+                                  "browser", "settings-system", "settings-midi", "settings-sample", "settings-riffer",
+                                  "settings-display", "settings-about", "sample-editor", "midi-learn" };
+    const auto mainPage = snapshot ({ "--page", "main" });
+    ASSERT_TRUE (mainPage.isValid());
+    for (const char* page : pages)
+    {
+        SCOPED_TRACE (page);
+        const auto image = snapshot ({ "--page", page });
+        ASSERT_TRUE (image.isValid());
+        EXPECT_GE (image.getWidth(), 1250);
+        EXPECT_GE (image.getHeight(), 580);
+        EXPECT_GT (coloursIn (image), 20) << "painted, not a plain fill";
+
+        // No 32 x 32 square of the editor's own area left black (unpainted).
+        bool blackSquare = false;
+        for (int top = 0; top + 32 <= 580 && ! blackSquare; top += 32)
+            for (int left = 0; left + 32 <= 1250 && ! blackSquare; left += 32)
+            {
+                bool black = true;
+                for (int y = top; y < top + 32 && black; y += 2)
+                    for (int x = left; x < left + 32 && black; x += 2)
+                        black = (image.getPixelAt (x, y).getARGB() & 0xffffffu) == 0;
+                blackSquare = black;
+            }
+        EXPECT_FALSE (blackSquare);
+
+        if (juce::String (page) != "main")
+        {
+            int differing = 0, samples = 0;
+            for (int y = 0; y < 580; y += 4)
+                for (int x = 0; x < 1250; x += 4, ++samples)
+                    differing += image.getPixelAt (x, y) != mainPage.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_GT (differing, samples / 20) << "shows more than the main page";
+        }
+    }
+}
+
 TEST (HostEditor, WhilePlayedNotesHoldTheKeyboardAndMeterShowThem)
 {
     if (! hasDisplay())

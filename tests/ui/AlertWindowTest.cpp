@@ -1,6 +1,7 @@
 // Alert boxes need a desktop window: these run under Xvfb (scripts/test.sh
 // starts one) and are skipped without a display.
 
+#include "DrawList.h"
 #include "KitTestSupport.h"
 
 #include "ui/foundation/KVAlertWindow.h"
@@ -78,6 +79,17 @@ TEST (AlertWindow, ButtonsAndMessageSitWhereTheBoxPutsThem)
     EXPECT_EQ (two->cancelButton().getBounds(), juce::Rectangle<int> (350, 138, 90, 20));
     EXPECT_EQ (two->closeButton().getBounds(), juce::Rectangle<int> (419, 23, 26, 26));
     EXPECT_EQ (two->messageArea(), juce::Rectangle<int> (21, 70, 418, 57));
+    // The title band holds only the icon: the question is the message, centred under it.
+    const auto drawn = kittest::DrawList::of (*two);
+    EXPECT_EQ (drawn.textIn ({ 0.0f, 0.0f, 460.0f, 60.0f }), juce::String());
+    const auto message = drawn.textIn ({ 21.0f, 70.0f, 418.0f, 57.0f });
+    EXPECT_TRUE (message.startsWith ("Unsaved")) << message;
+    const float first = drawn.textXIn ({ 21.0f, 70.0f, 418.0f, 57.0f });
+    float last = first;
+    for (const auto& glyph : drawn.glyphs)
+        last = juce::jmax (last, glyph.at.x);
+    EXPECT_GT (first, 40.0f);
+    EXPECT_NEAR (first - 21.0f, 439.0f - last, 20.0f) << "centred: " << first << " to " << last;
     two->okButton().triggerClick();
     kittest::runMessages (50);
 

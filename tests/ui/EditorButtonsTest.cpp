@@ -6,7 +6,10 @@
 #include "support/ProcessorFixture.h"
 
 #include "generators/KVClock.h"
+#include "ui/foundation/FXRadioButton.h"
 #include "ui/foundation/KVDStateButton.h"
+#include "ui/foundation/KVDualStateButton.h"
+#include "ui/foundation/KVPictures.h"
 #include "ui/foundation/KVExportClickButton.h"
 #include "ui/foundation/KVPopUpClickButtonV1.h"
 #include "ui/foundation/KVMIDIClickButton.h"
@@ -121,15 +124,24 @@ TEST (EditorButtons, ValueMenusOfferTheRangeOrYesAndNo)
     EXPECT_EQ (items, (juce::StringArray { "power", "2", "3" }));
 }
 
-TEST (EditorButtons, PressTogglesActOnThePressAndPassThroughAreasForwardToTheirParent)
+TEST (EditorButtons, PressButtonsActOnThePressAndPassThroughAreasForwardToTheirParent)
 {
-    KVDStateButton toggle (nullptr, kittest::strip (26, 26, 2), kittest::strip (26, 26, 2));
-    EXPECT_TRUE (toggle.getTriggeredOnMouseDown());
-    EXPECT_EQ (toggle.getWidth(), 26) << "sized to one frame";
-    toggle.setState (juce::Button::buttonOver);
-    EXPECT_EQ (kittest::frameAt (kittest::paint (toggle), 13, 13), 1);
-    EXPECT_TRUE (toggle.hoverImage.isValid()) << "a 26-pixel strip gets the hover square";
-    KVDStateButton wide (nullptr, kittest::strip (40, 26, 2), kittest::strip (40, 26, 2));
+    // A push button heard once on the press, wherever the mouse is let go; it never stays down.
+    ClickCounter owner;
+    KVDStateButton push (&owner, kittest::strip (26, 26, 2));
+    EXPECT_EQ (push.getWidth(), 26) << "sized to one frame";
+    EXPECT_TRUE (push.hoverImage.isValid()) << "a 26-pixel strip gets the hover square";
+    for (int press = 1; press <= 2; ++press)
+    {
+        push.mouseDown (kittest::press (push));
+        EXPECT_EQ (owner.clicks, press);
+        EXPECT_EQ (kittest::frameAt (kittest::paint (push), 13, 13), 1) << "the lower frame while pressed";
+        push.mouseUp (kittest::mouse (push, { 300.0f, 300.0f }, {}, { 5.0f, 5.0f }, true));
+        EXPECT_EQ (owner.clicks, press) << "the release sends no second click";
+        EXPECT_EQ (kittest::frameAt (kittest::paint (push), 13, 13), 0) << "back up after the release, press " << press;
+        EXPECT_FALSE (push.getToggleState());
+    }
+    KVDStateButton wide (nullptr, kittest::strip (40, 26, 2));
     EXPECT_FALSE (wide.hoverImage.isValid());
 
     struct Parent : juce::Component
@@ -147,6 +159,27 @@ TEST (EditorButtons, PressTogglesActOnThePressAndPassThroughAreasForwardToTheirP
     orphan.mouseDown (kittest::press (orphan));   // dropped without a parent
 }
 
+TEST (EditorButtons, ATabTellsItsOwnerAndShowsOnlyWhatTheOwnerSets)
+{
+    ClickCounter owner;
+    FXRadioButton tab (&owner, kittest::strip (36, 35, 2));
+    tab.setSize (36, 35);
+    EXPECT_EQ (kittest::frameAt (kittest::paint (tab), 18, 17), 0);
+    tab.triggerClick();
+    kittest::runMessages (20);
+    EXPECT_EQ (owner.clicks, 1);
+    EXPECT_FALSE (tab.getToggleState()) << "a click does not light the tab";
+    EXPECT_EQ (kittest::frameAt (kittest::paint (tab), 18, 17), 0);
+    tab.setToggleState (true, juce::dontSendNotification);
+    for (auto state : { juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown })
+    {
+        tab.setState (state);
+        EXPECT_EQ (kittest::frameAt (kittest::paint (tab), 18, 17), 1) << "no hover or press look, state " << (int) state;
+    }
+    tab.setEnabled (false);
+    EXPECT_EQ (kittest::frameAt (kittest::paint (tab), 18, 17), 1) << "no disabled look";
+}
+
 TEST (EditorButtons, AWhiteWindowsCloseButtonHidesItAndAnswersNo)
 {
     KVWindowWhite window ("presetWindow", false);
@@ -161,6 +194,26 @@ TEST (EditorButtons, AWhiteWindowsCloseButtonHidesItAndAnswersNo)
     window.setVisible (true);
     window.closeButtonPressed();
     EXPECT_FALSE (window.isVisible()) << "not modal: only hidden";
+
+    // Beside the close button the window offers its maximise button, with the light-blue square under the mouse.
+    window.setSize (500, 400);
+    auto* maximise = dynamic_cast<KVDualStateButton*> (window.getMaximiseButton());
+    ASSERT_NE (maximise, nullptr);
+    EXPECT_TRUE (maximise->isVisible());
+    EXPECT_EQ (maximise->getBounds(), juce::Rectangle<int> (422, 22, 26, 26));
+    ASSERT_NE (window.getCloseButton(), nullptr);
+    EXPECT_EQ (window.getCloseButton()->getBounds(), juce::Rectangle<int> (459, 22, 26, 26));
+    // The content covers the whole window: the buttons stay in front of it and take the clicks.
+    juce::Component content;
+    content.setSize (500, 400);
+    window.setContentNonOwned (&content, false);
+    window.setVisible (true);
+    EXPECT_EQ (window.getComponentAt (435, 35), maximise);
+    EXPECT_EQ (window.getComponentAt (472, 35), window.getCloseButton());
+    window.clearContentComponent();
+    maximise->setState (juce::Button::buttonOver);
+    const auto hovered = kittest::paint (*maximise);
+    EXPECT_EQ (hovered.getPixelAt (0, 0), KVPictures::get ("hoverFrame26").getPixelAt (0, 0)) << "hover square beneath";
 }
 
 TEST (EditorButtons, AnExportButtonWritesOnceAPressAndDragsOnlyAWrittenFile)

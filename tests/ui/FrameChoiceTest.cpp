@@ -1,7 +1,9 @@
 // Which frame of its picture each widget shows, told apart by pixel probes on
 // strips whose frames are distinct solid colours.
 
+#include "DrawList.h"
 #include "KitTestSupport.h"
+#include "support/ProcessorFixture.h"
 
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXMeter.h"
@@ -9,6 +11,7 @@
 #include "ui/foundation/KVDualStateButton.h"
 #include "ui/foundation/KVIndexButton.h"
 #include "ui/foundation/KVKnob.h"
+#include "ui/foundation/KVPopUpIndexButton.h"
 #include "ui/foundation/KVPopupImageIndexButton.h"
 #include "ui/foundation/KVSimpleComboBox.h"
 #include "ui/foundation/KVSimpleStateButton.h"
@@ -21,6 +24,8 @@
 #include "ui/foundation/KVPoint.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using kittest::frameAt;
 using kittest::strip;
@@ -153,11 +158,80 @@ TEST (FrameChoice, ListBoxesShowRestHoverAndOpenFrames)
     pictures.setSize (20, 10);
     pictures.addPictureItem ("a", strip (20, 10, 2));
     pictures.addItem ("no picture", 2);
+    EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), 0) << "no choice yet: the first item's picture";
     pictures.setSelectedId (1, juce::dontSendNotification);
     EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), 0);
     pictures.setSelectedId (2, juce::dontSendNotification);
     EXPECT_EQ (pictures.currentPicture(), -1);
     EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), -1);
+}
+
+TEST (FrameChoice, MenuWidgetsShowTheirTitleAndChoiceAndTheLowerFrameWhileTheirListIsOpen)
+{
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+    constexpr int capo = 15;   // 0..11
+    fixture.processor->setParameterFromGUI (capo, 3.0f, nullptr);
+    juce::StringArray names;
+    for (int i = 0; i <= 11; ++i)
+        names.add (juce::String (i));
+    KVPopUpIndexButton capoMenu (nullptr, strip (80, 20, 2), &list, capo, names, "Capo ");
+    capoMenu.setSize (80, 20);
+    EXPECT_EQ (frameAt (kittest::paint (capoMenu), 1, 1), 0) << "a value past the strip's frames still shows the closed frame";
+    EXPECT_EQ (kittest::DrawList::of (capoMenu).textIn ({ 0.0f, 0.0f, 80.0f, 20.0f }).removeCharacters (" "), "Capo3");
+    capoMenu.setState (juce::Button::buttonOver);
+    const auto hovered = kittest::paint (capoMenu);
+    EXPECT_NEAR (hovered.getPixelAt (1, 1).getAlpha(), 128, 2) << "half opacity under the mouse";
+    int strongest = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x)
+            strongest = juce::jmax (strongest, (int) hovered.getPixelAt (x, y).getAlpha());
+    EXPECT_LE (strongest, 130) << "the text fades with the picture";
+    capoMenu.setState (juce::Button::buttonNormal);
+
+    KVComboBoxV1 pictures (nullptr, nullptr, 0);
+    pictures.setSize (20, 10);
+    pictures.addPictureItem ("a", strip (20, 10, 2));
+    pictures.addPictureItem ("b", strip (20, 10, 2));
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "the open lists need a display (the test script starts Xvfb)";
+
+    // Away from the pointer, which would dim the button.
+    juce::Component window;
+    window.setBounds (400, 300, 200, 100);
+    window.addAndMakeVisible (capoMenu);
+    window.addAndMakeVisible (pictures);
+    pictures.setTopLeftPosition (100, 0);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto waitFor = [] (std::function<bool()> done) {
+        for (int i = 0; i < 100 && ! done(); ++i)
+            kittest::runMessages (20);
+    };
+
+    // The frame under the button's text, whatever the opacity the mouse gives it.
+    auto shownFrame = [&capoMenu] {
+        const auto pixel = kittest::paint (capoMenu).getPixelAt (1, 1);
+        for (int f = 0; f < 2; ++f)
+            if (pixel.getAlpha() > 0 && pixel.withAlpha ((juce::uint8) 255) == kittest::frameColour (f))
+                return f;
+        return -1;
+    };
+    capoMenu.triggerClick();
+    waitFor ([&] { return capoMenu.getToggleState(); });
+    EXPECT_EQ (shownFrame(), 1) << "the open frame while the menu shows";
+    juce::PopupMenu::dismissAllActiveMenus();
+    waitFor ([&] { return ! capoMenu.getToggleState(); });
+    EXPECT_EQ (shownFrame(), 0) << "closed again";
+    EXPECT_FALSE (capoMenu.choiceMade);
+
+    pictures.showPopup();
+    waitFor ([&] { return pictures.isPopupActive(); });
+    EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), 1) << "the open frame while the list shows";
+    pictures.hidePopup();
+    waitFor ([&] { return ! pictures.isPopupActive(); });
+    EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), 0);
+    window.removeFromDesktop();
 }
 
 TEST (FrameChoice, SelectorsWithoutAChoiceDrawNothing)

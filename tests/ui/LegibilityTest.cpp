@@ -2,15 +2,21 @@
 // its core stands out from what lies behind it by a contrast ratio of at
 // least 3:1, in the dark panel skin of the pages and the white skin of the
 // dialogs alike. The check paints each window as the user sees it, with the
-// real parameter list.
+// real parameter list. Every picture its widgets draw must be whole as well:
+// no frame refused by its strip or cut off at the widget's edge.
 
 #include "LegibilityCheck.h"
+#include "PictureFitCheck.h"
 #include "KitTestSupport.h"
 
 #include "generators/KVRiff.h"
 #include "support/ProcessorFixture.h"
 #include "ui/foundation/KVAlertWindow.h"
 #include "ui/foundation/KVAutomationContentV1.h"
+#include "ui/foundation/KVAutomationWindowV1.h"
+#include "ui/foundation/KVKnob.h"
+#include "ui/foundation/KVPictures.h"
+#include "ui/foundation/KVIndexButton.h"
 #include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 #include "ui/pages/fx/FXPanelWrapped.h"
 #include "ui/pages/riff/KVRiffLoadWindowV1.h"
@@ -27,12 +33,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
+// Each window is also looked at for pictures cut off or refused by their strips.
 void expectReadable (juce::Component& window, const juce::String& what)
 {
     const auto findings = legibility::unreadable (window);
     EXPECT_TRUE (findings.empty()) << what << ":\n" << legibility::report (findings);
+    const auto cut = picturefit::refused (window);
+    EXPECT_TRUE (cut.empty()) << what << ":\n" << picturefit::report (cut);
 }
 
 struct LegibilityRig
@@ -74,6 +85,39 @@ TEST (Legibility, TheCheckRefusesLightTextOnALightButtonAndAcceptsDarkText)
     cover.setBounds (label.getBounds());
     window.addAndMakeVisible (cover);
     EXPECT_TRUE (legibility::unreadable (window).empty());
+}
+
+TEST (Legibility, ThePictureCheckFindsAFrameOutsideItsStripAndAPictureWiderThanItsWidget)
+{
+    juce::Component window;
+    window.setSize (200, 40);
+    KVIndexButton index (nullptr, kittest::strip (20, 10, 4), nullptr, 0);
+    index.setBounds (0, 0, 20, 10);
+    KVTextSlider field (nullptr, kittest::strip (84, 26, 2), nullptr, -1, 1.0);
+    field.setBounds (30, 0, 84, 26);
+    window.addAndMakeVisible (index);
+    window.addAndMakeVisible (field);
+    EXPECT_TRUE (picturefit::refused (window).empty()) << picturefit::report (picturefit::refused (window));
+
+    struct Case { const char* what; std::function<void()> spoil; juce::Component* culprit; };
+    const Case cases[] = {
+        { "a value with no frame", [&] { index.state = 7; }, &index },
+        { "a field narrower than its picture", [&] { field.setSize (30, 26); }, &field },
+    };
+    for (const auto& c : cases)
+    {
+        index.state = 0;
+        field.setSize (84, 26);
+        c.spoil();
+        const auto found = picturefit::refused (window);
+        ASSERT_EQ (found.size(), 1u) << c.what;
+        EXPECT_EQ (found.front().bounds, c.culprit->getBounds()) << c.what;
+    }
+    index.state = 0;
+    index.setVisible (false);
+    index.state = 7;
+    field.setSize (84, 26);
+    EXPECT_TRUE (picturefit::refused (window).empty()) << "a hidden widget draws nothing";
 }
 
 TEST (Legibility, EveryEditorPageAndTheHeaderCanBeRead)
@@ -174,6 +218,12 @@ TEST (Legibility, TheBrowsersLoadWindowsSampleEditorMidiLearningAndAlertsCanBeRe
         ASSERT_NE (editor, nullptr);
         ASSERT_TRUE (editor->showPage ("midi-learn"));
         expectReadable (*editor, "MIDI learning");
+    }
+    {
+        // The MIDI-controller window as a right click opens it, with its title-bar buttons.
+        KVKnob knob (nullptr, KVPictures::get ("mainKnob"), &rig.list(), 5, 0.1);
+        KVAutomationWindowV1 window (knob);
+        expectReadable (window, "MIDI-controller window");
     }
     {
         bool answered = false;

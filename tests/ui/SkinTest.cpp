@@ -149,15 +149,58 @@ TEST (Skins, TitleBarButtonsArePlacedByEachSkinsRule)
     EXPECT_EQ (maximise.getX(), 348);
     EXPECT_EQ (minimise.getX(), 327);
 
-    KVLookAndFeelWhite::getDefault().positionDocumentWindowButtons (window, 0, 0, 400, 26, &minimise, &maximise, &close, false);
-    EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (369, 0, 31, 26));
-    EXPECT_EQ (maximise.getX(), 338);
+    // Generic white windows: buttons as tall as the title bar below y 0, 1.2 times as wide, edge to edge.
+    struct Case { int y, height; bool onLeft; juce::Rectangle<int> close; int maximiseX, minimiseX; };
+    const Case cases[] = { { 0, 26, false, { 369, 0, 31, 26 }, 338, 307 },
+                           { 4, 30, false, { 369, 4, 31, 26 }, 338, 307 },
+                           { 0, 26, true, { 0, 0, 31, 26 }, 62, 31 } };
+    for (const auto& c : cases)
+    {
+        KVLookAndFeelWhite::getDefault().positionDocumentWindowButtons (window, 0, c.y, 400, c.height, &minimise,
+                                                                        &maximise, &close, c.onLeft);
+        SCOPED_TRACE (juce::String (c.y) + (c.onLeft ? " left" : " right"));
+        EXPECT_EQ (close.getBounds(), c.close);
+        EXPECT_EQ (maximise.getX(), c.maximiseX);
+        EXPECT_EQ (minimise.getX(), c.minimiseX);
+        EXPECT_EQ (maximise.getHeight(), 26);
+    }
 
     window.setName ("Edit");
     KVLookAndFeelWhite::getDefault().positionDocumentWindowButtons (window, 0, 0, 400, 26, &minimise, &maximise, &close, false);
     EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (359, 22, 26, 26));
     EXPECT_EQ (maximise.getBounds(), juce::Rectangle<int> (322, 22, 26, 26));
     EXPECT_EQ (minimise.getBounds(), juce::Rectangle<int> (285, 22, 26, 26));
+}
+
+TEST (Skins, WhiteTableHeadersSeparateColumnsFromRow1To24AndCentreTheirTitles)
+{
+    auto& skin = KVLookAndFeelWhite::getDefault();
+    juce::TableHeaderComponent header;
+    for (int height : { 26, 40 })
+    {
+        juce::Image image (juce::Image::ARGB, 120, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            skin.drawTableHeaderColumn (g, header, "Name", 1, 120, height, false, false, 0);
+        }
+        SCOPED_TRACE (height);
+        EXPECT_EQ (image.getPixelAt (119, 0).getAlpha(), 0);
+        EXPECT_EQ (image.getPixelAt (119, 1).getARGB(), 0xffd8d8d8u);
+        EXPECT_EQ (image.getPixelAt (119, 23).getARGB(), 0xffd8d8d8u);
+        EXPECT_EQ (image.getPixelAt (119, 25).getAlpha(), 0) << "the separator stops at 24 whatever the height";
+
+        // The title is centred in the column: as much room on its left as on its right.
+        int left = 120, right = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 118; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 100)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                }
+        ASSERT_GE (right, left);
+        EXPECT_NEAR (left - 4, 116 - right, 3) << "title from " << left << " to " << right;
+    }
 }
 
 TEST (Skins, VelocityLayerHandlesSitAtTheirValuesAndStayInOrder)

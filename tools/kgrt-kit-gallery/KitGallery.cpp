@@ -17,6 +17,7 @@
 #include "ui/foundation/KVImageIndexButton.h"
 #include "ui/foundation/KVIndexButton.h"
 #include "ui/foundation/KVKnob.h"
+#include "ui/foundation/KVPopUpIndexButton.h"
 #include "ui/foundation/KVLookAndFeel.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVMultipleSlidersV1.h"
@@ -284,8 +285,9 @@ void KitGallery::buildPanel (Panel& p, int index)
         auto r = cell (80);
         juce::StringArray names;
         for (int i = 0; i <= 11; ++i)
-            names.add ("Capo " + juce::String (i));
-        auto& b = p.add<KVIndexButton> ("Index", r, &writer, KVPictures::get ("clickButton"), &list, capo, names);
+            names.add (juce::String (i));
+        auto& b = p.add<KVPopUpIndexButton> ("Menu", r, &writer, KVPictures::get ("clickButton"), &list, capo, names,
+                                             "Capo ");
         b.font = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (12.0f);
         b.textColour = juce::Colour (0xffdcdcdc);
         place (b, r, 60, 26);

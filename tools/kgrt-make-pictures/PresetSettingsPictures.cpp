@@ -2,6 +2,8 @@
 
 #include "ui/foundation/KVFontInfo.h"
 
+#include <cmath>
+
 namespace
 {
 using juce::Colour;
@@ -145,15 +147,80 @@ void radio (juce::Graphics& g, bool on, Rectangle<float> r)
         g.fillEllipse (r.reduced (4.5f));
 }
 
+/** A settings tab's sign for its page, drawn in fg around the centre c on the colour back. */
+void pageSign (juce::Graphics& g, const juce::String& page, juce::Point<float> c, Colour fg, Colour back)
+{
+    g.setColour (fg);
+    juce::Path p;
+    if (page == "System")
+    {
+        // A cog: eight teeth round a wheel with a hole.
+        for (int i = 0; i < 8; ++i)
+        {
+            juce::Path tooth;
+            tooth.addRectangle (-1.5f, -8.0f, 3.0f, 4.0f);
+            p.addPath (tooth, juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 4.0f)
+                                  .translated (c.x, c.y));
+        }
+        p.addEllipse (c.x - 5.5f, c.y - 5.5f, 11.0f, 11.0f);
+        g.fillPath (p);
+        g.setColour (back);
+        g.fillEllipse (c.x - 2.0f, c.y - 2.0f, 4.0f, 4.0f);
+        g.setColour (fg);
+    }
+    else if (page == "MIDI")
+    {
+        // The five-pin socket of a MIDI cable.
+        g.drawEllipse (c.x - 8.0f, c.y - 8.0f, 16.0f, 16.0f, 1.5f);
+        for (int i = 0; i < 5; ++i)
+        {
+            const float a = juce::MathConstants<float>::pi * (1.0f + (float) i / 4.0f);
+            g.fillEllipse (c.x + 4.5f * std::cos (a) - 1.2f, c.y + 4.5f * std::sin (a) - 1.2f + 1.0f, 2.4f, 2.4f);
+        }
+        g.fillRect (c.x - 1.5f, c.y + 5.0f, 3.0f, 2.0f);
+    }
+    else if (page == "Sample")
+    {
+        // A plucked string's wave, dying away.
+        p.startNewSubPath (c.x - 9.0f, c.y);
+        for (int x = 0; x <= 36; ++x)
+        {
+            const float t = (float) x / 36.0f;
+            p.lineTo (c.x - 9.0f + 18.0f * t, c.y - 7.0f * (1.0f - t) * std::sin (t * 6.0f * juce::MathConstants<float>::pi));
+        }
+        g.strokePath (p, juce::PathStrokeType (1.5f));
+    }
+    else if (page == "Riffer")
+    {
+        // Notes on a grid: bars at their pitches and times.
+        g.fillRect (c.x - 9.0f, c.y - 6.0f, 7.0f, 3.0f);
+        g.fillRect (c.x - 3.0f, c.y - 1.0f, 5.0f, 3.0f);
+        g.fillRect (c.x + 3.0f, c.y + 4.0f, 6.0f, 3.0f);
+        g.fillRect (c.x - 9.0f, c.y + 4.0f, 4.0f, 3.0f);
+    }
+    else if (page == "Display")
+    {
+        // A screen on its stand.
+        g.drawRect (c.x - 9.0f, c.y - 7.0f, 18.0f, 12.0f, 1.5f);
+        g.fillRect (c.x - 1.0f, c.y + 5.0f, 2.0f, 3.0f);
+        g.fillRect (c.x - 5.0f, c.y + 8.0f, 10.0f, 1.5f);
+    }
+    else
+    {
+        // About: an "i" in a ring.
+        g.drawEllipse (c.x - 8.0f, c.y - 8.0f, 16.0f, 16.0f, 1.5f);
+        g.fillEllipse (c.x - 1.3f, c.y - 5.5f, 2.6f, 2.6f);
+        g.fillRect (c.x - 1.2f, c.y - 1.5f, 2.4f, 7.0f);
+    }
+}
+
 void tab (juce::Graphics& g, const juce::String& page, bool on, Rectangle<float> r)
 {
     auto body = r.reduced (1.0f);
-    g.setColour (on ? blue : Colour (0xffeeeeee));
+    const auto back = on ? blue : Colour (0xffeeeeee);
+    g.setColour (back);
     g.fillRoundedRectangle (body, 4.0f);
-    g.setColour (on ? juce::Colours::white : grey);
-    g.setFont (KVFontInfo::embeddedFont (4).withHeight (11.0f));   // Helvetica Bold, embedded
-    const juce::String letters = page == "MIDI" ? "MI" : page.substring (0, 2);
-    g.drawText (letters, body, juce::Justification::centred, false);
+    pageSign (g, page, body.getCentre(), on ? juce::Colours::white : grey, back);
 }
 
 void logo (juce::Graphics& g, bool down, Rectangle<float> r)
@@ -163,6 +230,8 @@ void logo (juce::Graphics& g, bool down, Rectangle<float> r)
     g.drawText ("KORVANE", r, juce::Justification::centred, false);
 }
 
+/** The About page's links: community, videos, news, forum and support, as
+    signs of what they open (people, a film, a paper, speech, a question). */
 void link (juce::Graphics& g, int which, bool down, Rectangle<float> r)
 {
     auto body = r.reduced (2.0f);
@@ -172,17 +241,45 @@ void link (juce::Graphics& g, int which, bool down, Rectangle<float> r)
     const auto c = body.getCentre();
     switch (which)
     {
-        case 0: g.fillRect (c.x - 5.0f, c.y - 1.0f, 10.0f, 2.0f); g.fillRect (c.x - 1.0f, c.y - 5.0f, 2.0f, 10.0f); break;
-        case 1:
+        case 0:   // two people
+            g.fillEllipse (c.x - 6.0f, c.y - 6.0f, 5.0f, 5.0f);
+            g.fillEllipse (c.x + 1.0f, c.y - 6.0f, 5.0f, 5.0f);
+            g.fillRoundedRectangle (c.x - 7.5f, c.y, 7.0f, 6.0f, 2.5f);
+            g.fillRoundedRectangle (c.x + 0.5f, c.y, 7.0f, 6.0f, 2.5f);
+            break;
+        case 1:   // a strip of film
+            g.fillRect (c.x - 7.0f, c.y - 5.0f, 14.0f, 10.0f);
+            g.setColour (down ? Colour (0xff0090c0) : grey);
+            for (int i = 0; i < 4; ++i)
+            {
+                g.fillRect (c.x - 6.0f + 3.5f * (float) i, c.y - 4.0f, 2.0f, 1.5f);
+                g.fillRect (c.x - 6.0f + 3.5f * (float) i, c.y + 2.5f, 2.0f, 1.5f);
+            }
+            g.fillRect (c.x - 5.0f, c.y - 1.5f, 10.0f, 3.0f);
+            break;
+        case 2:   // a folded paper with lines of print
+            g.fillRect (c.x - 6.0f, c.y - 6.0f, 12.0f, 12.0f);
+            g.setColour (down ? Colour (0xff0090c0) : grey);
+            g.fillRect (c.x - 4.0f, c.y - 4.0f, 4.0f, 3.0f);
+            for (int i = 0; i < 3; ++i)
+                g.fillRect (c.x - 4.0f, c.y + (float) i * 2.5f, 8.0f, 1.0f);
+            g.fillRect (c.x + 1.0f, c.y - 4.0f, 3.0f, 1.0f);
+            g.fillRect (c.x + 1.0f, c.y - 2.0f, 3.0f, 1.0f);
+            break;
+        case 3:   // two speech bubbles
         {
-            juce::Path play;
-            play.addTriangle (c.x - 3.0f, c.y - 5.0f, c.x - 3.0f, c.y + 5.0f, c.x + 5.0f, c.y);
-            g.fillPath (play);
+            juce::Path bubbles;
+            bubbles.addRoundedRectangle (c.x - 7.5f, c.y - 6.0f, 9.0f, 7.0f, 2.0f);
+            bubbles.addTriangle (c.x - 5.5f, c.y + 0.5f, c.x - 2.5f, c.y + 0.5f, c.x - 6.0f, c.y + 3.5f);
+            bubbles.addRoundedRectangle (c.x - 1.0f, c.y - 1.5f, 8.5f, 6.5f, 2.0f);
+            bubbles.addTriangle (c.x + 3.0f, c.y + 4.5f, c.x + 6.0f, c.y + 4.5f, c.x + 6.5f, c.y + 7.5f);
+            g.fillPath (bubbles);
             break;
         }
-        case 2: g.fillRect (c.x - 5.0f, c.y - 4.0f, 10.0f, 8.0f); break;
-        case 3: g.fillEllipse (c.x - 5.0f, c.y - 5.0f, 10.0f, 10.0f); break;
-        default: g.drawText ("?", body, juce::Justification::centred, false); break;
+        default:   // a question answered
+            g.setFont (KVFontInfo::embeddedFont (4).withHeight (15.0f));
+            g.drawText ("?", body, juce::Justification::centred, false);
+            break;
     }
 }
 

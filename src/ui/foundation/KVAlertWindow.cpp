@@ -12,12 +12,12 @@ public:
     void drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&, bool over, bool down) override
     {
         const auto strip = KVPictures::get ("alertButtonStrip");
-        KVImageControl::drawFrame (g, strip, down ? 2 : (over ? 1 : 0), b.getHeight());
+        KVImageControl::drawStripFrame (g, strip, down ? 2 : (over ? 1 : 0), b.getHeight());
     }
     void drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool down) override
     {
         g.setFont (textFont());
-        g.setColour (down ? juce::Colours::white : textColour_);
+        g.setColour (down ? juce::Colours::white : juce::Colour (0xff3c3c3c));
         g.drawText (b.getButtonText(), b.getLocalBounds(), juce::Justification::centred, false);
     }
 };
@@ -32,7 +32,7 @@ PillLookAndFeel& pills()
 KVAlertWindow::KVAlertWindow (const juce::String& t, const juce::String& m, bool cancelToo,
                               juce::Component* associatedComponent)
     : juce::AlertWindow (t, {}, juce::MessageBoxIconType::NoIcon, associatedComponent),
-      title (t), message (m), withCancel (cancelToo),
+      message (m), withCancel (cancelToo),
       close (nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26")),
       icon (KVPictures::get ("alertInfoIcon"))
 {
@@ -67,6 +67,25 @@ void KVAlertWindow::showAsync (const juce::String& title, const juce::String& me
                           true);
 }
 
+void KVAlertWindow::askAsync (const juce::String& message, const juce::String& yesText, const juce::String& noText,
+                              juce::Component* associatedComponent, std::function<void (bool)> onResult)
+{
+    auto* box = new KVAlertWindow ({}, message, true, associatedComponent);
+    box->hideIcon();
+    box->setButtonTexts (yesText, noText);
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([onResult] (int result) {
+                              if (onResult)
+                                  onResult (result == 1);
+                          }),
+                          true);
+}
+
+void KVAlertWindow::setButtonTexts (const juce::String& okText, const juce::String& cancelText)
+{
+    ok.setButtonText (okText);
+    cancel.setButtonText (cancelText);
+}
+
 void KVAlertWindow::resized()
 {
     const int h = getHeight();
@@ -77,22 +96,31 @@ void KVAlertWindow::resized()
 
 void KVAlertWindow::paint (juce::Graphics& g)
 {
-    auto panel = getLocalBounds().toFloat().reduced (10.0f);
+    const int w = getWidth(), h = getHeight();
+    juce::Path titleBand;
+    titleBand.startNewSubPath (11.0f, 59.0f);
+    titleBand.lineTo (11.0f, 14.0f);
+    titleBand.quadraticTo (13.0f, 13.0f, 14.0f, 11.0f);
+    titleBand.lineTo ((float) w - 14.0f, 11.0f);
+    titleBand.quadraticTo ((float) w - 13.0f, 13.0f, (float) w - 11.0f, 14.0f);
+    titleBand.lineTo ((float) w - 11.0f, 59.0f);
+    titleBand.closeSubPath();
+
+    const juce::Rectangle<float> panel (10.0f, 10.0f, (float) juce::jmax (0, w - 20), (float) juce::jmax (0, h - 20));
     juce::Path shape;
     shape.addRoundedRectangle (panel, 6.0f);
-    juce::DropShadow (juce::Colour (0x66000000), 10, { 0, 2 }).drawForPath (g, shape);
-    g.setColour (juce::Colours::white);
+    juce::DropShadow (juce::Colours::black, 10, {}).drawForPath (g, shape);
+    g.setColour (juce::Colour (0xfff6f6f6));
     g.fillPath (shape);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), 0.0f, 11.0f, juce::Colour (0xffd0d0d0), 0.0f,
-                                             59.0f, false));
-    g.fillRect (panel.withTrimmedTop (1.0f).withHeight (48.0f).reduced (1.0f, 0.0f));
-    g.drawImageAt (icon, 21, 21);
-    g.setColour (KVLookAndFeelWhite::titleColour_);
-    g.setFont (KVLookAndFeelWhite::textFont().boldened().withHeight (14.0f));
-    g.drawText (title, 56, 21, getWidth() - 110, 27, juce::Justification::centredLeft, true);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), 0.0f, 1.0f, juce::Colour (0xffd0d0d0), 0.0f,
+                                             49.0f, false));
+    g.fillPath (titleBand);
+    if (icon.isValid())
+        g.drawImageAt (icon, 21, 21);
+    // The title stays the window's name: the question is the message.
     g.setColour (KVLookAndFeelWhite::textColour_);
     g.setFont (KVLookAndFeelWhite::textFont());
-    g.drawFittedText (message, messageArea(), juce::Justification::centredLeft, 2);
+    g.drawFittedText (message, messageArea(), juce::Justification::centred, 2);
 }
 
 bool KVAlertWindow::keyPressed (const juce::KeyPress& key)

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-/** The white alert box, 460 x 180: an icon, a title, up to two lines of
-    message, OK (and Cancel) and a close button. The result is 1 for OK and
+/** The white alert box, 460 x 180: an icon over the grey title band, up to
+    two lines of message centred below it, OK (and Cancel) and a close button.
+    The title is the window's name and is not drawn. The result is 1 for OK and
     Return, 0 for Cancel, Escape and the close button: closing a question
     never counts as a yes. */
 class KVAlertWindow : public juce::AlertWindow, private juce::Button::Listener
@@ -20,6 +21,18 @@ public:
     /** Shows a box without blocking; onResult hears true only for OK or Return. */
     static void showAsync (const juce::String& title, const juce::String& message, bool withCancel,
                            juce::Component* associatedComponent, std::function<void (bool)> onResult);
+
+    /** A question with no icon and no title, its two buttons named as given
+        (the texts as they stand, untranslated); onResult hears true only for
+        the first button or Return. */
+    static void askAsync (const juce::String& message, const juce::String& yesText, const juce::String& noText,
+                          juce::Component* associatedComponent, std::function<void (bool)> onResult);
+
+    /** Names the two buttons (the texts as they stand). */
+    void setButtonTexts (const juce::String& okText, const juce::String& cancelText);
+    /** Leaves the icon out. */
+    void hideIcon() { icon = {}; repaint(); }
+    bool showsIcon() const { return icon.isValid(); }
 
     juce::TextButton& okButton() { return ok; }
     juce::TextButton& cancelButton() { return cancel; }
@@ -37,7 +50,6 @@ private:
     void buttonClicked (juce::Button*) override;
     void finish (int result);
 
-    juce::String title;
     juce::String message;
     bool withCancel;
     juce::TextButton ok, cancel;

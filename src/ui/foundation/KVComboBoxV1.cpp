@@ -16,7 +16,7 @@ void KVComboBoxV1::addPictureItem (const juce::String& text, const juce::Image& 
 
 int KVComboBoxV1::currentPicture() const
 {
-    const int index = getSelectedItemIndex();
+    const int index = juce::jmax (0, getSelectedId() - 1);   // with no selection, the first item's picture
     return juce::isPositiveAndBelow (index, (int) itemImages.size()) && itemImages[(size_t) index].isValid() ? index : -1;
 }
 
@@ -28,7 +28,7 @@ void KVComboBoxV1::paint (juce::Graphics& g)
     if (isMouseOver (true))
         g.setOpacity (0.75f);
     const auto& picture = itemImages[(size_t) index];
-    drawFrame (g, picture, 0, picture.getHeight() / 2);
+    drawFrame (g, picture, isPopupActive() ? 1 : 0, picture.getHeight() / 2);
 }
 
 void KVComboBoxV1::mouseDown (const juce::MouseEvent& e)

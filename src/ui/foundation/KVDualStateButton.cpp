@@ -12,7 +12,16 @@ KVDualStateButton::KVDualStateButton (juce::Button::Listener* listener, const ju
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-void KVDualStateButton::paintButton (juce::Graphics& g, bool, bool)
+int KVDualStateButton::currentFrame() const
 {
+    if (hoverImage.isValid())
+        return isDown() ? 1 : 0;
+    return isOver() ? 1 : 0;
+}
+
+void KVDualStateButton::paintButton (juce::Graphics& g, bool isMouseOver, bool)
+{
+    if (isMouseOver && hoverImage.isValid())
+        g.drawImageAt (hoverImage, 0, 0);
     drawFrame (g, currentStrip(), currentFrame(), getHeight());
 }

@@ -7,11 +7,23 @@ int KVImageControl::numFrames (int frameHeight) const
     return image.isValid() && frameHeight > 0 ? image.getHeight() / frameHeight : 0;
 }
 
-void KVImageControl::drawFrame (juce::Graphics& g, const juce::Image& strip, int index, int frameHeight)
+bool KVImageControl::drawStripFrame (juce::Graphics& g, const juce::Image& strip, int index, int frameHeight)
 {
     if (! strip.isValid() || frameHeight <= 0 || index < 0 || (index + 1) * frameHeight > strip.getHeight())
-        return;
+        return false;
     g.drawImage (strip, 0, 0, strip.getWidth(), frameHeight, 0, index * frameHeight, strip.getWidth(), frameHeight);
+    return true;
+}
+
+void KVImageControl::drawFrame (juce::Graphics& g, const juce::Image& strip, int index, int frameHeight) const
+{
+    if (! strip.isValid() || index < 0)
+        return;
+    const bool drawn = drawStripFrame (g, strip, index, frameHeight);
+    const auto* widget = dynamic_cast<const juce::Component*> (this);
+    const bool fits = widget == nullptr || (strip.getWidth() <= widget->getWidth() && frameHeight <= widget->getHeight());
+    if (! drawn || ! fits)
+        ++refusedFrames;
 }
 
 void KVImageControl::drawText (juce::Graphics& g, const juce::String& text, int width, int height) const

@@ -48,7 +48,7 @@ void KVIndexButton::clicked()
 
 void KVIndexButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    drawFrame (g, currentFrame(), getHeight());
+    drawFrame (g, state - firstValue(), getHeight());   // a value past the strip counts as refused
     const int nameIndex = state - firstValue();
     if (juce::isPositiveAndBelow (nameIndex, names.size()))
         drawText (g, names[nameIndex], getWidth(), getHeight());

@@ -9,6 +9,8 @@
 #include "ui/foundation/KVSpinner.h"
 #include "ui/foundation/KVString.h"
 
+#include <array>
+
 const KVFontInfo KVLookAndFeelWhite::textENFontInfo_ ("Helvetica", "Regular", 12.0f);
 const KVFontInfo KVLookAndFeelWhite::smallTitleENFontInfo_ ("Helvetica", "Bold", 12.0f);
 const KVFontInfo KVLookAndFeelWhite::titleENFontInfo_ ("HelveticaNeue LT 67 MdCn", "Regular", 18.0f);
@@ -180,23 +182,25 @@ void KVLookAndFeelWhite::drawTableHeaderColumn (juce::Graphics& g, juce::TableHe
                                                 const juce::String& columnName, int, int width, int height, bool,
                                                 bool, int columnFlags)
 {
+    // The separator runs from y 1 to 24 at the column's right edge, whatever the header's height.
     g.setColour (juce::Colour (0xffd8d8d8));
-    g.fillRect (width - 1, 4, 1, juce::jmax (0, height - 8));
-    auto area = juce::Rectangle<int> (width, height).reduced (4, 0);
-    const bool sorted = (columnFlags & (juce::TableHeaderComponent::sortedForwards
-                                        | juce::TableHeaderComponent::sortedBackwards)) != 0;
-    if (sorted)
+    g.drawRect (width - 1, 1, 1, 23, 1);
+    auto area = juce::Rectangle<int> (4, 0, juce::jmax (0, width - 8), height);
+    const bool forwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
+    const bool backwards = (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
+    if (forwards || backwards)
     {
-        auto arrow = area.removeFromRight (juce::jmin (12, area.getWidth())).toFloat();
-        juce::Path p;
-        const bool forwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
-        p.addTriangle (0.0f, forwards ? 1.0f : 0.0f, 1.0f, forwards ? 1.0f : 0.0f, 0.5f, forwards ? 0.0f : 1.0f);
+        const auto strip = area.removeFromRight (juce::jmin (height / 2, area.getWidth())).reduced (2).toFloat();
+        juce::Path arrow;
+        arrow.addTriangle (0.0f, 0.0f, 0.5f, forwards ? -0.8f : 0.8f, 1.0f, 0.0f);
         g.setColour (juce::Colour (0x99000000));
-        g.fillPath (p, p.getTransformToScaleToFit (arrow.reduced (2.0f, (arrow.getHeight() - 6.0f) / 2.0f), true));
+        if (! strip.isEmpty())
+            g.fillPath (arrow, arrow.getTransformToScaleToFit (strip, true));
     }
-    g.setColour (textColour_);
+    g.setColour (juce::Colour (0xff000000));
     g.setFont ((chinese() ? smallTitleCNFontInfo_ : smallTitleENFontInfo_).getFont());
-    g.drawFittedText (juce::translate (columnName), area, juce::Justification::centredLeft, 1);
+    g.drawText (juce::translate (columnName), 4, 0, area.getWidth(), juce::jmax (0, height),
+                juce::Justification::centred, true);
 }
 
 juce::AlertWindow* KVLookAndFeelWhite::createAlertWindow (const juce::String& title, const juce::String& message,
@@ -212,13 +216,19 @@ juce::Button* KVLookAndFeelWhite::createDocumentWindowButton (int buttonType)
     if (buttonType == juce::DocumentWindow::closeButton)
         return new FXClickButton (nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26"));
     if (buttonType == juce::DocumentWindow::maximiseButton)
-        return new KVDualStateButton (nullptr, KVPictures::get ("whiteMaximiseStrip"), KVPictures::get ("whiteRestoreStrip"));
+    {
+        auto* maximise = new KVDualStateButton (nullptr, KVPictures::get ("whiteMaximiseStrip"),
+                                                KVPictures::get ("whiteRestoreStrip"));
+        maximise->hoverImage = KVPictures::get ("hoverFrame26");
+        return maximise;
+    }
     return new FXClickButton (nullptr, KVPictures::get ("whiteMinimiseStrip"), KVPictures::get ("hoverFrame26"));
 }
 
 void KVLookAndFeelWhite::positionDocumentWindowButtons (juce::DocumentWindow& window, int titleBarX, int titleBarY,
                                                         int titleBarW, int titleBarH, juce::Button* minimiseButton,
-                                                        juce::Button* maximiseButton, juce::Button* closeButton, bool)
+                                                        juce::Button* maximiseButton, juce::Button* closeButton,
+                                                        bool onLeft)
 {
     const auto name = window.getName();
     if (name == "Edit" || name == "presetWindow" || name == "CPC")
@@ -229,13 +239,19 @@ void KVLookAndFeelWhite::positionDocumentWindowButtons (juce::DocumentWindow& wi
         if (minimiseButton != nullptr) minimiseButton->setBounds (w - 115, 22, 26, 26);
         return;
     }
-    const int bw = (int) (1.2 * titleBarH);
-    int x = titleBarX + titleBarW;
-    for (auto* b : { closeButton, maximiseButton, minimiseButton })
+    // Edge to edge from the title bar's end: close, then maximise, then minimise
+    // (on the left, minimise comes before maximise).
+    const int bh = titleBarH - juce::jmax (0, titleBarY);
+    const int bw = (int) (bh * 1.2);
+    int x = onLeft ? titleBarX : titleBarX + titleBarW - bw;
+    const int step = onLeft ? bw : -bw;
+    const std::array<juce::Button*, 3> order { closeButton, onLeft ? minimiseButton : maximiseButton,
+                                               onLeft ? maximiseButton : minimiseButton };
+    for (auto* b : order)
     {
         if (b == nullptr)
             continue;
-        x -= bw;
-        b->setBounds (x, titleBarY, bw, titleBarH);
+        b->setBounds (x, titleBarY, bw, bh);
+        x += step;
     }
 }

@@ -97,7 +97,7 @@ void KVMultipleSlidersV1::paint (juce::Graphics& g)
             const int frame = (int) i == hoveredIndex ? 1 : 0;
             juce::Graphics::ScopedSaveState state (g);
             g.setOrigin (x, getHeight() - strip.getHeight() / 2);
-            KVImageControl::drawFrame (g, strip, frame, strip.getHeight() / 2);
+            KVImageControl::drawStripFrame (g, strip, frame, strip.getHeight() / 2);
         }
         g.setColour (numberColour);
         g.drawText (juce::String (values[i]), x - 2, 0, 19, 15, juce::Justification::centred, false);

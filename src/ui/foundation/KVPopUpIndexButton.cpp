@@ -26,6 +26,7 @@ juce::PopupMenu KVPopUpIndexButton::makeMenu() const
 
 void KVPopUpIndexButton::menuResult (int result)
 {
+    setToggleState (false, juce::dontSendNotification);
     choiceMade = result > 0;
     if (! choiceMade)
         return;
@@ -38,10 +39,37 @@ void KVPopUpIndexButton::menuResult (int result)
 
 void KVPopUpIndexButton::clicked()
 {
+    if (! isBound())
+    {
+        if (owner != nullptr)
+            owner->buttonClicked (this);   // no menu: the choice stays as it was
+        return;
+    }
+    setToggleState (true, juce::dontSendNotification);
     juce::Component::SafePointer<KVPopUpIndexButton> self (this);
     makeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withStandardItemHeight (15),
                               [self] (int result) {
                                   if (self != nullptr)
                                       self->menuResult (result);
                               });
+}
+
+juce::String KVPopUpIndexButton::shownText() const
+{
+    const bool yesNo = names == boolNames_;
+    const int index = state - (yesNo ? 0 : firstValue());
+    if (names.isEmpty())
+        return title + juce::String (state + 1);
+    return title + (juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String());
+}
+
+void KVPopUpIndexButton::paintButton (juce::Graphics& g, bool isMouseOver, bool)
+{
+    // Picture and text fade together under the mouse.
+    if (isMouseOver)
+        g.beginTransparencyLayer (0.5f);
+    drawFrame (g, getToggleState() ? 1 : 0, image.getHeight() / 2);
+    drawText (g, shownText(), getWidth(), getHeight());
+    if (isMouseOver)
+        g.endTransparencyLayer();
 }

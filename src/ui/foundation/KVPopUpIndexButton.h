@@ -4,7 +4,9 @@
 
 /** An index button that offers its values in a menu instead of stepping:
     items min..max (or "No"/"Yes" with the yes/no names), "pow" read as
-    "power". The menu runs without blocking; the choice arrives as a click. */
+    "power". The menu runs without blocking; the choice arrives as a click.
+    It shows its title and the value's name over a two-frame strip: the lower
+    frame while the menu is open. */
 class KVPopUpIndexButton : public KVIndexButton
 {
 public:
@@ -19,6 +21,9 @@ public:
     void menuResult (int result);
 
     void clicked() override;
+    void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
+    /** The text shown: the title, then the value's name (or its number from 1). */
+    juce::String shownText() const;
 
     juce::String title;
     bool choiceMade = false;

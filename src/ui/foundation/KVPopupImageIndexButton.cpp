@@ -29,7 +29,7 @@ public:
         {
             juce::Graphics::ScopedSaveState state (g);
             g.setOrigin (1, (getHeight() - f) / 2);
-            KVImageControl::drawFrame (g, tick, isCurrent ? 1 : 0, f);
+            KVImageControl::drawStripFrame (g, tick, isCurrent ? 1 : 0, f);
         }
         g.setColour (lf.findColour (lit ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId));
         g.setFont (lf.getPopupMenuFont());
@@ -94,5 +94,5 @@ void KVPopupImageIndexButton::paintButton (juce::Graphics& g, bool isMouseOver, 
     if (! juce::isPositiveAndBelow (currentIndex, (int) choiceImages.size()))
         return;   // nothing chosen yet
     const auto& picture = choiceImages[(size_t) currentIndex];
-    KVImageControl::drawFrame (g, picture, isMouseOver ? 1 : 0, picture.getHeight() / 2);
+    KVImageControl::drawStripFrame (g, picture, isMouseOver ? 1 : 0, picture.getHeight() / 2);
 }

@@ -3,7 +3,8 @@
 #include "ui/foundation/KVLookAndFeelWhite.h"
 
 KVWindowWhite::KVWindowWhite (const juce::String& name, bool addToDesktop)
-    : juce::DocumentWindow (name, juce::Colours::transparentBlack, juce::DocumentWindow::closeButton, addToDesktop)
+    : juce::DocumentWindow (name, juce::Colours::transparentBlack,
+                            juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton, addToDesktop)
 {
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     setUsingNativeTitleBar (false);
@@ -18,6 +19,15 @@ void KVWindowWhite::closeButtonPressed()
     if (isCurrentlyModal (false))
         exitModalState (0);
     setVisible (false);
+}
+
+void KVWindowWhite::childrenChanged()
+{
+    // The content is added after the buttons and would hide them and take their clicks:
+    // it goes behind them (once it is at the back, this changes nothing more).
+    if (auto* content = getContentComponent())
+        content->toBack();
+    juce::DocumentWindow::childrenChanged();
 }
 
 void KVWindowWhite::setResizeLimitsToDisplay (int minimumWidth, int minimumHeight)

@@ -2,15 +2,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A secondary window of the white skin (presets, settings, lists). Its close
-    button only hides it, answering 0 (no) when it was entered modally; the
-    owner keeps the window and shows it again later. */
+/** A secondary window of the white skin (presets, settings, lists), with a
+    maximise and a close button. Its close button only hides it, answering 0
+    (no) when it was entered modally; the owner keeps the window and shows it
+    again later. */
 class KVWindowWhite : public juce::DocumentWindow
 {
 public:
     explicit KVWindowWhite (const juce::String& name, bool addToDesktop = true);
 
     void closeButtonPressed() override;
+    /** Keeps the content, which covers the whole window, behind the title-bar buttons. */
+    void childrenChanged() override;
 
     /** Resizable by its border from the given minimum up to the main display's usable area. */
     void setResizeLimitsToDisplay (int minimumWidth, int minimumHeight);

@@ -30,7 +30,7 @@ KVDelayUIV1::KVDelayUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Imag
       sendReverbFader (this, picture ("faderThumb"), list, sendReverbId, 0.1),
       sendField (this, picture ("fxFieldSmall"), list, sendId, 0.1),
       sendReverbField (this, picture ("fxFieldSmall"), list, sendReverbId, 0.1),
-      gridBox (this, picture ("comboStrip"), list, gridId)
+      gridBox (this, picture ("echoGridCombo"), list, gridId)
 {
     place (fans, getLocalBounds());
     place (pointsPanel, { 400, 24, 420, 219 });

@@ -57,7 +57,7 @@ void KVFXUnitPage::showTabs()
     for (int i = 0; i < 4; ++i)
     {
         auto& tab = tabs[(size_t) i];
-        tab = std::make_unique<KVSimpleStateButton> (this, KVPictures::get (tabPictures[i]));
+        tab = std::make_unique<FXRadioButton> (this, KVPictures::get (tabPictures[i]));
         tab->setTooltip (TRANS (tabTips[i]));
         tab->setToggleState (i == unit, juce::dontSendNotification);
         place (*tab, { 11, tabTops[i], 36, 35 });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/FXRadioButton.h"
 #include "ui/foundation/FXStateButton.h"
 #include "ui/foundation/KVParameterWriter.h"
 #include "ui/foundation/KVSimpleStateButton.h"
@@ -89,7 +90,7 @@ private:
     juce::Image background;
     bool backgroundPainted = true;
     std::unique_ptr<KVParameterWriter> writer;
-    std::array<std::unique_ptr<KVSimpleStateButton>, 4> tabs;
+    std::array<std::unique_ptr<FXRadioButton>, 4> tabs;
     FXStateButton bypassButton, onOffButton;
     std::unique_ptr<PresetComponent> presetBar;
 };

@@ -7,6 +7,7 @@
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
 #include "plugin/LocalPluginController.h"
+#include "ui/foundation/KVAlertWindow.h"
 #include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/riff/KVBendMap.h"
@@ -38,17 +39,15 @@ KVRiffPanelV3::KVRiffPanelV3 (KVRiffer& r, KVPluginExtAPI* api, KNGParameterList
                               Kgrt3AudioProcessorEditor*)
     : riffer (r), pluginApi (api), list (l), controller (c)
 {
-    reportFailure = [] (const juce::String& title, const juce::String& message)
+    reportFailure = [this] (const juce::String& title, const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        KVAlertWindow::showAsync (title, message, false, this, nullptr);
     };
     confirmDiscard = [this] (std::function<void (bool)> answer)
     {
         // Closing the box answers No: nothing the user wrote is dropped by accident.
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "",
-                                            TRANS ("Unsaved changes will be lost. Do you want to proceed?"),
-                                            TRANS ("Yes"), TRANS ("No"), this,
-                                            juce::ModalCallbackFunction::create ([answer] (int r) { answer (r == 1); }));
+        KVAlertWindow::askAsync ("You have not saved current riff. Do you want to proceed?", "Yes", "No", this,
+                                 std::move (answer));
     };
     setSize (pageWidth, pageHeight);
     initRiffTools();
@@ -208,14 +207,12 @@ void KVRiffPanelV3::quantizeChosen()
         return;
     }
     // Closing the question box keeps the notes' grid positions, as "No" does.
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "", TRANS ("Do you want to preserve the note durations?"),
-                                        TRANS ("Yes"), TRANS ("No"), this,
-                                        juce::ModalCallbackFunction::create (
-                                            [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), q] (int result)
-                                            {
-                                                if (safe != nullptr)
-                                                    safe->changeQuantize (q, result == 1);
-                                            }));
+    KVAlertWindow::showAsync ({}, TRANS ("Do you want to preserve the note durations?"), true, this,
+                              [safe = juce::Component::SafePointer<KVRiffPanelV3> (this), q] (bool preserve)
+                              {
+                                  if (safe != nullptr)
+                                      safe->changeQuantize (q, preserve);
+                              });
 }
 
 void KVRiffPanelV3::riffChanged()

@@ -45,8 +45,8 @@ void DisplayPage::paint (juce::Graphics& g)
 {
     KVSettingsPanelV1::drawFrame (g, { 17.5f, 16.5f, 543.0f, 166.0f });
     const struct { const char* key; int x, y, w; } labels[] = {
-        { "DlgOnTop", 57, 22, 300 }, { "DisableAni", 57, 52, 200 }, { "DisableGL", 57, 82, 200 },
-        { "DisableTt", 57, 112, 200 }, { "KBSkin", 32, 147, 200 }
+        { "DlgOnTop", 57, 22, 480 }, { "DisableAni", 57, 52, 480 }, { "DisableGL", 57, 82, 480 },
+        { "DisableTt", 57, 112, 480 }, { "KBSkin", 32, 147, 85 }
     };
     for (const auto& l : labels)
         KVSettingsPanelV1::drawLabel (g, l.key, { l.x, l.y, l.w, 30 }, juce::Justification::centredLeft);

@@ -120,10 +120,8 @@ KVSampleEditor::KVSampleEditor (juce::Component* parent, KNGParameterList* list,
     juce::ignoreUnused (parent);   // the white panel drags the window it sits in
     titleIcon = std::make_unique<FXImageButton> (nullptr, KVPictures::get ("sampleEditorIcon"));
     titleIcon->setInterceptsMouseClicks (false, false);
-    selectAllButton = std::make_unique<KVDStateButton> (this, KVPictures::get ("selectAllButton"),
-                                                        KVPictures::get ("selectAllButton"));
-    deselectAllButton = std::make_unique<KVDStateButton> (this, KVPictures::get ("deselectAllButton"),
-                                                          KVPictures::get ("deselectAllButton"));
+    selectAllButton = std::make_unique<KVDStateButton> (this, KVPictures::get ("selectAllButton"));
+    deselectAllButton = std::make_unique<KVDStateButton> (this, KVPictures::get ("deselectAllButton"));
     selectAllButton->setTooltip (juce::translate ("SelAll"));
     deselectAllButton->setTooltip (juce::translate ("DeselAll"));
     for (juce::Component* c : { (juce::Component*) titleIcon.get(), (juce::Component*) selectAllButton.get(),

@@ -55,7 +55,7 @@ MidiPage::MidiPage (juce::Component* parent, KVPluginExtAPI* extApi, KNGParamete
     }
     velSensSlider = std::make_unique<KVSliderH> (this, KVPictures::get ("barStrip"), list, 415, 1.0);
     velSensSlider->setTooltip (TRANS ("VelSensC"));
-    velSensText = std::make_unique<KVTextSlider> (this, KVPictures::get ("textSliderBackLight"), list, 415, 1.0);
+    velSensText = std::make_unique<KVTextSlider> (this, KVPictures::get ("settingsField30"), list, 415, 1.0);
     velSensText->setName ("Velocity Sensitivity");
     velSensText->setTooltip (TRANS ("VelSensC"));
 

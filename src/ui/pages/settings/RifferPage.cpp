@@ -44,7 +44,7 @@ RifferPage::RifferPage (juce::Component* parent, KVPluginExtAPI* extApi, KNGPara
     }
 
     const auto bar = KVPictures::get ("barStrip");
-    const auto back = KVPictures::get ("textSliderBackLight");
+    const auto back = KVPictures::get ("settingsField30");
     auto pair = [&] (int id, const char* name, std::unique_ptr<KVSliderH>& slider, std::unique_ptr<KVTextSlider>& text)
     {
         slider = std::make_unique<KVSliderH> (this, bar, list, id, 1.0);

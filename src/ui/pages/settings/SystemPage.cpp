@@ -12,10 +12,11 @@
 
 namespace
 {
+// field: the picture of the field's width ("settingsField30" beside a fader, "settingsField60" under the envelope).
 std::unique_ptr<KVTextSlider> readout (juce::Slider::Listener* l, KVParameterList* list, int id, const juce::String& name,
-                                       const juce::String& unit = {})
+                                       const char* field, const juce::String& unit = {})
 {
-    auto text = std::make_unique<KVTextSlider> (l, KVPictures::get ("textSliderBackLight"), list, id, 1.0, unit);
+    auto text = std::make_unique<KVTextSlider> (l, KVPictures::get (field), list, id, 1.0, unit);
     text->setName (name);
     return text;
 }
@@ -43,10 +44,10 @@ SystemPage::SystemPage (juce::Component* parent, KVPluginExtAPI* extApi, KVParam
     const auto bar = KVPictures::get ("barStrip");
     masterTuneSlider = std::make_unique<KVSliderH> (this, bar, list, 413, 1.0);
     masterTuneSlider->setTooltip ({});
-    masterTuneText = readout (this, list, 413, "Master Tune");
+    masterTuneText = readout (this, list, 413, "Master Tune", "settingsField30");
     masterTuneText->setTooltip ({});
     maxVoicesSlider = std::make_unique<KVSliderH> (this, bar, list, 414, 1.0);
-    maxVoicesText = readout (this, list, 414, "Max Voices");
+    maxVoicesText = readout (this, list, 414, "Max Voices", "settingsField30");
 
     voicesLabel = std::make_unique<juce::Label>();
     memoryLabel = std::make_unique<juce::Label>();
@@ -57,18 +58,18 @@ SystemPage::SystemPage (juce::Component* parent, KVPluginExtAPI* extApi, KVParam
     }
 
     bendRangeSlider = std::make_unique<KVSliderH> (this, bar, list, 311, 1.0);
-    bendRangeText = readout (this, list, 311, "Bend Range");
+    bendRangeText = readout (this, list, 311, "Bend Range", "settingsField30");
     const auto check = KVPictures::get ("checkBox15");
     polyBendButton = std::make_unique<FXStateButton> (this, check, list, 312);
     polyBendButton->setTooltip (TRANS ("PolyBendC"));
     pedalNoiseButton = std::make_unique<FXStateButton> (this, check, list, 319);
 
     modEnvelope = std::make_unique<KVAHDSCurve> (api, list, 463);
-    modTimeText = readout (this, list, 315, "Mod Time", "ms");
+    modTimeText = readout (this, list, 315, "Mod Time", "settingsField60", "ms");
     modTimeText->setTooltip (TRANS ("ModTimeC"));
-    modPitchText = readout (this, list, 313, {}, "cents");
+    modPitchText = readout (this, list, 313, {}, "settingsField60", "cents");
     modPitchText->setTooltip ({});
-    modGainText = readout (this, list, 314, {}, "db");
+    modGainText = readout (this, list, 314, {}, "settingsField60", "db");
     modGainText->setTooltip ({});
     autoModButton = std::make_unique<FXStateButton> (this, check, list, 316);
     autoModButton->setTooltip (TRANS ("AutoModC"));
