@@ -108,6 +108,11 @@ TEST (EditorControllerFlags, TheAlwaysOnTopSettingReachesEveryFloatingWindow)
 
 TEST (EditorControllerFlags, OpeningTheEditorAsksTheUpdateServerOnce)
 {
+    // A first instance of the process installs its settings (the server
+    // included) before the key below is set, as a user's settings stand.
+    {
+        ProcessorFixture first;
+    }
     const auto app = LocalAppInfo::getInstance().getAppName();
     KVProperty::setKey ("info", app, "UpdateServer", "updates.korvane.example");
     KVUpdateCheck::resetForTesting();

@@ -682,15 +682,16 @@ TEST (ReverbPage, ADragOnSizePreDelayBassOrTrebleRebuildsTheResponseOnceOnReleas
         reference.setTrebleGain (setting (202));
         reference.setVolumeDb (setting (203));
         reference.setSendDb (setting (204));
-        // The engines take responses in the background: ask until both answer alike.
+        // The engines take responses in the background: ask until both answer
+        // alike. The answers last 0.56 s, past the longest pre-delay there is.
         float difference = 1.0f;
         for (int attempt = 0; attempt < 400 && difference > 1e-5f; ++attempt)
         {
-            difference = largestDifference (clickAnswer (reverb, 8), clickAnswer (reference, 8));
+            difference = largestDifference (clickAnswer (reverb, 48), clickAnswer (reference, 48));
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
         EXPECT_LE (difference, 1e-5f) << row.name;
-        const auto answer = clickAnswer (reference, 8);
+        const auto answer = clickAnswer (reference, 48);
         EXPECT_GT (*std::max_element (answer.begin(), answer.end()), 1e-4f) << row.name << ": not two silent reverbs";
     }
 }
