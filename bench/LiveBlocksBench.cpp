@@ -7,11 +7,8 @@
 // KGRT_LIVE_SECONDS shortens the run (a quick look); the figures that count
 // are taken on a quiet machine over the full 30 s.
 
-#include "KVLibraryWriter.h"
-#include "plugin/LocalAppInfo.h"
+#include "BenchLibrary.h"
 #include "plugin/PluginProcessor.h"
-#include "presets/KVFirstStart.h"
-#include "presets/KVProperty.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,18 +25,6 @@
 namespace
 {
 constexpr double liveRate = 48000.0;
-
-bool installLiveLibrary()
-{
-    KVFirstStart::install();
-    const juce::File folder (KVFirstStart::getDefaultInstrumentFolder());
-    juce::String error;
-    if (! folder.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile()
-        && ! KVLibraryWriter::write (folder, juce::File (LocalAppInfo::getInstance().getTunePath()), error))
-        return false;
-    KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());
-    return true;
-}
 
 double threadCpuMicroseconds()
 {
@@ -152,7 +137,7 @@ void report (benchmark::State& state, const std::vector<double>& costs, double b
 // Arguments: block frames, head (-1: the default patch as it stands), every effect on.
 static void LiveBlocks (benchmark::State& state)
 {
-    if (! installLiveLibrary())
+    if (! installBenchLibrary())
     {
         state.SkipWithError ("no sample library");
         return;
@@ -176,7 +161,7 @@ BENCHMARK (LiveBlocks)
 // steady median.
 static void LiveHeadChanges (benchmark::State& state)
 {
-    if (! installLiveLibrary())
+    if (! installBenchLibrary())
     {
         state.SkipWithError ("no sample library");
         return;
@@ -215,7 +200,7 @@ BENCHMARK (LiveHeadChanges)->Arg (64)->Arg (512)->Iterations (1)->Unit (benchmar
 // Mid and Bass moved a step every block).
 static void LiveControlChanges (benchmark::State& state)
 {
-    if (! installLiveLibrary())
+    if (! installBenchLibrary())
     {
         state.SkipWithError ("no sample library");
         return;

@@ -3,11 +3,8 @@
 // host's prepareToPlay at 48 kHz, a state load from the host and the first
 // block, against the generated sample library.
 
-#include "KVLibraryWriter.h"
-#include "plugin/LocalAppInfo.h"
+#include "BenchLibrary.h"
 #include "plugin/PluginProcessor.h"
-#include "presets/KVFirstStart.h"
-#include "presets/KVProperty.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -15,18 +12,6 @@
 
 namespace
 {
-bool installLibrary()
-{
-    KVFirstStart::install();
-    const juce::File folder (KVFirstStart::getDefaultInstrumentFolder());
-    juce::String error;
-    if (! folder.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile()
-        && ! KVLibraryWriter::write (folder, juce::File (LocalAppInfo::getInstance().getTunePath()), error))
-        return false;
-    KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());
-    return true;
-}
-
 void runFirstBlock (Kgrt3AudioProcessor& processor)
 {
     juce::AudioBuffer<float> buffer (2, 512);
@@ -38,7 +23,7 @@ void runFirstBlock (Kgrt3AudioProcessor& processor)
 
 static void InstanceStart (benchmark::State& state)
 {
-    if (! installLibrary())
+    if (! installBenchLibrary())
     {
         state.SkipWithError ("no sample library");
         return;

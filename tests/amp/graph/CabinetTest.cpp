@@ -1,6 +1,7 @@
 #include "amp/graph/KVMicCab.h"
 #include "amp/graph/KVRoomEffect.h"
 #include "fx/PartitionedConvolver.h"
+#include "support/Spectrum.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -67,29 +68,10 @@ namespace
 
     TopOverBody topOverBody (const std::vector<float>& x)
     {
-        constexpr int order = 12, size = 1 << order;
-        juce::dsp::FFT fft (order);
-        std::vector<double> power (size / 2 + 1, 0.0);
-        std::vector<float> frame (2 * size);
-        for (size_t start = 0; start + size <= x.size(); start += size / 2)
-        {
-            std::fill (frame.begin(), frame.end(), 0.0f);
-            for (int i = 0; i < size; ++i)
-                frame[(size_t) i] = x[start + (size_t) i] * (float) (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979 * i / size));
-            fft.performFrequencyOnlyForwardTransform (frame.data(), true);
-            for (int k = 0; k <= size / 2; ++k)
-                power[(size_t) k] += (double) frame[(size_t) k] * frame[(size_t) k];
-        }
-        const auto band = [&] (double low, double high)
-        {
-            double sum = 1.0e-30;
-            for (int k = 0; k <= size / 2; ++k)
-                if (k * 44100.0 / size >= low && k * 44100.0 / size < high)
-                    sum += power[(size_t) k];
-            return 10.0 * std::log10 (sum);
-        };
-        const double body = band (200.0, 2000.0);
-        return { band (8000.0, 12000.0) - body, band (12000.0, 16000.0) - body };
+        const auto power = listening::powerSpectrum (x);
+        const double body = listening::bandDb (power, 44100.0, 200.0, 2000.0);
+        return { listening::bandDb (power, 44100.0, 8000.0, 12000.0) - body,
+                 listening::bandDb (power, 44100.0, 12000.0, 16000.0) - body };
     }
 }
 

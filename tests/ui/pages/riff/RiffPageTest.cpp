@@ -23,6 +23,22 @@
 
 namespace
 {
+/** A MIDI file "song.mid" in the folder: one E3 eighth note at 480 ticks a quarter. */
+juce::File writeOneNoteSong (const juce::File& folder)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 52), 240);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto song = folder.getChildFile ("song.mid");
+    juce::FileOutputStream out (song);
+    if (! out.openedOk() || ! midi.writeTo (out))
+        return {};
+    return song;
+}
+
 /** The riff page on a real processor's riffer, the riff emptied. */
 struct RiffPage
 {
@@ -719,17 +735,8 @@ TEST (RiffPage, ImportTakesOnlyMidiFilesAndNeverWhilePlaying)
     juce::TemporaryFile folderFile { "" };
     const auto folder = folderFile.getFile();
     ASSERT_TRUE (folder.createDirectory());
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
-    track.addEvent (juce::MidiMessage::noteOff (1, 52), 240);
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    const auto song = folder.getChildFile ("song.mid");
-    {
-        juce::FileOutputStream out (song);
-        ASSERT_TRUE (midi.writeTo (out));
-    }
+    const auto song = writeOneNoteSong (folder);
+    ASSERT_TRUE (song.existsAsFile());
     const auto disguised = folder.getChildFile ("song.mid.txt");
     ASSERT_TRUE (song.copyFileTo (disguised));
 
@@ -1574,17 +1581,8 @@ TEST (RiffGrid, AMidiFileDroppedOnAMeasureRebuildsTheRiffFromThere)
     juce::TemporaryFile folderFile { "" };
     const auto folder = folderFile.getFile();
     ASSERT_TRUE (folder.createDirectory());
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
-    track.addEvent (juce::MidiMessage::noteOff (1, 52), 240);
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    const auto song = folder.getChildFile ("song.mid");
-    {
-        juce::FileOutputStream out (song);
-        ASSERT_TRUE (midi.writeTo (out));
-    }
+    const auto song = writeOneNoteSong (folder);
+    ASSERT_TRUE (song.existsAsFile());
     const auto text = folder.getChildFile ("song.mid.txt");
     ASSERT_TRUE (song.copyFileTo (text));
 
