@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <fstream>
 #include <set>
+#include <unistd.h>
 
 using namespace enginetest;
 using samplepool_test::FixtureDB;
@@ -42,6 +44,15 @@ std::multiset<int> soundingNotes (KVInstrument& inst)
         if (v->active)
             notes.insert (v->config.note);
     return notes;
+}
+
+/** The process's resident memory in megabytes. */
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long total = 0, resident = 0;
+    statm >> total >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / 1048576.0;
 }
 
 KVVoice* voiceOf (KVInstrument& inst, int note)
@@ -278,4 +289,15 @@ TEST (VoicePool, ACountBeyondTheBuiltVoicesTakesThemAsTheyAreBuilt)
     pool.setVoiceCount (3);
     EXPECT_EQ (pool.getVoiceCount(), 3);
     EXPECT_EQ (pool.getBuiltVoiceCount(), 10);
+}
+
+// An instance builds its whole pool of streaming voices up front; their
+// stream buffers (here 32 MB) take memory only once a voice plays.
+TEST (VoicePool, StreamingVoicesThatNeverPlayTakeNoMemoryForTheirBuffers)
+{
+    const double before = residentMegabytes();
+    KVInstrument inst (2, true, 8192, 256, nullptr, nullptr);
+    ASSERT_EQ (inst.audioModule.getBuiltVoiceCount(), 256);
+    EXPECT_NEAR (inst.streamMemoryMB, 32.0, 0.01);
+    EXPECT_LT (residentMegabytes() - before, 12.0);
 }
