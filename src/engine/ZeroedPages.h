@@ -16,6 +16,7 @@ public:
     ZeroedPages& operator= (const ZeroedPages&) = delete;
 
     float* floats() const { return static_cast<float*> (data); }
+    double* doubles() const { return static_cast<double*> (data); }
     size_t size() const { return bytes; }
 
 private:

@@ -2,12 +2,11 @@
 
 #include "engine/KVSample.h"
 #include "engine/KVVoice.h"
+#include "support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <unistd.h>
 
 using namespace enginetest;
 using samplepool_test::FixtureDB;
@@ -44,15 +43,6 @@ std::multiset<int> soundingNotes (KVInstrument& inst)
         if (v->active)
             notes.insert (v->config.note);
     return notes;
-}
-
-/** The process's resident memory in megabytes. */
-double residentMegabytes()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long total = 0, resident = 0;
-    statm >> total >> resident;
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / 1048576.0;
 }
 
 KVVoice* voiceOf (KVInstrument& inst, int note)
