@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 #include <cstdlib>
+#include <cstring>
+
+int runInstanceFirstNote();   // StartupBench.cpp
 
 int main (int argc, char** argv)
 {
@@ -14,6 +17,8 @@ int main (int argc, char** argv)
         setenv ("XDG_CACHE_HOME", root.getChildFile ("cache").getFullPathName().toRawUTF8(), 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
+    if (argc == 2 && std::strcmp (argv[1], "--instance-first-note") == 0)
+        return runInstanceFirstNote();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

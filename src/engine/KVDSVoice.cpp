@@ -27,14 +27,11 @@ KVDSVoice::KVDSVoice (KVInstrument* inst, Listener* voiceListener, int numChanne
       channels (juce::jlimit (1, 2, numChannels))
 {
     const auto floats = (size_t) bufferFrames * bufferChannels;
-    // calloc: the pages of a voice that never plays are never touched, so
-    // building a large pool costs no time filling memory with zeros.
-    for (auto& buffer : buffers)
-    {
-        buffer.reset (static_cast<float*> (std::calloc (floats, sizeof (float))));
-        if (buffer == nullptr)
-            throw std::bad_alloc();
-    }
+    // The pages of a voice that never plays are never touched, so building a
+    // large pool costs neither time filling memory with zeros nor memory.
+    bufferMemory = std::make_unique<ZeroedPages> (2 * floats * sizeof (float));
+    buffers[0] = bufferMemory->floats();
+    buffers[1] = buffers[0] + floats;
     bufferFloats = floats;
     owner->streamMemoryMB += 2.0f * (float) (floats * sizeof (float)) / 1048576.0f;
     skip = std::make_unique<SkipInHeadBuffer> (bufferFrames, this);
@@ -102,7 +99,7 @@ const float* KVDSVoice::playingFrames() const
 {
     if (playingBuffer < 0 || servedFill[playingBuffer].load (std::memory_order_acquire) != requestedFill[playingBuffer])
         return nullptr;
-    return buffers[playingBuffer].get();
+    return buffers[playingBuffer];
 }
 
 void KVDSVoice::onReset()
@@ -506,7 +503,7 @@ uint64_t KVDSVoice::fillDSBuffer (int b, KVSample* s, uint64_t r, uint32_t gen, 
     // file cannot be read) and, wrapping at a loop's end, all of them; frames
     // past the take's end are silence.
     const auto frames = (uint64_t) bufferFrames;
-    float* const dest = buffers[b].get();
+    float* const dest = buffers[b];
     const uint64_t inTake = r < s->reader.numFrames ? std::min (frames, s->reader.numFrames - r) : 0;
     std::fill (dest + inTake * (uint64_t) ch, dest + frames * (uint64_t) ch, 0.0f);
     const uint64_t next = s->reader.readFrames (dest, r, frames, info.useLoop, info.loopStartPos, info.loopEndPos, true);

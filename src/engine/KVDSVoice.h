@@ -2,6 +2,7 @@
 
 #include "engine/KVVoice.h"
 #include "engine/SkipInHeadBuffer.h"
+#include "engine/ZeroedPages.h"
 
 #include <juce_core/juce_core.h>
 #include <atomic>
@@ -95,11 +96,8 @@ private:
     // the audio thread asks again only when it leaves the buffer.
     uint32_t requestedFill[2] {};
     std::atomic<uint32_t> servedFill[2] {};
-    struct FreeFloats
-    {
-        void operator() (float* p) const { std::free (p); }
-    };
-    std::unique_ptr<float[], FreeFloats> buffers[2];   // bufferFrames x 2 channels each, from calloc
+    std::unique_ptr<ZeroedPages> bufferMemory;   // both buffers
+    float* buffers[2] {};                          // bufferFrames x 2 channels each, in bufferMemory
     size_t bufferFloats = 0;
     KVSample* openedSample = nullptr;   // disk thread (loading thread while suspended)
     int runOffline = -1;                // audio thread: the host's offline flag during a run, -1 outside one

@@ -1,6 +1,8 @@
 #include "engine/SkipInHeadBuffer.h"
 #include "engine/KVSample.h"
 
+#include <algorithm>
+
 SkipInHeadBuffer::SkipInHeadBuffer (int frames, KVDSVoice* owner) : blockFrames (frames), voice (owner)
 {
 }
@@ -11,8 +13,9 @@ void SkipInHeadBuffer::setSampleRate (int rate)
         return;
     sampleRate = rate;
     crossfadeFrames = (int) (rate * 0.05);
-    crossfadeLeft.assign ((size_t) crossfadeFrames, 0.0f);
-    crossfadeRight.assign ((size_t) crossfadeFrames, 0.0f);
+    crossfadeMemory = std::make_unique<ZeroedPages> (2 * (size_t) std::max (0, crossfadeFrames) * sizeof (float));
+    crossfadeLeft = crossfadeMemory->floats();
+    crossfadeRight = crossfadeLeft + crossfadeFrames;
     fadeCurve.assign ((size_t) crossfadeFrames, 0.0f);
     for (int k = 0; k < crossfadeFrames; ++k)
         fadeCurve[(size_t) k] = crossfadeFrames > 1 ? (float) k / (float) (crossfadeFrames - 1) : 1.0f;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/ZeroedPages.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class KVDSVoice;
@@ -35,5 +38,10 @@ public:
     int32_t sampleRate = 0;
     int32_t blockFrames;
     KVDSVoice* voice;
-    std::vector<float> crossfadeLeft, crossfadeRight, fadeCurve;
+    std::vector<float> fadeCurve;
+    // The crossfade's left and right frames: written only when a note skips,
+    // so a voice that never does holds no memory for them.
+    std::unique_ptr<ZeroedPages> crossfadeMemory;
+    float* crossfadeLeft = nullptr;
+    float* crossfadeRight = nullptr;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/ZeroedPages.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <vector>
@@ -7,13 +10,18 @@
 /** A single-producer, single-consumer queue of fixed-size frames of doubles.
     One slot always stays free, so capacity - 1 frames wait at most; a write
     to a full queue is dropped, never overwriting a waiting frame. Slots are
-    allocated once; writing and reading copy and never allocate. */
+    allocated once; writing and reading copy and never allocate. A slot's
+    memory is taken only when a frame is first written to it: a display that
+    is never opened costs its queues no memory. */
 class FFTBuffer
 {
 public:
     FFTBuffer (int capacity, int points, double initialValue)
-        : capacity (capacity), slots ((size_t) capacity, std::vector<double> ((size_t) points, initialValue))
+        : capacity (capacity), points ((size_t) std::max (0, points)),
+          storage ((size_t) std::max (1, capacity) * this->points * sizeof (double))
     {
+        if (initialValue != 0.0)
+            std::fill (storage.doubles(), storage.doubles() + (size_t) std::max (0, capacity) * this->points, initialValue);
     }
 
     int getNumWaiting() const
@@ -29,8 +37,8 @@ public:
     {
         if (getNumFree() < 1)
             return false;
-        auto& slot = slots[(size_t) writeIndex.load()];
-        for (int i = 0; i < count && i < (int) slot.size(); ++i)
+        double* const slot = slotAt (writeIndex.load());
+        for (int i = 0; i < count && i < (int) points; ++i)
             slot[(size_t) i] = (double) values[i];
         writeIndex.exchange ((writeIndex.load() + 1) % capacity);
         return true;
@@ -41,8 +49,8 @@ public:
     {
         if (getNumWaiting() < 1)
             return false;
-        const auto& slot = slots[(size_t) readIndex.load()];
-        out.assign (slot.begin(), slot.end());
+        const double* const slot = slotAt (readIndex.load());
+        out.assign (slot, slot + points);
         readIndex.exchange ((readIndex.load() + 1) % capacity);
         return true;
     }
@@ -57,7 +65,10 @@ public:
     const int capacity;
 
 private:
-    std::vector<std::vector<double>> slots;
+    double* slotAt (int index) const { return storage.doubles() + (size_t) index * points; }
+
+    const size_t points;
+    ZeroedPages storage;   // capacity slots of points values
     std::atomic<int> readIndex { 0 };
     std::atomic<int> writeIndex { 0 };
 };

@@ -472,6 +472,10 @@ KVReverbV1::ResponseInputs KVReverbV1::currentInputs() const
 
 void KVReverbV1::reapplyCurrent()
 {
+    // Before the first preparation there is no rate to build an engine at:
+    // the preparation builds it from the settings as they are then.
+    if (! isPrepared())
+        return;
     ready = true;
     // A state or preset that left every input of the response as it was (the
     // user response included) keeps the engines: nothing to rebuild.

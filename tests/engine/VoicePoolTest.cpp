@@ -2,6 +2,7 @@
 
 #include "engine/KVSample.h"
 #include "engine/KVVoice.h"
+#include "support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -278,4 +279,16 @@ TEST (VoicePool, ACountBeyondTheBuiltVoicesTakesThemAsTheyAreBuilt)
     pool.setVoiceCount (3);
     EXPECT_EQ (pool.getVoiceCount(), 3);
     EXPECT_EQ (pool.getBuiltVoiceCount(), 10);
+}
+
+// An instance builds its whole pool of streaming voices up front; their
+// stream buffers (here 32 MB) and the frames of a skip's crossfade take
+// memory only once a voice plays or skips.
+TEST (VoicePool, StreamingVoicesThatNeverPlayTakeNoMemoryForTheirBuffers)
+{
+    const double before = residentMegabytes();
+    KVInstrument inst (2, true, 8192, 256, nullptr, nullptr);
+    ASSERT_EQ (inst.audioModule.getBuiltVoiceCount(), 256);
+    EXPECT_NEAR (inst.streamMemoryMB, 32.0, 0.01);
+    EXPECT_LT (residentMegabytes() - before, 5.0);
 }

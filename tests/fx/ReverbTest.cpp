@@ -384,6 +384,43 @@ TEST (ReverbSwitching, UnpreparedItIsSilentThenPlaysOncePrepared)
     EXPECT_TRUE (waitForOutput (reverb));
 }
 
+// A state or preset loaded before the host prepares the unit (as a new
+// instance loads its default patch) plays from the first preparation on: the
+// response chosen then answers an impulse, with its own length.
+TEST (ReverbSwitching, ALoadBeforePreparationPlaysItsResponseOncePrepared)
+{
+    struct Case { int type; bool ringsAfterOneAndAHalfSeconds; };
+    for (const auto& c : { Case { 3, true }, Case { 0, false }, Case { 2, true } })
+    {
+        KVReverbV1 reverb;
+        reverb.setOn (true);
+        reverb.setType (c.type);
+        reverb.reapplyCurrent();
+        reverb.prepareToPlay (48000.0f, 512);
+
+        juce::AudioBuffer<float> in (2, 512), out (2, 512);
+        in.clear();
+        in.setSample (0, 0, 1.0f);
+        in.setSample (1, 0, 1.0f);
+        double early = -300.0, late = -300.0;   // the loudest block's mean square, dB
+        for (int block = 0; block < 48000 * 2 / 512; ++block)
+        {
+            runBlock (reverb, in, out);
+            in.clear();
+            const double energy = windowDb (out, 0, 0, 512);
+            if (block < 48000 / 2 / 512)
+                early = std::max (early, energy);
+            else if (block >= 48000 * 3 / 2 / 512)
+                late = std::max (late, energy);
+        }
+        EXPECT_GT (early, -60.0) << c.type;
+        if (c.ringsAfterOneAndAHalfSeconds)
+            EXPECT_GT (late, early - 60.0) << c.type;
+        else
+            EXPECT_LT (late, early - 100.0) << c.type;
+    }
+}
+
 // After a silence longer than the response the engines rest (they could only
 // return zeros); the whole tail still sounds first, and sound arriving later
 // is answered as a fresh reverb answers it.

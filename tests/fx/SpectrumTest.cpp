@@ -1,4 +1,5 @@
 #include "fx/KVEQHistory.h"
+#include "support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -133,4 +134,15 @@ TEST (Spectrum, MetersTakeOneOrTwoChannelsOnly)
         EXPECT_EQ (history.leftMeter.getSize(), c.left) << c.channels;
         EXPECT_EQ (history.rightMeter.getSize(), c.right) << c.channels;
     }
+}
+
+// Every instance's EQ holds queues for the largest spectrum frames (4 MB); a
+// display that is never opened must not make them resident.
+TEST (Spectrum, QueuesTakeMemoryOnlyForTheFramesTheyReceive)
+{
+    const double before = residentMegabytes();
+    std::vector<std::unique_ptr<KVEQHistory>> histories;
+    for (int i = 0; i < 4; ++i)
+        histories.push_back (std::make_unique<KVEQHistory>());
+    EXPECT_LT (residentMegabytes() - before, 4.0);
 }

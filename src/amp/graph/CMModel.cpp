@@ -2,6 +2,10 @@
 #include "amp/graph/GainHelperV2.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
 
 CMModel::CMModel (float thresholdDb, float)
     : KVAmpCompressorBasic (dbToGain (thresholdDb), 0),
@@ -13,7 +17,20 @@ CMModel::CMModel (float thresholdDb, float)
     if (thresholdDb >= 0.0f)
         tables.publishSettings (dbToGain (thresholdDb), false);
     else
-        tables.publish (*limitCurve.genLKTable(), dbToGain (thresholdDb), true);
+        tables.publish (sharedTable (thresholdDb, limitCurve), dbToGain (thresholdDb), true);
+}
+
+const LKTable& CMModel::sharedTable (float thresholdDb, const AmpUtilities::PivotPointCollection& curve)
+{
+    static std::mutex mutex;
+    static std::map<uint32_t, std::unique_ptr<LKTable>> byThreshold;
+    uint32_t key = 0;   // the threshold's bits: every value, even a NaN, finds only its own table
+    std::memcpy (&key, &thresholdDb, sizeof key);
+    std::lock_guard<std::mutex> lock (mutex);
+    auto& table = byThreshold[key];
+    if (table == nullptr)
+        table = curve.genLKTable();
+    return *table;
 }
 
 void CMModel::setThreshold (float dB)

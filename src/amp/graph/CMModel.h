@@ -8,6 +8,10 @@
     60 dB knee sampled into a gain table; full scale gives the clip level
     10^(T/20). A threshold at or above 0 dB passes the signal unchanged.
 
+    A table depends on its threshold alone and takes 3,000 cubic solves to
+    sample, the costliest part of building a head: limiters built with the
+    same threshold share one table per process, made by the first of them.
+
     Threads: setThreshold builds the new table on the caller's thread and
     hands it over without a lock; the audio thread picks the latest at block
     start. Only one thread at a time changes the threshold. */
@@ -28,6 +32,9 @@ public:
 
 protected:
     static float shapeSample (float x, const LimiterTable& t);
+    /** The table of `curve` at its construction threshold, sampled once per
+        process and read-only afterwards (any thread but the audio thread). */
+    static const LKTable& sharedTable (float thresholdDb, const AmpUtilities::PivotPointCollection& curve);
 
     AmpUtilities::PivotPointCollection limitCurve;
     LKTableExchange tables;

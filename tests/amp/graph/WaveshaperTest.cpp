@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     float through (AmpProcessor& model, float x)
@@ -57,6 +59,24 @@ TEST (Waveshapers, SoftKneeLimiterTable)
     EXPECT_NEAR (through (open, 1.0f), 0.251189f, 1e-6f);
     open.setThreshold (2.0f);
     EXPECT_EQ (through (open, 3.0f), 3.0f);
+}
+
+TEST (Waveshapers, SoftKneeLimitersShapeAsIfEachBuiltItsOwnTable)
+{
+    // Limiters made with a threshold seen before reuse its table; each must
+    // still shape exactly like one whose table was sampled for it alone (a
+    // threshold change builds its table afresh), in any order of thresholds.
+    for (const float threshold : { -3.0f, -9.0f, -3.0f, -6.0f, -9.0f, -0.5f, -12.0f, -6.0f })
+    {
+        CMModel shared (threshold);
+        CMModel alone (0.0f);
+        alone.setThreshold (threshold);
+        for (int i = 0; i <= 200; ++i)
+        {
+            const float in = 0.0005f * std::pow (3000.0f, (float) i / 200.0f);
+            EXPECT_EQ (through (shared, in), through (alone, in)) << threshold << " dB at " << in;
+        }
+    }
 }
 
 TEST (Waveshapers, HardClipperRampsAndEnvelopeLimiters)
