@@ -51,7 +51,7 @@ constexpr const char* firstNoteArgument = "--instance-first-note";
     the instance and after its note. */
 int runInstanceFirstNote()
 {
-    if (! installLibrary())
+    if (! installBenchLibrary())
         return 1;
     const double cpuBefore = processCpuMilliseconds();
     const double rssBefore = peakResidentMegabytes();
@@ -80,7 +80,7 @@ int runInstanceFirstNote()
 // argument); the library is written first so that its writing is not counted.
 static void InstanceFirstNote (benchmark::State& state)
 {
-    if (! installLibrary())
+    if (! installBenchLibrary())
     {
         state.SkipWithError ("no sample library");
         return;
