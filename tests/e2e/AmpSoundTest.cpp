@@ -87,38 +87,23 @@ juce::AudioBuffer<float> render (const juce::StringArray& params, int velocity =
     is no host parameter, so it travels in a state as a user's preset would). */
 juce::File writeStateWithHead (int head)
 {
-    const auto base = TestFolders::getRoot().getChildFile ("base-state.bin");
-    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out",
-                                           TestFolders::getRoot().getChildFile ("base.wav").getFullPathName(),
-                                           "--seconds", "0.1", "--save-state", base.getFullPathName() });
-    EXPECT_EQ (result.exitCode, 0) << result.output;
-    juce::MemoryBlock data;
-    base.loadFileAsData (data);
-    auto outer = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
-    if (component == nullptr)
-    {
-        ADD_FAILURE() << "no component state";
-        return base;
-    }
-    juce::MemoryBlock inner;
-    inner.fromBase64Encoding (component->getAllSubText().trim());
-    auto state = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
-    EXPECT_NE (state, nullptr);
-    if (state == nullptr)
-        return base;
-    KNGParameterList names (nullptr, nullptr, nullptr);
-    for (auto* p : state->getChildWithTagNameIterator ("Parameter"))
-        if (p->getStringAttribute ("Name") == "AMP-Type-Index")
-            p->setAttribute ("Value", names.convertParameterToString (206, (float) head));
-    inner.reset();
-    juce::AudioProcessor::copyXmlToBinary (*state, inner);
-    component->deleteAllTextElements();
-    component->addTextElement (inner.toBase64Encoding());
-    juce::MemoryBlock out;
-    juce::AudioProcessor::copyXmlToBinary (*outer, out);
-    const auto file = TestFolders::getRoot().getChildFile ("head-" + juce::String (head) + ".bin");
-    file.replaceWithData (out.getData(), out.getSize());
+    juce::String error;
+    const auto file = HostRunner::writeEditedState (
+        TestFolders::getRoot().getChildFile ("head-" + juce::String (head) + ".bin"),
+        [head] (juce::XmlElement& state)
+        {
+            KNGParameterList names (nullptr, nullptr, nullptr);
+            bool found = false;
+            for (auto* p : state.getChildWithTagNameIterator ("Parameter"))
+                if (p->getStringAttribute ("Name") == "AMP-Type-Index")
+                {
+                    p->setAttribute ("Value", names.convertParameterToString (206, (float) head));
+                    found = true;
+                }
+            return found;
+        },
+        error);
+    EXPECT_TRUE (error.isEmpty()) << error;
     return file;
 }
 

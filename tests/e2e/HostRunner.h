@@ -2,8 +2,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -88,5 +90,47 @@ struct HostRunner
                 result.info.set (line.upToFirstOccurrenceOf (": ", false, false),
                                  line.fromFirstOccurrenceOf (": ", false, false));
         return result;
+    }
+
+    /** A state file of the bundle as a session saves it, its processor's
+        state changed by `edit` (which answers false when it found nothing to
+        change), written to `file`. On failure: an empty file, and why in `error`. */
+    static juce::File writeEditedState (const juce::File& file, const std::function<bool (juce::XmlElement&)>& edit,
+                                        juce::String& error)
+    {
+        const auto stem = file.getFileNameWithoutExtension();
+        const auto base = file.getSiblingFile (stem + "-base.bin");
+        const auto result = run ({ "render", bundle(), "--out", file.getSiblingFile (stem + "-base.wav").getFullPathName(),
+                                   "--seconds", "0.1", "--save-state", base.getFullPathName() });
+        if (result.exitCode != 0)
+        {
+            error = "the base state was not saved: " + result.output;
+            return {};
+        }
+        juce::MemoryBlock data;
+        base.loadFileAsData (data);
+        auto outer = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+        auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+        {
+            error = "no component state";
+            return {};
+        }
+        juce::MemoryBlock inner;
+        inner.fromBase64Encoding (component->getAllSubText().trim());
+        auto state = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+        if (state == nullptr || ! edit (*state))
+        {
+            error = "the state holds nothing to change";
+            return {};
+        }
+        inner.reset();
+        juce::AudioProcessor::copyXmlToBinary (*state, inner);
+        component->deleteAllTextElements();
+        component->addTextElement (inner.toBase64Encoding());
+        juce::MemoryBlock out;
+        juce::AudioProcessor::copyXmlToBinary (*outer, out);
+        file.replaceWithData (out.getData(), out.getSize());
+        return file;
     }
 };

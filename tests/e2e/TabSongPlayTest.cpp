@@ -76,38 +76,20 @@ std::vector<Note> writtenNotes (const KVTabSong& song, int trackIndex, const std
 /** A state of the bundle whose tab is the given file, as a saved session names it. */
 juce::File stateWithTab (const juce::File& tab)
 {
-    const auto base = TestFolders::getRoot().getChildFile ("tab-base-state.bin");
-    const auto result = HostRunner::run ({ "render", HostRunner::bundle(), "--out",
-                                           TestFolders::getRoot().getChildFile ("tab-base.wav").getFullPathName(),
-                                           "--seconds", "0.1", "--save-state", base.getFullPathName() });
-    EXPECT_EQ (result.exitCode, 0) << result.output;
-    juce::MemoryBlock data;
-    base.loadFileAsData (data);
-    auto outer = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
-    if (component == nullptr)
-    {
-        ADD_FAILURE() << "no component state";
-        return {};
-    }
-    juce::MemoryBlock inner;
-    inner.fromBase64Encoding (component->getAllSubText().trim());
-    auto state = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
-    auto* path = state != nullptr ? state->getChildByName ("Tab-Path") : nullptr;
-    if (path == nullptr)
-    {
-        ADD_FAILURE() << "no tab path in the state";
-        return {};
-    }
-    path->setAttribute ("Value", tab.getFullPathName());
-    inner.reset();
-    juce::AudioProcessor::copyXmlToBinary (*state, inner);
-    component->deleteAllTextElements();
-    component->addTextElement (inner.toBase64Encoding());
-    juce::MemoryBlock out;
-    juce::AudioProcessor::copyXmlToBinary (*outer, out);
-    const auto file = TestFolders::getRoot().getChildFile ("tab-state.bin");
-    file.replaceWithData (out.getData(), out.getSize());
+    juce::String error;
+    const auto file = HostRunner::writeEditedState (
+        TestFolders::getRoot().getChildFile ("tab-state.bin"),
+        [&tab] (juce::XmlElement& state)
+        {
+            auto* path = state.getChildByName ("Tab-Path");
+            if (path == nullptr)
+                return false;
+            path->setAttribute ("Value", tab.getFullPathName());
+            return true;
+        },
+        error);
+    if (error.isNotEmpty())
+        ADD_FAILURE() << error;
     return file;
 }
 

@@ -145,6 +145,25 @@ struct TempoCase
     double songQuarter;   // in the host's quarters
 };
 
+/** Frames of a quarter note at the fixtures' 120 bpm and 44.1 kHz. */
+constexpr double onsetFramesPerQuarter = 22050.0;
+
+/** A note the player started: when, in quarters, and where. */
+struct Onset
+{
+    double quarter;
+    int string, fret;
+};
+
+/** The notes the player started, in order, in quarters. */
+inline std::vector<Onset> onsets (const RecordingControlModule& c)
+{
+    std::vector<Onset> r;
+    for (auto& s : c.notesOn())
+        r.push_back ({ s.frame / onsetFramesPerQuarter, s.string, s.fret });
+    return r;
+}
+
 inline std::vector<TempoCase> tempoCases()
 {
     return { { "as written", 0, 1.0, 1.0 }, { "twice the tempo", 240, 1.0, 0.5 }, { "the host twice as fast", 0, 2.0, 2.0 } };

@@ -11,21 +11,6 @@
 
 namespace
 {
-constexpr double quarterFrames = 22050.0;
-
-struct Struck
-{
-    double quarter;
-    int string, fret;
-};
-
-std::vector<Struck> struckNotes (const RecordingControlModule& c)
-{
-    std::vector<Struck> r;
-    for (auto& s : c.notesOn())
-        r.push_back ({ s.frame / quarterFrames, s.string, s.fret });
-    return r;
-}
 
 /** Reads a file made in memory and plays it from its start for `quarters` host quarters. */
 void playFile (TabPlayerFixture& f, const std::vector<uint8_t>& bytes, const char* name, double quarters)
@@ -35,7 +20,7 @@ void playFile (TabPlayerFixture& f, const std::vector<uint8_t>& bytes, const cha
     ASSERT_NE (song, nullptr) << error;
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     f.start();
-    f.run ((int) (quarterFrames * quarters));
+    f.run ((int) (onsetFramesPerQuarter * quarters));
 }
 
 /** A Guitar Pro 3 quarter-note beat with one note on string 1 (or 2) and the note's bytes after its flags. */
@@ -115,7 +100,7 @@ TEST (TabScore, GraceNotesSoundBeforeOrOnTheBeatAsTheFileWritesThem)
         SCOPED_TRACE (c.name);
         TabPlayerFixture f;
         playFile (f, c.bytes, c.file, 5.0);
-        const auto got = struckNotes (f.control);
+        const auto got = onsets (f.control);
         ASSERT_GE (got.size(), 5u);
         EXPECT_EQ (got[1].fret, 3);
         EXPECT_NEAR (got[1].quarter, c.grace, 1e-3);
@@ -167,9 +152,9 @@ TEST (TabScore, ANoteTheNextBeatStartsIsNotCutByTheEndOfTheNoteBeforeIt)
         c.secondBeat (beats[1]);
         ASSERT_TRUE (f.player.setSong (std::move (song)));
         f.start();
-        f.run ((int) (quarterFrames * 3));
-        const auto got = struckNotes (f.control);
-        ASSERT_TRUE (std::any_of (got.begin(), got.end(), [] (const Struck& s) {
+        f.run ((int) (onsetFramesPerQuarter * 3));
+        const auto got = onsets (f.control);
+        ASSERT_TRUE (std::any_of (got.begin(), got.end(), [] (const Onset& s) {
             return s.fret == 3 && std::abs (s.quarter - 1.0) < 1e-3;
         }));
         std::string which;
@@ -188,7 +173,7 @@ TEST (TabScore, ATieFromBarsBackSoundsTheFretWrittenOnIt)
           { 1, gp3Beat (0x20, { 2, 9 }, -2) }, { 1, gp3Beat (0x20, { 2, 0 }, -2) } });
     TabPlayerFixture f;
     playFile (f, bytes, "tie.gp3", 17.0);
-    const auto got = struckNotes (f.control);
+    const auto got = onsets (f.control);
     ASSERT_EQ (got.size(), 3u);
     EXPECT_NEAR (got[2].quarter, 8.0, 1e-3);
     EXPECT_EQ (got[2].string, 5);
@@ -215,12 +200,12 @@ TEST (TabScore, ANoteEndsAtItsWrittenLengthWhenNothingIsWrittenAfterIt)
         TabPlayerFixture f;
         ASSERT_TRUE (f.player.setSong (makeSong (c.measures)));
         f.start();
-        f.run ((int) (quarterFrames * 13));
+        f.run ((int) (onsetFramesPerQuarter * 13));
         double end = -1.0;
         for (auto& s : f.control.sent)
             if (s.type == KVCtrlMsg::NoteOff && s.string == 5 && s.fret == 0)
             {
-                end = s.frame / quarterFrames;
+                end = s.frame / onsetFramesPerQuarter;
                 break;
             }
         EXPECT_NEAR (end, c.end, 1e-3);
@@ -241,7 +226,7 @@ TEST (TabScore, TempoChangesInsideABarTakeEffectWhereTheyStand)
                                               change (0, "0.5", 60) + change (1, "0.25", 120) + change (1, "0.75", 240));
     TabPlayerFixture f;
     playFile (f, bytes, "tempo.gpx", 12.0);
-    const auto got = struckNotes (f.control);
+    const auto got = onsets (f.control);
     const std::vector<double> expected { 0, 1, 2, 4, 6, 8, 9, 10 };
     ASSERT_EQ (got.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k)
@@ -262,8 +247,8 @@ TEST (TabScore, ARetunedChordKeepsEveryNoteOnAStringOfItsOwn)
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     EXPECT_TRUE (f.player.describeUnplayedNotes().isEmpty()) << f.player.describeUnplayedNotes();
     f.start();
-    f.run ((int) (quarterFrames * 2));
-    const auto got = struckNotes (f.control);
+    f.run ((int) (onsetFramesPerQuarter * 2));
+    const auto got = onsets (f.control);
     ASSERT_EQ (got.size(), 2u);
     std::set<std::pair<int, int>> placed;   // string index, fret
     for (auto& s : got)
@@ -289,7 +274,7 @@ TEST (TabScore, ASecondVoicesStrokeWhereTheFirstVoiceRestsIsStrummed)
     beat.effect.strokeValue = 16;
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     f.start();
-    f.run ((int) (quarterFrames * 0.9));
+    f.run ((int) (onsetFramesPerQuarter * 0.9));
     const auto on = f.control.notesOn();
     ASSERT_EQ (on.size(), 3u);
     const std::vector<int> lowestFirst { 3, 4, 5 };

@@ -10,21 +10,6 @@
 
 namespace
 {
-constexpr double framesPerQuarter = 22050.0;
-
-struct Onset
-{
-    double quarter;
-    int string, fret;
-};
-
-std::vector<Onset> onsets (const RecordingControlModule& c)
-{
-    std::vector<Onset> r;
-    for (auto& s : c.notesOn())
-        r.push_back ({ s.frame / framesPerQuarter, s.string, s.fret });
-    return r;
-}
 
 std::vector<int> order (const KVTabSong& song)
 {
@@ -125,7 +110,7 @@ TEST (TabSongForm, MeasuresLastTheirTimeSignature)
     ASSERT_EQ (got.size(), expected.size());
     for (size_t k = 0; k < got.size(); ++k)
         EXPECT_NEAR (got[k], expected[k], 1e-3) << k;
-    EXPECT_NEAR (frames / framesPerQuarter, 20.0, 1e-3);   // the song ends with its last measure
+    EXPECT_NEAR (frames / onsetFramesPerQuarter, 20.0, 1e-3);   // the song ends with its last measure
 }
 
 TEST (TabSongForm, TempoChangesAndTripletFeelMoveTheNotes)
@@ -234,7 +219,7 @@ TEST (TabSongForm, TiesHoldOnlyIntoTheNextBeat)
     std::vector<std::tuple<int, int, int>> ons, offs;   // quarter, string index, fret
     for (auto& s : f.control.sent)
     {
-        const int q = (int) (s.frame / framesPerQuarter + 0.5);
+        const int q = (int) (s.frame / onsetFramesPerQuarter + 0.5);
         if (s.type == KVCtrlMsg::NoteOn)
             ons.emplace_back (q, s.string, s.fret);
         else if (s.type == KVCtrlMsg::NoteOff)
@@ -414,7 +399,7 @@ TEST (TabSongForm, APickupMarkedInTheFilePlaysAsAShortFirstMeasure)
         ASSERT_EQ (got.size(), expected.size());
         for (size_t k = 0; k < got.size(); ++k)
             EXPECT_NEAR (got[k], expected[k], 1e-3) << k;
-        EXPECT_NEAR (frames / framesPerQuarter, first + 4.0, 1e-3);
+        EXPECT_NEAR (frames / onsetFramesPerQuarter, first + 4.0, 1e-3);
     }
 }
 
@@ -484,7 +469,7 @@ TEST (TabSongForm, EffectsInsideABeatFollowTheSongsTempo)
         beats[1].voices[0].notes[0].value = 7;
         ASSERT_TRUE (f.player.setSong (std::move (song)));
         f.start (c.playerStep);
-        const double q = c.songQuarter * framesPerQuarter;
+        const double q = c.songQuarter * onsetFramesPerQuarter;
         f.run ((int) (1.9 * q));
         std::vector<double> strikes;
         int staccatoOff = -1;
