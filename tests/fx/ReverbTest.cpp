@@ -1,6 +1,7 @@
 #include "fx/KVReverbV1.h"
 
 #include "KVReverbIRData.h"
+#include "support/ReverbImpulse.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -272,37 +273,6 @@ TEST (ReverbSwitching, OffFadesOverATenthOfASecondThenStaysSilent)
     EXPECT_FALSE (reverb.isRunning());
 }
 
-namespace
-{
-/** The first frames the reverb answers an impulse with, from cleared engines
-    or from the state it is in. */
-std::vector<float> impulseAnswer (KVReverbV1& reverb, int blocks, bool clearEnginesFirst = true)
-{
-    juce::AudioBuffer<float> in (2, 512), out (2, 512);
-    in.clear();
-    if (clearEnginesFirst)
-        reverb.requestEngineReset();
-    std::vector<float> answer;
-    for (int b = 0; b < blocks; ++b)
-    {
-        if (b == 0)
-            in.setSample (0, 0, 1.0f), in.setSample (1, 0, 1.0f);
-        runBlock (reverb, in, out);
-        in.clear();
-        answer.insert (answer.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
-    }
-    return answer;
-}
-
-float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float d = 0.0f;
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        d = std::max (d, std::abs (a[i] - b[i]));
-    return d;
-}
-} // namespace
-
 // A convolution engine takes responses only from the thread that runs it:
 // responses made while another thread plays reach the engines through the
 // playing thread, and the last setting made is the one that sounds.
@@ -353,11 +323,11 @@ TEST (ReverbThreads, SettingsChangedWhileItPlaysEndOnTheLastOne)
     float difference = 1.0f;
     for (int attempt = 0; attempt < 400 && difference > 1e-5f; ++attempt)
     {
-        difference = largestDifference (impulseAnswer (played, 8), impulseAnswer (reference, 8));
+        difference = largestAnswerDifference (reverbImpulseAnswer (played, 8), reverbImpulseAnswer (reference, 8));
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
     EXPECT_LE (difference, 1e-5f);
-    const auto answer = impulseAnswer (reference, 8);
+    const auto answer = reverbImpulseAnswer (reference, 8);
     EXPECT_GT (*std::max_element (answer.begin(), answer.end()), 1e-4f);   // not two silent reverbs
 }
 
@@ -452,10 +422,10 @@ TEST (ReverbResting, TheTailSoundsWholeAndSoundAfterASilenceIsAnsweredAsByAFresh
     EXPECT_GT (tail[78], 1e-7f);    // 40,000 frames on, the room still sounds
     EXPECT_EQ (tail.back(), 0.0f);
 
-    const auto later = impulseAnswer (played, 8, false);
-    const auto first = impulseAnswer (fresh, 8, false);
+    const auto later = reverbImpulseAnswer (played, 8, false);
+    const auto first = reverbImpulseAnswer (fresh, 8, false);
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 1e-4f);
-    EXPECT_LE (largestDifference (later, first), 1e-6f);
+    EXPECT_LE (largestAnswerDifference (later, first), 1e-6f);
 }
 
 // The room-sized and shelved copies of a response are made when a setting

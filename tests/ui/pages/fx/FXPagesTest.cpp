@@ -1,5 +1,6 @@
 #include "fx/KVReverbV1.h"
 #include "support/ProcessorFixture.h"
+#include "support/ReverbImpulse.h"
 #include "ui/KitTestSupport.h"
 #include "ui/pages/fx/EQSpectrum.h"
 #include "ui/pages/fx/FXPanelWrapped.h"
@@ -579,38 +580,6 @@ TEST (ReverbPage, EachTypeNamesItselfLightsItsButtonAndDrawsItsOwnWaterfall)
     EXPECT_EQ (page.getSizeField().getValue(), 40.0);
 }
 
-namespace
-{
-/** The left channel's answer of a reverb to a click, from silent engines. */
-std::vector<float> clickAnswer (KVReverbV1& reverb, int blocks)
-{
-    juce::AudioBuffer<float> in (2, 512), out (2, 512);
-    in.clear();
-    reverb.requestEngineReset();
-    std::vector<float> answer;
-    for (int b = 0; b < blocks; ++b)
-    {
-        if (b == 0)
-            in.setSample (0, 0, 1.0f), in.setSample (1, 0, 1.0f);
-        juce::dsp::AudioBlock<const float> inBlock (in);
-        juce::dsp::AudioBlock<float> outBlock (out);
-        juce::dsp::ProcessContextNonReplacing<float> context (inBlock, outBlock);
-        reverb.process (context);
-        in.clear();
-        answer.insert (answer.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
-    }
-    return answer;
-}
-
-float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float d = 0.0f;
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        d = std::max (d, std::abs (a[i] - b[i]));
-    return d;
-}
-} // namespace
-
 // A drag on a knob that shapes the reverb's response moves the knob's field
 // step by step, but the response (a copy of the whole room, sized and
 // shelved) is made once, when the knob is let go; then the reverb sounds as
@@ -687,11 +656,11 @@ TEST (ReverbPage, ADragOnSizePreDelayBassOrTrebleRebuildsTheResponseOnceOnReleas
         float difference = 1.0f;
         for (int attempt = 0; attempt < 400 && difference > 1e-5f; ++attempt)
         {
-            difference = largestDifference (clickAnswer (reverb, 48), clickAnswer (reference, 48));
+            difference = largestAnswerDifference (reverbImpulseAnswer (reverb, 48), reverbImpulseAnswer (reference, 48));
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
         EXPECT_LE (difference, 1e-5f) << row.name;
-        const auto answer = clickAnswer (reference, 48);
+        const auto answer = reverbImpulseAnswer (reference, 48);
         EXPECT_GT (*std::max_element (answer.begin(), answer.end()), 1e-4f) << row.name << ": not two silent reverbs";
     }
 }
