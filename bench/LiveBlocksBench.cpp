@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -31,6 +32,13 @@ double threadCpuMicroseconds()
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec * 1.0e-3;
+}
+
+long threadPageFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 double liveSeconds()
@@ -79,12 +87,22 @@ public:
     double runBlock()
     {
         buffer.clear();
+        const long faultsBefore = threadPageFaults();
         const double start = threadCpuMicroseconds();
         processor->processBlock (buffer, midi);
         const double spent = threadCpuMicroseconds() - start;
+        const long faults = threadPageFaults() - faultsBefore;
+        if (spent > worstBlock)
+        {
+            worstBlock = spent;
+            faultsInWorstBlock = faults;
+        }
         midi.clear();
         return spent;
     }
+
+    double worstBlock = 0.0;
+    long faultsInWorstBlock = 0;
 
     double budgetMicroseconds() const { return 1.0e6 * block / liveRate; }
 
@@ -148,6 +166,9 @@ static void LiveBlocks (benchmark::State& state)
         session.play (1.0);   // the notes' attacks and the first loads settle
         const auto costs = session.play (liveSeconds());
         report (state, costs, session.budgetMicroseconds());
+        // Page faults the audio thread took in its worst block: memory first
+        // touched there, not the product's own work.
+        state.counters["worst_block_page_faults"] = (double) session.faultsInWorstBlock;
     }
 }
 BENCHMARK (LiveBlocks)
