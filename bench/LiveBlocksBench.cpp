@@ -7,6 +7,7 @@
 // KGRT_LIVE_SECONDS shortens the run (a quick look); the figures that count
 // are taken on a quiet machine over the full 30 s.
 
+#include "BenchClock.h"
 #include "BenchLibrary.h"
 #include "plugin/PluginProcessor.h"
 
@@ -26,13 +27,6 @@
 namespace
 {
 constexpr double liveRate = 48000.0;
-
-double threadCpuMicroseconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec * 1.0e-3;
-}
 
 long threadPageFaults()
 {
@@ -88,9 +82,9 @@ public:
     {
         buffer.clear();
         const long faultsBefore = threadPageFaults();
-        const double start = threadCpuMicroseconds();
+        const double start = cpuMicroseconds (CLOCK_THREAD_CPUTIME_ID);
         processor->processBlock (buffer, midi);
-        const double spent = threadCpuMicroseconds() - start;
+        const double spent = cpuMicroseconds (CLOCK_THREAD_CPUTIME_ID) - start;
         const long faults = threadPageFaults() - faultsBefore;
         if (spent > worstBlock)
         {

@@ -6,6 +6,7 @@
 // CPU time of every thread until the first note has played and the process's
 // peak resident memory.
 
+#include "BenchClock.h"
 #include "BenchLibrary.h"
 #include "plugin/PluginProcessor.h"
 
@@ -27,13 +28,6 @@ void runFirstBlock (Kgrt3AudioProcessor& processor)
     processor.processBlock (buffer, midi);
 }
 
-double processCpuMilliseconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
-}
-
 double peakResidentMegabytes()
 {
     rusage usage {};
@@ -53,7 +47,7 @@ int runInstanceFirstNote()
 {
     if (! installBenchLibrary())
         return 1;
-    const double cpuBefore = processCpuMilliseconds();
+    const double cpuBefore = 1.0e-3 * cpuMicroseconds (CLOCK_PROCESS_CPUTIME_ID);
     const double rssBefore = peakResidentMegabytes();
     {
         Kgrt3AudioProcessor processor;
@@ -70,7 +64,7 @@ int runInstanceFirstNote()
             processor.processBlock (buffer, midi);
             midi.clear();
         }
-        std::printf ("first-note %.3f %.3f %.3f\n", processCpuMilliseconds() - cpuBefore, rssBefore, peakResidentMegabytes());
+        std::printf ("first-note %.3f %.3f %.3f\n", 1.0e-3 * cpuMicroseconds (CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, rssBefore, peakResidentMegabytes());
         std::fflush (stdout);
     }
     return 0;

@@ -158,7 +158,6 @@ void KVReverbV1::handOver (juce::AudioBuffer<float>&& response, float rate)
 {
     int tailFrames = 0;
     auto built = makeEngine (response, rate, tailFrames);
-    response = {};
     const std::lock_guard<std::mutex> lock (handOverLock);
     auto& slot = responseSlots[(size_t) handingSlot];
     slot.engine = std::move (built);   // frees an engine the audio thread never took, or one it retired

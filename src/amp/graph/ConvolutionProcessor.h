@@ -23,7 +23,7 @@ public:
     void reset() override { convolution->reset(); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** The longest block the host sends (0: as the spec says). Off the audio
+    /** The longest block the host sends (0: the prepared block size). Off the audio
         thread, while no block runs: re-prepares and reloads when it changes
         the engine's layout. */
     void setHostBlockSize (int frames);
