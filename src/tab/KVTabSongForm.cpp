@@ -5,6 +5,7 @@
 
 namespace
 {
+using D = KVTabDirection;
 constexpr int maxPasses = 64;
 
 int highestEnding (int mask)
@@ -18,32 +19,216 @@ int highestEnding (int mask)
 
 bool inEnding (int mask, int pass)
 {
-    return ((unsigned) mask >> (unsigned) juce::jlimit (0, 31, pass - 1)) & 1u;
+    return pass >= 1 && pass <= 32 && (((unsigned) mask >> (unsigned) (pass - 1)) & 1u);
 }
 
-/** How often the repeated section starting at `from` plays: as many times as
-    its endings are numbered, else once more than its closing sign repeats. */
-int passesOf (const std::vector<KVTabMeasureHeader>& headers, int from)
+/** A repeated section: from its opening bar over its endings to its last bar.
+    Its end is its last closing sign; a closing sign before the endings
+    repeats inside each pass. */
+struct RepeatGroup
 {
-    int close = 0, highest = 0;
-    bool closed = false;
-    for (int k = from; k < (int) headers.size(); ++k)
+    int open = 0;
+    int last = 0;
+    int end = -1;      // the last closing sign, -1 without one
+    int passes = 1;
+
+    /** Whether a bar with the ending mask plays on the pass: a bar without
+        endings always; an ending numbered beyond the passes plays on the last. */
+    bool plays (int mask, int pass) const
     {
-        const auto& h = headers[(size_t) k];
-        if (k > from && h.repeatOpen)
-            break;
-        if (closed && h.repeatAlternative == 0)
-            break;
-        highest = juce::jmax (highest, highestEnding (h.repeatAlternative));
-        if (! closed && h.repeatClose > 0)
-        {
-            close = h.repeatClose;
-            closed = true;
-        }
+        return mask == 0 || inEnding (mask, pass) || (pass == passes && highestEnding (mask) > passes);
     }
-    const int passes = highest > 0 ? highest : close + 1;
-    return juce::jlimit (1, maxPasses, passes);
+};
+
+/** The song's bars in groups: a group opens at a repeat sign, at the song's
+    start or after the group before it, and runs on past a closing sign
+    while the bars after it carry endings. */
+std::vector<RepeatGroup> repeatGroupsOf (const std::vector<KVTabMeasureHeader>& headers)
+{
+    std::vector<RepeatGroup> groups;
+    const int count = (int) headers.size();
+    for (int i = 0; i < count;)
+    {
+        RepeatGroup g;
+        g.open = i;
+        int endings = 0, k = i;
+        for (; k < count; ++k)
+        {
+            const auto& h = headers[(size_t) k];
+            if (k > i && (h.repeatOpen || (g.end >= 0 && h.repeatAlternative == 0)))
+                break;
+            endings |= h.repeatAlternative;
+            if (h.repeatClose > 0)
+                g.end = k;
+        }
+        g.last = k - 1;
+
+        // As often as the closing sign says, or as the endings are numbered
+        // when they leave no pass out; without a closing sign, once.
+        const int highest = highestEnding (endings);
+        const bool everyPass = (uint64_t) (unsigned) endings + 1 == (uint64_t) 1 << highest;
+        const int closed = g.end >= 0 ? headers[(size_t) g.end].repeatClose + 1 : 1;
+        g.passes = g.end >= 0 && endings != 0 && everyPass ? juce::jmax (closed, highest) : closed;
+        g.passes = juce::jlimit (1, maxPasses, g.passes);
+        groups.push_back (g);
+        i = k;
+    }
+    return groups;
 }
+
+/** Walks the bars in playing order. Repeats play their passes until the
+    first Da Capo or Dal Segno; after it every bar plays once, as on its
+    repeat's last pass, no other Da Capo or Dal Segno is followed, and only
+    the jump's own "to Coda" or Fine acts. Reaching the coda ends the jump. */
+class FormWalk
+{
+public:
+    FormWalk (const std::vector<KVTabMeasureHeader>& h, const KVTabSong& s)
+        : headers (h), song (s), groups (repeatGroupsOf (h))
+    {
+        for (int g = 0; g < (int) groups.size(); ++g)
+            for (int k = groups[(size_t) g].open; k <= groups[(size_t) g].last; ++k)
+                groupOf.push_back (g);
+    }
+
+    std::vector<int32_t> run()
+    {
+        const int count = (int) headers.size();
+        for (int i = 0; i >= 0 && i < count && order.size() < KVTabSongForm::maxLength;)
+            i = jumped ? stepOnce (i) : playGroup (groups[(size_t) groupOf[(size_t) i]], i);
+        return std::move (order);
+    }
+
+private:
+    static constexpr int stop = -2;
+    static constexpr int onward = -1;
+
+    int at (D d) const
+    {
+        const int m = song.directionAt (d);
+        return m >= 0 && m < (int) headers.size() ? m : -1;
+    }
+
+    bool standsAt (D d, int m) const { return song.directionAt (d) == m; }
+
+    /** Plays a group from bar `from` through its passes; the bar to go on from. */
+    int playGroup (const RepeatGroup& g, int from)
+    {
+        std::vector<int> inner ((size_t) (g.last - g.open + 1), 0);   // repeats taken per closing sign this pass
+        int pass = 1;
+        for (int k = from; k <= g.last;)
+        {
+            if (order.size() >= KVTabSongForm::maxLength)
+                return stop;
+            const auto& h = headers[(size_t) k];
+            const int mask = h.repeatAlternative;
+            if (g.plays (mask, pass))
+            {
+                order.push_back (k);
+                const int next = direction (k, pass == g.passes || mask != 0);
+                if (next != onward)
+                    return next;
+                auto& taken = inner[(size_t) (k - g.open)];
+                if (k != g.end && h.repeatClose > 0 && mask == 0 && taken < h.repeatClose)
+                {
+                    ++taken;   // a repeat inside the pass
+                    k = g.open;
+                    continue;
+                }
+                if (k != g.end && h.repeatClose > 0 && mask != 0 && pass < g.passes)
+                {
+                    ++pass;    // an ending's own closing sign
+                    std::fill (inner.begin(), inner.end(), 0);
+                    k = g.open;
+                    continue;
+                }
+            }
+            if (k == g.end && pass < g.passes && ! endsBeyond (g, pass))
+            {
+                ++pass;        // the group's closing sign, whether or not this pass played its bar
+                std::fill (inner.begin(), inner.end(), 0);
+                k = g.open;
+                continue;
+            }
+            ++k;
+        }
+        return g.last + 1;
+    }
+
+    /** After a jump: bar i once, as on its repeat's last pass. */
+    int stepOnce (int i)
+    {
+        const auto& g = groups[(size_t) groupOf[(size_t) i]];
+        if (! g.plays (headers[(size_t) i].repeatAlternative, g.passes))
+            return i + 1;
+        order.push_back (i);
+        const int next = direction (i, true);
+        return next == onward ? i + 1 : next;
+    }
+
+    /** Whether a pass has its ending after the group's last closing sign. */
+    bool endsBeyond (const RepeatGroup& g, int pass) const
+    {
+        for (int k = g.end + 1; k <= g.last; ++k)
+            if (inEnding (headers[(size_t) k].repeatAlternative, pass))
+                return true;
+        return false;
+    }
+
+    /** The directions at the end of bar m: `onward`, `stop` or the bar to jump to.
+        A Da Capo or Dal Segno acts on the last time its bar plays. */
+    int direction (int m, bool lastTime)
+    {
+        if (jumped && leaveFor == D::fine && standsAt (D::fine, m))
+            return stop;
+        if (jumped && leaveFor == D::coda && standsAt (D::daCoda, m) && at (D::coda) >= 0)
+            return toCoda (D::coda);
+        if (jumped && leaveFor == D::doubleCoda && standsAt (D::daDoubleCoda, m) && at (D::doubleCoda) >= 0)
+            return toCoda (D::doubleCoda);
+        if (jumpTaken || ! lastTime)
+            return onward;
+
+        struct Jump { D jump; D place; D then; };
+        static const Jump jumps[] = {
+            { D::daCapo, D::count, D::count }, { D::daCapoAlCoda, D::count, D::coda },
+            { D::daCapoAlDoubleCoda, D::count, D::doubleCoda }, { D::daCapoAlFine, D::count, D::fine },
+            { D::daSegno, D::segno, D::count }, { D::daSegnoAlCoda, D::segno, D::coda },
+            { D::daSegnoAlDoubleCoda, D::segno, D::doubleCoda }, { D::daSegnoAlFine, D::segno, D::fine },
+            { D::daSegnoSegno, D::segnoSegno, D::count }, { D::daSegnoSegnoAlCoda, D::segnoSegno, D::coda },
+            { D::daSegnoSegnoAlDoubleCoda, D::segnoSegno, D::doubleCoda },
+            { D::daSegnoSegnoAlFine, D::segnoSegno, D::fine },
+        };
+        for (auto& j : jumps)
+        {
+            const int place = j.place == D::count ? 0 : at (j.place);
+            if (! standsAt (j.jump, m) || place < 0)
+                continue;
+            jumpTaken = true;
+            jumped = true;
+            leaveFor = j.then;
+            return place;
+        }
+        return onward;
+    }
+
+    /** The coda plays its repeats again, as written. */
+    int toCoda (D coda)
+    {
+        jumped = false;
+        leaveFor = D::count;
+        const int m = at (coda);
+        return m;
+    }
+
+    const std::vector<KVTabMeasureHeader>& headers;
+    const KVTabSong& song;
+    std::vector<RepeatGroup> groups;
+    std::vector<int> groupOf;      // per bar: its group
+    std::vector<int32_t> order;
+    bool jumped = false;           // between a Da Capo or Dal Segno and its coda
+    bool jumpTaken = false;
+    D leaveFor = D::count;         // where an "al Coda" or "al Fine" jump leads on to
+};
 }
 
 KVTabSongForm KVTabSongForm::of (const KVTabSong& song)
@@ -61,115 +246,7 @@ KVTabSongForm KVTabSongForm::of (const KVTabSong& song)
 
 std::vector<int32_t> KVTabSongForm::playOrder (const std::vector<KVTabMeasureHeader>& headers, const KVTabSong& song)
 {
-    using D = KVTabDirection;
-    const int count = (int) headers.size();
-    auto at = [&song, count] (D d) {
-        const int m = song.directionAt (d);
-        return m >= 0 && m < count ? m : -1;
-    };
-    auto jumpsAt = [&song] (D d, int m) { return song.directionAt (d) == m; };
-
-    std::vector<int32_t> order;
-    int sectionStart = 0, pass = 1, passes = 0;
-    bool cameBack = false;
-    bool afterJump = false;              // after Da Capo or Dal Segno every repeat plays its last pass only
-    D leaveFor = D::count;               // the place an "al Coda" / "al Fine" jump leads on to
-    bool taken[(size_t) D::count] = {};
-
-    for (int i = 0; i < count && order.size() < maxLength;)
-    {
-        const auto& h = headers[(size_t) i];
-        if (h.repeatOpen && ! cameBack)
-        {
-            sectionStart = i;
-            pass = 1;
-            passes = 0;
-        }
-        cameBack = false;
-        if (passes == 0)
-            passes = passesOf (headers, sectionStart);
-        if (afterJump)
-            pass = passes;
-
-        const int mask = h.repeatAlternative;
-        if (mask != 0 && ! inEnding (mask, pass))
-        {
-            ++i;   // another pass's ending
-            continue;
-        }
-        order.push_back (i);
-
-        if (leaveFor == D::fine && jumpsAt (D::fine, i))
-            break;
-
-        if (h.repeatClose > 0 && pass < passes)
-        {
-            i = sectionStart;
-            ++pass;
-            cameBack = true;
-            continue;
-        }
-        // An ending without a closing sign of its own still leads back when the next ending follows it.
-        if (mask != 0 && pass < passes && i + 1 < count)
-        {
-            const int next = headers[(size_t) i + 1].repeatAlternative;
-            if (next != 0 && ! inEnding (next, pass))
-            {
-                i = sectionStart;
-                ++pass;
-                cameBack = true;
-                continue;
-            }
-        }
-        if (h.repeatClose > 0)
-        {
-            sectionStart = i + 1;   // a later closing sign without an opening one repeats from here
-            pass = 1;
-            passes = 0;
-        }
-
-        // Directions act at the end of their measure, each once.
-        int target = -1;
-        if (leaveFor == D::coda && jumpsAt (D::daCoda, i) && at (D::coda) >= 0)
-            target = at (D::coda), leaveFor = D::count;
-        else if (leaveFor == D::doubleCoda && jumpsAt (D::daDoubleCoda, i) && at (D::doubleCoda) >= 0)
-            target = at (D::doubleCoda), leaveFor = D::count;
-        else
-        {
-            struct Jump { D jump; D place; D then; };
-            static const Jump jumps[] = {
-                { D::daCapo, D::count, D::count }, { D::daCapoAlCoda, D::count, D::coda },
-                { D::daCapoAlDoubleCoda, D::count, D::doubleCoda }, { D::daCapoAlFine, D::count, D::fine },
-                { D::daSegno, D::segno, D::count }, { D::daSegnoAlCoda, D::segno, D::coda },
-                { D::daSegnoAlDoubleCoda, D::segno, D::doubleCoda }, { D::daSegnoAlFine, D::segno, D::fine },
-                { D::daSegnoSegno, D::segnoSegno, D::count }, { D::daSegnoSegnoAlCoda, D::segnoSegno, D::coda },
-                { D::daSegnoSegnoAlDoubleCoda, D::segnoSegno, D::doubleCoda },
-                { D::daSegnoSegnoAlFine, D::segnoSegno, D::fine },
-            };
-            for (auto& j : jumps)
-            {
-                if (taken[(size_t) j.jump] || ! jumpsAt (j.jump, i))
-                    continue;
-                const int place = j.place == D::count ? 0 : at (j.place);
-                if (place < 0)
-                    continue;
-                taken[(size_t) j.jump] = true;
-                target = place;
-                leaveFor = j.then;
-                afterJump = true;
-                break;
-            }
-        }
-        if (target >= 0)
-        {
-            i = target;
-            sectionStart = target;
-            passes = 0;
-            continue;
-        }
-        ++i;
-    }
-    return order;
+    return FormWalk (headers, song).run();
 }
 
 void KVTabSongForm::readTempos (const KVTabSong& song, const std::vector<KVTabMeasureHeader>& headers)

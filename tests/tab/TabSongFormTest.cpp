@@ -51,15 +51,33 @@ TEST (TabSongForm, RepeatsEndingsAndDirectionsGiveTheWrittenOrder)
         { "repeat twice more", 3, { { 1, true, 2, 0 } }, {}, { 0, 1, 1, 1, 2 } },
         { "closing sign without opening", 3, { { 1, false, 1, 0 } }, {}, { 0, 1, 0, 1, 2 } },
         { "two endings", 4, { { 0, true, 0, 0 }, { 1, false, 1, 1 }, { 2, false, 0, 2 } }, {}, { 0, 1, 0, 2, 3 } },
-        // An ending without a closing sign of its own leads back when the next ending follows it.
-        { "three endings, one open", 5, { { 0, true, 0, 0 }, { 1, false, 0, 5 }, { 2, false, 0, 2 }, { 3, false, 3, 0 } }, {},
-          { 0, 1, 0, 2, 3, 0, 1, 3, 4 } },
+        // Four passes by the closing sign: a bar without an ending plays on every
+        // pass, the endings on theirs, the fourth pass has none.
+        { "endings 1.3. and 2., four passes", 5, { { 0, true, 0, 0 }, { 1, false, 0, 5 }, { 2, false, 0, 2 }, { 3, false, 3, 0 } }, {},
+          { 0, 1, 3, 0, 2, 3, 0, 1, 3, 0, 3, 4 } },
+        // The first closing sign repeats inside each pass of the second; the
+        // second passes twice and leads back although the first pass skips
+        // its bar; its ending 3 lies beyond the two passes and plays on the last.
+        { "an inner repeat and an ending beyond the passes", 3, { { 0, false, 1, 0 }, { 1, false, 1, 4 } }, {},
+          { 0, 0, 0, 0, 1, 2 } },
+        // Without a closing sign nothing repeats, and every ending plays once.
+        { "endings without a closing sign", 4, { { 0, true, 0, 0 }, { 1, false, 0, 1 }, { 2, false, 0, 2 } }, {}, { 0, 1, 2, 3 } },
         { "da capo al fine", 4, {}, { { D::fine, 1 }, { D::daCapoAlFine, 3 } }, { 0, 1, 2, 3, 0, 1 } },
         { "dal segno al coda", 6, {}, { { D::segno, 1 }, { D::daCoda, 2 }, { D::daSegnoAlCoda, 3 }, { D::coda, 5 } },
           { 0, 1, 2, 3, 1, 2, 5 } },
         // After a jump the repeats play their last pass only.
         { "da capo over a repeat", 3, { { 0, true, 1, 0 } }, { { D::daCapo, 2 } }, { 0, 0, 1, 2, 0, 1, 2 } },
         { "a jump to a missing sign", 3, {}, { { D::daSegno, 1 } }, { 0, 1, 2 } },
+        // After the first jump no other Da Capo or Dal Segno is followed.
+        { "Da Capo, then Dal Segno", 4, {}, { { D::segno, 1 }, { D::daCapo, 2 }, { D::daSegno, 3 } }, { 0, 1, 2, 0, 1, 2, 3 } },
+        { "Dal Segno al Coda, then Da Capo al Fine", 6, {},
+          { { D::segno, 1 }, { D::daCoda, 2 }, { D::daSegnoAlCoda, 3 }, { D::fine, 4 }, { D::coda, 4 }, { D::daCapoAlFine, 5 } },
+          { 0, 1, 2, 3, 1, 2, 4, 5 } },
+        // A jump inside a repeat acts on the repeat's last pass.
+        { "Da Capo on a repeated bar", 3, { { 0, true, 0, 0 }, { 1, false, 1, 0 } }, { { D::daCapo, 1 } }, { 0, 1, 0, 1, 0, 1, 2 } },
+        // The coda plays its own repeat.
+        { "a repeat in the coda", 5, { { 3, true, 1, 0 } }, { { D::segno, 0 }, { D::daCoda, 1 }, { D::daSegnoAlCoda, 2 }, { D::coda, 3 } },
+          { 0, 1, 2, 0, 1, 3, 3, 4 } },
     };
     for (auto& c : cases)
     {
@@ -75,9 +93,32 @@ TEST (TabSongForm, RepeatsEndingsAndDirectionsGiveTheWrittenOrder)
 
 TEST (TabSongForm, RealFilesPlayTheirEndingsAndDirections)
 {
+    // A repeat opened on bar 1, endings 1.3. on bar 2 and 2. on bar 3, bar 4
+    // without an ending closes it four times.
     auto endings = TabTestFiles::readAny (TabTestFiles::file ("repeat-close-alternate-endings.gpx"));
     ASSERT_NE (endings, nullptr);
-    EXPECT_EQ (order (*endings), (std::vector<int> { 0, 1, 0, 2, 3, 0, 1, 3, 4 }));
+    EXPECT_EQ (order (*endings), (std::vector<int> { 0, 1, 3, 0, 2, 3, 0, 1, 3, 0, 3, 4 }));
+
+    // Bar 1 closes a repeat; bar 2 closes another from the start, twice, with
+    // ending 3 in Guitar Pro 5 (played on the last pass) and endings 1.2. in
+    // Guitar Pro 3 and 4.
+    auto header5 = TabTestFiles::readAny (TabTestFiles::file ("Measure_Header.gp5"));
+    ASSERT_NE (header5, nullptr);
+    EXPECT_EQ (order (*header5), (std::vector<int> { 0, 0, 0, 0, 1, 2 }));
+    for (auto* name : { "Measure_Header.gp3", "Measure_Header.gp4" })
+    {
+        auto header = TabTestFiles::readAny (TabTestFiles::file (name));
+        ASSERT_NE (header, nullptr) << name;
+        EXPECT_EQ (order (*header), (std::vector<int> { 0, 0, 1, 0, 0, 1, 2 })) << name;
+    }
+
+    // Every direction on a bar of its own: the Da Capo at bar 6 is followed,
+    // no jump after it.
+    auto directions = TabTestFiles::readAny (TabTestFiles::file ("Directions.gp5"));
+    ASSERT_NE (directions, nullptr);
+    std::vector<int> once { 0, 1, 2, 3, 4, 5 };
+    for (int m = 0; m < (int) directions->measureHeaders.size(); ++m) once.push_back (m);
+    EXPECT_EQ (order (*directions), once);
 
     // Demo: a repeat with two endings, then Dal Segno al Coda at measure 37
     // back to the sign at 18, "to Coda" at 25 and the coda from 38.
@@ -92,6 +133,32 @@ TEST (TabSongForm, RealFilesPlayTheirEndingsAndDirections)
     for (int m = 17; m <= 24; ++m) expected.push_back (m);
     for (int m = 37; m < (int) demo->measureHeaders.size(); ++m) expected.push_back (m);
     EXPECT_EQ (order (*demo), expected);
+}
+
+TEST (TabSongForm, ARepeatInsideARepeatPlaysInTheWrittenOrder)
+{
+    // Bar 1 (4/4: frets 2, 4, 6, 7), repeated inside each of the two passes
+    // of the repeat bar 2 (3/4: fret 4, ending 3) closes; bar 3 is empty.
+    auto song = TabTestFiles::readAny (TabTestFiles::file ("Measure_Header.gp5"));
+    ASSERT_NE (song, nullptr);
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    const int frames = f.run (22050 * 30);
+
+    std::vector<std::pair<double, int>> expected;   // quarter, fret
+    for (int pass = 0; pass < 4; ++pass)
+        for (int k = 0; k < 4; ++k)
+            expected.push_back ({ pass * 4.0 + k, std::vector<int> { 2, 4, 6, 7 }[(size_t) k] });
+    expected.push_back ({ 16.0, 4 });
+    const auto got = onsets (f.control);
+    ASSERT_EQ (got.size(), expected.size());
+    for (size_t k = 0; k < got.size(); ++k)
+    {
+        EXPECT_NEAR (got[k].quarter, expected[k].first, 1e-3) << k;
+        EXPECT_EQ (got[k].fret, expected[k].second) << k;
+    }
+    EXPECT_NEAR (frames / onsetFramesPerQuarter, 23.0, 1e-3);   // the 3/4 bar, then the empty last bar
 }
 
 TEST (TabSongForm, MeasuresLastTheirTimeSignature)
