@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -222,49 +223,68 @@ TEST (TabSongPlay, SlidesReachTheirNotesOnTheBeat)
 
 TEST (TabSongPlay, ASongWithRepeatsAndDirectionsLeavesTheBundleBarForBar)
 {
-    // A repeat with two endings, then Dal Segno al Coda at bar 37 back to the
-    // sign at bar 18, "to Coda" at bar 25 and the coda from bar 38 to the end.
-    const auto source = TestFolders::getTestDataDir().getChildFile ("guitarpro/Demo_v5.gp5");
-    auto song = KVTabFileLoader::readFile (source, false);
-    ASSERT_NE (song, nullptr);
-    const int trackIndex = KVTabFileLoader::findPlayableTrack (*song);
-    ASSERT_GE (trackIndex, 0);
-    std::vector<int> bars { 0, 1, 2, 3, 0, 1, 2 };
-    for (int m = 4; m <= 36; ++m) bars.push_back (m);
-    for (int m = 17; m <= 24; ++m) bars.push_back (m);
-    for (int m = 37; m < (int) song->measureHeaders.size(); ++m) bars.push_back (m);
-
-    const auto form = KVTabSongForm::of (*song);
-    std::vector<double> barStart;   // seconds, bar by bar in the written order
-    double songSeconds = 0.0;
-    for (int m : bars)
+    struct Case
     {
-        barStart.push_back (songSeconds);
-        songSeconds += form.quarters (m, 0, song->measureHeaders[(size_t) m].getLength()) * 60.0 / song->tempo;
-    }
-    const auto played = playThroughBundle (source, song->tempo, songSeconds + 1.0);
-    const auto written = writtenNotes (*song, trackIndex, bars, songSeconds);
-    ASSERT_GT (written.size(), 100u);
-
-    // Every written note of every bar, where that bar falls in the order.
-    std::map<size_t, int> missingInBar;   // entry of the order: notes not played
-    for (auto& w : written)
+        const char* file;
+        std::function<std::vector<int> (const KVTabSong&)> bars;
+        size_t leastNotes;
+    };
+    const std::vector<Case> cases {
+        // A repeat with two endings, then Dal Segno al Coda at bar 37 back to
+        // the sign at bar 18, "to Coda" at bar 25 and the coda from bar 38 to the end.
+        { "Demo_v5.gp5", [] (const KVTabSong& song) {
+              std::vector<int> bars { 0, 1, 2, 3, 0, 1, 2 };
+              for (int m = 4; m <= 36; ++m) bars.push_back (m);
+              for (int m = 17; m <= 24; ++m) bars.push_back (m);
+              for (int m = 37; m < (int) song.measureHeaders.size(); ++m) bars.push_back (m);
+              return bars;
+          }, 100 },
+        // Bar 1 repeated inside each of the two passes that bar 2 closes; bar 2
+        // is ending 3, played on the last pass.
+        { "Measure_Header.gp5", [] (const KVTabSong&) { return std::vector<int> { 0, 0, 0, 0, 1, 2 }; }, 17 },
+    };
+    for (auto& c : cases)
     {
-        const bool found = std::any_of (played.begin(), played.end(), [&w] (const Note& p) {
-            return p.pitch == w.pitch && std::abs (p.seconds - w.seconds) < 0.003;
-        });
-        if (! found)
+        SCOPED_TRACE (c.file);
+        const auto source = TestFolders::getTestDataDir().getChildFile ("guitarpro").getChildFile (c.file);
+        auto song = KVTabFileLoader::readFile (source, false);
+        ASSERT_NE (song, nullptr);
+        const int trackIndex = KVTabFileLoader::findPlayableTrack (*song);
+        ASSERT_GE (trackIndex, 0);
+        const auto bars = c.bars (*song);
+
+        const auto form = KVTabSongForm::of (*song);
+        std::vector<double> barStart;   // seconds, bar by bar in the written order
+        double songSeconds = 0.0;
+        for (int m : bars)
         {
-            const size_t entry = (size_t) (std::upper_bound (barStart.begin(), barStart.end(), w.seconds + 1.0e-6) - barStart.begin()) - 1;
-            ++missingInBar[entry];
+            barStart.push_back (songSeconds);
+            songSeconds += form.quarters (m, 0, song->measureHeaders[(size_t) m].getLength()) * 60.0 / song->tempo;
         }
-    }
-    for (auto& [entry, count] : missingInBar)
-        ADD_FAILURE() << count << " notes of bar " << bars[entry] + 1 << " (entry " << entry + 1 << " of the order) not played";
+        const auto played = playThroughBundle (source, song->tempo, songSeconds + 1.0);
+        const auto written = writtenNotes (*song, trackIndex, bars, songSeconds);
+        ASSERT_GE (written.size(), c.leastNotes);
 
-    // Nothing after the last bar: the song ends where its coda does.
-    const auto late = std::count_if (played.begin(), played.end(), [songSeconds] (const Note& p) { return p.seconds > songSeconds + 0.01; });
-    EXPECT_EQ (late, 0);
+        // Every written note of every bar, where that bar falls in the order.
+        std::map<size_t, int> missingInBar;   // entry of the order: notes not played
+        for (auto& w : written)
+        {
+            const bool found = std::any_of (played.begin(), played.end(), [&w] (const Note& p) {
+                return p.pitch == w.pitch && std::abs (p.seconds - w.seconds) < 0.003;
+            });
+            if (! found)
+            {
+                const size_t entry = (size_t) (std::upper_bound (barStart.begin(), barStart.end(), w.seconds + 1.0e-6) - barStart.begin()) - 1;
+                ++missingInBar[entry];
+            }
+        }
+        for (auto& [entry, count] : missingInBar)
+            ADD_FAILURE() << count << " notes of bar " << bars[entry] + 1 << " (entry " << entry + 1 << " of the order) not played";
+
+        // Nothing after the last bar: the song ends where its last bar does.
+        const auto late = std::count_if (played.begin(), played.end(), [songSeconds] (const Note& p) { return p.seconds > songSeconds + 0.01; });
+        EXPECT_EQ (late, 0);
+    }
 }
 
 TEST (TabSongPlay, TheHostSaysWhichNotesNoStringReaches)
