@@ -905,7 +905,8 @@ void KVTabPlayer::playSecondVoice (const KVTabBeat& b)
                                     });
             if (doubled)
                 continue;   // the first voice plays it
-            if (! n.tied)
+            // A tie from no earlier note on its string continues nothing: the note is struck.
+            if (! n.tied || n.tiedMeasure < 0)
             {
                 if (offset > 0.0)
                 {

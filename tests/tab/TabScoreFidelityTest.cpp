@@ -284,3 +284,24 @@ TEST (TabScore, ASecondVoicesStrokeWhereTheFirstVoiceRestsIsStrummed)
         EXPECT_NEAR (on[k].frame, (double) k * 126.0 / 3.0 * 44.1, 3.0);   // spread evenly over the strum
     }
 }
+
+TEST (TabScore, ASecondVoicesNoteTiedToNothingIsStruck)
+{
+    // Tie.gp5, bar 1: the second voice's first note, the open B string on the
+    // third beat, is marked tied with no note before it on its string; the
+    // fourth beat's tied open B continues it to the end of the bar.
+    TabPlayerFixture f;
+    ASSERT_TRUE (f.player.setSong (TabTestFiles::readAny (TabTestFiles::file ("Tie.gp5"))));
+    f.start();
+    f.run ((int) (onsetFramesPerQuarter * 4.5));
+    constexpr int bString = 4;   // the second string, counted from the lowest
+    std::vector<std::pair<int, double>> onB, offB;   // fret, quarter
+    for (auto& s : f.control.sent)
+        if (s.string == bString && (s.type == KVCtrlMsg::NoteOn || s.type == KVCtrlMsg::NoteOff))
+            (s.type == KVCtrlMsg::NoteOn ? onB : offB).push_back ({ s.fret, s.frame / onsetFramesPerQuarter });
+    ASSERT_EQ (onB.size(), 1u);
+    EXPECT_EQ (onB[0].first, 0);
+    EXPECT_NEAR (onB[0].second, 2.0, 1e-3);
+    ASSERT_EQ (offB.size(), 1u);
+    EXPECT_NEAR (offB[0].second, 4.0, 1e-3);
+}
