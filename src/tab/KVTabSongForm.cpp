@@ -5,7 +5,6 @@
 
 namespace
 {
-using D = KVTabDirection;
 constexpr int maxPasses = 64;
 
 int highestEnding (int mask)
@@ -21,69 +20,16 @@ bool inEnding (int mask, int pass)
 {
     return pass >= 1 && pass <= 32 && (((unsigned) mask >> (unsigned) (pass - 1)) & 1u);
 }
-
-/** A repeated section: from its opening bar over its endings to its last bar.
-    Its end is its last closing sign; a closing sign before the endings
-    repeats inside each pass. */
-struct RepeatGroup
-{
-    int open = 0;
-    int last = 0;
-    int end = -1;      // the last closing sign, -1 without one
-    int passes = 1;
-
-    /** Whether a bar with the ending mask plays on the pass: a bar without
-        endings always; an ending numbered beyond the passes plays on the last. */
-    bool plays (int mask, int pass) const
-    {
-        return mask == 0 || inEnding (mask, pass) || (pass == passes && highestEnding (mask) > passes);
-    }
-};
-
-/** The song's bars in groups: a group opens at a repeat sign, at the song's
-    start or after the group before it, and runs on past a closing sign
-    while the bars after it carry endings. */
-std::vector<RepeatGroup> repeatGroupsOf (const std::vector<KVTabMeasureHeader>& headers)
-{
-    std::vector<RepeatGroup> groups;
-    const int count = (int) headers.size();
-    for (int i = 0; i < count;)
-    {
-        RepeatGroup g;
-        g.open = i;
-        int endings = 0, k = i;
-        for (; k < count; ++k)
-        {
-            const auto& h = headers[(size_t) k];
-            if (k > i && (h.repeatOpen || (g.end >= 0 && h.repeatAlternative == 0)))
-                break;
-            endings |= h.repeatAlternative;
-            if (h.repeatClose > 0)
-                g.end = k;
-        }
-        g.last = k - 1;
-
-        // As often as the closing sign says, or as the endings are numbered
-        // when they leave no pass out; without a closing sign, once.
-        const int highest = highestEnding (endings);
-        const bool everyPass = (uint64_t) (unsigned) endings + 1 == (uint64_t) 1 << highest;
-        const int closed = g.end >= 0 ? headers[(size_t) g.end].repeatClose + 1 : 1;
-        g.passes = g.end >= 0 && endings != 0 && everyPass ? juce::jmax (closed, highest) : closed;
-        g.passes = juce::jlimit (1, maxPasses, g.passes);
-        groups.push_back (g);
-        i = k;
-    }
-    return groups;
 }
 
 /** Walks the bars in playing order. Repeats play their passes until the
     first Da Capo or Dal Segno; after it every bar plays once, as on its
     repeat's last pass, no other Da Capo or Dal Segno is followed, and only
     the jump's own "to Coda" or Fine acts. Reaching the coda ends the jump. */
-class FormWalk
+class KVTabSongForm::Walk
 {
 public:
-    FormWalk (const std::vector<KVTabMeasureHeader>& h, const KVTabSong& s)
+    Walk (const std::vector<KVTabMeasureHeader>& h, const KVTabSong& s)
         : headers (h), song (s), groups (repeatGroupsOf (h))
     {
         for (int g = 0; g < (int) groups.size(); ++g)
@@ -100,6 +46,62 @@ public:
     }
 
 private:
+    using D = KVTabDirection;
+
+    /** A repeated section: from its opening bar over its endings to its last bar.
+        Its end is its last closing sign; a closing sign before the endings
+        repeats inside each pass. */
+    struct RepeatGroup
+    {
+        int open = 0;
+        int last = 0;
+        int end = -1;      // the last closing sign, -1 without one
+        int passes = 1;
+
+        /** Whether a bar with the ending mask plays on the pass: a bar without
+            endings always; an ending numbered beyond the passes plays on the last. */
+        bool plays (int mask, int pass) const
+        {
+            return mask == 0 || inEnding (mask, pass) || (pass == passes && highestEnding (mask) > passes);
+        }
+    };
+
+    /** The song's bars in groups: a group opens at a repeat sign, at the song's
+        start or after the group before it, and runs on past a closing sign
+        while the bars after it carry endings. */
+    static std::vector<RepeatGroup> repeatGroupsOf (const std::vector<KVTabMeasureHeader>& headers)
+    {
+        std::vector<RepeatGroup> groups;
+        const int count = (int) headers.size();
+        for (int i = 0; i < count;)
+        {
+            RepeatGroup g;
+            g.open = i;
+            int endings = 0, k = i;
+            for (; k < count; ++k)
+            {
+                const auto& h = headers[(size_t) k];
+                if (k > i && (h.repeatOpen || (g.end >= 0 && h.repeatAlternative == 0)))
+                    break;
+                endings |= h.repeatAlternative;
+                if (h.repeatClose > 0)
+                    g.end = k;
+            }
+            g.last = k - 1;
+
+            // As often as the closing sign says, or as the endings are numbered
+            // when they leave no pass out; without a closing sign, once.
+            const int highest = highestEnding (endings);
+            const bool everyPass = (uint64_t) (unsigned) endings + 1 == (uint64_t) 1 << highest;
+            const int closed = g.end >= 0 ? headers[(size_t) g.end].repeatClose + 1 : 1;
+            g.passes = g.end >= 0 && endings != 0 && everyPass ? juce::jmax (closed, highest) : closed;
+            g.passes = juce::jlimit (1, maxPasses, g.passes);
+            groups.push_back (g);
+            i = k;
+        }
+        return groups;
+    }
+
     static constexpr int stop = -2;
     static constexpr int onward = -1;
 
@@ -229,7 +231,6 @@ private:
     bool jumpTaken = false;
     D leaveFor = D::count;         // where an "al Coda" or "al Fine" jump leads on to
 };
-}
 
 KVTabSongForm KVTabSongForm::of (const KVTabSong& song)
 {
@@ -246,7 +247,7 @@ KVTabSongForm KVTabSongForm::of (const KVTabSong& song)
 
 std::vector<int32_t> KVTabSongForm::playOrder (const std::vector<KVTabMeasureHeader>& headers, const KVTabSong& song)
 {
-    return FormWalk (headers, song).run();
+    return Walk (headers, song).run();
 }
 
 void KVTabSongForm::readTempos (const KVTabSong& song, const std::vector<KVTabMeasureHeader>& headers)

@@ -30,6 +30,8 @@ public:
     static constexpr size_t maxLength = 1 << 16;
 
 private:
+    class Walk;   // through repeats, endings and directions
+
     struct TempoMark
     {
         int32_t tick;
