@@ -172,8 +172,9 @@ BENCHMARK (LiveBlocks)
     ->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
 
 // A head chosen while playing at 64 frames (and at a host's usual 512): the
-// worst block of the 0.2 s after each change, against the budget and the
-// steady median.
+// worst block of the 0.2 s after each change, against the budget, the steady
+// median of the first head, and (worst_to_steady) the steady median of the
+// heavier of the two heads of each change.
 static void LiveHeadChanges (benchmark::State& state)
 {
     if (! installBenchLibrary())
@@ -187,24 +188,32 @@ static void LiveHeadChanges (benchmark::State& state)
         session.play (1.0);
         const auto steady = session.play (2.0);
         std::vector<double> afterChange;
+        // Both heads play through a switch, so a block after it is measured
+        // against the steady block of the heavier of the two.
+        double steadyBefore = percentile (steady, 0.5), worstRatio = 0.0;
         for (int head : { 1, 2, 3, 4, 5, 0, 3, 5 })
         {
             session.processor->setParameterFromGUI (206, (float) head, nullptr);
             const auto costs = session.play (0.2);
+            const auto worst = std::max_element (costs.begin(), costs.end());
+            const double steadyAfter = percentile (session.play (0.5), 0.5);
+            const double ratio = *worst / std::max (steadyBefore, steadyAfter);
+            worstRatio = std::max (worstRatio, ratio);
             if (std::getenv ("KGRT_LIVE_VERBOSE") != nullptr)
             {
-                const auto worst = std::max_element (costs.begin(), costs.end());
-                std::printf ("head %d: worst block %d of %d: %.0f us; first blocks", head, (int) (worst - costs.begin()),
-                             (int) costs.size(), *worst);
+                std::printf ("head %d: worst block %d of %d: %.0f us, %.2f x the heavier head's steady %.0f us; first blocks",
+                             head, (int) (worst - costs.begin()), (int) costs.size(), *worst, ratio,
+                             std::max (steadyBefore, steadyAfter));
                 for (size_t i = 0; i < 6 && i < costs.size(); ++i)
                     std::printf (" %.0f", costs[i]);
                 std::printf ("\n");
             }
             afterChange.insert (afterChange.end(), costs.begin(), costs.end());
-            session.play (0.5);
+            steadyBefore = steadyAfter;
         }
         report (state, afterChange, session.budgetMicroseconds());
         state.counters["steady_p50_us"] = percentile (steady, 0.5);
+        state.counters["worst_to_steady"] = worstRatio;
     }
 }
 BENCHMARK (LiveHeadChanges)->Arg (64)->Arg (512)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 struct Setting
@@ -86,4 +89,47 @@ TEST (AmpControlsHeard, AControlMovedWhileRunningChangesItsBand)
         ASSERT_GT (low.level, 1.0e-3) << c.name << ": the chord sounds";
         EXPECT_GE (c.direction * (high.tilt - low.tilt), c.minimumDb) << c.name << " from " << c.low << " to " << c.high;
     }
+}
+
+// The Lead 800's Presence, Treble, Mid and Bass automated a step every
+// 64-frame block, as a host's automation lane moves them: each step restarts
+// the filters' glides. Once the knobs rest, the head sounds exactly as one
+// whose knobs were set to the final values before any glide: the glides
+// change only the way there, never where it ends.
+TEST (AmpControlsHeard, ToneKnobsAutomatedEveryBlockSettleOnTheSoundOfTheirFinalSetting)
+{
+    const int toneKnobs[] = { 230, 231, 232, 233 };
+    const float finalValue = 7.5f;
+    auto play = [&] (bool automate) {
+        ListeningRig rig (48000.0, false, 64);
+        rig.fromEditor (206, 3.0f);
+        for (int id : toneKnobs)
+            rig.fromHost (id, finalValue);
+        rig.render (0.3);
+        // The same notes ring in both; one head has its knobs swept, ending
+        // on the final value, while the other's rest there.
+        rig.noteOn ({ 40, 47, 52 });
+        for (int block = 0; block < 300; ++block)
+        {
+            if (automate)
+            {
+                const float swing = 2.5f * std::cos (0.05f * (float) (block + 1)) * (float) (299 - block) / 299.0f;
+                for (int id : toneKnobs)
+                    rig.fromHost (id, finalValue + swing);
+            }
+            rig.render (64.0 / 48000.0);
+        }
+        rig.noteOff ({ 40, 47, 52 });
+        rig.render (1.0);   // the strings and what the glides left die away
+        rig.noteOn ({ 40, 47, 52, 55, 59, 64 });
+        return rig.render (1.0);
+    };
+    const auto automated = play (true);
+    const auto set = play (false);
+    ASSERT_GT (listening::rms (set), 1.0e-3) << "the chord sounds";
+    ASSERT_EQ (automated.size(), set.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < set.size(); ++i)
+        worst = std::max (worst, (double) std::abs (automated[i] - set[i]));
+    EXPECT_LT (worst, 1.0e-5 * listening::rms (set)) << "settled on the final setting's sound";
 }

@@ -295,8 +295,12 @@ protected:
     std::array<CascadeState, Channels> states {};
 };
 
-/** Moves every parameter change on a straight line over transitionLength
-    samples, redesigning once per sample; the first set applies at once. */
+/** Glides every parameter change over transitionLength samples; the first
+    set applies at once. A change is designed once, where it is set; the
+    glide moves the coefficients on a straight line from those heard when
+    the change came to the new design's, so processing never designs (a
+    design per sample cost the audio thread more than the filtering). Once
+    the glide ends the new design itself plays. */
 template <class DesignClass, int Channels = 2, class StateType = DirectFormII>
 class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateType>
 {
@@ -325,7 +329,10 @@ public:
     }
 
     int getTransitionLeft() const { return transitionLeft; }
+    /** The parameters the glide has reached, on the line from where it started. */
     const Params& getTransitionParams() const { return transitionParams; }
+    /** Designs made since construction: one per parameter set. */
+    unsigned getDesignsMade() const { return this->design.getLayoutsMade(); }
 
 protected:
     void doSetParams (const Params& p) override
@@ -337,6 +344,14 @@ protected:
         }
         else
         {
+            // The glide starts from what is heard now: the running glide's
+            // coefficients, or the settled design.
+            if (transitionLeft > 0)
+                glideFrom = gliding;
+            else
+                glideFrom = this->design;
+            gliding = glideFrom;
+            glideDone = 0;
             transitionLeft = transitionLength;
         }
         FilterDesignBase<DesignClass>::setup (this->design, p);
@@ -351,17 +366,16 @@ private:
         const int n = std::max (0, std::min (transitionLeft, numSamples));
         if (n > 0)
         {
-            const double t = 1.0 / transitionLeft;
-            double step[4];
+            const double share = (double) n / transitionLeft;
             for (int i = 0; i < 4; ++i)
-                step[i] = (this->params[i] - transitionParams[i]) * t;
+                transitionParams[i] += (this->params[i] - transitionParams[i]) * share;
+            const double step = 1.0 / transitionLength;
             for (int j = 0; j < n; ++j)
             {
-                for (int i = 0; i < 4; ++i)
-                    transitionParams[i] += step[i];
-                FilterDesignBase<DesignClass>::setup (transitionDesign, transitionParams);
+                ++glideDone;
+                gliding.setBetween (glideFrom, this->design, glideDone * step);
                 for (int c = numChannels - 1; c >= 0; --c)
-                    channels[c][j] = (float) this->states[(size_t) c].process ((double) channels[c][j], transitionDesign);
+                    channels[c][j] = (float) this->states[(size_t) c].process ((double) channels[c][j], gliding);
             }
             transitionLeft -= n;
             if (transitionLeft == 0)
@@ -377,7 +391,8 @@ private:
     }
 
     Params transitionParams;
-    DesignClass transitionDesign;
+    Cascade glideFrom, gliding;
+    int glideDone = 0;
     int transitionLength;
     int transitionLeft = -1;
 };

@@ -1,5 +1,6 @@
 #include "amp/graph/DspLayout.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -65,6 +66,7 @@ namespace
 
 void Cascade::setLayout (const LayoutBase& layout)
 {
+    ++layoutsMade;
     stageCount = (layout.getPoleCount() + 1) / 2;
     for (int i = 0; i < stageCount; ++i)
     {
@@ -114,6 +116,25 @@ complex_t Cascade::response (double normalizedFrequency) const
         denominator *= 1.0 + s.a1 * z1 + s.a2 * z2;
     }
     return numerator / denominator;
+}
+
+void Cascade::setBetween (const Cascade& from, const Cascade& to, double t)
+{
+    static constexpr BiquadStage passThrough { 1.0, 0.0, 0.0, 0.0, 0.0, 1.0 };
+    stageCount = std::max (from.stageCount, to.stageCount);
+    for (int i = 0; i < stageCount; ++i)
+    {
+        const auto& a = i < from.stageCount ? from.stages[(size_t) i] : passThrough;
+        const auto& b = i < to.stageCount ? to.stages[(size_t) i] : passThrough;
+        auto& s = stages[(size_t) i];
+        s.a0 = 1.0;
+        s.a1 = a.a1 + (b.a1 - a.a1) * t;
+        s.a2 = a.a2 + (b.a2 - a.a2) * t;
+        s.b0 = a.b0 + (b.b0 - a.b0) * t;
+        s.b1 = a.b1 + (b.b1 - a.b1) * t;
+        s.b2 = a.b2 + (b.b2 - a.b2) * t;
+    }
+    stageScale = from.stageScale + (to.stageScale - from.stageScale) * t;
 }
 
 std::vector<PoleZeroEntry> PoleFilterBase2::getPoleZeros() const

@@ -46,6 +46,8 @@ public:
     int getNumStages() const { return stageCount; }
     const BiquadStage& operator[] (int index) const { return stages[(size_t) index]; }
     double getStageScale() const { return stageScale; }
+    /** How many designs this cascade has taken (setLayout calls). */
+    unsigned getLayoutsMade() const { return layoutsMade; }
 
     /** Sections from the layout's entries, then the gain normalisation spread
         equally over all stages. */
@@ -54,8 +56,16 @@ public:
     /** Complex response at a frequency given as a fraction of the sample rate. */
     complex_t response (double normalizedFrequency) const;
 
+    /** Every coefficient on the straight line from `from` (t = 0) to `to`
+        (t = 1), stage by stage; a stage only one side has meets a
+        pass-through. Each section stays stable on the way, since the stable
+        (a1, a2) pairs form a convex set. No design work: a few
+        multiply-adds per stage. */
+    void setBetween (const Cascade& from, const Cascade& to, double t);
+
 private:
     int stageCount = 0;
+    unsigned layoutsMade = 0;
     double stageScale = 1.0;
     std::array<BiquadStage, maxStages> stages {};
 };

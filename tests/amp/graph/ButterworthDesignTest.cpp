@@ -356,6 +356,72 @@ TEST (ButterworthSmoothing, FirstSetImmediateLaterSetsGlideOver2048Samples)
     EXPECT_EQ (smooth.getTransitionLeft(), 2048);
 }
 
+TEST (ButterworthSmoothing, AGlideDesignsOnlyWhereTheChangeIsSetAndEndsOnTheNewDesignExactly)
+{
+    // A knob moved every block restarts the glide every block: processing
+    // must not design, whatever the glide does. Each case glides between two
+    // settings in blocks of 64, restarted halfway by a third setting.
+    struct GlideCase
+    {
+        const char* name;
+        double fromHz, toHz, thirdHz;
+        int fromOrder, toOrder;
+    };
+    const GlideCase cases[] = {
+        { "presence up", 2000.0, 9000.0, 20000.0, 2, 2 },
+        { "presence down", 20000.0, 2000.0, 5000.0, 2, 2 },
+        { "order and cut-off", 1000.0, 3000.0, 1500.0, 2, 5 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SmoothLowPass6 smooth;
+        LowPass6 settled;
+        smooth.setParams (paramsFor (settled, 88200, c.fromOrder, c.fromHz, 1.0));
+        smooth.setParams (paramsFor (settled, 88200, c.toOrder, c.toHz, 1.0));
+        std::vector<float> audio (4096);
+        for (size_t i = 0; i < audio.size(); ++i)
+            audio[i] = (float) std::sin (0.3 * (double) i);
+        const unsigned designsBefore = smooth.getDesignsMade();
+        for (int at = 0; at < 1024; at += 64)
+            smooth.processMono (64, audio.data() + at);
+        smooth.setParams (paramsFor (settled, 88200, c.toOrder, c.thirdHz, 1.0));
+        EXPECT_EQ (smooth.getDesignsMade(), designsBefore + 1) << "one design per change";
+        for (int at = 1024; at < 4096; at += 64)
+            smooth.processMono (64, audio.data() + at);
+        EXPECT_EQ (smooth.getDesignsMade(), designsBefore + 1) << "none while processing";
+        EXPECT_EQ (smooth.getTransitionLeft(), 0);
+
+        // The glide ends on the design a plain filter makes for the last
+        // setting, to the bit: the settled sound is that design's.
+        settled.setParams (paramsFor (settled, 88200, c.toOrder, c.thirdHz, 1.0));
+        const auto& a = smooth.getDesign();
+        const auto& b = settled.getDesign();
+        ASSERT_EQ (a.getNumStages(), b.getNumStages());
+        for (int k = 0; k < a.getNumStages(); ++k)
+        {
+            EXPECT_EQ (a[k].a1, b[k].a1);
+            EXPECT_EQ (a[k].a2, b[k].a2);
+            EXPECT_EQ (a[k].b0, b[k].b0);
+            EXPECT_EQ (a[k].b1, b[k].b1);
+            EXPECT_EQ (a[k].b2, b[k].b2);
+        }
+        // The glide stayed stable: the sine's level never left the range of
+        // a unit-gain low-pass's (with the q pair's small peak).
+        for (float x : audio)
+            ASSERT_LT (std::abs (x), 1.5f);
+        // Settled, it filters exactly as the plain design: run a block
+        // through both from cleared states.
+        smooth.reset();
+        std::vector<float> left (512), right (512);
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = (float) std::sin (0.05 * (double) i);
+        smooth.processMono (512, left.data());
+        settled.processMono (512, right.data());
+        EXPECT_EQ (left, right);
+    }
+}
+
 TEST (LaguerreRootFinder, FindsRootsAndReportsFailure)
 {
     // (x - 2)(x + 1)(x - 0.5) = x^3 - 1.5x^2 - 1.5x + 1
