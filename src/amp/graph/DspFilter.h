@@ -93,7 +93,7 @@ struct CascadeState
 
     static double tickFirst (double x, double offset, const BiquadStage& c, double& w1, double& w2)
     {
-        const double w = x - c.a1 * w1 - c.a2 * w2 + offset;
+        const double w = (x + offset) - (c.a1 * w1 + c.a2 * w2);
         const double y = c.b0 * w + c.b1 * w1 + c.b2 * w2;
         w2 = w1;
         w1 = w;
