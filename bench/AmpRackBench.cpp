@@ -8,11 +8,15 @@
 #include "amp/heads/KVGuitarAmpModels.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
 {
-/** The amplifier rack with one head, past its fade-in and the head switch. */
+/** The amplifier rack with one head, past its fade-in and the head switch.
+    The double head plays its triode tables, as it does once the instrument
+    has read them (or computed them, the first time, in the background): they
+    are made, or read from the benchmarks' cache folder, before timing. */
 struct BenchAmpRack
 {
     BenchAmpRack (int head, float blockRate) : rate (blockRate)
@@ -20,6 +24,17 @@ struct BenchAmpRack
         rack.setSampleRate (rate);
         rack.selectHead (head);
         rack.setEnabled (true);
+        if (rack.getModels().heads()[(size_t) head] == &rack.getModels().ampDouble)
+        {
+            auto& ampDouble = rack.getModels().ampDouble;
+            ampDouble.wantTables();
+            tabled = ampDouble.getTables().waitForAll (600000);
+        }
+    }
+
+    std::string label (int head) const
+    {
+        return KVAmpModule::ampTypeStrings_[head].toStdString() + (tabled ? ", tables" : "");
     }
 
     void fill()
@@ -38,6 +53,7 @@ struct BenchAmpRack
     }
 
     float rate;
+    bool tabled = false;
     KVGuitarAmpModule rack { nullptr, nullptr };
     std::vector<float> left = std::vector<float> (512), right = std::vector<float> (512);
     float* const io[2] = { left.data(), right.data() };
@@ -55,7 +71,7 @@ void rackWithHead (benchmark::State& state)
         amp.rack.process (512, amp.io);
         benchmark::DoNotOptimize (amp.left.data());
     }
-    state.SetLabel (KVAmpModule::ampTypeStrings_[head].toStdString());
+    state.SetLabel (amp.label (head));
     reportShareOfCore (state, start, 512, amp.rate);
 }
 
@@ -84,7 +100,7 @@ void rackWithHeadAndEffects (benchmark::State& state)
         fx.processBlock (context);
         benchmark::DoNotOptimize (amp.left.data());
     }
-    state.SetLabel (KVAmpModule::ampTypeStrings_[head].toStdString());
+    state.SetLabel (amp.label (head));
     reportShareOfCore (state, start, 512, rate);
 }
 } // namespace
