@@ -1,34 +1,15 @@
-// The effects rack's cost per 512-frame block with the compressor, the EQ
-// (three bands), the delay (two taps) and the reverb ("Hall") all on.
+// The effects rack's cost per 512-frame block at 44.1 and 48 kHz with the compressor,
+// the EQ (three bands), the delay (two taps) and the reverb ("Hall") all on.
 
-#include "fx/KVFxModuleV1.h"
+#include "BenchFxRack.h"
 
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 static void FxRackAllFourUnits (benchmark::State& state)
 {
-    KVFxModuleV1 rack (nullptr, nullptr);
-    rack.reInit (false);   // prepared, as a host does before playing
-    for (int id : { 61, 73, 131, 195 })
-        rack.setParameter (id, 1.0f);
-    for (int band : { 1, 2 })
-    {
-        rack.setParameter (115 + band, 1.0f);
-        rack.setParameter (123 + band, 1.0f);
-        rack.setParameter (83 + band, 300.0f * band);
-        rack.setParameter (99 + band, 4.0f);
-    }
-    for (int tap : { 0, 1 })
-    {
-        rack.setParameter (135 + tap, 1.0f);
-        rack.setParameter (141 + tap, 1.0f);
-        rack.setParameter (147 + tap, 4.0f);
-    }
-    rack.setParameter (132, 4.0f);
-    rack.updateBPM (120.0, 4);
+    BenchFxEngine engine ((float) state.range (0));
+    KVFxModuleV1 rack (&engine.instrument, nullptr);
+    setUpAllFourFxUnits (rack);
 
     juce::AudioBuffer<float> buffer (2, 512);
     auto fill = [&buffer]
@@ -37,16 +18,9 @@ static void FxRackAllFourUnits (benchmark::State& state)
             for (int i = 0; i < 512; ++i)
                 buffer.setSample (c, i, 0.2f * std::sin (0.031f * (float) i + (float) c));
     };
-    // The convolution engines load their response in the background.
-    for (int i = 0; i < 200; ++i)
-    {
-        fill();
-        juce::dsp::AudioBlock<float> block (buffer);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-        rack.processBlock (context);
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+    settleFxRack (rack, buffer, fill);
 
+    const double start = cpuMicroseconds (CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state)
     {
         fill();
@@ -56,5 +30,6 @@ static void FxRackAllFourUnits (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     state.SetItemsProcessed (state.iterations() * 512);
+    reportShareOfCore (state, start, 512, rack.getSampleRate());
 }
-BENCHMARK (FxRackAllFourUnits)->Unit (benchmark::kMicrosecond);
+BENCHMARK (FxRackAllFourUnits)->Arg (44100)->Arg (48000)->Unit (benchmark::kMicrosecond);

@@ -81,8 +81,22 @@ void BiquadFilter::prepare (RBJFilterType type, float sampleRate, float freq, fl
 
 void BiquadFilter::process (int numSamples, float* const* channels)
 {
-    for (size_t c = 0; c < sections.size(); ++c)
-        process ((int) c, channels[c], channels[c], numSamples);
+    if (sections.size() != 2)
+    {
+        for (size_t c = 0; c < sections.size(); ++c)
+            process ((int) c, channels[c], channels[c], numSamples);
+        return;
+    }
+    // Both channels in one pass: their recursions overlap in the processor.
+    auto& left = sections[0];
+    auto& right = sections[1];
+    float* const l = channels[0];
+    float* const r = channels[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        l[i] = (float) left.tick ((double) l[i]);
+        r[i] = (float) right.tick ((double) r[i]);
+    }
 }
 
 void BiquadFilter::processMono (int numSamples, float* samples)

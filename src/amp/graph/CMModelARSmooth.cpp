@@ -41,6 +41,39 @@ void CMModelARSmooth::limit (int n, float* x, double& envelope, const LimiterTab
     envelope = e;
 }
 
+void CMModelARSmooth::limitPair (int n, float* const* ch, const LimiterTable& t)
+{
+    if (! t.valid)
+    {
+        for (int c = 0; c < 2; ++c)
+            limit (n, ch[c], detector.envelope[c], t);
+        return;
+    }
+    const auto follower = detector.step();
+    const LimiterTable::Lookup lookup (t.table);
+    const double clipLevel = t.clipLevel;
+    const auto shape = [&] (float x, double e) -> float
+    {
+        if (e >= 1.0)
+            return (float) (x * (clipLevel / e));
+        if (e > minValue_)
+            return (float) (x * lookup.gainAt (FastDecibels::fromGain (e)));
+        return x;
+    };
+    float* const left = ch[0];
+    float* const right = ch[1];
+    double el = detector.envelope[0], er = detector.envelope[1];
+    for (int i = 0; i < n; ++i)
+    {
+        el = follower.follow (el, std::abs ((double) left[i]));
+        er = follower.follow (er, std::abs ((double) right[i]));
+        left[i] = shape (left[i], el);
+        right[i] = shape (right[i], er);
+    }
+    detector.envelope[0] = el;
+    detector.envelope[1] = er;
+}
+
 void CMModelARSmooth::process (int n, float* x)
 {
     limit (n, x, detector.envelope[0], tables.acquire());
@@ -50,9 +83,7 @@ void CMModelARSmooth::process (int n, float* x)
 
 void CMModelARSmooth::process (int n, float* const* ch)
 {
-    const auto& t = tables.acquire();
-    for (int c = 0; c < 2; ++c)
-        limit (n, ch[c], detector.envelope[c], t);
+    limitPair (n, ch, tables.acquire());
     if (lowpassEnabled)
         lowpass.process (n, ch);
 }

@@ -23,6 +23,9 @@ public:
 private:
     /** Follows the envelope of one channel and limits it in place. */
     void limit (int numSamples, float* samples, double& envelope, const LimiterTable& t) const;
+    /** Both channels in one pass, each exactly as limit() does it: the two
+        envelopes' recursions overlap in the processor. */
+    void limitPair (int numSamples, float* const* channels, const LimiterTable& t);
 
     AmpPeakDetector detector;
     bool lowpassEnabled = true;

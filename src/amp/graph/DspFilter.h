@@ -1,7 +1,7 @@
 #pragma once
 
 // Filter objects over the Butterworth designs: parameters, a design and the
-// per-channel Direct Form II state, all embedded (nothing allocated while
+// per-channel transposed Direct Form II state, all embedded (nothing allocated while
 // processing).
 
 #include "amp/graph/DspButterworth.h"
@@ -65,11 +65,22 @@ protected:
     Params params;
 };
 
-/** Direct Form II state of one channel; the first section adds an offset of
-    alternating sign against denormals. */
+/** The state of one channel. The first section runs in Direct Form II and
+    adds an offset of alternating sign to its recursion against denormals:
+    the rounding of its output keeps a floor far below hearing under which
+    no later node of a decaying tail falls into denormals. The later
+    sections run in transposed Direct Form II, whose output waits on one
+    multiply and one add of its input instead of the recursion's four.
+
+    The sample loops run the whole cascade per sample with the coefficients
+    and states in locals, for the stage counts the designs make (1 to 6), so
+    that the states stay in registers and the next sample's first sections
+    overlap this sample's last in the processor. */
 struct CascadeState
 {
-    struct Section { double w1 = 0.0, w2 = 0.0; };
+    /** The first section keeps its last two recursion values, the others
+        their two transposed states. */
+    struct Section { double s1 = 0.0, s2 = 0.0; };
 
     double denormalOffset = 1e-8;
     std::array<Section, Cascade::maxStages> sections {};
@@ -80,65 +91,45 @@ struct CascadeState
             s = Section();
     }
 
+    static double tickFirst (double x, double offset, const BiquadStage& c, double& w1, double& w2)
+    {
+        const double w = (x + offset) - (c.a1 * w1 + c.a2 * w2);
+        const double y = c.b0 * w + c.b1 * w1 + c.b2 * w2;
+        w2 = w1;
+        w1 = w;
+        return y;
+    }
+
+    static double tick (double x, const BiquadStage& c, double& s1, double& s2)
+    {
+        const double y = c.b0 * x + s1;
+        s1 = (s2 + c.b1 * x) - c.a1 * y;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
     double process (double x, const Cascade& cascade)
     {
         denormalOffset = -denormalOffset;
-        double out = x;
-        double offset = denormalOffset;
         const int count = cascade.getNumStages();
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& c = cascade[i];
-            auto& s = sections[(size_t) i];
-            const double w = out - c.a1 * s.w1 - c.a2 * s.w2 + offset;
-            out = c.b0 * w + c.b1 * s.w1 + c.b2 * s.w2;
-            s.w2 = s.w1;
-            s.w1 = w;
-            offset = 0.0;
-        }
+        if (count == 0)
+            return x;
+        double out = tickFirst (x, denormalOffset, cascade[0], sections[0].s1, sections[0].s2);
+        for (int i = 1; i < count; ++i)
+            out = tick (out, cascade[i], sections[(size_t) i].s1, sections[(size_t) i].s2);
         return out;
     }
 
-    template <typename Sample>
-    void process (int numSamples, Sample* data, const Cascade& cascade)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            data[i] = (Sample) process ((double) data[i], cascade);
-    }
+    /** One channel in place. */
+    static void processMono (int numSamples, float* data, CascadeState& state, const Cascade& cascade);
+    static void processMono (int numSamples, double* data, CascadeState& state, const Cascade& cascade);
 
-    /** Two channels through the same cascade, interleaved so that the two
-        independent recursions overlap in the processor; each channel's
-        arithmetic is exactly that of process() above. */
-    template <typename Sample>
-    static void processPair (int numSamples, Sample* left, Sample* right, CascadeState& a, CascadeState& b,
-                             const Cascade& cascade)
-    {
-        const int count = cascade.getNumStages();
-        for (int i = 0; i < numSamples; ++i)
-        {
-            a.denormalOffset = -a.denormalOffset;
-            b.denormalOffset = -b.denormalOffset;
-            double xa = (double) left[i], xb = (double) right[i];
-            double oa = a.denormalOffset, ob = b.denormalOffset;
-            for (int k = 0; k < count; ++k)
-            {
-                const auto& c = cascade[k];
-                auto& sa = a.sections[(size_t) k];
-                auto& sb = b.sections[(size_t) k];
-                const double wa = xa - c.a1 * sa.w1 - c.a2 * sa.w2 + oa;
-                const double wb = xb - c.a1 * sb.w1 - c.a2 * sb.w2 + ob;
-                xa = c.b0 * wa + c.b1 * sa.w1 + c.b2 * sa.w2;
-                xb = c.b0 * wb + c.b1 * sb.w1 + c.b2 * sb.w2;
-                sa.w2 = sa.w1;
-                sa.w1 = wa;
-                sb.w2 = sb.w1;
-                sb.w1 = wb;
-                oa = ob = 0.0;
-            }
-            left[i] = (Sample) xa;
-            right[i] = (Sample) xb;
-        }
-    }
+    /** Two channels in place through the same cascade, each with its own
+        state and exactly the arithmetic of process() above. */
+    static void processPair (int numSamples, float* left, float* right, CascadeState& a, CascadeState& b,
+                             const Cascade& cascade);
+    static void processPair (int numSamples, double* left, double* right, CascadeState& a, CascadeState& b,
+                             const Cascade& cascade);
 };
 
 struct DirectFormII {};
@@ -273,7 +264,7 @@ public:
     void processChannel (int channel, int numSamples, Sample* data)
     {
         if (numSamples > 0)
-            states[(size_t) channel].process (numSamples, data, this->design);
+            CascadeState::processMono (numSamples, data, states[(size_t) channel], this->design);
     }
 
 protected:

@@ -441,3 +441,83 @@ TEST (LaguerreRootFinder, FindsRootsAndReportsFailure)
     complex_t start = 1.0;
     EXPECT_THROW (RootFinderBase::laguerre (1, nan, start, iterations), std::logic_error);
 }
+
+namespace
+{
+    /** The cascade as the textbook's direct form II writes it, each section's
+        state the section's own recursion, in double. */
+    std::vector<float> directFormReference (const Cascade& cascade, const std::vector<float>& input)
+    {
+        std::vector<double> w1 ((size_t) cascade.getNumStages()), w2 (w1.size());
+        std::vector<float> out (input.size());
+        double offset = 1e-8;
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            offset = -offset;
+            double x = (double) input[i] + offset;
+            for (int k = 0; k < cascade.getNumStages(); ++k)
+            {
+                const auto& c = cascade[k];
+                const double w = x - c.a1 * w1[(size_t) k] - c.a2 * w2[(size_t) k];
+                x = c.b0 * w + c.b1 * w1[(size_t) k] + c.b2 * w2[(size_t) k];
+                w2[(size_t) k] = w1[(size_t) k];
+                w1[(size_t) k] = w;
+            }
+            out[i] = (float) x;
+        }
+        return out;
+    }
+}
+
+TEST (ButterworthFilterObject, RendersWithinMinus100DbOfTheDirectFormCascade)
+{
+    // The band splits of the gain stages at four times 44.1 and 48 kHz, the
+    // limiters' low-passes, a steep high-pass, and an odd order; a loud input
+    // of noise and a low tone, played in uneven blocks, stereo and mono.
+    struct Case { int kind; double rate; int order; double frequency, fourth; };
+    const Case cases[] = {
+        { 2, 176400, 6, 72.5, 105 },   { 2, 192000, 6, 312.5, 375 }, { 2, 192000, 6, 1250, 1500 },
+        { 2, 192000, 6, 11000, 18000 }, { 0, 192000, 2, 9000, 1.0 },  { 0, 48000, 1, 3500, 1.0 },
+        { 1, 48000, 6, 80, 1.0 },       { 2, 44100, 3, 1000, 500 },
+    };
+    juce::Random random (40);
+    std::vector<float> input (8192);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.5f * (random.nextFloat() * 2.0f - 1.0f) + 0.5f * (float) std::sin (0.003 * (double) i);
+
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<Filter> filter;
+        if (c.kind == 0)
+            filter = std::make_unique<LowPass6>();
+        else if (c.kind == 1)
+            filter = std::make_unique<HighPass6>();
+        else
+            filter = std::make_unique<BandPass6>();
+        filter->setParams (paramsFor (*filter, c.rate, c.order, c.frequency, c.fourth));
+        const Cascade& cascade = c.kind == 0 ? (const Cascade&) static_cast<LowPass6&> (*filter).getDesign()
+                               : c.kind == 1 ? (const Cascade&) static_cast<HighPass6&> (*filter).getDesign()
+                                             : (const Cascade&) static_cast<BandPass6&> (*filter).getDesign();
+        const auto expected = directFormReference (cascade, input);
+
+        std::vector<float> left (input), right (input), mono (input);
+        const int blocks[] = { 1, 63, 512, 7, 2048, 700 };
+        size_t at = 0;
+        for (int b = 0; at < input.size(); ++b)
+        {
+            const int n = (int) std::min ((size_t) blocks[b % 6], input.size() - at);
+            float* const ch[2] = { left.data() + at, right.data() + at };
+            filter->process (n, ch);
+            at += (size_t) n;
+        }
+        filter->reset();
+        filter->processMono ((int) mono.size(), mono.data());
+
+        double worst = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+            for (float y : { left[i], right[i], mono[i] })
+                worst = std::max (worst, (double) std::abs (y - expected[i]));
+        EXPECT_LT (worst, 1.0e-5) << "kind " << c.kind << " order " << c.order << " at " << c.frequency;
+        EXPECT_EQ (left, right);
+    }
+}
