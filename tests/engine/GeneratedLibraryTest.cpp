@@ -274,8 +274,28 @@ TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
             instrumentFolder().getChildFile ("Tune").getChildFile ("Tune_Default." + juce::String (name))
                 .getFullPathName().toStdString())) << name;
     EXPECT_EQ (take->info.tune, tune);
-    EXPECT_FLOAT_EQ (take->info.gain, 1.0f);
+    EXPECT_FLOAT_EQ (take->info.gain, static_cast<float> (KVLibraryWriter::playbackGain));
     EXPECT_FALSE (KVSamplePool::getInstance()->getTuneEnabledSamples ({ "KGRTFg" }).empty());
+}
+
+TEST_F (GeneratedLibrary, ALibraryOfAnotherGeneratorIsWrittenAgain)
+{
+    // Takes, levels and gains change with the generator: a library an older
+    // one wrote (with another stamp, or none, as before stamps were written)
+    // is not taken for the current one, and writing it again makes it so.
+    EXPECT_TRUE (KVLibraryWriter::isCurrent (instrumentFolder()));
+    const auto older = instrumentFolder().getSiblingFile ("OlderLibrary");
+    older.deleteRecursively();
+    ASSERT_TRUE (older.createDirectory());
+    ASSERT_TRUE (instrumentFolder().getChildFile ("KGRTFg_DBConfig.cf").copyFileTo (older.getChildFile ("KGRTFg_DBConfig.cf")));
+    EXPECT_FALSE (KVLibraryWriter::isCurrent (older)) << "no stamp";
+    ASSERT_TRUE (older.getChildFile ("KGRT_Generated.version").replaceWithText (juce::String (KVLibraryWriter::version - 1)));
+    EXPECT_FALSE (KVLibraryWriter::isCurrent (older)) << "an older stamp";
+
+    juce::String error;
+    ASSERT_TRUE (KVLibraryWriter::write (older, older.getChildFile ("Tune"), error)) << error;
+    EXPECT_TRUE (KVLibraryWriter::isCurrent (older));
+    older.deleteRecursively();
 }
 
 TEST_F (GeneratedLibrary, TakesHoldTheLeadInTheEngineSkips)

@@ -11,7 +11,7 @@ inline bool installGeneratedLibrary (juce::String& error)
 {
     KVFirstStart::install();
     const juce::File folder (KVFirstStart::getDefaultInstrumentFolder());
-    if (! folder.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile()
+    if (! KVLibraryWriter::isCurrent (folder)
         && ! KVLibraryWriter::write (folder, juce::File (LocalAppInfo::getInstance().getTunePath()), error))
         return false;
     KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());

@@ -50,11 +50,12 @@ constexpr int softLayerTop = 63;
 
 /** Levels, as the takes are recorded: every note of a layer at one loudness
     (RMS over its first levelSeconds), so level follows the velocity curve alone
-    and stays even across the neck, as loud as a strummed chord at full velocity
-    allows with a decibel of headroom; no take's attack comes within a decibel
-    of full scale. Noises are quieter than notes by their own level. */
+    and stays even across the neck, as hot as a pluck's peak allows (its peak
+    lies about 9 to 13 dB over this level); no take's attack comes within a
+    decibel of full scale. Noises are quieter than notes by their own level.
+    What a recording cannot carry is the takes' playback gain. */
 constexpr double levelSeconds = 0.3;
-constexpr float toneRms = 0.145f;
+constexpr float toneRms = 0.24f;
 constexpr float takePeak = 0.89f;   // -1 dBFS
 
 /** A held note decays until it has fallen this far below its attack, where
@@ -437,7 +438,7 @@ private:
             s.loopEndPos = record.loopEnd;
             s.cueStartPos = record.cueStart;
             s.tune = tune;
-            s.gain = 1.0;
+            s.gain = KVLibraryWriter::playbackGain;
             s.cueOffset = style.cueOffsetFrames;
             s.cueNumFrames = record.frames;
             s.cycleGroupId = cycleId;
@@ -457,7 +458,7 @@ private:
                 listed->info.velLayer = layer;
                 listed->info.cycleIndex = take;
                 listed->info.tune = tune;
-                listed->info.gain = 1.0f;
+                listed->info.gain = static_cast<float> (KVLibraryWriter::playbackGain);
                 tuningTakes.push_back (std::move (listed));
             }
             juce::ignoreUnused (fret);
@@ -612,11 +613,33 @@ bool KVLibraryWriter::writeDatabase (const std::string& dbName, const juce::File
     return ok;
 }
 
+namespace
+{
+juce::File versionFile (const juce::File& instrumentFolder)
+{
+    return instrumentFolder.getChildFile ("KGRT_Generated.version");
+}
+} // namespace
+
+bool KVLibraryWriter::isCurrent (const juce::File& instrumentFolder)
+{
+    const auto stamp = versionFile (instrumentFolder);
+    return stamp.existsAsFile() && stamp.loadFileAsString().trim() == juce::String (version);
+}
+
 bool KVLibraryWriter::write (const juce::File& instrumentFolder, const juce::File& tuneFolder, juce::String& error,
                              Summary* summary)
 {
+    // The stamp goes first and is written last: a write that stops half way
+    // leaves no current-looking library behind.
+    versionFile (instrumentFolder).deleteFile();
     for (const auto& name : getDatabaseNames())
         if (! writeDatabase (name, instrumentFolder, tuneFolder, error, summary))
             return false;
+    if (! versionFile (instrumentFolder).replaceWithText (juce::String (version) + "\n"))
+    {
+        error = "Cannot write " + versionFile (instrumentFolder).getFullPathName();
+        return false;
+    }
     return true;
 }
