@@ -6,7 +6,8 @@
 #include "presets/KVProperty.h"
 
 /** Writes the generated sample library into the redirected maker folder
-    (once) and points "InstDir" at it, so a processor built next loads samples. */
+    (once, and again over one an older generator wrote) and points "InstDir"
+    at it, so a processor built next loads samples. */
 inline bool installGeneratedLibrary (juce::String& error)
 {
     KVFirstStart::install();
