@@ -13,7 +13,7 @@ inline bool installBenchLibrary()
     KVFirstStart::install();
     const juce::File folder (KVFirstStart::getDefaultInstrumentFolder());
     juce::String error;
-    if (! folder.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile()
+    if (! KVLibraryWriter::isCurrent (folder)
         && ! KVLibraryWriter::write (folder, juce::File (LocalAppInfo::getInstance().getTunePath()), error))
         return false;
     KVProperty::setKey ("inst", "KGRT", "InstDir", folder.getFullPathName());

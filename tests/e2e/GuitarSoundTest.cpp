@@ -1,10 +1,12 @@
 // What a guitarist hears from the default patch through the real bundle:
 // a held note rings and keeps fading like a string, a released note's
 // noises stay under the note, and the demo plays at a usable level with an
-// electric guitar's upper-mid presence. Measured on renders of kgrt-host.
+// electric guitar's upper-mid presence, and its loudest chord stays under
+// full scale through every head. Measured on renders of kgrt-host.
 
 #include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
+#include "params/LocalParameters.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,42 @@ std::vector<double> bandLevelsDb (const std::vector<float>& x, double rate,
     return result;
 }
 
+double peakDb (const std::vector<float>& x)
+{
+    float peak = 0.0f;
+    for (auto v : x)
+        peak = std::max (peak, std::abs (v));
+    return juce::Decibels::gainToDecibels ((double) peak, -300.0);
+}
+
+/** A session state with another head and cabinet: neither is a host
+    parameter, so they travel in a state as a user's preset would. */
+juce::File stateWithHead (int head, int cabinet)
+{
+    juce::String error;
+    const auto file = HostRunner::writeEditedState (
+        TestFolders::getRoot().getChildFile ("guitar-head-" + juce::String (head) + ".bin"),
+        [head, cabinet] (juce::XmlElement& state)
+        {
+            KNGParameterList names (nullptr, nullptr, nullptr);
+            int found = 0;
+            for (auto* p : state.getChildWithTagNameIterator ("Parameter"))
+            {
+                const auto name = p->getStringAttribute ("Name");
+                if (name == "AMP-Type-Index" || name == "AMP-Cabinet Type Index")
+                {
+                    const int id = name == "AMP-Type-Index" ? 206 : 283;
+                    p->setAttribute ("Value", names.convertParameterToString (id, (float) (id == 206 ? head : cabinet)));
+                    ++found;
+                }
+            }
+            return found == 2;
+        },
+        error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return file;
+}
+
 juce::File noteFile (int key, double heldSeconds, int offVelocity, const juce::String& name)
 {
     juce::MidiMessageSequence track;
@@ -149,26 +187,56 @@ TEST (GuitarSound, AReleasedNotesNoisesLieUnderTheNote)
     }
 }
 
-TEST (GuitarSound, TheDemoPlaysLoudEnoughWithUpperMidPresence)
+TEST (GuitarSound, TheDemoPlaysAtAnInstrumentsLevelWithUpperMidPresence)
 {
-    // The demo riff through the default patch, as scripts/demo.sh renders it.
+    // The demo riff through the default patch, as scripts/demo.sh renders it:
+    // as loud as an instrument plug-in plays (about -20 dBFS RMS) with a
+    // decibel of headroom over its peaks.
     installGeneratedLibrary();
     double rate = 0.0;
     const juce::File riff (KGRT_SOURCE_DIR "/scripts/demo-riff.mid");
     const auto x = guitarsound::renderLeft (riff, { "--tempo", "100", "--playing" }, rate, "demo.wav");
     ASSERT_FALSE (x.empty());
 
-    float peak = 0.0f;
-    for (auto v : x)
-        peak = std::max (peak, std::abs (v));
-    const double peakDb = juce::Decibels::gainToDecibels ((double) peak);
+    const double peakDb = guitarsound::peakDb (x);
     const double rmsDb = guitarsound::levelDb (x, rate, 0.0, (double) x.size() / rate);
     EXPECT_LT (peakDb, -1.0) << "the peaks keep a decibel of headroom";
-    EXPECT_GT (rmsDb, -31.0) << "the demo plays at " << rmsDb << " dBFS RMS";
+    EXPECT_GT (rmsDb, -23.0) << "the demo plays at " << rmsDb << " dBFS RMS";
+    EXPECT_LT (rmsDb, -17.0) << "the demo plays at " << rmsDb << " dBFS RMS";
 
-    // An electric guitar's pickup puts presence at 2 to 4 kHz: not 30 dB
-    // under the fundamentals' band, nor above it.
+    // An electric guitar's pickup puts presence at 2 to 4 kHz: about 20 dB
+    // under the fundamentals' band, not 30 dB under it, nor above it.
     const auto bands = guitarsound::bandLevelsDb (x, rate, { { 80.0, 400.0 }, { 2000.0, 4000.0 } });
-    EXPECT_GT (bands[1] - bands[0], -24.0) << "2-4 kHz against 80-400 Hz";
+    EXPECT_GT (bands[1] - bands[0], -21.0) << "2-4 kHz against 80-400 Hz";
     EXPECT_LT (bands[1] - bands[0], -6.0) << "2-4 kHz against 80-400 Hz";
+}
+
+TEST (GuitarSound, TheLoudestChordStaysUnderFullScaleThroughEveryHead)
+{
+    // Six strings struck together at velocity 127, the loudest a player
+    // gets from the default patch, through each head with the cabinet its
+    // page picks for it: the clean heads play it unclipped, the driven ones
+    // hold it in range.
+    installGeneratedLibrary();
+    juce::MidiMessageSequence track;
+    for (int note : { 40, 47, 52, 56, 59, 64 })
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, note), 1920.0);
+    }
+    const auto midi = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("chord-127.mid"));
+
+    constexpr int defaultCabinets[] = { 0, 1, 2, 3, 5, 6 };
+    for (int head = 0; head < 6; ++head)
+    {
+        const auto state = guitarsound::stateWithHead (head, defaultCabinets[head]);
+        ASSERT_TRUE (state.existsAsFile());
+        double rate = 0.0;
+        const auto x = guitarsound::renderLeft (midi, { "--seconds", "2.5", "--load-state", state.getFullPathName() },
+                                                rate, "chord-127-" + juce::String (head) + ".wav");
+        ASSERT_FALSE (x.empty());
+        const double peakDb = guitarsound::peakDb (x);
+        EXPECT_LT (peakDb, -0.5) << "head " << head << " peaks at " << peakDb << " dBFS";
+        EXPECT_GT (peakDb, -30.0) << "head " << head << " plays the chord";
+    }
 }

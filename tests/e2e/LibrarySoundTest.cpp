@@ -19,15 +19,17 @@ constexpr int block = 512;
 class Player
 {
 public:
-    Player()
+    /** The library's own levels and decays are measured with the amplifier
+        rack off (it is on by default and would reshape them); what a user
+        first hears, with it on. */
+    explicit Player (bool withAmplifier = false)
     {
         installGeneratedLibrary();
         fixture = std::make_unique<ProcessorFixture>();
         fixture->processor->setNonRealtime (true);
         fixture->prepare (rate, block);
-        // The library's own levels and decays are measured: the amplifier
-        // rack (on by default) would reshape them.
-        fixture->processor->getParameterList().setParameter (205, 0.0f);
+        if (! withAmplifier)
+            fixture->processor->getParameterList().setParameter (205, 0.0f);
     }
 
     /** The voices alone: the amplifier and effects racks off, so what is
@@ -191,12 +193,12 @@ TEST (LibrarySound, VoicesEndWithoutAStep)
 
 TEST (LibrarySound, FactoryContentKeepsHeadroom)
 {
-    // At the default master volume, the factory strum pattern (its strums
-    // take their velocities from the pattern) and the Welcome tab stay under
-    // full scale, with a decibel to spare. The pattern key goes after the
-    // first block, once the host's strum-mode change has arrived.
+    // Through the default patch, the factory strum pattern (its strums take
+    // their velocities from the pattern) and the Welcome tab stay under full
+    // scale, with a decibel to spare. The pattern key goes after the first
+    // block, once the host's strum-mode change has arrived.
     {
-        Player player;
+        Player player (true);
         player.playTransport();
         for (auto* parameter : player.fixture->processor->getParameters())   // strum mode, as a host sets it
             if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter); withId != nullptr && withId->paramID == "18")
@@ -207,7 +209,7 @@ TEST (LibrarySound, FactoryContentKeepsHeadroom)
         EXPECT_LT (peakOf (x), 0.89f);
     }
     {
-        Player player;
+        Player player (true);
         player.playTransport();
         player.fixture->processor->setParameterFromGUI (410, 1.0f, nullptr);   // the tab plays
         const auto x = player.render (40.0);

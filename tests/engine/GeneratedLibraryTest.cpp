@@ -234,16 +234,20 @@ TEST_F (GeneratedLibrary, TakesSoundAtTheirNotes)
     EXPECT_NEAR (cents (measureFrequency (twelfth->headBuffer.data() + onsetOf (*twelfth) + 300, 2600, octave), octave), 0.0, 20.0);
 }
 
-TEST_F (GeneratedLibrary, LoudTakesKeepHeadroom)
+TEST_F (GeneratedLibrary, LoudTakesKeepHeadroomAndTheirLevel)
 {
     // Takes are recorded hot, but none reaches full scale: a clipped attack
-    // would be stored flattened in the packed file.
+    // would be stored flattened in the packed file. Keeping them under it
+    // costs no take its level: across a string's neck the takes' first tenth
+    // of a second stays within 2.5 dB, the sharp picked attacks included.
     const auto& strings = KVLibraryWriter::openStrings;
     const struct { const char* db; int base; } groups[] = {
         { "KGRTFg", 84 }, { "KGRTPk", 84 }, { "KGRTPk", 61 }, { "KGRTCm", 18 }, { "KGRTCm", 6 },
     };
     for (const auto& g : groups)
         for (int s = 0; s < KVLibraryWriter::numStrings; ++s)
+        {
+            double softest = 1.0e9, loudest = -1.0e9;
             for (int fret = 0; fret < KVLibraryWriter::numFrets; fret += 3)
             {
                 auto* take = find (g.db, g.base - s, strings[s] + fret, 127, { 80, 80 });
@@ -252,7 +256,19 @@ TEST_F (GeneratedLibrary, LoudTakesKeepHeadroom)
                 for (auto v : take->headBuffer)
                     peak = std::max (peak, std::abs (v));
                 EXPECT_LT (peak, 0.9f) << g.db << " group " << g.base - s << " fret " << fret;
+
+                const auto onset = onsetOf (*take);
+                const auto frames = std::min<size_t> (4410, take->headBuffer.size() - onset);
+                double sum = 0.0;
+                for (size_t i = onset; i < onset + frames; ++i)
+                    sum += static_cast<double> (take->headBuffer[i]) * take->headBuffer[i];
+                const double db = 10.0 * std::log10 (sum / static_cast<double> (std::max<size_t> (1, frames)) + 1e-30);
+                softest = std::min (softest, db);
+                loudest = std::max (loudest, db);
             }
+            EXPECT_LT (loudest - softest, 2.5) << g.db << " group " << g.base - s << ": takes from " << softest
+                                               << " to " << loudest << " dB";
+        }
 }
 
 TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
@@ -274,8 +290,28 @@ TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
             instrumentFolder().getChildFile ("Tune").getChildFile ("Tune_Default." + juce::String (name))
                 .getFullPathName().toStdString())) << name;
     EXPECT_EQ (take->info.tune, tune);
-    EXPECT_FLOAT_EQ (take->info.gain, 1.0f);
+    EXPECT_FLOAT_EQ (take->info.gain, static_cast<float> (KVLibraryWriter::playbackGain));
     EXPECT_FALSE (KVSamplePool::getInstance()->getTuneEnabledSamples ({ "KGRTFg" }).empty());
+}
+
+TEST_F (GeneratedLibrary, ALibraryOfAnotherGeneratorIsWrittenAgain)
+{
+    // Takes, levels and gains change with the generator: a library an older
+    // one wrote (with another stamp, or none, as before stamps were written)
+    // is not taken for the current one, and writing it again makes it so.
+    EXPECT_TRUE (KVLibraryWriter::isCurrent (instrumentFolder()));
+    const auto older = instrumentFolder().getSiblingFile ("OlderLibrary");
+    older.deleteRecursively();
+    ASSERT_TRUE (older.createDirectory());
+    ASSERT_TRUE (instrumentFolder().getChildFile ("KGRTFg_DBConfig.cf").copyFileTo (older.getChildFile ("KGRTFg_DBConfig.cf")));
+    EXPECT_FALSE (KVLibraryWriter::isCurrent (older)) << "no stamp";
+    ASSERT_TRUE (older.getChildFile ("KGRT_Generated.version").replaceWithText (juce::String (KVLibraryWriter::version - 1)));
+    EXPECT_FALSE (KVLibraryWriter::isCurrent (older)) << "an older stamp";
+
+    juce::String error;
+    ASSERT_TRUE (KVLibraryWriter::write (older, older.getChildFile ("Tune"), error)) << error;
+    EXPECT_TRUE (KVLibraryWriter::isCurrent (older));
+    older.deleteRecursively();
 }
 
 TEST_F (GeneratedLibrary, TakesHoldTheLeadInTheEngineSkips)

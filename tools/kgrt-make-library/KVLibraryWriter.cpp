@@ -50,11 +50,14 @@ constexpr int softLayerTop = 63;
 
 /** Levels, as the takes are recorded: every note of a layer at one loudness
     (RMS over its first levelSeconds), so level follows the velocity curve alone
-    and stays even across the neck, as loud as a strummed chord at full velocity
-    allows with a decibel of headroom; no take's attack comes within a decibel
-    of full scale. Noises are quieter than notes by their own level. */
+    and stays even across the neck, as hot as a pluck's peak allows: a
+    pluck's peak lies 9 to 16 dB over this level, and no take comes within a
+    decibel of full scale (the sharper attacks, picked near the bridge or
+    high on the neck, are held there by a few dB). Noises are quieter than
+    notes by their own level. What a recording cannot carry is the takes'
+    playback gain. */
 constexpr double levelSeconds = 0.3;
-constexpr float toneRms = 0.145f;
+constexpr float toneRms = 0.24f;
 constexpr float takePeak = 0.89f;   // -1 dBFS
 
 /** A held note decays until it has fallen this far below its attack, where
@@ -95,6 +98,30 @@ void scale (std::vector<float>& x, double gain)
 {
     for (auto& v : x)
         v = static_cast<float> (v * gain);
+}
+
+/** Holds a take's peaks at the limit as a mastering limiter does, so that
+    its level stays that of the other notes: the gain falls over a
+    millisecond before a peak that would pass the limit and recovers over
+    about 50 ms. Only the sharpest attacks are touched, by a few dB. */
+void limitAttacks (std::vector<float>& x, float limit)
+{
+    const double fall = 1.0 / (0.001 * KVStringModel::sampleRate);
+    const double recover = 1.0 - std::exp (-1.0 / (0.05 * KVStringModel::sampleRate));
+    std::vector<double> gain (x.size(), 1.0);
+    double next = 1.0;
+    for (size_t k = x.size(); k-- > 0;)
+    {
+        const double needed = std::abs (x[k]) > limit ? limit / std::abs (x[k]) : 1.0;
+        next = std::min (needed, next + fall);
+        gain[k] = next;
+    }
+    double current = 1.0;
+    for (size_t k = 0; k < x.size(); ++k)
+    {
+        current = std::min (gain[k], current + (1.0 - current) * recover);
+        x[k] = static_cast<float> (x[k] * current);
+    }
 }
 
 /** A raised-cosine fade over the last frames: the take ends in digital silence. */
@@ -324,13 +351,9 @@ void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, con
     const auto window = static_cast<size_t> ((shape.held ? levelSeconds : 0.1) * KVStringModel::sampleRate);
     if (const double measured = rms (samples, 0, window); measured > 0.0)
         scale (samples, toneRms * shape.level / measured);
-    // As a recording engineer sets the gain: no take reaches full scale (a
-    // short, bright high note has the sharpest attack for its loudness).
-    float peak = 0.0f;
-    for (auto v : samples)
-        peak = std::max (peak, std::abs (v));
-    if (peak > takePeak)
-        scale (samples, takePeak / peak);
+    // No take reaches full scale: the few attacks that would (a short, bright
+    // high note has the sharpest attack for its loudness) are softened.
+    limitAttacks (samples, takePeak);
 
     if (shape.held)
     {
@@ -437,7 +460,7 @@ private:
             s.loopEndPos = record.loopEnd;
             s.cueStartPos = record.cueStart;
             s.tune = tune;
-            s.gain = 1.0;
+            s.gain = KVLibraryWriter::playbackGain;
             s.cueOffset = style.cueOffsetFrames;
             s.cueNumFrames = record.frames;
             s.cycleGroupId = cycleId;
@@ -457,7 +480,7 @@ private:
                 listed->info.velLayer = layer;
                 listed->info.cycleIndex = take;
                 listed->info.tune = tune;
-                listed->info.gain = 1.0f;
+                listed->info.gain = static_cast<float> (KVLibraryWriter::playbackGain);
                 tuningTakes.push_back (std::move (listed));
             }
             juce::ignoreUnused (fret);
@@ -612,11 +635,33 @@ bool KVLibraryWriter::writeDatabase (const std::string& dbName, const juce::File
     return ok;
 }
 
+namespace
+{
+juce::File versionFile (const juce::File& instrumentFolder)
+{
+    return instrumentFolder.getChildFile ("KGRT_Generated.version");
+}
+} // namespace
+
+bool KVLibraryWriter::isCurrent (const juce::File& instrumentFolder)
+{
+    const auto stamp = versionFile (instrumentFolder);
+    return stamp.existsAsFile() && stamp.loadFileAsString().trim() == juce::String (version);
+}
+
 bool KVLibraryWriter::write (const juce::File& instrumentFolder, const juce::File& tuneFolder, juce::String& error,
                              Summary* summary)
 {
+    // The stamp goes first and is written last: a write that stops half way
+    // leaves no current-looking library behind.
+    versionFile (instrumentFolder).deleteFile();
     for (const auto& name : getDatabaseNames())
         if (! writeDatabase (name, instrumentFolder, tuneFolder, error, summary))
             return false;
+    if (! versionFile (instrumentFolder).replaceWithText (juce::String (version) + "\n"))
+    {
+        error = "Cannot write " + versionFile (instrumentFolder).getFullPathName();
+        return false;
+    }
     return true;
 }

@@ -32,6 +32,23 @@ public:
         juce::int64 bytes = 0;    // bytes of packed sample files
     };
 
+    /** Every take's playback gain, written with it in the configuration and
+        the default tuning: the part of the library's level that the takes'
+        recorded samples cannot carry without reaching full scale. A mono take
+        through the default patch (the microphone volume, the amplifier's
+        cabinet response, the master volume) loses about 12 dB; with this gain
+        an instrument plug-in's usual level comes out. It lies within the
+        sample editor's gain range, so a user can still lower or raise a take. */
+    static constexpr double playbackGain = 1.9;
+
+    /** The generator's version, written beside the databases: a library
+        written by an older generator (other takes, levels or gains) is
+        recognised and written again. */
+    static constexpr int version = 2;
+
+    /** True when the folder holds the databases this generator writes. */
+    static bool isCurrent (const juce::File& instrumentFolder);
+
     static std::vector<std::string> getDatabaseNames();
 
     /** Writes all three databases; false with a message when a file cannot be written. */
