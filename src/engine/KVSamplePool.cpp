@@ -163,13 +163,11 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
     if (result != loadOk)
         return result;   // the staging and everything it read goes with it
 
-    // The pool's own use keeps each packed file open while the database is
-    // loaded, so starting a voice never opens a file on the audio thread.
+    // The pool's own use, taken when the files were listed, keeps each packed
+    // file open while the database is loaded, so starting a voice never
+    // opens a file on the audio thread.
     for (auto& file : staging.files)
-    {
-        file->open();
         dbFiles.push_back (std::move (file));
-    }
     for (auto& group : staging.groups)
         groups.push_back (std::move (group));
     publishGroups();
@@ -204,6 +202,10 @@ int KVSamplePool::loadConfig (const KVDBConfigDocument::Element& root, const std
         const bool climbsOut = juce::StringArray::fromTokens (fileName, "/\\", "").contains ("..");
         const auto path = fileName.isEmpty() || climbsOut ? juce::String() : instDir + "/" + fileName;
         staging.files.push_back (std::make_shared<KVDBFile> (dbName, fileName.toStdString(), path.toStdString()));
+        // The pool's own use from the start: reading each take's header and
+        // preloading it then open and close no file (a database has
+        // thousands of takes), and a dropped staging closes what it opened.
+        staging.files.back()->open();
     }
 
     return loadGroupConfig (*groupConfigs, *cycleConfigs, *sampleConfigs, dbName, bufferFrames, diskStreaming, staging);
