@@ -609,7 +609,10 @@ void Kgrt3AudioProcessor::changeDB (const std::string& dbName, bool removeOld, b
     if (parameterList.tuningFilePath.isEmpty() || ! tuning.existsAsFile()
         || tuning.getFileExtension().fromFirstOccurrenceOf (".", false, false) != juce::String (dbName))
         parameterList.tuningFilePath = info.getTunePath() + "/Tune_Default." + juce::String (dbName);
-    samplePool->loadTuning (parameterList.tuningFilePath.toStdString());
+    // With no database in the pool there is no take to tune (a first
+    // instance): the loading thread applies the file once the databases are in.
+    if (! samplePool->getLoadedNames().empty())
+        samplePool->loadTuning (parameterList.tuningFilePath.toStdString());
 
     // Already loaded for this instance: nothing to do.
     const bool held = std::find (heldDatabases.begin(), heldDatabases.end(), dbName) != heldDatabases.end();
