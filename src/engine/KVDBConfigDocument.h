@@ -6,19 +6,20 @@
 #include <utility>
 #include <vector>
 
-/** A database configuration's XML held as plain records: each element's tag,
-    its attributes in document order and its child elements (a text child is
-    an element with an empty tag whose one attribute "text" holds it), the
-    same tree the framework's XML reader builds.
+/** A database configuration's or tuning file's XML held as plain records:
+    each element's tag, its attributes in document order and its child
+    elements (a text child is an element with an empty tag whose one
+    attribute "text" holds it), the same tree the framework's XML reader
+    builds.
 
     The framework's reader pools every attribute name and links every node
     on its own; a library's configuration holds thousands of takes of twenty
-    attributes each, so building the loader's tree that way was the largest
-    part of starting an instance. parse() reads the plain form these files
-    take (elements, quoted attributes, the five named entities, comments,
-    a declaration) in one pass and hands anything else to the framework's
-    reader, so a document always gives the tree that reader would give.
-    Loading thread. */
+    attributes each (a tuning file an entry per take), so building the
+    loader's tree that way was the largest part of starting an instance.
+    parse() reads the plain form these files take (elements, quoted
+    attributes, the five named entities, comments, a declaration) in one
+    pass and hands anything else to the framework's reader, so a document
+    always gives the tree that reader would give. Loading thread. */
 class KVDBConfigDocument
 {
 public:
