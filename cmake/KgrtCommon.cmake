@@ -64,6 +64,7 @@ set(KGRT_UNITY_ALONE
     amp/double/DualRectifierCh2Ch3Common.cpp
     amp/heads/Ch2Module.cpp
     amp/heads/Ch3Module.cpp
+    engine/KVDBConfigDocument.cpp
     engine/KVSampleTuning.cpp
     presets/KVRiffFile.cpp
     ui/foundation/KVAHDSCurve.cpp

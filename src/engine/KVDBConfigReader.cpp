@@ -1,16 +1,81 @@
 #include "engine/KVDBConfigReader.h"
 #include "presets/KVUserFileXml.h"
 
+#include <cstring>
+
 namespace
 {
 bool isBase64Character (juce::juce_wchar c)
 {
     return c == '+' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+
+/** Each ASCII character's part in the framework's memory-block decoding:
+    from "+" to "z" a six-bit value (characters outside the alphabet count as
+    0), and whether it is one of the alphabet's 64. */
+struct ConfigBase64Table
+{
+    unsigned char value[128] {};
+    bool decoded[128] {};
+    bool alphabet[128] {};
+
+    constexpr ConfigBase64Table()
+    {
+        constexpr char encoding[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+        for (int c = '+'; c <= 'z'; ++c)
+            decoded[c] = true;
+        for (int v = 0; v < 64; ++v)
+        {
+            value[(int) encoding[v]] = (unsigned char) v;
+            alphabet[(int) encoding[v]] = true;
+        }
+    }
+};
+
+constexpr ConfigBase64Table configBase64Table;
+
+/** Six bits per decoded character from the lowest bit upward, the bits
+    beyond the block's size dropped, as the framework decodes. */
+void decodeAsciiBase64 (const char* characters, size_t count, juce::MemoryBlock& result)
+{
+    auto* out = static_cast<unsigned char*> (result.getData());
+    const auto size = result.getSize();
+    size_t written = 0;
+    unsigned int bits = 0, bitCount = 0;
+    for (size_t i = 0; i < count && written < size; ++i)
+    {
+        const auto c = (unsigned char) characters[i];
+        if (! configBase64Table.decoded[c])
+            continue;
+        bits |= (unsigned int) configBase64Table.value[c] << bitCount;
+        bitCount += 6;
+        if (bitCount >= 8)
+        {
+            out[written++] = (unsigned char) bits;
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    }
+    if (bitCount > 0 && written < size)
+        out[written] = (unsigned char) bits;
+}
+
+bool configTextIsAscii (const char* text, size_t count)
+{
+    unsigned char any = 0;
+    for (size_t i = 0; i < count; ++i)
+        any |= (unsigned char) text[i];
+    return any < 0x80;
+}
 } // namespace
 
 bool KVDBConfigReader::decode (const juce::String& text, juce::MemoryBlock& result)
 {
+    const auto* bytes = text.toRawUTF8();
+    const auto byteCount = std::strlen (bytes);
+    if (configTextIsAscii (bytes, byteCount))
+        return decodeAscii (bytes, byteCount, result);
+
     const int dot = text.indexOfChar ('.');
     if (dot < 0)
         return false;
@@ -33,15 +98,41 @@ bool KVDBConfigReader::decode (const juce::String& text, juce::MemoryBlock& resu
     return result.fromBase64Encoding (text);
 }
 
+bool KVDBConfigReader::decodeAscii (const char* text, size_t count, juce::MemoryBlock& result)
+{
+    const auto* dot = static_cast<const char*> (std::memchr (text, '.', count));
+    if (dot == nullptr)
+        return false;
+
+    const auto lengthText = juce::String (text, (size_t) (dot - text)).trim();
+    if (lengthText.isEmpty() || ! lengthText.containsOnly ("0123456789"))
+        return false;
+
+    const auto* characters = dot + 1;
+    const auto characterCount = count - (size_t) (characters - text);
+    juce::int64 alphabetCharacters = 0;
+    for (size_t i = 0; i < characterCount; ++i)
+        alphabetCharacters += configBase64Table.alphabet[(unsigned char) characters[i]] ? 1 : 0;
+
+    const auto length = lengthText.getLargeIntValue();
+    if (lengthText.length() > 12 || length > (alphabetCharacters * 6) / 8)
+        return false;
+
+    // The framework reads the length as an int, as written before the dot.
+    result.setSize (0);
+    result.setSize ((size_t) juce::String (text, (size_t) (dot - text)).getIntValue(), true);
+    decodeAsciiBase64 (characters, characterCount, result);
+    return true;
+}
+
 juce::String KVDBConfigReader::encode (const juce::String& xmlText)
 {
     juce::MemoryBlock block (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
     return block.toBase64Encoding();
 }
 
-KVDBConfigReader::Status KVDBConfigReader::read (const juce::String& path, std::unique_ptr<juce::XmlElement>& document)
+KVDBConfigReader::Status KVDBConfigReader::readDecoded (const juce::String& path, juce::MemoryBlock& decoded)
 {
-    document.reset();
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return Status::missingFile;
 
@@ -59,12 +150,37 @@ KVDBConfigReader::Status KVDBConfigReader::read (const juce::String& path, std::
         text = stream.readEntireStreamAsString();
     }
 
-    juce::MemoryBlock decoded;
     if (! decode (text, decoded) || decoded.getSize() == 0)
         return Status::badDocument;
+    return Status::ok;
+}
+
+KVDBConfigReader::Status KVDBConfigReader::read (const juce::String& path, std::unique_ptr<juce::XmlElement>& document)
+{
+    document.reset();
+    juce::MemoryBlock decoded;
+    if (const auto status = readDecoded (path, decoded); status != Status::ok)
+        return status;
 
     auto parsed = KVUserFileXml::parseBytes (decoded.getData(), decoded.getSize());
     if (parsed == nullptr || ! parsed->getTagName().equalsIgnoreCase ("DBConfigs"))
+        return Status::badDocument;
+
+    document = std::move (parsed);
+    return Status::ok;
+}
+
+KVDBConfigReader::Status KVDBConfigReader::read (const juce::String& path, KVDBConfigDocument::Element& document)
+{
+    document = {};
+    juce::MemoryBlock decoded;
+    if (const auto status = readDecoded (path, decoded); status != Status::ok)
+        return status;
+
+    decoded.append ("", 1);   // ends the text, so the reader reads it in place
+    KVDBConfigDocument::Element parsed;
+    if (! KVDBConfigDocument::parse (decoded.getData(), decoded.getSize(), parsed)
+        || ! juce::String (parsed.tag).equalsIgnoreCase ("DBConfigs"))
         return Status::badDocument;
 
     document = std::move (parsed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KVDBConfigDocument.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -35,4 +37,12 @@ public:
 
     /** Reads, decodes and parses the file; the document is returned only for ok. */
     static Status read (const juce::String& path, std::unique_ptr<juce::XmlElement>& document);
+
+    /** The same, as plain records (the loader's form): the same statuses and
+        the same tree as the framework's document. */
+    static Status read (const juce::String& path, KVDBConfigDocument::Element& document);
+
+private:
+    static Status readDecoded (const juce::String& path, juce::MemoryBlock& decoded);
+    static bool decodeAscii (const char* text, size_t count, juce::MemoryBlock& result);
 };

@@ -36,15 +36,19 @@ void KVDBFile::open()
     }
 
     fd = path.empty() ? -1 : ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
     if (fd >= 0)
     {
         isOpen = 1;
         useCount = 1;
+        // Every take's header asks for the size: it is taken once per opening.
+        openSize = ::fstat (fd, &info) == 0 ? static_cast<long long> (info.st_size) : -1;
     }
     else
     {
         fd = -1;
         isOpen = 0;
+        openSize = -1;
     }
 }
 
@@ -59,11 +63,14 @@ void KVDBFile::close()
         if (fd >= 0)
             closeDescriptor (fd);
         isOpen = 0;
+        openSize = -1;
     }
 }
 
 long long KVDBFile::getFileSize() const
 {
+    if (fd >= 0 && openSize >= 0)
+        return openSize;
     struct stat info {};
     if (fd >= 0 && ::fstat (fd, &info) == 0)
         return static_cast<long long> (info.st_size);

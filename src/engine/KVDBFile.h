@@ -40,6 +40,7 @@ public:
     int fd = -1;        // under lock
     int useCount = 0;   // under lock
     int isOpen = 0;     // under lock: 1 while fd is open
+    long long openSize = -1;   // under lock: the size of the file while fd is open (the library is read-only)
 
     juce::SpinLock lock;
 

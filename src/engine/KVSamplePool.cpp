@@ -57,49 +57,37 @@ void raiseOpenFilesLimit()
         std::cerr << "setrlimit error " << result << std::endl;
 }
 
-int readInt (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getIntValue(); }
-int64_t readInt64 (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getLargeIntValue(); }
-double readDecimal (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name).getDoubleValue(); }
-
-juce::XmlElement* firstChildNamed (const juce::XmlElement& parent, const char* name)
-{
-    for (auto* child : parent.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (name))
-            return child;
-    return nullptr;
-}
-
 bool isTuneEnabledGroup (int id)
 {
     return (id >= 13 && id <= 18) || (id >= 29 && id <= 34) || (id >= 42 && id <= 47) || (id >= 50 && id <= 55)
            || (id >= 62 && id <= 67) || (id >= 79 && id <= 84);
 }
 
-KVSampleInfo readSampleInfo (const juce::XmlElement& e, const std::string& dbName)
+KVSampleInfo readSampleInfo (const KVDBConfigDocument::Element& e, const std::string& dbName)
 {
     KVSampleInfo info;
-    info.sampleId = readInt (e, "SampleID");
-    info.groupName = e.getStringAttribute ("GroupName").toStdString();
-    info.rootNote = readInt (e, "RootNote");
-    info.noteRangeLeft = readInt (e, "NoteRangeLeft");
-    info.noteRangeRight = readInt (e, "NoteRangeRight");
-    info.velBottom = readInt (e, "VelBottom");
-    info.velTop = readInt (e, "VelTop");
-    info.velLayer = readInt (e, "VelLayer");
-    info.startSamplePos = readInt64 (e, "StartSamplePos");
-    info.endSamplePos = readInt64 (e, "EndSamplePos");
-    info.useLoop = readInt (e, "UseLoop");
-    info.loopStartPos = readInt64 (e, "LoopStartPos");
-    info.loopEndPos = readInt64 (e, "LoopEndPos");
-    info.cueStartPos = readInt64 (e, "CueStartPos");
-    info.tune = readInt (e, "Tune");
-    info.gain = static_cast<float> (readDecimal (e, "Gain"));
-    info.useCue = readInt (e, "UseCue");
-    info.cueOffset = readInt64 (e, "CueOffset");
-    info.cueNumFrames = readInt64 (e, "CueNumFrames");
-    info.cycleIndex = readInt (e, "Cycle") - 1;
-    info.isDoublingEnabled = readInt (e, "IsDounblingEnabled") != 0;
-    info.isTuningEnabled = readInt (e, "IsTuningEnabled") != 0;
+    info.sampleId = e.readInt ("SampleID");
+    info.groupName = e["GroupName"];
+    info.rootNote = e.readInt ("RootNote");
+    info.noteRangeLeft = e.readInt ("NoteRangeLeft");
+    info.noteRangeRight = e.readInt ("NoteRangeRight");
+    info.velBottom = e.readInt ("VelBottom");
+    info.velTop = e.readInt ("VelTop");
+    info.velLayer = e.readInt ("VelLayer");
+    info.startSamplePos = e.readInt64 ("StartSamplePos");
+    info.endSamplePos = e.readInt64 ("EndSamplePos");
+    info.useLoop = e.readInt ("UseLoop");
+    info.loopStartPos = e.readInt64 ("LoopStartPos");
+    info.loopEndPos = e.readInt64 ("LoopEndPos");
+    info.cueStartPos = e.readInt64 ("CueStartPos");
+    info.tune = e.readInt ("Tune");
+    info.gain = static_cast<float> (e.readDecimal ("Gain"));
+    info.useCue = e.readInt ("UseCue");
+    info.cueOffset = e.readInt64 ("CueOffset");
+    info.cueNumFrames = e.readInt64 ("CueNumFrames");
+    info.cycleIndex = e.readInt ("Cycle") - 1;
+    info.isDoublingEnabled = e.readInt ("IsDounblingEnabled") != 0;
+    info.isTuningEnabled = e.readInt ("IsTuningEnabled") != 0;
     info.dbName = dbName;
     return info;
 }
@@ -157,7 +145,7 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
     staging.shouldStop = std::move (shouldStop);
     if (staging.stopAsked())   // before the configuration is even read
         return loadCancelled;
-    std::unique_ptr<juce::XmlElement> root;
+    KVDBConfigDocument::Element root;
     switch (KVDBConfigReader::read (juce::String (configPath), root))
     {
         case KVDBConfigReader::Status::missingFile: return loadMissingConfig;
@@ -171,17 +159,15 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
         bufferFrames = defaultBufferFrames;
     const bool diskStreaming = instrument == nullptr || instrument->diskStreaming;
 
-    const int result = loadConfig (*root, dbName, instDir, bufferFrames, diskStreaming, staging);
+    const int result = loadConfig (root, dbName, instDir, bufferFrames, diskStreaming, staging);
     if (result != loadOk)
         return result;   // the staging and everything it read goes with it
 
-    // The pool's own use keeps each packed file open while the database is
-    // loaded, so starting a voice never opens a file on the audio thread.
+    // The pool's own use, taken when the files were listed, keeps each packed
+    // file open while the database is loaded, so starting a voice never
+    // opens a file on the audio thread.
     for (auto& file : staging.files)
-    {
-        file->open();
         dbFiles.push_back (std::move (file));
-    }
     for (auto& group : staging.groups)
         groups.push_back (std::move (group));
     publishGroups();
@@ -192,30 +178,34 @@ int KVSamplePool::addDB (const std::string& configPath, const std::string& dbNam
     return loadOk;
 }
 
-int KVSamplePool::loadConfig (const juce::XmlElement& root, const std::string& dbName, const juce::String& instDir,
-                              int bufferFrames, bool diskStreaming, Staging& staging) const
+int KVSamplePool::loadConfig (const KVDBConfigDocument::Element& root, const std::string& dbName,
+                              const juce::String& instDir, int bufferFrames, bool diskStreaming, Staging& staging) const
 {
-    const auto configName = root.getStringAttribute ("DBName").toStdString();
+    const auto& configName = root["DBName"];
     // Groups are removed by the name the database was added under, so a
     // configuration naming another database would leave its groups behind.
     if (configName.empty() || configName != dbName)
         return loadNoName;
 
-    auto* compact = firstChildNamed (root, "CompactConfigs");
-    auto* groupConfigs = firstChildNamed (root, "GroupConfigs");
-    auto* cycleConfigs = firstChildNamed (root, "CycleConfigs");
-    auto* sampleConfigs = firstChildNamed (root, "SampleConfigs");
+    const auto* compact = root.firstChildNamed ("CompactConfigs");
+    const auto* groupConfigs = root.firstChildNamed ("GroupConfigs");
+    const auto* cycleConfigs = root.firstChildNamed ("CycleConfigs");
+    const auto* sampleConfigs = root.firstChildNamed ("SampleConfigs");
     if (compact == nullptr || groupConfigs == nullptr || cycleConfigs == nullptr || sampleConfigs == nullptr)
         return loadMissingSection;
 
-    for (int n = 1; n <= compact->getNumAttributes(); ++n)
+    for (size_t n = 1; n <= compact->attributes.size(); ++n)
     {
         // Packed files lie in the instrument folder: a name that climbs out of
         // it gets no path, so its takes fail to load.
-        const auto fileName = compact->getStringAttribute ("CompactFileName" + juce::String (n));
+        const auto fileName = juce::String::fromUTF8 ((*compact)[("CompactFileName" + std::to_string (n)).c_str()].c_str());
         const bool climbsOut = juce::StringArray::fromTokens (fileName, "/\\", "").contains ("..");
         const auto path = fileName.isEmpty() || climbsOut ? juce::String() : instDir + "/" + fileName;
         staging.files.push_back (std::make_shared<KVDBFile> (dbName, fileName.toStdString(), path.toStdString()));
+        // The pool's own use from the start: reading each take's header and
+        // preloading it then open and close no file (a database has
+        // thousands of takes), and a dropped staging closes what it opened.
+        staging.files.back()->open();
     }
 
     return loadGroupConfig (*groupConfigs, *cycleConfigs, *sampleConfigs, dbName, bufferFrames, diskStreaming, staging);
@@ -232,15 +222,16 @@ std::shared_ptr<KVDBFile> KVSamplePool::findDBFile (const std::string& fileName,
     return nullptr;
 }
 
-int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const juce::XmlElement& cycleConfigs,
-                                   const juce::XmlElement& sampleConfigs, const std::string& dbName, int bufferFrames,
-                                   bool diskStreaming, Staging& staging) const
+int KVSamplePool::loadGroupConfig (const KVDBConfigDocument::Element& groupConfigs,
+                                   const KVDBConfigDocument::Element& cycleConfigs,
+                                   const KVDBConfigDocument::Element& sampleConfigs, const std::string& dbName,
+                                   int bufferFrames, bool diskStreaming, Staging& staging) const
 {
-    for (auto* e : groupConfigs.getChildIterator())
+    for (const auto& e : groupConfigs.children)
     {
-        auto group = std::make_unique<KVGroup> (readInt (*e, "GroupID"), e->getStringAttribute ("Name").toStdString(), dbName);
-        group->setEnvelope (readDecimal (*e, "Attack"), readDecimal (*e, "Decay"), readDecimal (*e, "Sustain"),
-                            readDecimal (*e, "Release"));
+        auto group = std::make_unique<KVGroup> (e.readInt ("GroupID"), e["Name"], dbName);
+        group->setEnvelope (e.readDecimal ("Attack"), e.readDecimal ("Decay"), e.readDecimal ("Sustain"),
+                            e.readDecimal ("Release"));
         staging.groups.push_back (std::move (group));
     }
 
@@ -252,31 +243,31 @@ int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const j
         return nullptr;
     };
 
-    for (auto* e : cycleConfigs.getChildIterator())
+    for (const auto& e : cycleConfigs.children)
     {
-        const int ownerId = readInt (*e, "OwnerGroupID");
+        const int ownerId = e.readInt ("OwnerGroupID");
         auto* owner = findGroup ([ownerId] (const KVGroup& g) { return g.id == ownerId; });
         if (owner == nullptr)
             return loadBadGroup;
 
         auto cycle = std::make_unique<KVCycle>();
-        cycle->id = readInt (*e, "CycleGroupID");
-        cycle->noteRangeL = readInt (*e, "NoteRangeL");
-        cycle->noteRangeR = readInt (*e, "NoteRangeR");
-        cycle->velBottom = readInt (*e, "VelBottom");
-        cycle->velTop = readInt (*e, "VelTop");
-        cycle->velLayer = readInt (*e, "VelLayer");
+        cycle->id = e.readInt ("CycleGroupID");
+        cycle->noteRangeL = e.readInt ("NoteRangeL");
+        cycle->noteRangeR = e.readInt ("NoteRangeR");
+        cycle->velBottom = e.readInt ("VelBottom");
+        cycle->velTop = e.readInt ("VelTop");
+        cycle->velLayer = e.readInt ("VelLayer");
         owner->addCycle (std::move (cycle));
     }
 
-    for (auto* e : sampleConfigs.getChildIterator())
+    for (const auto& e : sampleConfigs.children)
     {
-        auto info = readSampleInfo (*e, dbName);
+        auto info = readSampleInfo (e, dbName);
         auto* group = findGroup ([&info] (const KVGroup& g) { return g.name == info.groupName; });
         if (group == nullptr)
             return loadBadSample;
 
-        auto file = findDBFile (e->getStringAttribute ("CompactFileName").toStdString(), staging);
+        auto file = findDBFile (e["CompactFileName"], staging);
         if (file == nullptr)
             return loadBadSample;
 
@@ -284,7 +275,7 @@ int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const j
         info.isTuningEnabled = info.isTuningEnabled || isTuneEnabledGroup (group->id);
 
         // A sample naming no cycle of its group has nowhere to go: it is skipped.
-        auto* cycle = group->findCycleById (readInt (*e, "CycleGroupID"));
+        auto* cycle = group->findCycleById (e.readInt ("CycleGroupID"));
         if (cycle == nullptr)
             continue;
 
@@ -295,7 +286,7 @@ int KVSamplePool::loadGroupConfig (const juce::XmlElement& groupConfigs, const j
         sample->isStreamed = diskStreaming;
         sample->bufferFrames = bufferFrames;
         sample->reader = KVPackedWavFile (file);
-        if (! sample->readHeader (static_cast<uint64_t> (e->getStringAttribute ("Offset").getLargeIntValue())))
+        if (! sample->readHeader (static_cast<uint64_t> (e.readInt64 ("Offset"))))
             return loadBadSample;
 
         preload (*sample, staging);

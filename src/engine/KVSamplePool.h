@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KVDBConfigDocument.h"
 #include "engine/KVGroup.h"
 #include "engine/KVDBFile.h"
 
@@ -112,10 +113,10 @@ private:
     KVSamplePool();
     ~KVSamplePool();
 
-    int loadConfig (const juce::XmlElement& root, const std::string& dbName, const juce::String& instDir,
+    int loadConfig (const KVDBConfigDocument::Element& root, const std::string& dbName, const juce::String& instDir,
                     int bufferFrames, bool diskStreaming, Staging& staging) const;
-    int loadGroupConfig (const juce::XmlElement& groupConfigs, const juce::XmlElement& cycleConfigs,
-                         const juce::XmlElement& sampleConfigs, const std::string& dbName, int bufferFrames,
+    int loadGroupConfig (const KVDBConfigDocument::Element& groupConfigs, const KVDBConfigDocument::Element& cycleConfigs,
+                         const KVDBConfigDocument::Element& sampleConfigs, const std::string& dbName, int bufferFrames,
                          bool diskStreaming, Staging& staging) const;
     std::shared_ptr<KVDBFile> findDBFile (const std::string& fileName, const Staging& staging) const;
     /** Preloads a take, sharing the frames of an entry of this load that read the same ones. */

@@ -1,4 +1,5 @@
 #include "engine/KVSampleTuning.h"
+#include "engine/KVDBConfigDocument.h"
 #include "engine/KVSample.h"
 #include "presets/KVUserFileXml.h"
 
@@ -8,18 +9,15 @@
 
 namespace
 {
-juce::XmlElement* firstChildNamed (const juce::XmlElement& parent, const char* name)
+juce::String attributeText (const KVDBConfigDocument::Element& e, const char* name)
 {
-    for (auto* child : parent.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (name))
-            return child;
-    return nullptr;
+    return juce::String::fromUTF8 (e[name].c_str());
 }
 
 /** Decimal integer text: blanks, an optional sign, digits; empty reads as 0. */
-bool readInteger (const juce::XmlElement& e, const char* name, int& value)
+bool readInteger (const KVDBConfigDocument::Element& e, const char* name, int& value)
 {
-    const auto text = e.getStringAttribute (name).trim();
+    const auto text = attributeText (e, name).trim();
     value = text.getIntValue();
     if (text.isEmpty())
         return true;
@@ -27,9 +25,9 @@ bool readInteger (const juce::XmlElement& e, const char* name, int& value)
     return digits.isNotEmpty() && digits.containsOnly ("0123456789") && digits.length() <= 9;
 }
 
-bool readGain (const juce::XmlElement& e, float& value)
+bool readGain (const KVDBConfigDocument::Element& e, float& value)
 {
-    const auto text = e.getStringAttribute ("Gain").trim();
+    const auto text = attributeText (e, "Gain").trim();
     if (text.isEmpty())
     {
         value = 0.0f;
@@ -83,23 +81,28 @@ bool KVSampleTuning::read (const std::string& path, std::vector<Entry>& entries)
     if (! file.existsAsFile())
         return false;
 
-    auto root = KVUserFileXml::readFromFile (file);
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Infos"))
+    // A tuning file holds an entry per take: read as plain records, the same
+    // tree as the framework's reader gives, without its cost per attribute.
+    juce::MemoryBlock bytes;
+    KVDBConfigDocument::Element root;
+    if (file.getSize() > KVUserFileXml::maxFileSize || ! file.loadFileAsData (bytes)
+        || ! KVDBConfigDocument::parse (bytes.getData(), bytes.getSize(), root)
+        || ! juce::String::fromUTF8 (root.tag.c_str()).equalsIgnoreCase ("Infos"))
         return false;
 
-    auto* sampleInfo = firstChildNamed (*root, "SampleInfo");
+    const auto* sampleInfo = root.firstChildNamed ("SampleInfo");
     if (sampleInfo == nullptr)
         return true;
 
     std::vector<Entry> read;
-    for (auto* e : sampleInfo->getChildIterator())
+    for (const auto& e : sampleInfo->children)
     {
         Entry entry;
-        entry.dbName = e->getStringAttribute ("DBName").toStdString();
-        entry.articulation = e->getStringAttribute ("Articulation").toStdString();
-        const bool ok = readInteger (*e, "RootNote", entry.rootNote) && readInteger (*e, "VelLayer", entry.velLayer)
-                        && readInteger (*e, "Cycle", entry.cycle) && readInteger (*e, "Tune", entry.tune)
-                        && readGain (*e, entry.gain);
+        entry.dbName = e["DBName"];
+        entry.articulation = e["Articulation"];
+        const bool ok = readInteger (e, "RootNote", entry.rootNote) && readInteger (e, "VelLayer", entry.velLayer)
+                        && readInteger (e, "Cycle", entry.cycle) && readInteger (e, "Tune", entry.tune)
+                        && readGain (e, entry.gain);
         if (! ok || std::abs (entry.tune) > maxTuneCents)
             return false;
         read.push_back (std::move (entry));

@@ -235,6 +235,9 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // in the host's blocks, which the cabinets' convolutions are sized for.
     ampModule.setHostBlockSize (srcWrapper->isActive() ? converterChunkFrames : samplesPerBlock);
     ampModule.setSampleRate (instrument.sampleRate);
+    // The double head builds its channels at the first rate it is given; at
+    // the rack's own default rate it is given none, so it is built here.
+    ampModule.getModels().ampDouble.prepareChannels();
     // A bounce waits for the double head's triode tables rather than taking
     // them over whenever a worker finishes: the same sound on every run.
     ampModule.getModels().ampDouble.setWaitsForTables (isNonRealtime());
@@ -609,7 +612,10 @@ void Kgrt3AudioProcessor::changeDB (const std::string& dbName, bool removeOld, b
     if (parameterList.tuningFilePath.isEmpty() || ! tuning.existsAsFile()
         || tuning.getFileExtension().fromFirstOccurrenceOf (".", false, false) != juce::String (dbName))
         parameterList.tuningFilePath = info.getTunePath() + "/Tune_Default." + juce::String (dbName);
-    samplePool->loadTuning (parameterList.tuningFilePath.toStdString());
+    // With no database in the pool there is no take to tune (a first
+    // instance): the loading thread applies the file once the databases are in.
+    if (! samplePool->getLoadedNames().empty())
+        samplePool->loadTuning (parameterList.tuningFilePath.toStdString());
 
     // Already loaded for this instance: nothing to do.
     const bool held = std::find (heldDatabases.begin(), heldDatabases.end(), dbName) != heldDatabases.end();

@@ -110,6 +110,7 @@ inline juce::File generatedLibrary()
             ADD_FAILURE() << error;
         return f;
     }();
+    samplepool_test::instrumentFolder();   // the setting again, should a test have pointed it elsewhere
     return folder;
 }
 

@@ -2,6 +2,7 @@
 
 #include "KVLibraryWriter.h"
 #include "KVStringModel.h"
+#include "engine/KVDBConfigReader.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,41 @@ TEST (LibraryWriter, OutputIsTheSameOnEveryRun)
     EXPECT_FALSE (KVLibraryWriter::writeDatabase ("KGRTXx", a, a, error));
     a.deleteRecursively();
     b.deleteRecursively();
+}
+
+// The library's configurations are read in one pass, into the tree the
+// framework's reader builds from them.
+TEST_F (GeneratedLibrary, ConfigurationsReadInOnePassAsTheFrameworkReadsThem)
+{
+    for (const auto& name : KVLibraryWriter::getDatabaseNames())
+    {
+        SCOPED_TRACE (name);
+        const auto file = instrumentFolder().getChildFile (juce::String (name) + "_DBConfig.cf");
+        juce::MemoryBlock decoded;
+        ASSERT_TRUE (KVDBConfigReader::decode (file.loadFileAsString(), decoded));
+        KVDBConfigDocument::Element plain, expected;
+        ASSERT_TRUE (KVDBConfigDocument::parsePlain (decoded.getData(), decoded.getSize(), plain));
+
+        std::unique_ptr<juce::XmlElement> document;
+        ASSERT_EQ (KVDBConfigReader::read (file.getFullPathName(), document), KVDBConfigReader::Status::ok);
+        KVDBConfigDocument::copy (*document, expected);
+        EXPECT_TRUE (plain.tag == expected.tag && plain.attributes == expected.attributes);
+        ASSERT_EQ (plain.children.size(), expected.children.size());
+        for (size_t section = 0; section < plain.children.size(); ++section)
+        {
+            const auto& ours = plain.children[section];
+            const auto& theirs = expected.children[section];
+            EXPECT_EQ (ours.tag, theirs.tag);
+            EXPECT_EQ (ours.attributes, theirs.attributes);
+            ASSERT_EQ (ours.children.size(), theirs.children.size()) << ours.tag;
+            for (size_t i = 0; i < ours.children.size(); ++i)
+            {
+                EXPECT_EQ (ours.children[i].tag, theirs.children[i].tag);
+                EXPECT_EQ (ours.children[i].attributes, theirs.children[i].attributes) << ours.tag << " " << i;
+                EXPECT_TRUE (ours.children[i].children.empty() && theirs.children[i].children.empty());
+            }
+        }
+    }
 }
 
 TEST_F (GeneratedLibrary, EveryGroupTheEngineAsksForIsThere)

@@ -78,6 +78,7 @@ TEST (AmpDispatch, TheDoubleHeadsTablesAreReadWhenItIsFirstChosen)
     }
     a.set (206, 5.0f);
     ASSERT_TRUE (head.areTablesWanted());
+    head.prepareChannels();   // the processor's preparation builds the rack's head: its tables start with it
     EXPECT_TRUE (head.getTables().waitForAll (20000));
     head.setSampleRate (48000.0f);   // later builds read or reuse them too
     EXPECT_TRUE (head.getTables().waitForAll (20000));

@@ -29,8 +29,19 @@ KVGuitarAmpDouble::KVGuitarAmpDouble (bool loadTablesNow) : tablesWanted (loadTa
     for (auto& m : modes)
         m.store (0);
     sampleRate = 44100.0f;
+    // A rack's head (its tables read when it is chosen) is built at the rate
+    // its rack is prepared at, not at a default rate first and again then.
+    if (! loadTablesNow)
+        return;
     std::lock_guard<std::mutex> lock (rebuildLock);
     build (sampleRate);
+}
+
+void KVGuitarAmpDouble::prepareChannels()
+{
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    if (ch1 == nullptr)
+        build (sampleRate);
 }
 
 KVGuitarAmpDouble::~KVGuitarAmpDouble()
@@ -68,6 +79,7 @@ void KVGuitarAmpDouble::build (float rate)
     if (tablesWanted.load())
         startTables();
     ++buildCount;
+    built = true;
 }
 
 void KVGuitarAmpDouble::wantTables()
@@ -76,7 +88,8 @@ void KVGuitarAmpDouble::wantTables()
     if (tables == nullptr)
     {
         tablesWanted = true;
-        startTables();
+        if (ch1 != nullptr)   // else the build starts them
+            startTables();
     }
 }
 
@@ -117,14 +130,24 @@ void KVGuitarAmpDouble::startTables()
 
 void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
 {
+    buildBeforeFirstBlock();
     settleTablesForOfflineRender();
     AmpProcessor::process (numSamples, channels);
 }
 
 void KVGuitarAmpDouble::process (int numSamples, float* samples)
 {
+    buildBeforeFirstBlock();
     settleTablesForOfflineRender();
     AmpProcessor::process (numSamples, samples);
+}
+
+void KVGuitarAmpDouble::buildBeforeFirstBlock()
+{
+    // Only a head played without any preparation gets here unbuilt: the
+    // processor prepares its channels before the host's first block.
+    if (! built.load())
+        prepareChannels();
 }
 
 void KVGuitarAmpDouble::settleTablesForOfflineRender()
@@ -146,9 +169,11 @@ void KVGuitarAmpDouble::settleTablesForOfflineRender()
 
 void KVGuitarAmpDouble::setSampleRate (float rate)
 {
-    if (! std::isfinite (rate) || rate <= 0.0f || std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
+    if (! std::isfinite (rate) || rate <= 0.0f)
         return;
     std::lock_guard<std::mutex> lock (rebuildLock);
+    if (ch1 != nullptr && std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
+        return;
     sampleRate = rate;
     build (rate);
 }
@@ -164,6 +189,8 @@ MesaDouble3CH::DualRectifierChannel* KVGuitarAmpDouble::getChannelNode (int chan
 
 void KVGuitarAmpDouble::applyKnob (int channel, Knob knob, float value)
 {
+    if (ch1 == nullptr)
+        return;   // the build applies the stored value
     if (channel == 0)
         setChannelKnob (*ch1, knob, value);
     else if (auto* node = getChannelNode (channel))
@@ -172,6 +199,8 @@ void KVGuitarAmpDouble::applyKnob (int channel, Knob knob, float value)
 
 void KVGuitarAmpDouble::applyMode (int channel, int mode)
 {
+    if (ch1 == nullptr)
+        return;   // the build applies the stored mode
     if (channel == 0)
         ch1->setMode (mode);
     else if (auto* node = getChannelNode (channel))
@@ -202,7 +231,8 @@ void KVGuitarAmpDouble::setChannel (int index)
     const int clamped = juce::jlimit (0, 2, index);
     std::lock_guard<std::mutex> lock (rebuildLock);
     channelIndex.store (clamped);
-    channelSet->setActiveNode (clamped);
+    if (channelSet != nullptr)
+        channelSet->setActiveNode (clamped);
 }
 
 float KVGuitarAmpDouble::getKnob (int channel, Knob knob) const

@@ -34,9 +34,12 @@ public:
         numKnobs
     };
 
-    /** Builds the channels at 44100 Hz, channel 3 selected. The triode
-        tables are read now, or (loadTablesNow false: a rack where the head
-        may never be chosen) from the first wantTables(). */
+    /** Builds the channels at 44100 Hz, channel 3 selected, and reads the
+        triode tables now. With loadTablesNow false (a rack where the head may
+        never be chosen) the tables wait for the first wantTables() and the
+        channels for the first setSampleRate or prepareChannels(): the knobs,
+        modes and channel set before then are stored and applied by that
+        build. */
     explicit KVGuitarAmpDouble (bool loadTablesNow = true);
     ~KVGuitarAmpDouble() override;
 
@@ -44,6 +47,11 @@ public:
         epsilon, restoring all knobs, modes and the channel choice. A rate
         that is not a positive number is ignored. */
     void setSampleRate (float rate) override;
+
+    /** Builds the channels at the current rate if they are not built yet.
+        The owner, while audio is stopped (a host's preparation): a head
+        first played unbuilt builds itself in its first block. */
+    void prepareChannels();
 
     /** channel 0..2 (channel 1..3); value 0..10. Stored and applied. */
     void setKnob (int channel, Knob knob, float value);
@@ -56,15 +64,16 @@ public:
     int getMode (int channel) const;
     int getChannel() const { return channelIndex.load(); }
 
-    /** How many times the channels were built (construction counts once). */
+    /** How many times the channels were built (a build at construction counts once). */
     int getBuildCount() const { return buildCount; }
 
-    /** Channels 2 and 3 (index 1, 2); nullptr for channel 1. */
+    /** Channels 2 and 3 (index 1, 2); nullptr for channel 1. The channel
+        accessors need built channels (nullptr, or for the set undefined, before). */
     MesaDouble3CH::DualRectifierChannel* getChannelNode (int channel) const;
     MesaDouble3CH::DualRectifierCh1* getChannel1() const { return ch1.get(); }
     SwitchableNodes& getChannelSet() { return *channelSet; }
     /** The triode tables of the current channels, being loaded (or computed)
-        in the background. Only once they are wanted. */
+        in the background. Only once they are wanted and the channels built. */
     const TriodeTableCache& getTables() const { return *tables; }
 
     /** Starts reading (or computing) the triode tables for this and every
@@ -92,6 +101,7 @@ private:
     void applyMode (int channel, int mode);
     /** Audio thread: the wait of setWaitsForTables, once per set of tables. */
     void settleTablesForOfflineRender();
+    void buildBeforeFirstBlock();
 
     std::unique_ptr<MesaDouble3CH::DualRectifierCh3> ch3;
     std::unique_ptr<MesaDouble3CH::DualRectifierCh2> ch2;
@@ -104,6 +114,7 @@ private:
     std::array<std::atomic<int>, 3> modes;
     std::atomic<int> channelIndex { 2 };
     int buildCount = 0;
+    std::atomic<bool> built { false };   // set once by the first build
     std::atomic<bool> tablesWanted { false };
     std::atomic<bool> waitsForTables { false };
     std::atomic<int> tableStarts { 0 };   // sets of tables started

@@ -76,6 +76,64 @@ namespace
         EXPECT_EQ (head.getKnob (1, KVGuitarAmpDouble::bass), 5.0f);
     }
 
+    // A rack's head builds its channels once, at the rate it is prepared at
+    // (or, at the rack's default rate, when the processor prepares it), with
+    // the knobs, modes and channel set before: from its first block it sounds
+    // exactly as a head rebuilt for that rate. (At the default rate a head
+    // built at construction used to glide from its built-in knob values to
+    // those set before the first block; it now starts at them, as at every
+    // other rate.)
+    TEST (KVGuitarAmpDouble, ARacksHeadBuiltAtItsPreparationSoundsAsOneRebuiltForIt)
+    {
+        const struct { float rate; int channel; int mode; } cases[] = {
+            { 48000.0f, 2, 0 }, { 48000.0f, 0, 1 }, { 96000.0f, 1, 2 }, { 44100.0f, 2, 1 }, { 44100.0f, 0, 0 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.rate) + " channel " + juce::String (c.channel) + " mode " + juce::String (c.mode));
+            KVGuitarAmpDouble rebuilt (false), deferred (false);
+            rebuilt.setSampleRate (22050.0f);   // built at another rate first
+            for (auto* head : { &rebuilt, &deferred })
+            {
+                setEverything (*head, 2.0f);   // before the deferred head has channels
+                head->setChannel (c.channel);
+                head->setMode (c.channel, c.mode);
+                head->setSampleRate (c.rate);
+                head->prepareChannels();
+            }
+            EXPECT_EQ (rebuilt.getBuildCount(), 2);
+            EXPECT_EQ (deferred.getBuildCount(), 1);
+
+            for (int block = 0; block < 6; ++block)
+            {
+                std::vector<float> l[2], r[2];
+                int index = 0;
+                for (auto* head : { &rebuilt, &deferred })
+                {
+                    l[index].resize (512);
+                    r[index].resize (512);
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        l[index][(size_t) i] = 0.25f * (float) std::sin (0.031 * (block * 512 + i));
+                        r[index][(size_t) i] = 0.2f * (float) std::sin (0.017 * (block * 512 + i));
+                    }
+                    float* const ch[2] = { l[index].data(), r[index].data() };
+                    head->process (512, ch);
+                    ++index;
+                }
+                ASSERT_EQ (l[0], l[1]) << "block " << block;
+                ASSERT_EQ (r[0], r[1]) << "block " << block;
+                if (block == 5)
+                {
+                    double energy = 0.0;
+                    for (float v : l[1])
+                        energy += (double) v * v;
+                    EXPECT_GT (std::sqrt (energy / 512.0), 1e-5);
+                }
+            }
+        }
+    }
+
     // Every channel and mode, at both engine rates, sounds: finite, bounded
     // and clearly above silence.
     TEST (KVGuitarAmpDouble, PlaysEachChannelAndModeFinitelyAtBothRates)

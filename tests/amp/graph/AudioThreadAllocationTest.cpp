@@ -160,6 +160,7 @@ TEST (AmpAudioThread, TheRackAllocatesNothingWithAnyHeadPedalOrChannel)
     m.ampJC120.setDistortion (5.0f);
     for (int c = 0; c < KVAmpModule::numChannels; ++c)
         rack.getChannel (c).setOn (true);
+    m.ampDouble.prepareChannels();   // as the processor's preparation builds it
     Stereo s;
     for (int head = 0; head < KVAmpModule::numHeads; ++head)
     {
