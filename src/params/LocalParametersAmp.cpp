@@ -8,14 +8,18 @@
 // waits there in order with the others.
 
 #include "params/LocalParameters.h"
+#include "amp/graph/FilterDesignScope.h"
 #include "amp/heads/KVGuitarAmpModels.h"
 #include "shared/KVBuildWorker.h"
+
+#include <optional>
 
 namespace
 {
 enum AmpId : int
 {
     idAmpEnabled = 205, idAmpType = 206,
+    idFirstTripleKnob = 238, idLastTripleKnob = 255,
     idMic1Index = 281, idMic2Index = 282, idCabType = 283,
     idMic1Pan = 284, idRoomPan = 286, idDIDelay = 287, idRackPan = 288,
     idMic1Gain = 289, idDIGain = 292, idRackMaster = 293,
@@ -60,6 +64,12 @@ void KNGParameterList::applyAmpChange (int id, float value, bool loading)
     if (ampRack == nullptr)
         return;
     const float v = getParameter (id);
+
+    // A knob moved in a live session has the filters it moves designed on the
+    // build worker; the audio thread takes the designs at a block boundary.
+    std::optional<FilterDesignScope> designsElsewhere;
+    if ((headKnob (*ampRack, id) != nullptr || (id >= idFirstTripleKnob && id <= idLastTripleKnob)) && buildsElsewhere())
+        designsElsewhere.emplace (*buildWorker);
 
     if (id == idAmpEnabled)
         ampRack->setEnabled (v > 0.5f);
