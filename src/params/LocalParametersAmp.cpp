@@ -29,6 +29,11 @@ enum AmpId : int
 
 constexpr int numMixerChannels = 4;
 
+// The longest a live head change waits for the incoming head to be ready
+// (its triode tables read); tables that must be computed take longer, and
+// the head then plays before them.
+constexpr double maxHeadReadyWaitSeconds = 1.0;
+
 /** The head knob a parameter turns with setValue, or null. */
 SingleValueControl* headKnob (KVGuitarAmpModule& rack, int id)
 {
@@ -328,7 +333,12 @@ void KNGParameterList::applyChampKnob (int id, float v)
 
 void KNGParameterList::selectAmpHead (int index)
 {
-    if (index != ampRack->getAmpType())
+    // Live, the switch starts once the incoming head is ready, so that its
+    // first blocks cost what its steady ones do; an offline render switches
+    // at once and waits for the tables in the head's first block.
+    if (buildsElsewhere())
+        ampRack->selectHeadWhenReady (index, (int) (maxHeadReadyWaitSeconds * ampRack->getSampleRate()));
+    else if (index != ampRack->getAmpType() || ampRack->getWaitingHead() >= 0)
         ampRack->selectHead (index);
 
     // The double head's triode tables (tens of megabytes) are read the first

@@ -35,6 +35,7 @@ KVGuitarAmpDouble::KVGuitarAmpDouble (bool loadTablesNow) : tablesWanted (loadTa
 
 KVGuitarAmpDouble::~KVGuitarAmpDouble()
 {
+    startedTables.store (nullptr);
     tables.reset();
     children.clear();
     channelSet.reset();
@@ -47,6 +48,7 @@ void KVGuitarAmpDouble::build (float rate)
     // those already read serve the new stages.
     if (tables != nullptr)
         loadedTables = tables->finishAndTakeTables();
+    startedTables.store (nullptr);
     tables.reset();
     children.clear();
     channelSet.reset();
@@ -111,8 +113,17 @@ void KVGuitarAmpDouble::startTables()
     }
     tables = std::make_unique<TriodeTableCache>();
     tables->start (std::move (jobs), std::move (loadedTables));
+    startedTables.store (tables.get());
     loadedTables.clear();
     ++tableStarts;
+}
+
+bool KVGuitarAmpDouble::isReadyToPlay() const
+{
+    // Every table job has finished: its table is published to the stages'
+    // solvers (or there is none to wait for).
+    const auto* cache = startedTables.load();
+    return cache != nullptr && cache->numFinished() >= (int) TriodeTableCache::standardTables().size();
 }
 
 void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
