@@ -8,14 +8,18 @@
 // waits there in order with the others.
 
 #include "params/LocalParameters.h"
+#include "amp/graph/FilterDesignScope.h"
 #include "amp/heads/KVGuitarAmpModels.h"
 #include "shared/KVBuildWorker.h"
+
+#include <optional>
 
 namespace
 {
 enum AmpId : int
 {
     idAmpEnabled = 205, idAmpType = 206,
+    idFirstTripleKnob = 238, idLastTripleKnob = 255,
     idMic1Index = 281, idMic2Index = 282, idCabType = 283,
     idMic1Pan = 284, idRoomPan = 286, idDIDelay = 287, idRackPan = 288,
     idMic1Gain = 289, idDIGain = 292, idRackMaster = 293,
@@ -24,6 +28,11 @@ enum AmpId : int
 };
 
 constexpr int numMixerChannels = 4;
+
+// The longest a live head change waits for the incoming head to be ready
+// (its triode tables read); tables that must be computed take longer, and
+// the head then plays before them.
+constexpr double maxHeadReadyWaitSeconds = 1.0;
 
 /** The head knob a parameter turns with setValue, or null. */
 SingleValueControl* headKnob (KVGuitarAmpModule& rack, int id)
@@ -60,6 +69,12 @@ void KNGParameterList::applyAmpChange (int id, float value, bool loading)
     if (ampRack == nullptr)
         return;
     const float v = getParameter (id);
+
+    // A knob moved in a live session has the filters it moves designed on the
+    // build worker; the audio thread takes the designs at a block boundary.
+    std::optional<FilterDesignScope> designsElsewhere;
+    if ((headKnob (*ampRack, id) != nullptr || (id >= idFirstTripleKnob && id <= idLastTripleKnob)) && buildsElsewhere())
+        designsElsewhere.emplace (*buildWorker);
 
     if (id == idAmpEnabled)
         ampRack->setEnabled (v > 0.5f);
@@ -318,7 +333,12 @@ void KNGParameterList::applyChampKnob (int id, float v)
 
 void KNGParameterList::selectAmpHead (int index)
 {
-    if (index != ampRack->getAmpType())
+    // Live, the switch starts once the incoming head is ready, so that its
+    // first blocks cost what its steady ones do; an offline render switches
+    // at once and waits for the tables in the head's first block.
+    if (buildsElsewhere())
+        ampRack->selectHeadWhenReady (index, (int) (maxHeadReadyWaitSeconds * ampRack->getSampleRate()));
+    else if (index != ampRack->getAmpType() || ampRack->getWaitingHead() >= 0)
         ampRack->selectHead (index);
 
     // The double head's triode tables (tens of megabytes) are read the first

@@ -3,6 +3,9 @@
 // history play the same chord; only the control differs between them.
 
 #include "support/ListeningRig.h"
+#include "amp/graph/KVAmpFilter.h"
+#include "amp/heads/KVGuitarAmpModels.h"
+#include "shared/KVBuildWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +135,134 @@ TEST (AmpControlsHeard, ToneKnobsAutomatedEveryBlockSettleOnTheSoundOfTheirFinal
     for (size_t i = 0; i < set.size(); ++i)
         worst = std::max (worst, (double) std::abs (automated[i] - set[i]));
     EXPECT_LT (worst, 1.0e-5 * listening::rms (set)) << "settled on the final setting's sound";
+}
+
+namespace
+{
+/** Designs the audio thread made itself at a block, over every filter node
+    reachable from the roots through children and knob targets. */
+unsigned designsAtBlock (std::initializer_list<AmpProcessor*> roots)
+{
+    std::vector<AmpProcessor*> open (roots), seen;
+    unsigned designs = 0;
+    while (! open.empty())
+    {
+        auto* node = open.back();
+        open.pop_back();
+        if (node == nullptr || std::find (seen.begin(), seen.end(), node) != seen.end())
+            continue;
+        seen.push_back (node);
+        if (auto* filter = dynamic_cast<KVAmpFilter*> (node))
+            designs += filter->getDesignsAtBlock();
+        if (auto* knob = dynamic_cast<SingleValueControl*> (node))
+            open.insert (open.end(), knob->getTargets().begin(), knob->getTargets().end());
+        open.insert (open.end(), node->getChildren().begin(), node->getChildren().end());
+    }
+    return designs;
+}
+
+/** Designs at a block over the five knob-driven heads: their nodes, and the
+    triple head's knobs, which live in its channels' voicing chains. */
+unsigned headDesignsAtBlock (KVGuitarAmpModule& rack)
+{
+    auto& m = rack.getModels();
+    unsigned designs = designsAtBlock ({ &m.amp57D, &m.ampTwin, &m.ampJC120, &m.ampJCM800, &m.ampTriple });
+    using GAMP_MESATRIPLE::Knob;
+    for (int c = 0; c < 3; ++c)
+    {
+        auto& channel = m.ampTriple.getChannelNode (c);
+        for (int mode = 0; mode < channel.getNumModes(); ++mode)
+        {
+            auto& chain = channel.chain (mode);
+            designs += designsAtBlock ({ &chain.knob (Knob::gain), &chain.knob (Knob::bass), &chain.knob (Knob::middle),
+                                         &chain.knob (Knob::treble), &chain.knob (Knob::presence) });
+        }
+    }
+    return designs;
+}
+
+struct LiveSweepCase
+{
+    const char* name;
+    int head;
+    std::vector<Setting> setup;
+    std::vector<int> knobs;
+};
+} // namespace
+
+// A host playing live (not bouncing) sweeps a head's tone knobs a step every
+// 64-frame block. The filters the knobs move are designed off the audio
+// thread: no block designs one. Once the knobs rest, the head sounds exactly
+// as an offline instance whose knobs were set to the final values before any
+// glide.
+TEST (AmpControlsHeard, ToneKnobsSweptLiveAreDesignedOffTheAudioThreadAndSettleOnTheirFinalSound)
+{
+    const LiveSweepCase cases[] = {
+        { "Lead 800 Presence Treble Mid Bass", 3, {}, { 230, 231, 232, 233 } },
+        { "65 Twang Treble Mid Bass", 1, {}, { 212, 213, 214 } },
+        { "Metal Treble ch1 Presence Bass Mid Treble", 4, { { 237, 0.0f } }, { 244, 253, 254, 255 } },
+    };
+    const float finalValue = 7.5f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        unsigned sweepDesigns = 0;
+        auto play = [&] (bool live) {
+            ListeningRig rig (48000.0, false, 64);
+            auto& rack = *rig.processor().getParameterList().ampRack;
+            rig.fromEditor (206, (float) c.head);
+            for (const auto& s : c.setup)
+                rig.fromHost (s.id, s.value);
+            for (int id : c.knobs)
+                rig.fromHost (id, finalValue);
+            rig.render (0.3);
+            rig.processor().setNonRealtime (! live);
+            rig.noteOn ({ 40, 47, 52 });
+            const unsigned before = headDesignsAtBlock (rack);
+            for (int block = 0; block < 300; ++block)
+            {
+                const float swing = 2.5f * std::cos (0.05f * (float) (block + 1)) * (float) (299 - block) / 299.0f;
+                for (int id : c.knobs)
+                    rig.fromHost (id, finalValue + swing);
+                rig.render (64.0 / 48000.0);
+            }
+            // The last designs the worker may still be making arrive at the
+            // next blocks.
+            rig.processor().getParameterList().buildWorker->waitUntilIdle();
+            rig.noteOff ({ 40, 47, 52 });
+            rig.render (1.0);   // the strings and what the glides left die away
+            sweepDesigns = headDesignsAtBlock (rack) - before;
+            rig.processor().setNonRealtime (true);
+            rig.noteOn ({ 40, 47, 52, 55, 59, 64 });
+            return rig.render (1.0);
+        };
+        const auto bounced = play (false);
+        EXPECT_GT (sweepDesigns, 0u) << "a bounce designs at the block, the same on every run";
+        const auto live = play (true);
+        EXPECT_EQ (sweepDesigns, 0u) << "designs made on the audio thread while playing live";
+
+        ListeningRig rest (48000.0, false, 64);
+        rest.fromEditor (206, (float) c.head);
+        for (const auto& s : c.setup)
+            rest.fromHost (s.id, s.value);
+        for (int id : c.knobs)
+            rest.fromHost (id, finalValue);
+        rest.render (0.3);
+        rest.noteOn ({ 40, 47, 52 });
+        rest.render (300 * 64.0 / 48000.0);
+        rest.noteOff ({ 40, 47, 52 });
+        rest.render (1.0);
+        rest.noteOn ({ 40, 47, 52, 55, 59, 64 });
+        const auto set = rest.render (1.0);
+
+        ASSERT_GT (listening::rms (set), 1.0e-3) << "the chord sounds";
+        for (const auto* heard : { &bounced, &live })
+        {
+            ASSERT_EQ (heard->size(), set.size());
+            double worst = 0.0;
+            for (size_t i = 0; i < set.size(); ++i)
+                worst = std::max (worst, (double) std::abs ((*heard)[i] - set[i]));
+            EXPECT_LT (worst, 1.0e-5 * listening::rms (set)) << (heard == &live ? "live" : "bounced") << ": settled on the final setting's sound";
+        }
+    }
 }

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -99,4 +103,79 @@ TEST (DoubleHeadBounce, AFreshCacheBouncesAsAWarmOneAndAsTheNextFreshOne)
     EXPECT_NE (firstDifference (solvedDirectly, warm), SIZE_MAX);
     EXPECT_EQ (firstDifference (fresh, warm), SIZE_MAX) << "of " << warm.size() << " samples";
     EXPECT_EQ (firstDifference (freshAgain, warm), SIZE_MAX) << "of " << warm.size() << " samples";
+}
+
+namespace
+{
+/** The Lead 800 playing live at 64 frames, the double head chosen on the
+    editor, blocks paced like a sound card's until the rack has switched.
+    Records whether the switch began before the head was ready, and after how
+    much audio (counting the block the change comes with). */
+struct LiveSwitchToDouble
+{
+    bool startedBeforeReady = false;
+    int framesWaited = 0;
+    std::vector<float> settledChord;
+};
+
+LiveSwitchToDouble switchToDoubleWhilePlaying (bool live)
+{
+    LiveSwitchToDouble result;
+    ListeningRig rig (48000.0, false, 64);
+    auto& rack = *rig.processor().getParameterList().ampRack;
+    auto& head = rack.getModels().ampDouble;
+    rig.fromEditor (206, 3.0f);
+    rig.render (0.3);
+    rig.processor().setNonRealtime (! live);
+    rig.noteOn ({ 40, 47, 52 });
+    rig.render (0.1);
+    rig.fromEditor (206, 5.0f);
+    const int limit = 10 * 48000;
+    do
+    {
+        rig.render (64.0 / 48000.0);
+        result.framesWaited += 64;
+        std::this_thread::sleep_for (std::chrono::microseconds (1333));
+    } while (rack.getAmpType() != 5 && result.framesWaited < limit);
+    // Readiness only ever comes: not ready after the switch's block means
+    // not ready when it began.
+    result.startedBeforeReady = ! head.isReadyToPlay();
+    rig.render (0.2);
+    rig.noteOff ({ 40, 47, 52 });
+    rig.render (1.0);   // the strings and the old head die away
+    rig.processor().setNonRealtime (true);
+    rig.noteOn ({ 40, 47, 52, 55, 59, 64 });
+    result.settledChord = rig.render (1.0);
+    return result;
+}
+} // namespace
+
+// A guitarist switching to the double head while playing live keeps hearing
+// the head playing until the double head's triode tables are read (its first
+// blocks would otherwise solve every sample directly, at several times a
+// steady block's cost), or until the bounded wait for tables still being
+// computed is over. The switch then sounds as an offline switch does.
+TEST (DoubleHeadLiveSwitch, StartsOnceTheTablesAreThereAndThenSoundsAsAnOfflineSwitch)
+{
+    const BounceTableCache cache;
+    cache.empty();
+    {
+        KVGuitarAmpDouble warm (true);
+        ASSERT_TRUE (warm.getTables().waitForAll (600000));
+    }
+    const auto live = switchToDoubleWhilePlaying (true);
+    const auto offline = switchToDoubleWhilePlaying (false);
+
+    EXPECT_LT (live.framesWaited, 10 * 48000) << "the switch happened";
+    EXPECT_FALSE (live.startedBeforeReady && live.framesWaited <= 48000)
+        << "began after " << live.framesWaited << " frames, before the tables were there and before the wait was over";
+    EXPECT_EQ (offline.framesWaited, 64) << "an offline switch begins with the block the change comes with";
+    EXPECT_FALSE (offline.startedBeforeReady) << "an offline render waits for the tables in the head's first block";
+
+    ASSERT_GT (listening::rms (offline.settledChord), 1.0e-3);
+    ASSERT_EQ (live.settledChord.size(), offline.settledChord.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < live.settledChord.size(); ++i)
+        worst = std::max (worst, (double) std::abs (live.settledChord[i] - offline.settledChord[i]));
+    EXPECT_LT (worst, 1.0e-5 * listening::rms (offline.settledChord)) << "the double head settles on the same sound";
 }

@@ -46,6 +46,7 @@ void KVGuitarAmpDouble::prepareChannels()
 
 KVGuitarAmpDouble::~KVGuitarAmpDouble()
 {
+    startedTables.store (nullptr);
     tables.reset();
     children.clear();
     channelSet.reset();
@@ -58,6 +59,7 @@ void KVGuitarAmpDouble::build (float rate)
     // those already read serve the new stages.
     if (tables != nullptr)
         loadedTables = tables->finishAndTakeTables();
+    startedTables.store (nullptr);
     tables.reset();
     children.clear();
     channelSet.reset();
@@ -124,8 +126,17 @@ void KVGuitarAmpDouble::startTables()
     }
     tables = std::make_unique<TriodeTableCache>();
     tables->start (std::move (jobs), std::move (loadedTables));
+    startedTables.store (tables.get());
     loadedTables.clear();
     ++tableStarts;
+}
+
+bool KVGuitarAmpDouble::isReadyToPlay() const
+{
+    // Every table job has finished: its table is published to the stages'
+    // solvers (or there is none to wait for).
+    const auto* cache = startedTables.load();
+    return cache != nullptr && cache->numFinished() >= (int) TriodeTableCache::standardTables().size();
 }
 
 void KVGuitarAmpDouble::process (int numSamples, float* const* channels)

@@ -81,6 +81,11 @@ public:
         but the audio thread; once is enough, later calls do nothing. */
     void wantTables();
     bool areTablesWanted() const { return tablesWanted.load(); }
+    /** Lock-free: the tables were wanted and every one of them has been read
+        or computed and handed to its stages (or found missing where none may
+        be computed). Until then the stages solve every sample directly, at
+        several times a steady block's cost. */
+    bool isReadyToPlay() const override;
 
     /** For an offline render, whose sound must not depend on when a worker
         thread finishes: the head's first block after its tables were asked
@@ -108,6 +113,7 @@ private:
     std::unique_ptr<MesaDouble3CH::DualRectifierCh1> ch1;
     std::unique_ptr<SwitchableNodes> channelSet;
     std::unique_ptr<TriodeTableCache> tables;   // its workers hand tables to the channels' solvers
+    std::atomic<const TriodeTableCache*> startedTables { nullptr };   // `tables` once started, for lock-free readers
     std::vector<std::unique_ptr<interpolator3d_node>> loadedTables;   // a rebuild's tables, from the cache before it
 
     std::array<std::array<std::atomic<float>, numKnobs>, 3> knobs;

@@ -24,6 +24,11 @@ public:
         whose value changed. Nodes without bindings ignore it. */
     virtual void refreshFromControls() {}
 
+    /** Whether the node can play at its usual cost now; a node still waiting
+        for something another thread prepares (tables) says no. Any thread,
+        lock-free. */
+    virtual bool isReadyToPlay() const { return true; }
+
     /** Appends a child (it runs after the ones added before), records
         this node as its parent and, once this node was rated, gives the
         child this node's rate when it has another. */

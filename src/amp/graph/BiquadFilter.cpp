@@ -7,13 +7,26 @@ BiquadFilter::BiquadFilter (int numChannels) : sections ((size_t) std::max (1, n
 
 void BiquadFilter::prepare (RBJFilterType type, float sampleRate, float freq, float qIn, float gainDb)
 {
+    RBJBiquad designed;
+    if (designInto (type, sampleRate, freq, qIn, gainDb, designed))
+        takeDesign (designed);
+}
+
+void BiquadFilter::takeDesign (const RBJBiquad& designed)
+{
+    sections[0].sampleRate = designed.sampleRate;
+    for (auto& s : sections)
+        s.copyCoefficientsFrom (designed);
+}
+
+bool BiquadFilter::designInto (RBJFilterType type, float sampleRate, float freq, float qIn, float gainDb, RBJBiquad& s) const
+{
     if (! (sampleRate > 0.0f) || freq < 0.0f || (double) qIn < 0.000001)
-        return;
+        return false;
     if ((int) type < 0 || (int) type > 4)
-        return;
+        return false;
 
     const double q = convertQ (qIn);
-    auto& s = sections[0];
     s.sampleRate = sampleRate;
     const double w0 = (double) freq * 6.283185307179586 / (double) sampleRate;
     const double sn = std::sin (w0), cs = std::cos (w0);
@@ -75,8 +88,7 @@ void BiquadFilter::prepare (RBJFilterType type, float sampleRate, float freq, fl
     s.b2 = b2 / a0;
     s.a1 = a1 / a0;
     s.a2 = a2 / a0;
-    for (size_t c = 1; c < sections.size(); ++c)
-        sections[c].copyCoefficientsFrom (s);
+    return true;
 }
 
 void BiquadFilter::process (int numSamples, float* const* channels)

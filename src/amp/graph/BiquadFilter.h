@@ -26,6 +26,13 @@ public:
         q < 1e-6 or a type outside 0..4. State is kept. */
     void prepare (RBJFilterType type, float sampleRate, float freq, float q, float gainDb);
 
+    /** The design prepare would make, into `out`, touching nothing of this
+        filter's (another thread may design while the filter plays); false,
+        and `out` unusable, where prepare would ignore the request. */
+    bool designInto (RBJFilterType type, float sampleRate, float freq, float q, float gainDb, RBJBiquad& out) const;
+    /** Every section takes a design designInto made. State is kept. */
+    void takeDesign (const RBJBiquad& designed);
+
     void process (int numSamples, float* const* channels) override;
     void processMono (int numSamples, float* samples) override;
     void process (int channel, const float* input, float* output, int numSamples) override;

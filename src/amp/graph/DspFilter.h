@@ -59,8 +59,22 @@ public:
         doSetParams (p);
     }
 
+    /** Makes the design the parameters give into `out` and touches nothing
+        of this filter's: a thread other than the processing one designs
+        while the filter plays on. */
+    virtual void designInto (const Params& p, Cascade& out) const = 0;
+
+    /** As setParams, with the design designInto made for these parameters:
+        no design work here. */
+    void setParamsDesigned (const Params& p, const Cascade& designed)
+    {
+        params = p;
+        doTakeDesign (p, designed);
+    }
+
 protected:
     virtual void doSetParams (const Params& p) = 0;
+    virtual void doTakeDesign (const Params& p, const Cascade& designed) = 0;
 
     Params params;
 };
@@ -223,6 +237,13 @@ public:
     complex_t response (double f) const override { return design.response (f); }
     const DesignClass& getDesign() const { return design; }
 
+    void designInto (const Params& p, Cascade& out) const override
+    {
+        DesignClass made;
+        setup (made, p);
+        out.copyStagesFrom (made);
+    }
+
 protected:
     static void setup (DesignClass& d, const Params& p)
     {
@@ -233,6 +254,7 @@ protected:
     }
 
     void doSetParams (const Params& p) override { setup (design, p); }
+    void doTakeDesign (const Params&, const Cascade& designed) override { design.copyStagesFrom (designed); }
 
     DesignClass design;
 };
@@ -287,8 +309,8 @@ protected:
 };
 
 /** Glides every parameter change over transitionLength samples; the first
-    set applies at once. A change is designed once, where it is set; the
-    glide moves the coefficients on a straight line from those heard when
+    set applies at once. A change is designed once, where it is set (or on
+    another thread, and taken with setParamsDesigned); the glide moves the coefficients on a straight line from those heard when
     the change came to the new design's, so processing never designs (a
     design per sample cost the audio thread more than the filtering). Once
     the glide ends the new design itself plays. */
@@ -322,11 +344,26 @@ public:
     int getTransitionLeft() const { return transitionLeft; }
     /** The parameters the glide has reached, on the line from where it started. */
     const Params& getTransitionParams() const { return transitionParams; }
-    /** Designs made since construction: one per parameter set. */
+    /** Designs made in this filter since construction: one per parameter
+        set, none for a design taken with setParamsDesigned. */
     unsigned getDesignsMade() const { return this->design.getLayoutsMade(); }
 
 protected:
     void doSetParams (const Params& p) override
+    {
+        startGlide (p);
+        FilterDesignBase<DesignClass>::setup (this->design, p);
+    }
+
+    void doTakeDesign (const Params& p, const Cascade& designed) override
+    {
+        startGlide (p);
+        this->design.copyStagesFrom (designed);
+    }
+
+private:
+    /** Before the new design replaces the one heard. */
+    void startGlide (const Params& p)
     {
         if (transitionLeft < 0)
         {
@@ -345,10 +382,8 @@ protected:
             glideDone = 0;
             transitionLeft = transitionLength;
         }
-        FilterDesignBase<DesignClass>::setup (this->design, p);
     }
 
-private:
     void processBlock (int numSamples, float* const* channels, int numChannels)
     {
         if (numSamples <= 0)

@@ -137,6 +137,13 @@ void Cascade::setBetween (const Cascade& from, const Cascade& to, double t)
     stageScale = from.stageScale + (to.stageScale - from.stageScale) * t;
 }
 
+void Cascade::copyStagesFrom (const Cascade& other)
+{
+    stageCount = other.stageCount;
+    stageScale = other.stageScale;
+    stages = other.stages;
+}
+
 std::vector<PoleZeroEntry> PoleFilterBase2::getPoleZeros() const
 {
     std::vector<PoleZeroEntry> result;

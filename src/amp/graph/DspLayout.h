@@ -63,6 +63,10 @@ public:
         multiply-adds per stage. */
     void setBetween (const Cascade& from, const Cascade& to, double t);
 
+    /** The sections and scale of a design made elsewhere; this cascade's own
+        design count stays (taking a design is not making one). */
+    void copyStagesFrom (const Cascade& other);
+
 private:
     int stageCount = 0;
     unsigned layoutsMade = 0;

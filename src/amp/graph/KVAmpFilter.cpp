@@ -1,5 +1,8 @@
 #include "amp/graph/KVAmpFilter.h"
 
+#include "amp/graph/FilterDesignScope.h"
+#include "shared/KVBuildWorker.h"
+
 #include <algorithm>
 
 void KVAmpFilter::setupRBJ (int newKind, float rate, float freq, float newQ, float gain)
@@ -58,14 +61,85 @@ void KVAmpFilter::applySettings()
     }
 }
 
+bool KVAmpFilter::Settings::operator== (const Settings& o) const
+{
+    return kind == o.kind && order == o.order && sampleRate == o.sampleRate && frequency == o.frequency
+        && q == o.q && gainDb == o.gainDb;
+}
+
+KVAmpFilter::Settings KVAmpFilter::currentSettings() const
+{
+    return { kind, order, sampleRate, frequency.load(), q.load(), gainDb.load() };
+}
+
+void KVAmpFilter::publish()
+{
+    // Inside a design scope the worker designs the settings stored now (or
+    // newer ones, if more changes come before it runs) and moves the version
+    // once the design is there; a full queue leaves the design to the block.
+    if (auto* worker = FilterDesignScope::designWorker(); worker != nullptr && kind != bandPass && filter != nullptr)
+    {
+        designsAsked.fetch_add (1, std::memory_order_relaxed);
+        if (worker->post ([this] { prepareDesign(); }))
+            return;
+        designsAsked.fetch_sub (1, std::memory_order_relaxed);
+    }
+    requestedVersion.fetch_add (1, std::memory_order_release);
+}
+
+void KVAmpFilter::prepareDesign()
+{
+    auto& next = prepared.toWrite();
+    next.settings = currentSettings();
+    next.usable = designInto (next);
+    prepared.publish();
+    designsHanded.fetch_add (1, std::memory_order_release);
+    requestedVersion.fetch_add (1, std::memory_order_release);
+}
+
+bool KVAmpFilter::designInto (PreparedDesign& out) const
+{
+    const auto& s = out.settings;
+    if (isRBJ())
+        return static_cast<const BiquadFilter&> (*filter).designInto ((RBJFilterType) s.kind, s.sampleRate, s.frequency,
+                                                                     s.q, s.gainDb, out.section);
+    const auto& lhp = static_cast<const KVAmpLHPFilter&> (*filter);
+    out.params = lhp.paramsFor (s.sampleRate, s.frequency, s.q, 0.0, s.order);
+    lhp.designInto (out.params, out.cascade);
+    return true;
+}
+
+void KVAmpFilter::takePreparedDesign (const PreparedDesign& d)
+{
+    if (! d.usable)
+        return;   // a design the filter would have ignored: the last one stays
+    if (isRBJ())
+        static_cast<BiquadFilter&> (*filter).takeDesign (d.section);
+    else
+        static_cast<KVAmpLHPFilter&> (*filter).takeDesign (d.params, d.cascade);
+}
+
 void KVAmpFilter::takeOverSettings()
 {
     const unsigned version = requestedVersion.load (std::memory_order_acquire);
     if (version == appliedVersion)
         return;
     appliedVersion = version;
-    if (kind != bandPass)
+    if (kind == bandPass)
+        return;
+    // A design handed over is taken as it is when it was made for the
+    // settings now asked for, or when a newer one is still being made (the
+    // worker read the settings while they changed; its next design follows).
+    // Anything else is designed here.
+    const bool moreComing = designsAsked.load (std::memory_order_relaxed) != designsHanded.load (std::memory_order_acquire);
+    const auto* handed = prepared.takeLatest();
+    if (handed != nullptr && (moreComing || handed->settings == currentSettings()))
+        takePreparedDesign (*handed);
+    else if (! moreComing)
+    {
+        ++designsAtBlock;
         applySettings();
+    }
 }
 
 void KVAmpFilter::bind (SingleValueControl* knob)
@@ -112,36 +186,53 @@ void KVAmpFilter::changeQ (float newQ)
     publish();
 }
 
-void KVAmpFilter::updateFreqFromControls()
+float KVAmpFilter::frequencyFromControls() const
 {
     float f = baseFrequency;
     for (const auto& b : freqBindings)
         f += b.curve.geometric (b.knob->getValue()) - b.curve.y1;
-    changeFreq (f);
+    return f;
 }
 
-void KVAmpFilter::updateGainFromControls()
+float KVAmpFilter::gainFromControls() const
 {
     float d = baseGainDb;
     for (const auto& b : gainBindings)
         d += b.curve.linear (b.knob->getValue());
-    gainDb = d;
+    return d;
+}
+
+float KVAmpFilter::qFromControls() const
+{
+    float value = baseQ;
+    for (const auto& b : qBindings)
+        value += b.curve.geometric (b.knob->getValue()) - b.curve.y1;
+    return value;
+}
+
+void KVAmpFilter::updateFreqFromControls()
+{
+    changeFreq (frequencyFromControls());
+}
+
+void KVAmpFilter::updateGainFromControls()
+{
+    gainDb = gainFromControls();
     publish();
 }
 
 void KVAmpFilter::updateQFromControls()
 {
-    float value = baseQ;
-    for (const auto& b : qBindings)
-        value += b.curve.geometric (b.knob->getValue()) - b.curve.y1;
-    changeQ (value);
+    changeQ (qFromControls());
 }
 
 void KVAmpFilter::refreshFromControls()
 {
-    updateFreqFromControls();
-    updateGainFromControls();
-    updateQFromControls();
+    // One change of all three: one design where designs are prepared.
+    frequency = std::clamp (frequencyFromControls(), 20.0f, 20000.0f);
+    gainDb = gainFromControls();
+    q = qFromControls();
+    publish();
 }
 
 void KVAmpFilter::setSampleRate (float fs)

@@ -3,6 +3,7 @@
 #include "amp/graph/BiquadFilter.h"
 #include "amp/graph/ControlBinding.h"
 #include "amp/graph/KVAmpLHPFilter.h"
+#include "amp/graph/LatestValueSlot.h"
 #include "amp/graph/SingleValueControl.h"
 
 #include <atomic>
@@ -14,7 +15,11 @@
 
     Threads: knob changes (any thread) store the new settings and publish
     them with a version count; the audio thread re-designs at its next block.
-    Set-ups and setSampleRate belong to the owner while the audio is stopped. */
+    A change made inside a FilterDesignScope is designed on the build worker,
+    which hands the design over before it moves the version: the audio
+    thread's next block takes the newest design without designing (a
+    Butterworth change then glides from what is heard to it). Set-ups and
+    setSampleRate belong to the owner while the audio is stopped. */
 class KVAmpFilter : public AmpProcessor
 {
 public:
@@ -69,12 +74,41 @@ public:
     /** The design, for reading. Run the node through process, never the
         design directly: process is where new settings are taken over. */
     RBJFilter* getFilter() const { return filter.get(); }
+    /** Settings changes the audio thread designed itself at a block; a
+        design handed over from another thread is not counted. */
+    unsigned getDesignsAtBlock() const { return designsAtBlock; }
 
 private:
     bool isRBJ() const { return kind >= lowShelf && kind <= highShelf; }
     void createButterworth (int newKind, std::unique_ptr<KVAmpLHPFilter> object, float sampleRate, float freq, int newOrder);
     void bind (SingleValueControl* knob);
-    void publish() { requestedVersion.fetch_add (1, std::memory_order_release); }
+    /** Everything a design is made from. */
+    struct Settings
+    {
+        int kind = lowPass, order = 2;
+        float sampleRate = 0.0f, frequency = 0.0f, q = 0.0f, gainDb = 0.0f;
+        bool operator== (const Settings& o) const;
+    };
+    /** A design made off the audio thread, with the settings it was made for. */
+    struct PreparedDesign
+    {
+        Settings settings;
+        bool usable = false;
+        RBJBiquad section;         // cookbook kinds
+        Dsp::Params params;        // Butterworth kinds
+        Dsp::Cascade cascade;
+    };
+
+    void publish();
+    Settings currentSettings() const;
+    float frequencyFromControls() const;
+    float gainFromControls() const;
+    float qFromControls() const;
+    /** The build worker: designs the current settings, hands the design
+        over, then moves the version. */
+    void prepareDesign();
+    bool designInto (PreparedDesign& out) const;
+    void takePreparedDesign (const PreparedDesign& d);
     void takeOverSettings();
     void applySettings();
 
@@ -89,4 +123,7 @@ private:
     std::vector<ControlBinding> freqBindings, gainBindings, qBindings;
     std::atomic<unsigned> requestedVersion { 0 };
     unsigned appliedVersion = 0;   // audio thread
+    LatestValueSlot<PreparedDesign> prepared;   // build worker to audio thread
+    std::atomic<unsigned> designsAsked { 0 }, designsHanded { 0 };
+    unsigned designsAtBlock = 0;   // audio thread
 };

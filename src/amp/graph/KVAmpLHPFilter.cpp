@@ -13,6 +13,11 @@ KVAmpLHPFilter::KVAmpLHPFilter (std::unique_ptr<Dsp::Filter> d) : design (std::m
 
 void KVAmpLHPFilter::applyParams (double sampleRate, double frequency, double q, double bandwidth, int order)
 {
+    design->setParams (paramsFor (sampleRate, frequency, q, bandwidth, order));
+}
+
+Dsp::Params KVAmpLHPFilter::paramsFor (double sampleRate, double frequency, double q, double bandwidth, int order) const
+{
     Dsp::Params p = design->getDefaultParams();
     auto set = [&] (int id, double v) {
         const int index = design->findParamIndex (id);
@@ -24,7 +29,7 @@ void KVAmpLHPFilter::applyParams (double sampleRate, double frequency, double q,
     set (Dsp::idFrequency, frequency);
     set (Dsp::idQ, q);
     set (Dsp::idBandwidth, bandwidth);
-    design->setParams (p);
+    return p;
 }
 
 KVAmpLPF::KVAmpLPF() : KVAmpLHPFilter (smoothed<Dsp::Butterworth::Design::LowPass<6>>()) {}

@@ -22,6 +22,12 @@ public:
 
     /** Sets the design's parameters by identity; those it lacks are skipped. */
     void applyParams (double sampleRate, double frequency, double q, double bandwidth, int order);
+    /** The parameters applyParams would set. Read-only: any thread. */
+    Dsp::Params paramsFor (double sampleRate, double frequency, double q, double bandwidth, int order) const;
+    /** The design for `p`, made without touching the filter (any thread). */
+    void designInto (const Dsp::Params& p, Dsp::Cascade& out) const { design->designInto (p, out); }
+    /** As applyParams, with the design designInto made for `p`. */
+    void takeDesign (const Dsp::Params& p, const Dsp::Cascade& designed) { design->setParamsDesigned (p, designed); }
 
     Dsp::Filter& getDesign() { return *design; }
 

@@ -67,13 +67,44 @@ void KVAmpModule::setHostBlockSize (int frames)
 void KVAmpModule::selectHead (int index)
 {
     const int clamped = std::clamp (index, 0, heads->getNumNodes() - 1);
+    waitingHead.store (-1);
     ampType.store (clamped);
     heads->setActiveNode (clamped);
+}
+
+void KVAmpModule::selectHeadWhenReady (int index, int maxWaitFrames)
+{
+    const int clamped = std::clamp (index, 0, heads->getNumNodes() - 1);
+    waitingHead.store (-1);
+    if (clamped == ampType.load())
+        return;
+    if (heads->getNode (clamped)->isReadyToPlay())
+    {
+        selectHead (clamped);
+        return;
+    }
+    waitFramesLeft = maxWaitFrames;
+    waitingHead.store (clamped);
+}
+
+void KVAmpModule::followWaitingHead (int n)
+{
+    const int waiting = waitingHead.load();
+    if (waiting < 0)
+        return;
+    // The switch's first blocks would cost a multiple of a steady one while
+    // the head is not ready; past the wait (its tables are being computed)
+    // it plays as it can.
+    if (waitFramesLeft <= 0 || heads->getNode (waiting)->isReadyToPlay())
+        selectHead (waiting);
+    else
+        waitFramesLeft -= n;
 }
 
 //==============================================================================
 void KVAmpModule::processFrame (int n, float* const* io)
 {
+    followWaitingHead (n);
     const bool metering = meteringOn.load (std::memory_order_relaxed) && n > 0;
     if (metering)
     {

@@ -45,8 +45,16 @@ public:
     void setHostBlockSize (int frames);
     virtual void updateDB() = 0;
 
-    /** Clamps to the heads there are, remembers the index and switches to it. */
+    /** Clamps to the heads there are, remembers the index and switches to it;
+        a head waiting from selectHeadWhenReady is dropped. */
     void selectHead (int index);
+    /** Audio thread: as selectHead once the head reports ready
+        (isReadyToPlay), or once maxWaitFrames of audio went by without; the
+        head playing plays on meanwhile. At once for a ready head; a later
+        choice replaces a head still waiting. */
+    void selectHeadWhenReady (int index, int maxWaitFrames);
+    /** The head waiting to be switched to, or -1. */
+    int getWaitingHead() const { return waitingHead.load(); }
     /** The head last selected through selectHead; -1 until then. */
     int getAmpType() const { return ampType.load(); }
 
@@ -70,6 +78,8 @@ protected:
     void processFrame (int n, float* const* io) override;
 
 private:
+    /** Frame start: switches to the waiting head once it is ready or its wait is over. */
+    void followWaitingHead (int n);
     /** The rack's output for the dry input `dry` into `out` (may be `dry`). */
     void runRack (int n, float* const* dry, float* const* out);
     void doMix (int n, float* const* out);
@@ -79,6 +89,8 @@ private:
     std::unique_ptr<KVMicCab> micCab1, micCab2;
     std::unique_ptr<KVRoomEffect> room;
     std::atomic<int> ampType { -1 };
+    std::atomic<int> waitingHead { -1 };
+    int waitFramesLeft = 0;   // audio thread
     KVInstrument* instrument;
     std::vector<float> rackLeft, rackRight;
     SwitchableAmpProcessor* pedalBoard = nullptr;

@@ -422,6 +422,44 @@ TEST (ButterworthSmoothing, AGlideDesignsOnlyWhereTheChangeIsSetAndEndsOnTheNewD
     }
 }
 
+TEST (ButterworthSmoothing, ADesignMadeOnAnotherObjectGlidesAndSettlesAsOneMadeInPlace)
+{
+    // A change designed elsewhere (designInto) and taken with
+    // setParamsDesigned sounds, sample for sample, as the same change set
+    // with setParams, through the glide and after it, including a change
+    // taken while the previous glide still runs; taking it designs nothing.
+    SmoothLowPass6 inPlace, taken;
+    const LowPass6 designer;
+    const struct { double hz; int order; } changes[] = { { 1000.0, 2 }, { 9000.0, 2 }, { 3000.0, 5 }, { 20000.0, 2 } };
+    std::vector<float> a (8192), b (8192);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = b[i] = (float) std::sin (0.21 * (double) i) + 0.3f * (float) std::sin (1.7 * (double) i);
+    int at = 0;
+    for (const auto& c : changes)
+    {
+        const auto p = paramsFor (inPlace, 88200, c.order, c.hz, 1.0);
+        Dsp::Cascade designed;
+        designer.designInto (p, designed);
+        const unsigned designsBefore = taken.getDesignsMade();
+        inPlace.setParams (p);
+        taken.setParamsDesigned (p, designed);
+        EXPECT_EQ (taken.getDesignsMade(), designsBefore);
+        for (int block = 0; block < 24; ++block, at += 64)
+        {
+            inPlace.processMono (64, a.data() + at);
+            taken.processMono (64, b.data() + at);
+        }
+    }
+    // The last glide runs out in the rest of the signal.
+    for (; at < (int) a.size(); at += 64)
+    {
+        inPlace.processMono (64, a.data() + at);
+        taken.processMono (64, b.data() + at);
+    }
+    EXPECT_EQ (taken.getTransitionLeft(), 0);
+    EXPECT_EQ (a, b);
+}
+
 TEST (LaguerreRootFinder, FindsRootsAndReportsFailure)
 {
     // (x - 2)(x + 1)(x - 0.5) = x^3 - 1.5x^2 - 1.5x + 1
