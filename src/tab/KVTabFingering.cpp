@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int standardOpenNotes[6] = { 64, 59, 55, 50, 45, 40 };   // string 1 first
 constexpr size_t maxSearched = 6;   // notes of a beat given strings: six strings take no more (a damaged file may list more)
 
 /** A note of a beat being fingered: its written string and pitch, the string

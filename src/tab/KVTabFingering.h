@@ -27,4 +27,6 @@ public:
 
     /** The lowest and highest tuner settings, in semitones from standard tuning. */
     static constexpr int lowestTuner = -2, highestTuner = 0, highestFret = 22;
+    /** The open strings of a standard-tuned guitar, string 1 first. */
+    static constexpr int standardOpenNotes[6] = { 64, 59, 55, 50, 45, 40 };
 };

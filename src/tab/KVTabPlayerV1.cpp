@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr int standardOpenNotes[6] = { 64, 59, 55, 50, 45, 40 };   // string 1 first
 
 int stringIndexOf (const KVTabNote& n) { return juce::jlimit (0, 5, 6 - n.string); }
 
@@ -391,7 +390,7 @@ void KVTabPlayer::setTuners()
     int lo = 0, hi = -100;
     for (int i = 0; i < 6; ++i)
     {
-        d[i] = track->strings[(size_t) i].value - standardOpenNotes[i];
+        d[i] = track->strings[(size_t) i].value - KVTabFingering::standardOpenNotes[i];
         lo = juce::jmin (lo, d[i]);
         hi = juce::jmax (hi, d[i]);
     }
