@@ -393,6 +393,14 @@ private:
         // whether a frame has to be looked for.
         const float sustain = c.e.sustainGain, coef = c.e.decayCoef;
         float level = env.level, lowest = std::numeric_limits<float>::max();
+        // A level the step leaves as it is stays there: each step depends on
+        // the level alone. A note held at its sustain level (or where the
+        // decay has come to rest) takes no chain of dependent steps.
+        if (level > 0.0f && level + (sustain - level) * coef == level)
+        {
+            std::fill (levels, levels + n, level);
+            return n;
+        }
 #pragma GCC unroll 8
         for (int j = 0; j < n; ++j)
         {

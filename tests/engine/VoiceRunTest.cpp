@@ -260,6 +260,8 @@ struct BlockCase
     int pitchShift;       // 0: one take frame a frame
     bool release;         // released after the first run, so its level reaches 0
     int attackOffset;
+    float sustainLevel = -6.0f;   // dB; at 0 the decay rests at the attack's peak
+    float decayTime = 0.5f;       // seconds; a short one comes to rest within a few runs
 };
 
 /** A take of deterministic noise, held in memory at the engine rate. */
@@ -325,6 +327,12 @@ TEST (VoiceBlocks, RenderAsTheFrameFormulaDoesAndEndWhereItEnds)
         // Past 2048 the fraction loses its last bit; this one lies on a
         // rounding boundary of a float, so its float changes there too.
         { "mono, steady across 2048, where the fraction changes", 1, false, 2047.2999999970195, 0, false, 0 },
+        // Where the level no longer moves: held at the sustain level from the
+        // attack's end, or a decay that comes to rest short of it inside a block.
+        { "mono, looped, held at its sustain level", 1, true, 100.25, 0, false, 0, 0.0f },
+        { "stereo, a tone up, held at its sustain level, released to level 0", 2, true, 100.25, 2, true, 0, 0.0f },
+        { "stereo, looped, a decay that comes to rest", 2, true, 100.25, 0, false, 0, -6.0f, 0.001f },
+        { "mono, a fifth down, a decay that comes to rest, gliding", 1, true, 100.25, -7, false, 700, -20.0f, 0.003f },
     };
     for (const auto& c : cases)
     {
@@ -341,8 +349,8 @@ TEST (VoiceBlocks, RenderAsTheFrameFormulaDoesAndEndWhereItEnds)
         e.curve = KVEnvelopeConfig::linear;
         e.attackTime = 0.002f;
         e.holdTime = 0.001f;
-        e.decayTime = 0.5f;
-        e.sustainLevel = -6.0f;
+        e.decayTime = c.decayTime;
+        e.sustainLevel = c.sustainLevel;
         e.releaseTime = 0.01f;
         KVVoice::VoiceConfig config;
         config.velocity = 100;
