@@ -466,7 +466,8 @@ BENCHMARK (LiveHeadChanges)->Arg (64)->Arg (512)->Iterations (1)->Unit (benchmar
 // Cabinets and microphones chosen, and tone knobs swept as a host's
 // automation sweeps them, while playing at 64 frames through the Lead 800
 // (argument 0: cabinets, 1: microphone 1, 2: the head's Presence, Treble,
-// Mid and Bass moved a step every block).
+// Mid and Bass moved a step every block; 3: the same through the double
+// head's channel 3).
 static void LiveControlChanges (benchmark::State& state)
 {
     if (! installBenchLibrary())
@@ -476,10 +477,10 @@ static void LiveControlChanges (benchmark::State& state)
     }
     for (auto _ : state)
     {
-        LiveSession session (64, 3, true);
+        const int kind = (int) state.range (0);
+        LiveSession session (64, kind == 3 ? 5 : 3, true);
         session.play (1.0);
         std::vector<double> costs;
-        const int kind = (int) state.range (0);
         if (kind < 2)
         {
             for (int choice : { 1, 2, 3, 4, 5, 6, 0, 3 })
@@ -491,16 +492,18 @@ static void LiveControlChanges (benchmark::State& state)
         }
         else
         {
+            static constexpr int lead800Knobs[] = { 230, 231, 232, 233 }, doubleKnobs[] = { 260, 269, 270, 271 };
+            const int* knobs = kind == 3 ? doubleKnobs : lead800Knobs;
             const int blocks = (int) (4.0 * liveRate / session.block);
             for (int i = 0; i < blocks; ++i)
             {
                 const float value = 5.0f + 5.0f * std::sin (0.01f * (float) i);
-                for (int id : { 230, 231, 232, 233 })
-                    setHostParameter (*session.processor, id, value);
+                for (int k = 0; k < 4; ++k)
+                    setHostParameter (*session.processor, knobs[k], value);
                 costs.push_back (session.runBlock());
             }
         }
         report (state, costs, session.budgetMicroseconds());
     }
 }
-BENCHMARK (LiveControlChanges)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (LiveControlChanges)->DenseRange (0, 3)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();

@@ -19,7 +19,7 @@ namespace
 enum AmpId : int
 {
     idAmpEnabled = 205, idAmpType = 206,
-    idFirstTripleKnob = 238, idLastTripleKnob = 255,
+    idFirstTripleKnob = 238, idLastTripleKnob = 255, idFirstDoubleKnob = 260, idLastDoubleKnob = 277,
     idMic1Index = 281, idMic2Index = 282, idCabType = 283,
     idMic1Pan = 284, idRoomPan = 286, idDIDelay = 287, idRackPan = 288,
     idMic1Gain = 289, idDIGain = 292, idRackMaster = 293,
@@ -73,7 +73,8 @@ void KNGParameterList::applyAmpChange (int id, float value, bool loading)
     // A knob moved in a live session has the filters it moves designed on the
     // build worker; the audio thread takes the designs at a block boundary.
     std::optional<FilterDesignScope> designsElsewhere;
-    if ((headKnob (*ampRack, id) != nullptr || (id >= idFirstTripleKnob && id <= idLastTripleKnob)) && buildsElsewhere())
+    const bool multiChannelKnob = (id >= idFirstTripleKnob && id <= idLastTripleKnob) || (id >= idFirstDoubleKnob && id <= idLastDoubleKnob);
+    if ((headKnob (*ampRack, id) != nullptr || multiChannelKnob) && buildsElsewhere())
         designsElsewhere.emplace (*buildWorker);
 
     if (id == idAmpEnabled)

@@ -161,12 +161,23 @@ unsigned designsAtBlock (std::initializer_list<AmpProcessor*> roots)
     return designs;
 }
 
-/** Designs at a block over the five knob-driven heads: their nodes, and the
-    triple head's knobs, which live in its channels' voicing chains. */
+/** Designs at a block over the six knob-driven heads: their nodes, the
+    triple head's knobs, which live in its channels' voicing chains, and the
+    double head's equalisers in every mode. */
 unsigned headDesignsAtBlock (KVGuitarAmpModule& rack)
 {
     auto& m = rack.getModels();
-    unsigned designs = designsAtBlock ({ &m.amp57D, &m.ampTwin, &m.ampJC120, &m.ampJCM800, &m.ampTriple });
+    unsigned designs = designsAtBlock ({ &m.amp57D, &m.ampTwin, &m.ampJC120, &m.ampJCM800, &m.ampTriple, &m.ampDouble });
+    if (m.ampDouble.getChannel1() != nullptr)
+    {
+        designs += designsAtBlock ({ &m.ampDouble.getChannel1()->getToneSection() });
+        for (int c = 1; c < 3; ++c)
+        {
+            auto* channel = m.ampDouble.getChannelNode (c);
+            designs += designsAtBlock ({ channel->getPreEQ (0), channel->getPreEQ (1), &channel->getPostEQ (0),
+                                         &channel->getPostEQ (1), &channel->getPostEQ (2) });
+        }
+    }
     using GAMP_MESATRIPLE::Knob;
     for (int c = 0; c < 3; ++c)
     {
@@ -201,6 +212,8 @@ TEST (AmpControlsHeard, ToneKnobsSweptLiveAreDesignedOffTheAudioThreadAndSettleO
         { "Lead 800 Presence Treble Mid Bass", 3, {}, { 230, 231, 232, 233 } },
         { "65 Twang Treble Mid Bass", 1, {}, { 212, 213, 214 } },
         { "Metal Treble ch1 Presence Bass Mid Treble", 4, { { 237, 0.0f } }, { 244, 253, 254, 255 } },
+        { "Double ch3 Presence Bass Mid Treble", 5, {}, { 260, 269, 270, 271 } },
+        { "Double ch1 Presence Bass Mid Treble", 5, { { 259, 0.0f } }, { 266, 275, 276, 277 } },
     };
     const float finalValue = 7.5f;
     for (const auto& c : cases)

@@ -1,7 +1,9 @@
 #include "amp/double/KVGuitarAmpDouble.h"
+#include "amp/graph/FilterDesignScope.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -143,6 +145,7 @@ void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
 {
     buildBeforeFirstBlock();
     settleTablesForOfflineRender();
+    applyPendingAtBlock();
     AmpProcessor::process (numSamples, channels);
 }
 
@@ -150,6 +153,7 @@ void KVGuitarAmpDouble::process (int numSamples, float* samples)
 {
     buildBeforeFirstBlock();
     settleTablesForOfflineRender();
+    applyPendingAtBlock();
     AmpProcessor::process (numSamples, samples);
 }
 
@@ -222,28 +226,63 @@ void KVGuitarAmpDouble::setKnob (int channel, Knob knob, float value)
 {
     if (channel < 0 || channel > 2 || knob < 0 || knob >= numKnobs || ! std::isfinite (value))
         return;
-    std::lock_guard<std::mutex> lock (rebuildLock);
     knobs[(size_t) channel][(size_t) knob].store (value);
-    applyKnob (channel, knob, value);
+    requestApply (knobChange (channel, knob));
 }
 
 void KVGuitarAmpDouble::setMode (int channel, int mode)
 {
     if (channel < 0 || channel > 2)
         return;
-    const int clamped = juce::jlimit (0, channel == 0 ? 1 : 2, mode);
-    std::lock_guard<std::mutex> lock (rebuildLock);
-    modes[(size_t) channel].store (clamped);
-    applyMode (channel, clamped);
+    modes[(size_t) channel].store (juce::jlimit (0, channel == 0 ? 1 : 2, mode));
+    requestApply (modeChange (channel));
 }
 
 void KVGuitarAmpDouble::setChannel (int index)
 {
-    const int clamped = juce::jlimit (0, 2, index);
-    std::lock_guard<std::mutex> lock (rebuildLock);
-    channelIndex.store (clamped);
-    if (channelSet != nullptr)
-        channelSet->setActiveNode (clamped);
+    channelIndex.store (juce::jlimit (0, 2, index));
+    requestApply (channelChange);
+}
+
+void KVGuitarAmpDouble::requestApply (std::uint32_t changes)
+{
+    pendingChanges.fetch_or (changes, std::memory_order_acq_rel);
+    // The block that applies it later posts the designs where this setter
+    // would have.
+    if (! tryApplyPending())
+        pendingDesignWorker.store (FilterDesignScope::designWorker());
+}
+
+bool KVGuitarAmpDouble::tryApplyPending()
+{
+    // A rebuild holds the lock while it replaces the channels (or another
+    // thread's setter while it applies); the audio thread must not wait for
+    // either, and what it could not apply stays marked for the next block.
+    std::unique_lock<std::mutex> lock (rebuildLock, std::try_to_lock);
+    if (! lock.owns_lock())
+        return false;
+    const std::uint32_t changes = pendingChanges.exchange (0, std::memory_order_acq_rel);
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        for (int k = 0; k < numKnobs; ++k)
+            if ((changes & knobChange (channel, (Knob) k)) != 0)
+                applyKnob (channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
+        if ((changes & modeChange (channel)) != 0)
+            applyMode (channel, modes[(size_t) channel].load());
+    }
+    if ((changes & channelChange) != 0 && channelSet != nullptr)
+        channelSet->setActiveNode (channelIndex.load());
+    return true;
+}
+
+void KVGuitarAmpDouble::applyPendingAtBlock()
+{
+    if (pendingChanges.load (std::memory_order_acquire) == 0)
+        return;
+    std::optional<FilterDesignScope> designsElsewhere;
+    if (auto* worker = pendingDesignWorker.load())
+        designsElsewhere.emplace (*worker);
+    tryApplyPending();
 }
 
 float KVGuitarAmpDouble::getKnob (int channel, Knob knob) const

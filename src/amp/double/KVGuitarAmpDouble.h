@@ -6,8 +6,11 @@
 #include "amp/graph/SwitchableNodes.h"
 #include "amp/graph/TriodeTableCache.h"
 
+class KVBuildWorker;
+
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -15,11 +18,14 @@
     It keeps every knob, mode and the channel choice so that it can rebuild its
     channels for a new sample rate, and switches channels with a crossfade.
 
-    Threads: the setters may be called from any thread but the audio thread
-    (host automation, message thread); setSampleRate and reset belong to the
-    owner while audio is stopped; process runs on the audio thread. Setters
-    and a rebuild exclude each other, so automation never reaches a channel
-    being destroyed. */
+    Threads: the knob, mode and channel setters may be called from any
+    thread, the audio thread included, and never wait: each stores its value
+    and applies it at once if no rebuild holds the channels, else the next
+    block applies it (a rebuild applies every stored value anyway). Inside a
+    FilterDesignScope the filters they move are designed on the build worker,
+    also when the apply is left to the next block. setSampleRate and reset
+    belong to the owner while audio is stopped; process runs on the audio
+    thread. */
 class KVGuitarAmpDouble : public AmpProcessor
 {
 public:
@@ -104,6 +110,17 @@ private:
     void startTables();
     void applyKnob (int channel, Knob knob, float value);
     void applyMode (int channel, int mode);
+    /** Marks stored values to apply and applies them unless a rebuild holds
+        the channels; then the next block applies them. Never waits. */
+    void requestApply (std::uint32_t changes);
+    /** Applies every marked value if the channels are free; false if a
+        rebuild holds them (the marks stay). Never waits. */
+    bool tryApplyPending();
+    /** Audio thread, at a block boundary: what the setters could not apply. */
+    void applyPendingAtBlock();
+    static std::uint32_t knobChange (int channel, Knob knob) { return 1u << (channel * numKnobs + knob); }
+    static std::uint32_t modeChange (int channel) { return 1u << (3 * numKnobs + channel); }
+    static constexpr std::uint32_t channelChange = 1u << (3 * numKnobs + 3);
     /** Audio thread: the wait of setWaitsForTables, once per set of tables. */
     void settleTablesForOfflineRender();
     void buildBeforeFirstBlock();
@@ -126,4 +143,6 @@ private:
     std::atomic<int> tableStarts { 0 };   // sets of tables started
     int tablesSettled = 0;                // audio thread: the set last waited for
     mutable std::mutex rebuildLock;
+    std::atomic<std::uint32_t> pendingChanges { 0 };   // stored values not applied yet
+    std::atomic<KVBuildWorker*> pendingDesignWorker { nullptr };   // the design scope they were set in
 };
