@@ -40,7 +40,7 @@ void KVReverbV1::updateOutputGain()
 
 void KVReverbV1::prepareToPlay (float rate, int maxBlock)
 {
-    if ((double) rate == spec.sampleRate && (juce::uint32) maxBlock <= spec.maximumBlockSize)
+    if ((double) rate == spec.sampleRate && (juce::uint32) maxBlock <= spec.maximumBlockSize && ! enginePending.load())
         return;
     work.setSize (2, maxBlock);
     fadingWork.setSize (2, maxBlock);
@@ -49,7 +49,7 @@ void KVReverbV1::prepareToPlay (float rate, int maxBlock)
     setSampleRate (rate);
 }
 
-void KVReverbV1::setSampleRate (float rate)
+void KVReverbV1::rateUnits (float rate)
 {
     fadeOut.setSampleRate (rate);
     spec.sampleRate = rate;
@@ -57,18 +57,42 @@ void KVReverbV1::setSampleRate (float rate)
     lowShelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, bassGain);
     highShelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, trebleGain);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
+    const std::lock_guard<std::mutex> lock (handOverLock);
+    middleSlot = middleSlot.load() & 3;
+}
+
+void KVReverbV1::setSampleRate (float rate)
+{
     // No block runs while the unit is prepared: the engine is built and
     // installed here, so the first block after a preparation always renders
     // it from silence (the same output on every run). An engine handed over
     // at the old rate is dropped.
-    {
-        const std::lock_guard<std::mutex> lock (handOverLock);
-        middleSlot = middleSlot.load() & 3;
-    }
+    rateUnits (rate);
     loadEnginesDirectly = true;
     reload (false, true, true);
     loadEnginesDirectly = false;
     ready = true;
+    enginePending = false;
+}
+
+void KVReverbV1::rateWithoutEngine (float rate, int maxBlock)
+{
+    work.setSize (2, maxBlock);
+    fadingWork.setSize (2, maxBlock);
+    spec.maximumBlockSize = (juce::uint32) maxBlock;
+    rateUnits (rate);
+    ready = false;
+    engineRequested = false;
+    enginePending = true;
+}
+
+void KVReverbV1::buildPendingEngine()
+{
+    if (! enginePending.load())
+        return;
+    ready = true;
+    reload (false, true, true);
+    enginePending = false;
 }
 
 void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
@@ -473,7 +497,7 @@ void KVReverbV1::reapplyCurrent()
 {
     // Before the first preparation there is no rate to build an engine at:
     // the preparation builds it from the settings as they are then.
-    if (! isPrepared())
+    if (! isPrepared() || enginePending.load())
         return;
     ready = true;
     // A state or preset that left every input of the response as it was (the
