@@ -22,6 +22,7 @@ KVReverbV1::KVReverbV1()
         { KVReverbIRData::Hall_wav, KVReverbIRData::Hall_wavSize },
         { KVReverbIRData::LargeHall_wav, KVReverbIRData::LargeHall_wavSize },
     };
+    // Each is read when first chosen: most instances play one room.
     for (const auto& ir : builtIn)
         responses.push_back (std::make_unique<KVIRData> (ir.first, ir.second, reservedLead));
     sendLevel = -9.0f;
@@ -101,7 +102,7 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
         const std::lock_guard<std::mutex> lock (responseLock);
         if (type < 0 || type >= (int) responses.size())
             return;
-        auto& r = *responses[(size_t) type];
+        auto& r = decodedResponse (type);
         if (resetShelfFlags)
             r.lowShelfApplied = r.highShelfApplied = false;
         r.preDelay = std::min (preDelaySamples, reservedLead);
@@ -118,7 +119,7 @@ juce::AudioBuffer<float> KVReverbV1::makeEngineResponse (int t, float& rate, int
     const std::lock_guard<std::mutex> lock (responseLock);
     if (t < 0 || t >= (int) responses.size())
         return {};
-    auto& r = *responses[(size_t) t];
+    auto& r = decodedResponse (t);
     // An empty response is never loaded: the engine keeps what it has.
     if (r.getNumFrames() <= 0)
         return {};
@@ -431,7 +432,7 @@ void KVReverbV1::reshelve (bool lowChanged)
         const std::lock_guard<std::mutex> lock (responseLock);
         if (type < 0 || type >= (int) responses.size())
             return;
-        responses[(size_t) type]->setFilterCoeff (lowShelf, highShelf, lowChanged);
+        decodedResponse (type).setFilterCoeff (lowShelf, highShelf, lowChanged);
     }
     loadIRToConvolver (type);
 }
@@ -478,6 +479,13 @@ juce::Result KVReverbV1::setUserImpulseResponse (const juce::String& path)
     return juce::Result::ok();
 }
 
+KVIRData& KVReverbV1::decodedResponse (int t)
+{
+    auto& r = *responses[(size_t) t];
+    r.decode();
+    return r;
+}
+
 KVReverbV1::ResponseInputs KVReverbV1::currentInputs() const
 {
     ResponseInputs in;
@@ -512,6 +520,7 @@ juce::AudioBuffer<float> KVReverbV1::copyCurrentResponse (float& responseRate)
     const std::lock_guard<std::mutex> lock (responseLock);
     if (type < 0 || type >= (int) responses.size())
         return {};
-    responseRate = responses[(size_t) type]->getResponseRate();
-    return responses[(size_t) type]->copyProcessed (reservedLead);
+    auto& r = decodedResponse (type);
+    responseRate = r.getResponseRate();
+    return r.copyProcessed (reservedLead);
 }

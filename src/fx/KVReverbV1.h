@@ -148,6 +148,8 @@ private:
         }
     };
     ResponseInputs currentInputs() const;
+    /** Response t (in range), read from its bytes when first used; under responseLock. */
+    KVIRData& decodedResponse (int t);
 
     void updateOutputGain();
     /** Rates the fade, shelves and pre-delay and drops an engine handed over at the old rate. */
