@@ -238,6 +238,10 @@ TEST (AmpControlsHeard, ToneKnobsSweptLiveAreDesignedOffTheAudioThreadAndSettleO
                 for (int id : c.knobs)
                     rig.fromHost (id, finalValue + swing);
                 rig.render (64.0 / 48000.0);
+                // A sound card's blocks come 1.3 ms apart, ample for the
+                // worker's designs; rendered back to back on a busy machine,
+                // the worker could fall a whole queue behind.
+                rig.processor().getParameterList().buildWorker->waitUntilIdle();
             }
             // The last designs the worker may still be making arrive at the
             // next blocks.
