@@ -49,6 +49,7 @@ void KVAmpFilter::applySettings()
 {
     if (filter == nullptr)
         return;
+    playing = currentSettings();
     if (isRBJ())
         static_cast<BiquadFilter&> (*filter).prepare ((RBJFilterType) kind, sampleRate, frequency.load(), q.load(), gainDb.load());
     else if (kind == lowPass || kind == highPass)
@@ -134,9 +135,18 @@ void KVAmpFilter::takeOverSettings()
     const bool moreComing = designsAsked.load (std::memory_order_relaxed) != designsHanded.load (std::memory_order_acquire);
     const auto* handed = prepared.takeLatest();
     if (handed != nullptr && (moreComing || handed->settings == currentSettings()))
+    {
         takePreparedDesign (*handed);
+        if (handed->usable)
+            playing = handed->settings;
+    }
     else if (! moreComing)
     {
+        // The newest design may already be playing: taken at an earlier block
+        // while the worker had still to count it as handed.
+        const auto wanted = currentSettings();
+        if (playing == wanted)
+            return;
         ++designsAtBlock;
         applySettings();
     }

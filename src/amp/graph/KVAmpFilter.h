@@ -126,4 +126,5 @@ private:
     LatestValueSlot<PreparedDesign> prepared;   // build worker to audio thread
     std::atomic<unsigned> designsAsked { 0 }, designsHanded { 0 };
     unsigned designsAtBlock = 0;   // audio thread
+    Settings playing;              // audio thread: what the filter plays, once known
 };
