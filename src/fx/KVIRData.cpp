@@ -4,19 +4,13 @@
 #include <cmath>
 #include <limits>
 
-KVIRData::KVIRData (const char* data, int size, int lead)
-    : waveData (size > 0 ? data : nullptr), waveSize (size), reservedLead (lead)
+KVIRData::KVIRData (const char* data, int size, int lead) : reservedLead (lead)
 {
-}
-
-void KVIRData::decode()
-{
-    if (waveData == nullptr)
+    if (data == nullptr || size <= 0)
         return;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::MemoryInputStream (waveData, (size_t) waveSize, false), true));
-    waveData = nullptr;
+        wav.createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
     if (reader != nullptr)
         init (*reader);
 }
