@@ -46,7 +46,13 @@ void KVFxModuleV1::reInit (bool useDefaultRate)
     compressor.setSampleRate ((float) sampleRate);
     delay.setSampleRate (sampleRate);
     eq.setSampleRate ((float) sampleRate);
-    reverb.prepareToPlay ((float) sampleRate, blockSize);
+    // The reverb's engine is its costliest part: at the default rate a new
+    // unit leaves it to the host's preparation, which usually follows at
+    // another rate (and builds it once, there).
+    if (useDefaultRate && ! reverb.isPrepared())
+        reverb.rateWithoutEngine ((float) sampleRate, blockSize);
+    else
+        reverb.prepareToPlay ((float) sampleRate, blockSize);
     rateLines ((float) sampleRate);
     // The sound-mode filters follow the engine even at the default rate.
     prepareSoundModeFilters();
@@ -100,6 +106,10 @@ void KVFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
 
     const bool delayActive = delayOn.load() && delay.getEnabledTapCount() >= 1;
     const bool reverbRunning = reverb.isRunning();
+    // Played before any preparation: the engine left unbuilt is built off
+    // this thread and arrives through the reverb's hand-over.
+    if (reverbRunning && reverb.takeEngineRequest())
+        runBuild (true, [this] { reverb.buildPendingEngine(); });
     if (! delayActive && ! reverbRunning)
         return;
 

@@ -4,13 +4,19 @@
 #include <cmath>
 #include <limits>
 
-KVIRData::KVIRData (const char* data, int size, int lead) : reservedLead (lead)
+KVIRData::KVIRData (const char* data, int size, int lead)
+    : waveData (size > 0 ? data : nullptr), waveSize (size), reservedLead (lead)
 {
-    if (data == nullptr || size <= 0)
+}
+
+void KVIRData::decode()
+{
+    if (waveData == nullptr)
         return;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
+        wav.createReaderFor (new juce::MemoryInputStream (waveData, (size_t) waveSize, false), true));
+    waveData = nullptr;
     if (reader != nullptr)
         init (*reader);
 }

@@ -16,8 +16,13 @@
 class KVIRData
 {
 public:
-    /** Reads WAVE bytes (not copied); without a reader the response stays empty. */
+    /** Keeps WAVE bytes (not copied) that decode() reads; without a reader
+        the response stays empty. */
     KVIRData (const char* data, int size, int reservedLead);
+
+    /** Reads the WAVE bytes kept at construction, once: a response is only
+        read when it is first used. Nothing for one read already. */
+    void decode();
 
     /** A user's WAVE file: refused with a message when it is missing, not a
         regular file, larger than maxFileBytes, unreadable, empty or longer
@@ -61,6 +66,8 @@ private:
     bool isMade (const juce::AudioBuffer<float>& copy) const;
     const juce::AudioBuffer<float>& madeOrRaw (const juce::AudioBuffer<float>& copy) const;
 
+    const char* waveData = nullptr;   // not read yet
+    int waveSize = 0;
     juce::AudioBuffer<float> raw, lowShelved, highShelved, sized;
     float responseRate = 44100.0f;
     int reservedLead;

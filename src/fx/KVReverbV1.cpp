@@ -22,6 +22,7 @@ KVReverbV1::KVReverbV1()
         { KVReverbIRData::Hall_wav, KVReverbIRData::Hall_wavSize },
         { KVReverbIRData::LargeHall_wav, KVReverbIRData::LargeHall_wavSize },
     };
+    // Each is read when first chosen: most instances play one room.
     for (const auto& ir : builtIn)
         responses.push_back (std::make_unique<KVIRData> (ir.first, ir.second, reservedLead));
     sendLevel = -9.0f;
@@ -40,7 +41,7 @@ void KVReverbV1::updateOutputGain()
 
 void KVReverbV1::prepareToPlay (float rate, int maxBlock)
 {
-    if ((double) rate == spec.sampleRate && (juce::uint32) maxBlock <= spec.maximumBlockSize)
+    if ((double) rate == spec.sampleRate && (juce::uint32) maxBlock <= spec.maximumBlockSize && ! enginePending.load())
         return;
     work.setSize (2, maxBlock);
     fadingWork.setSize (2, maxBlock);
@@ -49,7 +50,7 @@ void KVReverbV1::prepareToPlay (float rate, int maxBlock)
     setSampleRate (rate);
 }
 
-void KVReverbV1::setSampleRate (float rate)
+void KVReverbV1::rateUnits (float rate)
 {
     fadeOut.setSampleRate (rate);
     spec.sampleRate = rate;
@@ -57,18 +58,42 @@ void KVReverbV1::setSampleRate (float rate)
     lowShelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, bassGain);
     highShelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, trebleGain);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
+    const std::lock_guard<std::mutex> lock (handOverLock);
+    middleSlot = middleSlot.load() & 3;
+}
+
+void KVReverbV1::setSampleRate (float rate)
+{
     // No block runs while the unit is prepared: the engine is built and
     // installed here, so the first block after a preparation always renders
     // it from silence (the same output on every run). An engine handed over
     // at the old rate is dropped.
-    {
-        const std::lock_guard<std::mutex> lock (handOverLock);
-        middleSlot = middleSlot.load() & 3;
-    }
+    rateUnits (rate);
     loadEnginesDirectly = true;
     reload (false, true, true);
     loadEnginesDirectly = false;
     ready = true;
+    enginePending = false;
+}
+
+void KVReverbV1::rateWithoutEngine (float rate, int maxBlock)
+{
+    work.setSize (2, maxBlock);
+    fadingWork.setSize (2, maxBlock);
+    spec.maximumBlockSize = (juce::uint32) maxBlock;
+    rateUnits (rate);
+    ready = false;
+    engineRequested = false;
+    enginePending = true;
+}
+
+void KVReverbV1::buildPendingEngine()
+{
+    if (! enginePending.load())
+        return;
+    ready = true;
+    reload (false, true, true);
+    enginePending = false;
 }
 
 void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
@@ -77,7 +102,7 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
         const std::lock_guard<std::mutex> lock (responseLock);
         if (type < 0 || type >= (int) responses.size())
             return;
-        auto& r = *responses[(size_t) type];
+        auto& r = decodedResponse (type);
         if (resetShelfFlags)
             r.lowShelfApplied = r.highShelfApplied = false;
         r.preDelay = std::min (preDelaySamples, reservedLead);
@@ -94,7 +119,7 @@ juce::AudioBuffer<float> KVReverbV1::makeEngineResponse (int t, float& rate, int
     const std::lock_guard<std::mutex> lock (responseLock);
     if (t < 0 || t >= (int) responses.size())
         return {};
-    auto& r = *responses[(size_t) t];
+    auto& r = decodedResponse (t);
     // An empty response is never loaded: the engine keeps what it has.
     if (r.getNumFrames() <= 0)
         return {};
@@ -407,7 +432,7 @@ void KVReverbV1::reshelve (bool lowChanged)
         const std::lock_guard<std::mutex> lock (responseLock);
         if (type < 0 || type >= (int) responses.size())
             return;
-        responses[(size_t) type]->setFilterCoeff (lowShelf, highShelf, lowChanged);
+        decodedResponse (type).setFilterCoeff (lowShelf, highShelf, lowChanged);
     }
     loadIRToConvolver (type);
 }
@@ -454,6 +479,13 @@ juce::Result KVReverbV1::setUserImpulseResponse (const juce::String& path)
     return juce::Result::ok();
 }
 
+KVIRData& KVReverbV1::decodedResponse (int t)
+{
+    auto& r = *responses[(size_t) t];
+    r.decode();
+    return r;
+}
+
 KVReverbV1::ResponseInputs KVReverbV1::currentInputs() const
 {
     ResponseInputs in;
@@ -473,7 +505,7 @@ void KVReverbV1::reapplyCurrent()
 {
     // Before the first preparation there is no rate to build an engine at:
     // the preparation builds it from the settings as they are then.
-    if (! isPrepared())
+    if (! isPrepared() || enginePending.load())
         return;
     ready = true;
     // A state or preset that left every input of the response as it was (the
@@ -488,6 +520,7 @@ juce::AudioBuffer<float> KVReverbV1::copyCurrentResponse (float& responseRate)
     const std::lock_guard<std::mutex> lock (responseLock);
     if (type < 0 || type >= (int) responses.size())
         return {};
-    responseRate = responses[(size_t) type]->getResponseRate();
-    return responses[(size_t) type]->copyProcessed (reservedLead);
+    auto& r = decodedResponse (type);
+    responseRate = r.getResponseRate();
+    return r.copyProcessed (reservedLead);
 }

@@ -45,6 +45,17 @@ public:
     bool isPrepared() const { return spec.sampleRate > 0.0; }
     void setSampleRate (float rate);
 
+    /** Rates the unit as prepareToPlay does but leaves its engine unbuilt: a
+        preparation at the host's rate usually follows and builds it there.
+        Settings changed meanwhile wait for that build. Off the audio thread. */
+    void rateWithoutEngine (float rate, int maxBlock);
+    /** Audio thread: true once, when the unit plays while its engine waits
+        unbuilt; the caller then has buildPendingEngine run off the audio thread. */
+    bool takeEngineRequest() { return enginePending.load() && ! engineRequested.exchange (true); }
+    /** Off the audio thread: builds the engine left unbuilt, at the unit's
+        rate, and hands it over (nothing when a preparation built it first). */
+    void buildPendingEngine();
+
     /** Makes the current copy of a response and hands it to the audio
         thread, which loads it into the idle engine and switches. */
     void loadIRToConvolver (int type);
@@ -137,8 +148,12 @@ private:
         }
     };
     ResponseInputs currentInputs() const;
+    /** Response t (in range), read from its bytes when first used; under responseLock. */
+    KVIRData& decodedResponse (int t);
 
     void updateOutputGain();
+    /** Rates the fade, shelves and pre-delay and drops an engine handed over at the old rate. */
+    void rateUnits (float rate);
     void reload (bool resetShelfFlags, bool sizing, bool shelving);
     /** The copy of response t the engines are given; empty when there is none. */
     juce::AudioBuffer<float> makeEngineResponse (int t, float& rate, int& lead);
@@ -198,6 +213,8 @@ private:
     int takenSlot = 2;                 // audio thread
     std::mutex handOverLock;           // the threads that hand responses over; never the audio thread
     bool loadEnginesDirectly = false;  // while preparing: no block runs
+    std::atomic<bool> enginePending { false };     // rated without an engine; the next build makes it
+    std::atomic<bool> engineRequested { false };   // the audio thread asked for that build
 
     // Input at or below this level (-180 dB) counts as silence.
     static constexpr float restLevel = 1.0e-9f;

@@ -284,6 +284,24 @@ TEST (EffectsRack, ANewInstancesReverbPlaysBeforeAnyPreparation)
     EXPECT_GT (addedByRack (rack, 300), 1e-3f);
 }
 
+// Building the reverb's engine is the costliest part of the rack: a new
+// instance builds it once, at the engine rate its host's preparation sets,
+// and plays it.
+TEST (EffectsRack, ANewInstanceBuildsItsReverbOnceAtTheHostsRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (::testing::Message() << rate << " Hz");
+        ProcessorFixture fixture;
+        fixture.prepare (rate);
+        auto& rack = rackOf (fixture);
+        EXPECT_EQ (rack.reverb.getSampleRate(), (float) rack.getSampleRate());
+        EXPECT_EQ (rack.reverb.getResponseLoads(), 1);
+        EXPECT_GT (addedByRack (rack, 20), 1e-3f);
+        EXPECT_EQ (rack.reverb.getResponseLoads(), 1);
+    }
+}
+
 TEST (EffectsRack, ReInitRatesTheUnits)
 {
     ProcessorFixture fixture;

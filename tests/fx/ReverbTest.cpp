@@ -1,6 +1,7 @@
 #include "fx/KVReverbV1.h"
 
 #include "KVReverbIRData.h"
+#include "support/ResidentMemory.h"
 #include "support/ReverbImpulse.h"
 #include "support/TestFolders.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace
@@ -154,6 +156,30 @@ TEST (ReverbResponses, SoundLikeRooms)
             return diff / total;
         };
         EXPECT_GT (brightness (early, 8820), 3.0 * brightness ((int) (ir.frames * 0.7), 8820));
+    }
+}
+
+// Read, the four rooms hold 6 MB: a new reverb reads none until one is used,
+// and each reads whole when chosen.
+TEST (ReverbResponses, ARoomIsReadWhenItIsFirstChosen)
+{
+    const double before = residentMegabytes();
+    auto reverb = std::make_unique<KVReverbV1>();
+    EXPECT_LT (residentMegabytes() - before, 1.0);
+
+    reverb->prepareToPlay (44100.0f, 512);
+    for (int t = 0; t < KVReverbV1::numBuiltIn; ++t)
+    {
+        SCOPED_TRACE (t);
+        reverb->setType (t);
+        float rate = 0.0f;
+        const auto chosen = reverb->copyCurrentResponse (rate);
+        const auto file = readWave (builtIns[t].data, builtIns[t].size);
+        EXPECT_EQ (rate, 44100.0f);
+        ASSERT_EQ (chosen.getNumSamples(), file.getNumSamples());
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE (std::equal (file.getReadPointer (c), file.getReadPointer (c) + file.getNumSamples(),
+                                     chosen.getReadPointer (c)));
     }
 }
 
