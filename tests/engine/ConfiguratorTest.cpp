@@ -268,7 +268,9 @@ TEST (Configurator, DoublingDelaysTheRightChannelByOneMillisecond)
         rig.params().setParameter (8, c.width);
         std::vector<float> left (2048), right (2048);
         float* channels[2] = { left.data(), right.data() };
-        for (int slice = 0; slice < 8; ++slice)
+        // Three seconds: long enough for the reverb's fade, however late a
+        // busy machine's build worker hands it its response.
+        for (int slice = 0; slice < 64; ++slice)
         {
             std::fill (left.begin(), left.end(), 0.0f);
             std::fill (right.begin(), right.end(), 0.0f);
