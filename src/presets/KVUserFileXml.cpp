@@ -48,6 +48,10 @@ std::unique_ptr<juce::XmlElement> KVUserFileXml::parseBytes (const void* data, s
             size = (size_t) (static_cast<const uint8_t*> (zero) - bytes);
         if (size == 0 || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size))
             return nullptr;
+        // A byte-order mark with nothing after it: the framework's conversion
+        // would read the byte past the buffer to see that the text is empty.
+        if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+            return nullptr;
     }
     const auto text = juce::String::createStringFromData (data, (int) size);
     // The framework's parser loops for ever on a processing instruction that

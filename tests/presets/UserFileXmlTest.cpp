@@ -27,6 +27,7 @@ TEST (UserFileXml, TextCutOffInsideACharacterIsRefused)
         "<Pattern><Note/>\xC3",
         "<Infos a=\"\xF0\x9F\x98\"/>",
         std::string ("<a>\xFF</a>"),
+        std::string ("\xEF\xBB\xBF"),   // a byte-order mark and nothing else
     };
     for (const auto& bytes : cases)
     {
