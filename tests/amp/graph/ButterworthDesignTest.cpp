@@ -559,3 +559,53 @@ TEST (ButterworthFilterObject, RendersWithinMinus100DbOfTheDirectFormCascade)
         EXPECT_EQ (left, right);
     }
 }
+
+TEST (ButterworthFilterObject, StereoBlocksPlayEachChannelAsTheSampleBySampleCascadeToTheBit)
+{
+    // Every section count (band-passes of orders 1 to 6, the band splits at
+    // four times 48 kHz among them): two different channels run in blocks,
+    // as float and as double, equal a filter stepped one sample at a time,
+    // its states and denormal offset carried from block to block.
+    const double edges[][2] = { { 20, 125 }, { 125, 500 }, { 500, 2000 }, { 2000, 20000 } };
+    juce::Random random (7);
+    std::vector<float> inLeft (3000), inRight (3000);
+    for (size_t i = 0; i < inLeft.size(); ++i)
+    {
+        inLeft[i] = 0.8f * (float) std::sin (0.01 * (double) i) + 0.1f * (random.nextFloat() - 0.5f);
+        inRight[i] = i < 1500 ? random.nextFloat() - 0.5f : 0.0f;   // then a tail into silence
+    }
+    for (int order = 1; order <= 6; ++order)
+        for (const auto& edge : edges)
+        {
+            BandPass6 stepped, blockFloat, blockDouble;
+            const double centre = std::sqrt (edge[0] * edge[1]);
+            const auto p = paramsFor (stepped, 192000, order, centre, edge[1] - edge[0]);
+            for (auto* f : { &stepped, &blockFloat, &blockDouble })
+                f->setParams (p);
+            ASSERT_EQ (stepped.getDesign().getNumStages(), order);
+
+            std::vector<float> expectLeft (inLeft), expectRight (inRight), left (inLeft), right (inRight);
+            std::vector<double> leftD (inLeft.begin(), inLeft.end()), rightD (inRight.begin(), inRight.end());
+            for (size_t i = 0; i < inLeft.size(); ++i)
+                stepped.process (expectLeft[i], expectRight[i]);
+            const int blocks[] = { 1, 63, 512, 7, 2048 };
+            size_t at = 0;
+            for (int b = 0; at < inLeft.size(); ++b)
+            {
+                const int n = (int) std::min ((size_t) blocks[b % 5], inLeft.size() - at);
+                float* const ch[2] = { left.data() + at, right.data() + at };
+                double* const chD[2] = { leftD.data() + at, rightD.data() + at };
+                blockFloat.process (n, ch);
+                blockDouble.process (n, chD);
+                at += (size_t) n;
+            }
+            EXPECT_EQ (left, expectLeft) << "order " << order << " from " << edge[0];
+            EXPECT_EQ (right, expectRight) << "order " << order << " from " << edge[0];
+            // The double path keeps the double result; its float rounding is the float path's.
+            for (size_t i = 0; i < inLeft.size(); ++i)
+            {
+                ASSERT_EQ ((float) leftD[i], expectLeft[i]) << "order " << order << " sample " << i;
+                ASSERT_EQ ((float) rightD[i], expectRight[i]) << "order " << order << " sample " << i;
+            }
+        }
+}
