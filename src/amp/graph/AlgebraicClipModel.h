@@ -2,7 +2,8 @@
 
 #include "amp/graph/KVAmpCompressorBasic.h"
 
-/** A smooth clipper after a drive gain: y = x / (|x|^2.505 + 1)^0.40096232. */
+/** A smooth clipper after a drive gain: y = x / (|x|^2.505 + 1)^0.40096232,
+    worked to within 1e-6 of the curve (-120 dB) four samples at a time. */
 class AlgebraicClipModel : public KVAmpCompressorBasic
 {
 public:

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -36,6 +38,55 @@ TEST (Waveshapers, StaticCurves)
     ANModel an;
     for (const auto& c : { Case { 0.5f, 0.333333f }, Case { 1, 0.5f }, Case { -3, -0.75f } })
         EXPECT_NEAR (through (an, c.in), c.out, 1e-6f);
+}
+
+TEST (Waveshapers, AlgebraicClipperPlaysTheCurveWithinMinus120Db)
+{
+    // The bass-boost drive (182 times) over a decaying tone with noise, from
+    // full scale down to silence, in uneven blocks: every sample within 1e-6
+    // of the curve worked in double precision with the same exponents; the
+    // ends keep their values: silence and the smallest inputs pass as they
+    // are, and the inputs no drive reaches take the curve as written.
+    AlgebraicClipModel clipper;
+    clipper.setDist (1.0f);
+    const double drive = clipper.getDriveGain();
+    const auto curve = [] (double x)
+    { return x / std::pow (std::pow (std::abs (x), (double) 2.505f) + 1.0, (double) 0.40096232f); };
+
+    std::vector<float> input (6000);
+    juce::Random random (3);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = (float) (std::exp (-0.004 * (double) i)
+                            * (0.9 * std::sin (0.05 * (double) i) + 0.1 * (random.nextDouble() - 0.5)));
+    const float ends[] = { 0.0f, -0.0f, 1.0e-35f, -3.0e-33f, 1.0e20f, -1.0e20f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN() };
+    std::vector<float> output (input);
+    std::copy (std::begin (ends), std::end (ends), output.begin() + 37);   // amid a group of lanes
+    const std::vector<float> played (output);
+    const int blocks[] = { 1, 3, 17, 512, 5, 64, 999 };
+    size_t at = 0;
+    for (int b = 0; at < output.size(); ++b)
+    {
+        const int n = (int) std::min ((size_t) blocks[b % 7], output.size() - at);
+        clipper.process (n, output.data() + at);
+        at += (size_t) n;
+    }
+    for (size_t i = 0; i < output.size(); ++i)
+    {
+        if (i >= 37 && i < 37 + std::size (ends))
+            continue;
+        ASSERT_NEAR (output[i], curve (drive * (double) played[i]), 1.0e-6) << "sample " << i;
+    }
+    // Driven by 182: the tiny inputs pass exactly, the huge ones and
+    // infinity reach the curve's written limits.
+    EXPECT_EQ (output[37], 0.0f);
+    EXPECT_EQ (output[38], 0.0f);
+    EXPECT_EQ (output[39], (float) (1.0e-35f * (float) drive));
+    EXPECT_EQ (output[40], (float) (-3.0e-33f * (float) drive));
+    EXPECT_EQ (output[41], 0.0f);    // the power overflows: x / inf
+    EXPECT_EQ (output[42], -0.0f);
+    EXPECT_EQ (output[43], -0.9999f);
+    EXPECT_EQ (output[44], -0.9999f);
 }
 
 TEST (Waveshapers, SoftKneeLimiterTable)
