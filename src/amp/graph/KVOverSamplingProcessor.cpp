@@ -1,28 +1,26 @@
 #include "amp/graph/KVOverSamplingProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
-KVOverSamplingProcessor::KVOverSamplingProcessor (AmpProcessor* innerNode)
-    : inner (innerNode),
-      oversampling (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
+KVOverSamplingProcessor::KVOverSamplingProcessor (AmpProcessor* innerNode) : inner (innerNode)
 {
     addSubProcessor (inner);
-    oversampling.initProcessing (512);
-    oversampling.reset();
+    first.prepare (512);
+    second.prepare (1024);
     inner->setSampleRate (4.0f * 44100.0f);
 }
 
-void KVOverSamplingProcessor::runInner (juce::dsp::AudioBlock<float>& block, bool mono)
+void KVOverSamplingProcessor::runInner (float* const* channels, int total, bool mono)
 {
-    const int total = (int) block.getNumSamples();
     for (int at = 0; at < total; at += 512)
     {
         const int n = std::min (512, total - at);
         if (mono)
-            inner->process (n, block.getChannelPointer (0) + at);
+            inner->process (n, channels[0] + at);
         else
         {
-            float* const ch[2] = { block.getChannelPointer (0) + at, block.getChannelPointer (1) + at };
+            float* const ch[2] = { channels[0] + at, channels[1] + at };
             inner->process (n, ch);
         }
     }
@@ -30,15 +28,20 @@ void KVOverSamplingProcessor::runInner (juce::dsp::AudioBlock<float>& block, boo
 
 void KVOverSamplingProcessor::process (int n, float* samples)
 {
-    // The oversampler is prepared for 512 samples; longer calls go in pieces.
-    // The mono path runs the first channel of the two-channel oversampler.
+    // The stages are prepared for 512 samples; longer calls go in pieces.
+    // The mono path runs the first channel through the outer stage; the
+    // inner stage runs both channels of the outer one's buffer, the second
+    // holding what the last call left there, so that a node played mono and
+    // stereo in turn sounds as it always has.
     for (int at = 0; at < n; at += 512)
     {
-        float* channels[1] = { samples + at };
-        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) std::min (512, n - at));
-        auto up = oversampling.processSamplesUp (block);
-        runInner (up, true);
-        oversampling.processSamplesDown (block);
+        const int m = std::min (512, n - at);
+        first.upMono (samples + at, m);
+        second.upStereo (first.getBuffer (0), first.getBuffer (1), 2 * m);
+        float* const up[1] = { second.getBuffer (0) };
+        runInner (up, 4 * m, true);
+        second.downStereo (first.getBuffer (0), first.getBuffer (1), 2 * m);
+        first.downMono (samples + at, m);
     }
 }
 
@@ -46,11 +49,13 @@ void KVOverSamplingProcessor::process (int n, float* const* ch)
 {
     for (int at = 0; at < n; at += 512)
     {
-        float* channels[2] = { ch[0] + at, ch[1] + at };
-        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) std::min (512, n - at));
-        auto up = oversampling.processSamplesUp (block);
-        runInner (up, false);
-        oversampling.processSamplesDown (block);
+        const int m = std::min (512, n - at);
+        first.upStereo (ch[0] + at, ch[1] + at, m);
+        second.upStereo (first.getBuffer (0), first.getBuffer (1), 2 * m);
+        float* const up[2] = { second.getBuffer (0), second.getBuffer (1) };
+        runInner (up, 4 * m, false);
+        second.downStereo (first.getBuffer (0), first.getBuffer (1), 2 * m);
+        first.downStereo (ch[0] + at, ch[1] + at, m);
     }
 }
 
@@ -66,6 +71,7 @@ void KVOverSamplingProcessor::setSampleRate (float fs)
 
 void KVOverSamplingProcessor::reset()
 {
-    oversampling.reset();
+    first.reset();
+    second.reset();
     inner->reset();
 }

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "amp/graph/AmpProcessor.h"
+#include "amp/graph/KVHalfBandStage.h"
 
-#include <juce_dsp/juce_dsp.h>
-
-#include <memory>
-
-/** Runs an inner node (not owned) at four times the rate: half-band
-    polyphase IIR filters at maximum quality, prepared for 512 host samples.
-    The latency is neither reported nor compensated. */
+/** Runs an inner node (not owned) at four times the rate: two half-band
+    polyphase IIR stages at maximum quality (the first with half the
+    transition width and 10 dB more stop-band attenuation), prepared for 512
+    host samples. The latency is neither reported nor compensated. */
 class KVOverSamplingProcessor : public AmpProcessor
 {
 public:
@@ -21,11 +19,10 @@ public:
     void setSampleRate (float fs) override;
     void reset() override;
 
-    float getLatencyInSamples() const { return oversampling.getLatencyInSamples(); }
-
 private:
-    void runInner (juce::dsp::AudioBlock<float>& block, bool mono);
+    void runInner (float* const* channels, int numSamples, bool mono);
 
     AmpProcessor* inner;
-    juce::dsp::Oversampling<float> oversampling;
+    KVHalfBandStage first { 0.10f * 0.5f, -90.0f, 0.12f * 0.5f, -75.0f };
+    KVHalfBandStage second { 0.10f, -80.0f, 0.12f, -65.0f };
 };

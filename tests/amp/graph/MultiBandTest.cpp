@@ -5,6 +5,11 @@
 #include "amp/AmpTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -121,4 +126,104 @@ TEST (Oversampler, InnerRunsAtFourTimesTheRateIn512Pieces)
     KVOverSamplingProcessor clean (&passThrough);
     const double gain = amptest::measureGainDb ([&] (int n, float* const* c) { clean.process (n, c); }, 44100, 1000);
     EXPECT_NEAR (gain, 0.0, 0.05);
+}
+
+namespace
+{
+    /** A saturating node: what it does to the oversampled signal shows
+        whether each channel reached it through the right filters. */
+    struct Saturating : AmpProcessor
+    {
+        using AmpProcessor::process;
+        void process (int n, float* const* ch) override
+        {
+            process (n, ch[0]);
+            for (int i = 0; i < n; ++i)
+                ch[1][i] = 0.5f * ch[1][i] - ch[1][i] * std::abs (ch[1][i]);
+        }
+        void process (int n, float* x) override
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] = x[i] / (1.0f + std::abs (x[i]));
+        }
+    };
+
+    /** The framework's four-times polyphase oversampler, prepared for 512
+        samples, around the same node, in the same pieces. */
+    struct FrameworkOversampler
+    {
+        juce::dsp::Oversampling<float> oversampling { 2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
+        Saturating inner;
+
+        FrameworkOversampler()
+        {
+            oversampling.initProcessing (512);
+            oversampling.reset();
+        }
+
+        void process (int n, float* const* ch, int numChannels)
+        {
+            for (int at = 0; at < n; at += 512)
+            {
+                float* channels[2] = { ch[0] + at, numChannels > 1 ? ch[1] + at : nullptr };
+                juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) std::min (512, n - at));
+                auto up = oversampling.processSamplesUp (block);
+                for (size_t k = 0; k < up.getNumSamples(); k += 512)
+                {
+                    const int m = (int) std::min<size_t> (512, up.getNumSamples() - k);
+                    float* const c[2] = { up.getChannelPointer (0) + k, numChannels > 1 ? up.getChannelPointer (1) + k : nullptr };
+                    if (numChannels > 1)
+                        inner.process (m, c);
+                    else
+                        inner.process (m, c[0]);
+                }
+                oversampling.processSamplesDown (block);
+            }
+        }
+    };
+}
+
+TEST (Oversampler, PlaysEachChannelAsTheFrameworksPolyphaseOversamplerToTheBit)
+{
+    // Two different channels through a saturating node, in uneven blocks,
+    // longer ones than prepared among them, with mono calls between the
+    // stereo ones and a tail into silence (where states snap to zero).
+    FrameworkOversampler reference;
+    Saturating inner;
+    KVOverSamplingProcessor oversampler (&inner);
+    juce::Random random (11);
+    const int total = 9000;
+    std::vector<float> left (total), right (total);
+    for (int i = 0; i < total; ++i)
+    {
+        const float fade = i < 6000 ? 1.0f : 0.0f;
+        left[(size_t) i] = fade * (0.9f * (float) std::sin (0.07 * i) + 0.2f * (random.nextFloat() - 0.5f));
+        right[(size_t) i] = fade * (random.nextFloat() - 0.5f);
+    }
+    std::vector<float> expectLeft (left), expectRight (right);
+    const int blocks[] = { 512, 1, 700, 64, 333, 1500 };
+    int at = 0;
+    for (int b = 0; at < total; ++b)
+    {
+        const int n = std::min (blocks[b % 6], total - at);
+        float* const io[2] = { left.data() + at, right.data() + at };
+        float* const ex[2] = { expectLeft.data() + at, expectRight.data() + at };
+        if (b % 4 == 3)
+        {
+            oversampler.process (n, io[0]);
+            reference.process (n, ex, 1);
+        }
+        else
+        {
+            oversampler.process (n, io);
+            reference.process (n, ex, 2);
+        }
+        at += n;
+    }
+    EXPECT_EQ (left, expectLeft);
+    EXPECT_EQ (right, expectRight);
+    float peak = 0.0f;
+    for (float x : left)
+        peak = std::max (peak, std::abs (x));
+    EXPECT_GT (peak, 0.3f);
 }
