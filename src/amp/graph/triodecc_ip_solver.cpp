@@ -50,6 +50,8 @@ bool triodecc_ip_solver::solve_ip_without_grid_current (const double* x)
         vp = ap + Rp * ip;
         vk = ak - Rk * ip;
         const double next = newtonStep (vp - vk, vg - vk, RkPlusRp, Rk);
+        if (! std::isfinite (next))
+            break;   // it stays so: the steps left would change nothing
         const bool converged = std::abs (next) * 1e-5 > std::abs (next - ip);
         ip = next;
         if (converged)
@@ -61,6 +63,17 @@ bool triodecc_ip_solver::solve_ip_without_grid_current (const double* x)
     }
     ip = 0.001;
     return false;
+}
+
+void triodecc_ip_solver::solveFromPrediction (const double* x)
+{
+    const double last = ip;
+    ip = 3.0 * (last - previousIp) + earlierIp;
+    if (solve_ip_without_grid_current (x))
+        return;
+    ip = last;
+    if (! solve_ip_without_grid_current (x))
+        solve_ip_with_grid_current (x);
 }
 
 bool triodecc_ip_solver::solve_ip_with_grid_current (const double* x)
