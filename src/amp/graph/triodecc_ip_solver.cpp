@@ -69,8 +69,12 @@ void triodecc_ip_solver::solveFromPrediction (const double* x)
 {
     const double last = ip;
     ip = 3.0 * (last - previousIp) + earlierIp;
-    if (solve_ip_without_grid_current (x))
+    if (solve_ip_without_grid_current (x) && std::abs (ip - last) <= nearLastRelative * std::abs (ip) + nearLastAbsolute)
         return;
+    // A root far from the last sample's current, or none from the prediction:
+    // whether Newton's method from the last sample's current finds it, or
+    // fails and leaves the sample to the solve with grid current, is that
+    // start's own to decide (a fast onset into conduction), so it is taken.
     ip = last;
     if (! solve_ip_without_grid_current (x))
         solve_ip_with_grid_current (x);

@@ -29,9 +29,15 @@ public:
         started from the plate current of the parabola through the last
         three samples' (ip, previousIp, earlierIp), where a single step
         usually meets the tolerance (from the last sample's current it takes
-        two). Should that start fail, the solve starts again from the last
-        sample's current, then with grid current. */
+        two). The answer is the one a start from the last sample's current
+        gives: the root near that current is the same one; where the
+        prediction fails or finds a root far from it, the solve starts again
+        from the last sample's current, then with grid current, as every
+        solve did before. */
     void solveFromPrediction (const double* x);
+    /** A root this close to the last sample's current (in part of the root,
+        and in amperes) is one a start from there finds too. */
+    static constexpr double nearLastRelative = 0.05, nearLastAbsolute = 1e-6;
 
     /** Sweeps the regions in file order (ip warm-started from point to point)
         and writes the table file atomically: a temporary file beside it,
