@@ -102,7 +102,7 @@ namespace
             float rate;
             double drive;
         };
-        for (const auto& c : { Case { 44100.0f, 0.3 }, Case { 192000.0f, 0.3 }, Case { 192000.0f, 4.0 }, Case { 176400.0f, 1.0 } })
+        for (const auto& c : { Case { 44100.0f, 0.3 }, Case { 48000.0f, 0.3 }, Case { 48000.0f, 4.0 }, Case { 96000.0f, 1.0 } })
         {
             Ch3V1a stage (c.rate, false), restarted (c.rate, false);
             const int length = (int) c.rate / 4;

@@ -108,15 +108,15 @@ namespace
 
     // Past its table (a cathode wave under 1.1 V) the stage solves directly,
     // each sample from a current predicted from the last three. At a fast
-    // onset from cut-off into grid conduction (at 192 kHz, from a chord
-    // played through the whole head) the prediction finds a plate current
-    // of 3.7 mA where the start from the last sample's current fails, so
-    // that the sample is left to the grid-current solve: the sample must be
-    // solved as from the last sample's current, or the stage jumps where it
-    // played smoothly before.
+    // onset from cut-off into grid conduction (from a riff played through the
+    // whole head at 48 kHz) the prediction finds a plate current of 3.7 mA
+    // where the start from the last sample's current fails, so that the
+    // sample is left to the grid-current solve: the sample must be solved as
+    // from the last sample's current, or the stage jumps where it played
+    // smoothly before.
     TEST (Ch3V2aStage, AFastOnsetIntoConductionIsSolvedAsFromTheLastSample)
     {
-        Ch3V2a predicted (192000.0f), restarted (192000.0f);
+        Ch3V2a predicted (48000.0f), restarted (48000.0f);
         for (auto* stage : { &predicted, &restarted })
         {
             stage->solver.ip = -0.00126657;

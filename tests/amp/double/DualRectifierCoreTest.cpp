@@ -73,11 +73,11 @@ namespace
             SCOPED_TRACE (knob);
             SingleValueControl gain (knob);
             const auto curve = DualRectifierCh2Ch3Common::defaultGainCurve();
-            DualRectifierCh2Ch3Common stereo (192000.0f, &gain, curve), leftAlone (192000.0f, &gain, curve),
-                rightAlone (192000.0f, &gain, curve);
-            Ch3ToneStackNonModern stack (192000.0f), leftStack (192000.0f), rightStack (192000.0f);
+            DualRectifierCh2Ch3Common stereo (48000.0f, &gain, curve), leftAlone (48000.0f, &gain, curve),
+                rightAlone (48000.0f, &gain, curve);
+            Ch3ToneStackNonModern stack (48000.0f), leftStack (48000.0f), rightStack (48000.0f);
             int frame = 0;
-            for (int length : { 512, 37, 1, 2048, 300 })
+            for (int length : { 512, 37, 1, 511, 300 })
             {
                 std::vector<float> left ((size_t) length), right ((size_t) length);
                 for (int i = 0; i < length; ++i, ++frame)

@@ -86,7 +86,7 @@ TEST (TriodeSolver, NewtonRootsAndFallbacks)
 // Each sample's solve starts from the plate current predicted from the last
 // three samples; the root must be the one a start from the last sample's
 // current finds (as every solve started before), however the waves move:
-// smoothly as an oversampled guitar, in jumps a prediction overshoots, and
+// smoothly as a guitar, in jumps a prediction overshoots, and
 // into grid conduction.
 TEST (TriodeSolver, PredictedStartsFindTheRootsOfTheLastSamplesStart)
 {
@@ -97,7 +97,7 @@ TEST (TriodeSolver, PredictedStartsFindTheRootsOfTheLastSamplesStart)
         double (*ap) (int n);
     };
     const Drive drives[] = {
-        { "oversampled pluck", [] (int n) { return 3.0 * std::exp (-n / 6000.0) * std::sin (0.005 * n) + 0.4 * std::sin (0.031 * n); },
+        { "pluck", [] (int n) { return 3.0 * std::exp (-n / 6000.0) * std::sin (0.005 * n) + 0.4 * std::sin (0.031 * n); },
           [] (int n) { return 280.0 + 8.0 * std::sin (0.002 * n); } },
         { "jumps", [] (int n) { return (n / 37) % 2 == 0 ? -9.0 : 0.2; }, [] (int n) { return (n / 53) % 2 == 0 ? 220.0 : 380.0; } },
         { "grid conduction", [] (int n) { return 2.0 + 3.0 * std::sin (0.01 * n); }, [] (int) { return 300.0; } },
