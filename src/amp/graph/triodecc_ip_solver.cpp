@@ -68,8 +68,11 @@ bool triodecc_ip_solver::solve_ip_without_grid_current (const double* x)
 void triodecc_ip_solver::solveFromPrediction (const double* x)
 {
     const double last = ip;
+    const auto nearLast = [last] (double current) { return std::abs (current - last) <= nearLastRelative * std::abs (current) + nearLastAbsolute; };
     ip = 3.0 * (last - previousIp) + earlierIp;
-    if (solve_ip_without_grid_current (x) && std::abs (ip - last) <= nearLastRelative * std::abs (ip) + nearLastAbsolute)
+    // A prediction far from the last current foretells a root there too: the
+    // step from it would be wasted.
+    if (nearLast (ip) && solve_ip_without_grid_current (x) && nearLast (ip))
         return;
     // A root far from the last sample's current, or none from the prediction:
     // whether Newton's method from the last sample's current finds it, or
