@@ -18,10 +18,14 @@ public:
     void process (int count, float* samples) noexcept
     {
         for (int i = 0; i < count; ++i)
-        {
-            root.step (P, (double) samples[i]);
-            samples[i] = (float) -wdfVoltage (Pm);
-        }
+            samples[i] = step (samples[i]);
+    }
+
+    /** Audio thread: one sample. */
+    float step (float sample) noexcept
+    {
+        root.step (P, (double) sample);
+        return (float) -wdfVoltage (Pm);
     }
 
 private:

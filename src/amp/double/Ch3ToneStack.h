@@ -72,13 +72,17 @@ public:
     /** Audio thread: filters count samples in place; count <= 0 does nothing. */
     void process (int count, float* samples) noexcept
     {
-        const double k = 1.0 - (double) treble;
         for (int i = 0; i < count; ++i)
-        {
-            const double x = (double) samples[i] - 213.0;
-            root.step (Sall, x);
-            samples[i] = (float) (x + k * wdfVoltage (Rt) + branch.outputTerm());
-        }
+            samples[i] = step (samples[i]);
+    }
+
+    /** Audio thread: one sample. */
+    float step (float sample) noexcept
+    {
+        const double k = 1.0 - (double) treble;
+        const double x = (double) sample - 213.0;
+        root.step (Sall, x);
+        return (float) (x + k * wdfVoltage (Rt) + branch.outputTerm());
     }
 
     double portResistanceOfZa() const { return za.R; }

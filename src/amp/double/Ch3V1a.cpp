@@ -49,7 +49,7 @@ void Ch3V1a::process (int numSamples, float* samples) noexcept
 {
     solver.takeOverTable();
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = shape (tick ((double) samples[i]));
+        samples[i] = step (samples[i]);
 }
 
 std::unique_ptr<juce::XmlElement> Ch3V1a::createStateDocument() const

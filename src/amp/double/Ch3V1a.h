@@ -45,6 +45,9 @@ public:
         return wdfVoltage (CpNext);
     }
 
+    /** One sample in, one out: the tree and the shaper. */
+    float step (float sample) noexcept { return shape (tick ((double) sample)); }
+
     /** The shaper on the next grid's voltage. */
     static float shape (double v) noexcept;
 

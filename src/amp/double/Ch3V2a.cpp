@@ -57,10 +57,7 @@ void Ch3V2a::process (int numSamples, float* samples) noexcept
 {
     solver.takeOverTable();
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float v = (float) tick ((double) samples[i]);
-        samples[i] = shape (v * -1000.0f / 1475.0f);
-    }
+        samples[i] = step (samples[i]);
 }
 
 std::unique_ptr<juce::XmlElement> Ch3V2a::createStateDocument() const

@@ -39,6 +39,13 @@ public:
         return wdfVoltage (Rp);
     }
 
+    /** One sample in, one out: the tree and the clipper on its load current. */
+    float step (float sample) noexcept
+    {
+        const float v = (float) tick ((double) sample);
+        return shape (v * -1000.0f / 1475.0f);
+    }
+
     /** The soft clipper on the load current J (microamps, inverted). */
     static float shape (float J) noexcept;
 

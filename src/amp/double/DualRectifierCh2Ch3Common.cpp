@@ -85,11 +85,9 @@ void DualRectifierCh2Ch3Common::process (int numSamples, float* samples)
 
 void DualRectifierCh2Ch3Common::process (int numSamples, float* const* channels)
 {
-    v1a[0].process (numSamples, channels[0]);
-    v1a[1].process (numSamples, channels[1]);
+    processStagePair (v1a[0], v1a[1], numSamples, channels[0], channels[1]);
     gain.process (numSamples, channels);
-    v2a[0].process (numSamples, channels[0]);
-    v2a[1].process (numSamples, channels[1]);
+    processStagePair (v2a[0], v2a[1], numSamples, channels[0], channels[1]);
     if (numSamples < 1)
         return;
     thirdStage (numSamples, channels[0]);

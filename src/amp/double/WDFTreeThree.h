@@ -72,6 +72,23 @@ struct WDFTreeThree
     Plate* plate = nullptr;
 };
 
+/** Runs the two audio channels' instances of a stage over a block in place,
+    sample by sample through their `step`, the channels in turn: the two
+    channels' chains of dependent solves overlap in the processor. Each
+    instance computes what its own pass over the block would. First each
+    takes over a table handed to its solver. */
+template <typename Stage>
+void processStagePair (Stage& left, Stage& right, int numSamples, float* leftSamples, float* rightSamples) noexcept
+{
+    left.solver.takeOverTable();
+    right.solver.takeOverTable();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        leftSamples[i] = left.step (leftSamples[i]);
+        rightSamples[i] = right.step (rightSamples[i]);
+    }
+}
+
 /** Runs a triode stage over a block in place, sample by sample through its
     `tick`; first the stage takes over a table handed to its solver. */
 template <typename Stage>

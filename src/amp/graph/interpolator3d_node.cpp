@@ -79,6 +79,13 @@ namespace
     {
         return x - c->start > tolerance (c->start, x) && c->end - x > tolerance (x, c->end);
     }
+
+    /** The region's own ranges, tested as the tree tests its nodes'. */
+    bool insideRegion (const triodecc_d3_interpolator& r, int axis, float x)
+    {
+        const float start = r.getStart (axis), end = r.getEnd (axis);
+        return x - start > tolerance (start, x) && end - x > tolerance (x, end);
+    }
 }
 
 int interpolator3d_node::findNode (int lo, int hi, float x) const
@@ -119,6 +126,14 @@ triodecc_d3_interpolator* interpolator3d_node::find (float ak, float ap, float a
         node = node->children[(size_t) index];
     }
     return node->level == 3 ? node->interpolator.get() : nullptr;
+}
+
+triodecc_d3_interpolator* interpolator3d_node::find (float ak, float ap, float ag,
+                                                     triodecc_d3_interpolator* recent) const
+{
+    if (recent != nullptr && insideRegion (*recent, 0, ak) && insideRegion (*recent, 1, ap) && insideRegion (*recent, 2, ag))
+        return recent;
+    return find (ak, ap, ag);
 }
 
 int interpolator3d_node::loadTable (const juce::String& path, const std::atomic<bool>* cancel)

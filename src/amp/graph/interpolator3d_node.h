@@ -31,6 +31,10 @@ public:
 
     /** The region holding the point, or null (outside, or on an edge). */
     triodecc_d3_interpolator* find (float ak, float ap, float ag) const;
+    /** find(), looking first in `recent` (a region this root found before, or
+        null): a point inside one region is inside no other, and successive
+        samples mostly stay in one. */
+    triodecc_d3_interpolator* find (float ak, float ap, float ag, triodecc_d3_interpolator* recent) const;
 
     /** Child index for x over the sorted children, or -1. */
     int findNode (int lo, int hi, float x) const;

@@ -14,9 +14,15 @@ void triode_cc::process_ascending_wave()
 {
     const double ag = incident[0], ak = incident[1], ap = incident[2];
     auto& s = solver;
+    const double lastIp = s.ip;
     triodecc_d3_interpolator* region = nullptr;
+    if (s.table != recentTable)
+    {
+        recentTable = s.table;
+        recentRegion = nullptr;
+    }
     if (s.table != nullptr && s.table->hasChildren())
-        region = s.table->find ((float) ak, (float) ap, (float) ag);
+        region = recentRegion = s.table->find ((float) ak, (float) ap, (float) ag, recentRegion);
 
     if (region != nullptr)
     {
@@ -35,9 +41,10 @@ void triode_cc::process_ascending_wave()
     else
     {
         const double x[3] = { ag, ak, ap };
-        if (! s.solve_ip_without_grid_current (x))
-            s.solve_ip_with_grid_current (x);
+        s.solveFromPrediction (x);
     }
+    s.earlierIp = s.previousIp;
+    s.previousIp = lastIp;
     reflected[0] = 2.0 * s.vg - ag;
     reflected[1] = 2.0 * s.vk - ak;
     reflected[2] = 2.0 * s.vp - ap;
@@ -58,4 +65,5 @@ void triode_cc::set_xml_status (const juce::XmlElement* element)
     }
     solver.operatingPointWaves = incident;
     solver.ip = (reflected[2] + incident[2]) / 2.0 / portR[2];
+    solver.previousIp = solver.earlierIp = solver.ip;
 }

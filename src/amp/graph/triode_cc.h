@@ -3,6 +3,9 @@
 #include "amp/graph/WDF.h"
 #include "amp/graph/triodecc_ip_solver.h"
 
+class interpolator3d_node;
+class triodecc_d3_interpolator;
+
 /** The triode as a three-port wave-digital element (grid, cathode, plate):
     from the three arriving waves it finds the operating point, from the
     table when the point lies inside one of its regions, else by Newton's
@@ -25,4 +28,10 @@ public:
     std::vector<double> portRdc = std::vector<double> (3, 0.0);
     juce::String name;
     triodecc_ip_solver& solver;
+
+private:
+    /** Where the last sample's waves lay, and in which table: the first
+        place to look for the next sample's. */
+    triodecc_d3_interpolator* recentRegion = nullptr;
+    const interpolator3d_node* recentTable = nullptr;
 };

@@ -38,19 +38,13 @@ void triodecc_d3_interpolator::resetCache()
     }
 }
 
-void triodecc_d3_interpolator::locate (int axis, double x, double& lo, double& hi)
+void triodecc_d3_interpolator::moveCell (size_t k, double x)
 {
-    const auto k = (size_t) axis;
-    if (x < cellLower[k] || x > cellUpper[k])
-    {
-        int i = (int) std::floor (invStep[k] * (x - start[k]));
-        i = std::clamp (i, 0, sizes[k] - 2);
-        cellIndex[k] = i;
-        cellLower[k] = coords[k][(size_t) i];
-        cellUpper[k] = coords[k][(size_t) i + 1];
-    }
-    hi = cellUpper[k] - x;
-    lo = x - cellLower[k];
+    int i = (int) std::floor (invStep[k] * (x - start[k]));
+    i = std::clamp (i, 0, sizes[k] - 2);
+    cellIndex[k] = i;
+    cellLower[k] = coords[k][(size_t) i];
+    cellUpper[k] = coords[k][(size_t) i + 1];
 }
 
 double triodecc_d3_interpolator::interpolate (double u, double t, double g)

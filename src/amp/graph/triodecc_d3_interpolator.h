@@ -25,7 +25,17 @@ public:
 
 private:
     void resetCache();
-    void locate (int axis, double x, double& lo, double& hi);
+    /** The cell of axis holding x (the cached one while x stays in it) and
+        x's distances to its lower and upper edge. */
+    void locate (int axis, double x, double& lo, double& hi)
+    {
+        const auto k = (size_t) axis;
+        if (x < cellLower[k] || x > cellUpper[k])
+            moveCell (k, x);
+        hi = cellUpper[k] - x;
+        lo = x - cellLower[k];
+    }
+    void moveCell (size_t axis, double x);
 
     std::array<float, 3> start, end, step;
     double invVolume;

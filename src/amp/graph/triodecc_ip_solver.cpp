@@ -50,6 +50,8 @@ bool triodecc_ip_solver::solve_ip_without_grid_current (const double* x)
         vp = ap + Rp * ip;
         vk = ak - Rk * ip;
         const double next = newtonStep (vp - vk, vg - vk, RkPlusRp, Rk);
+        if (! std::isfinite (next))
+            break;   // it stays so: the steps left would change nothing
         const bool converged = std::abs (next) * 1e-5 > std::abs (next - ip);
         ip = next;
         if (converged)
@@ -61,6 +63,24 @@ bool triodecc_ip_solver::solve_ip_without_grid_current (const double* x)
     }
     ip = 0.001;
     return false;
+}
+
+void triodecc_ip_solver::solveFromPrediction (const double* x)
+{
+    const double last = ip;
+    const auto nearLast = [last] (double current) { return std::abs (current - last) <= nearLastRelative * std::abs (current) + nearLastAbsolute; };
+    ip = 3.0 * (last - previousIp) + earlierIp;
+    // A prediction far from the last current foretells a root there too: the
+    // step from it would be wasted.
+    if (nearLast (ip) && solve_ip_without_grid_current (x) && nearLast (ip))
+        return;
+    // A root far from the last sample's current, or none from the prediction:
+    // whether Newton's method from the last sample's current finds it, or
+    // fails and leaves the sample to the solve with grid current, is that
+    // start's own to decide (a fast onset into conduction), so it is taken.
+    ip = last;
+    if (! solve_ip_without_grid_current (x))
+        solve_ip_with_grid_current (x);
 }
 
 bool triodecc_ip_solver::solve_ip_with_grid_current (const double* x)

@@ -25,6 +25,20 @@ public:
     bool solve_ip_without_grid_current (const double* x);
     bool solve_ip_with_grid_current (const double* x);
 
+    /** Audio thread, one sample the table does not hold: Newton's method
+        started from the plate current of the parabola through the last
+        three samples' (ip, previousIp, earlierIp), where a single step
+        usually meets the tolerance (from the last sample's current it takes
+        two). The answer is the one a start from the last sample's current
+        gives: the root near that current is the same one; where the
+        prediction fails or finds a root far from it, the solve starts again
+        from the last sample's current, then with grid current, as every
+        solve did before. */
+    void solveFromPrediction (const double* x);
+    /** A root this close to the last sample's current (in part of the root,
+        and in amperes) is one a start from there finds too. */
+    static constexpr double nearLastRelative = 0.05, nearLastAbsolute = 1e-6;
+
     /** Sweeps the regions in file order (ip warm-started from point to point)
         and writes the table file atomically: a temporary file beside it,
         renamed into place once complete. Returns false (leaving no file) on a
@@ -52,6 +66,7 @@ public:
     double invRg, d, Rk, RkPlusRp, RgRgkD, P, RgD, RgkPlusRkD, minusRkRgD;
     double residual = 0.0, slope = 0.0;
     double vg = 0.0, gridTerm = 0.0, vk = 0.0, cathodeTerm = 0.0, vp = 0.0, ip = 0.0;
+    double previousIp = 0.0, earlierIp = 0.0;   // the plate currents of the two samples before ip's
     double threshold;
     int maxIterations = 20;
     std::vector<double> operatingPointWaves = std::vector<double> (3, 0.0);

@@ -90,4 +90,46 @@ namespace
         EXPECT_LT (lo, -5.0f);   // a hard-driven stage swings far more below than above
         EXPECT_GT (hi, 1.0f);
     }
+
+    // The stage's plate network lies beyond its table, so it solves every
+    // sample: each solve starts from a current predicted from the last
+    // samples. Its output must be what a start from the last sample's
+    // current (as before) gives, far under anything audible.
+    TEST (Ch3V1aStage, PredictedSolvesPlayAsSolvesFromTheLastSample)
+    {
+        struct Case
+        {
+            float rate;
+            double drive;
+        };
+        for (const auto& c : { Case { 44100.0f, 0.3 }, Case { 48000.0f, 0.3 }, Case { 48000.0f, 4.0 }, Case { 96000.0f, 1.0 } })
+        {
+            Ch3V1a stage (c.rate, false), restarted (c.rate, false);
+            const int length = (int) c.rate / 4;
+            std::vector<float> x ((size_t) length), reference ((size_t) length);
+            for (int i = 0; i < length; ++i)
+            {
+                const double t = (double) i / (double) c.rate;
+                x[(size_t) i] = (float) (c.drive * std::exp (-6.0 * t)
+                                         * (std::sin (6.283185307179586 * 110.0 * t) + 0.5 * std::sin (6.283185307179586 * 331.0 * t)
+                                            + 0.25 * std::sin (6.283185307179586 * 1763.0 * t)));
+            }
+            for (int i = 0; i < length; ++i)
+            {
+                restarted.solver.previousIp = restarted.solver.earlierIp = restarted.solver.ip;
+                reference[(size_t) i] = Ch3V1a::shape (restarted.tick ((double) x[(size_t) i]));
+            }
+            for (int start = 0; start < length; start += 512)
+                stage.process (std::min (512, length - start), x.data() + start);
+
+            float peak = 0.0f, difference = 0.0f;
+            for (int i = 0; i < length; ++i)
+            {
+                peak = std::max (peak, std::abs (reference[(size_t) i]));
+                difference = std::max (difference, std::abs (x[(size_t) i] - reference[(size_t) i]));
+            }
+            EXPECT_GT (peak, 0.1f) << c.rate << " " << c.drive;
+            EXPECT_LT (difference, 1e-5f * peak) << c.rate << " " << c.drive;   // -100 dB
+        }
+    }
 } // namespace

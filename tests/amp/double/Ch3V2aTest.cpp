@@ -105,4 +105,29 @@ namespace
         a.process (-4, &keep);
         EXPECT_EQ (keep, 3.0f);
     }
+
+    // Past its table (a cathode wave under 1.1 V) the stage solves directly,
+    // each sample from a current predicted from the last three. At a fast
+    // onset from cut-off into grid conduction (from a riff played through the
+    // whole head at 48 kHz) the prediction finds a plate current of 3.7 mA
+    // where the start from the last sample's current fails, so that the
+    // sample is left to the grid-current solve: the sample must be solved as
+    // from the last sample's current, or the stage jumps where it played
+    // smoothly before.
+    TEST (Ch3V2aStage, AFastOnsetIntoConductionIsSolvedAsFromTheLastSample)
+    {
+        Ch3V2a predicted (48000.0f), restarted (48000.0f);
+        for (auto* stage : { &predicted, &restarted })
+        {
+            stage->solver.ip = -0.00126657;
+            stage->triode.incident = { 2.38803, 0.789989, 385.099 };
+        }
+        predicted.solver.previousIp = -3.298e-06;
+        predicted.solver.earlierIp = -1.503e-09;
+        restarted.solver.previousIp = restarted.solver.earlierIp = restarted.solver.ip;
+        predicted.triode.process_ascending_wave();
+        restarted.triode.process_ascending_wave();
+        EXPECT_EQ (predicted.solver.ip, restarted.solver.ip);
+        EXPECT_EQ (predicted.triode.reflected, restarted.triode.reflected);
+    }
 } // namespace

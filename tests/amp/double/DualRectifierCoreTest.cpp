@@ -63,6 +63,42 @@ namespace
                 }
     }
 
+    // A two-channel block runs the channels' stages sample by sample in turn:
+    // each channel must come out exactly as a core given that channel alone,
+    // with different signals on the two channels and blocks of any length.
+    TEST (DualRectifierCore, EachChannelOfAStereoBlockPlaysAsItsOwnMonoPass)
+    {
+        for (float knob : { 5.0f, 10.0f })
+        {
+            SCOPED_TRACE (knob);
+            SingleValueControl gain (knob);
+            const auto curve = DualRectifierCh2Ch3Common::defaultGainCurve();
+            DualRectifierCh2Ch3Common stereo (48000.0f, &gain, curve), leftAlone (48000.0f, &gain, curve),
+                rightAlone (48000.0f, &gain, curve);
+            Ch3ToneStackNonModern stack (48000.0f), leftStack (48000.0f), rightStack (48000.0f);
+            int frame = 0;
+            for (int length : { 512, 37, 1, 511, 300 })
+            {
+                std::vector<float> left ((size_t) length), right ((size_t) length);
+                for (int i = 0; i < length; ++i, ++frame)
+                {
+                    left[(size_t) i] = 2.0f * (float) std::sin (0.004 * frame) + 0.3f * (float) std::sin (0.05 * frame);
+                    right[(size_t) i] = 0.5f * (float) std::sin (0.0071 * frame);
+                }
+                auto leftMono = left, rightMono = right;
+                float* const channels[2] = { left.data(), right.data() };
+                stereo.process (length, channels);
+                stack.process (length, channels);
+                leftAlone.process (length, leftMono.data());
+                leftStack.process (length, leftMono.data());
+                rightAlone.process (length, rightMono.data());
+                rightStack.process (length, rightMono.data());
+                ASSERT_EQ (left, leftMono) << length;
+                ASSERT_EQ (right, rightMono) << length;
+            }
+        }
+    }
+
     TEST (DualRectifierCore, SilenceRestsAtTheIdlePlateVoltage)
     {
         SingleValueControl gain (10.0f);

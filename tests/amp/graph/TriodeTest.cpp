@@ -83,6 +83,50 @@ TEST (TriodeSolver, NewtonRootsAndFallbacks)
     EXPECT_EQ (stage.solver.ip, 0.0);
 }
 
+// Each sample's solve starts from the plate current predicted from the last
+// three samples; the root must be the one a start from the last sample's
+// current finds (as every solve started before), however the waves move:
+// smoothly as a guitar, in jumps a prediction overshoots, and
+// into grid conduction.
+TEST (TriodeSolver, PredictedStartsFindTheRootsOfTheLastSamplesStart)
+{
+    struct Drive
+    {
+        const char* name;
+        double (*ag) (int n);
+        double (*ap) (int n);
+    };
+    const Drive drives[] = {
+        { "pluck", [] (int n) { return 3.0 * std::exp (-n / 6000.0) * std::sin (0.005 * n) + 0.4 * std::sin (0.031 * n); },
+          [] (int n) { return 280.0 + 8.0 * std::sin (0.002 * n); } },
+        { "jumps", [] (int n) { return (n / 37) % 2 == 0 ? -9.0 : 0.2; }, [] (int n) { return (n / 53) % 2 == 0 ? 220.0 : 380.0; } },
+        { "grid conduction", [] (int n) { return 2.0 + 3.0 * std::sin (0.01 * n); }, [] (int) { return 300.0; } },
+    };
+    for (const auto& drive : drives)
+    {
+        Stage predicted, restarted;
+        for (auto* s : { &predicted, &restarted })
+            s->solver.ip = s->solver.previousIp = s->solver.earlierIp = -1e-3;
+        double worst = 0.0, worstWave = 0.0;
+        for (int n = 0; n < 20000; ++n)
+        {
+            // The start every solve took before: the last sample's current.
+            restarted.solver.previousIp = restarted.solver.earlierIp = restarted.solver.ip;
+            for (auto* s : { &predicted, &restarted })
+            {
+                s->triode->incident = { drive.ag (n), 1.9, drive.ap (n) };
+                s->triode->process_ascending_wave();
+            }
+            ASSERT_LT (std::abs (residual (predicted.solver)), 1e-5 * std::abs (predicted.solver.ip)) << drive.name << " " << n;
+            worst = std::max (worst, std::abs (predicted.solver.ip - restarted.solver.ip) / std::abs (restarted.solver.ip));
+            for (size_t port = 0; port < 3; ++port)
+                worstWave = std::max (worstWave, std::abs (predicted.triode->reflected[port] - restarted.triode->reflected[port]));
+        }
+        EXPECT_LT (worst, 1e-10) << drive.name;
+        EXPECT_LT (worstWave, 1e-8) << drive.name;   // volts, in waves of hundreds
+    }
+}
+
 TEST (TriodeSolver, OperatingPointDocuments)
 {
     Stage stage;
@@ -142,6 +186,41 @@ TEST (TriodeTables, RoundTripLookupAndRegionEdges)
     // Loading twice replaces the leaves.
     EXPECT_EQ (root.loadTable (path), 2);
     EXPECT_EQ (root.countRegions(), 2);
+}
+
+// Successive samples look in the region the last one found first: wherever
+// the waves go (within a region, across the edge between two, onto an edge,
+// out of the table and back), the answer is the tree's.
+TEST (TriodeTables, TheRecentRegionAnswersAsTheTreeDoes)
+{
+    TempFolder temp;
+    const auto path = temp.file ("t.dat").getFullPathName();
+    ASSERT_TRUE (TriodeTableFile::write (path, twoRegions, linearField));
+    interpolator3d_node root;
+    ASSERT_EQ (root.loadTable (path), 2);
+
+    struct Point { float ak, ap, ag; };
+    std::vector<Point> walk;
+    for (int i = 0; i <= 1500; ++i)
+        walk.push_back ({ 1.5f, 104.0f, -11.0f + 0.01f * (float) i });   // across -10, -4 and 2.4
+    for (float ag : { -4.0f, -3.99f, -4.0f, 2.4f, 2.39f, -10.0f, -9.99f })
+        walk.push_back ({ 1.5f, 104.0f, ag });
+    for (float ak : { 1.0f, 1.01f, 1.99f, 2.0f, 2.5f, 1.5f })
+        walk.push_back ({ ak, 104.0f, 0.0f });
+    for (float ap : { 99.0f, 100.0f, 100.5f, 109.9f, 110.0f, 104.0f })
+        walk.push_back ({ 1.5f, ap, -5.0f });
+
+    triodecc_d3_interpolator* recent = nullptr;
+    int found = 0;
+    for (const auto& p : walk)
+    {
+        auto* region = root.find (p.ak, p.ap, p.ag, recent);
+        ASSERT_EQ (region, root.find (p.ak, p.ap, p.ag)) << p.ak << " " << p.ap << " " << p.ag;
+        found += region != nullptr ? 1 : 0;
+        recent = region != nullptr ? region : recent;
+    }
+    EXPECT_GT (found, 1000);
+    EXPECT_LT (found, (int) walk.size());
 }
 
 TEST (TriodeTables, DamagedFilesLoadOnlyWhatIsWhole)
