@@ -59,10 +59,12 @@ void CabinetBody::setSampleRate (float fs)
 
 AmpCabinet::AmpCabinet()
 {
-    const auto& first = table()[0];
-    convolver->load (first.data, first.numBytes);
+    // The preparation installs the response the cabinet starts with: its
+    // first block convolves with it, with no other one built before it.
+    currentIndex = std::min (cabType * numMicrophones + micType, (int) table().size() - 1);
+    const auto& initial = table()[(size_t) currentIndex.load()];
+    convolver->load (initial.data, initial.numBytes);
     convolver->prepare (spec);
-    select (std::min (cabType * numMicrophones + micType, (int) table().size() - 1));
 }
 
 void AmpCabinet::select (int entry)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <complex>
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -131,7 +132,7 @@ TEST (CabinetSelection, EntryArithmeticLevelsAndReloads)
     EXPECT_FLOAT_EQ (channel.getLevelTarget(), 2.8183829f);
     EXPECT_EQ (channel.getLevelRampLength(), 440);
     const int loadsAtStart = cab.getConvolver().getLoadCount();
-    EXPECT_EQ (loadsAtStart, 2);   // entry 0 while building, then entry 1
+    EXPECT_EQ (loadsAtStart, 1);   // the entry it starts with, only
 
     struct Case { int cab, mic; int entry; float level; };
     const Case cases[] = {
@@ -169,18 +170,25 @@ TEST (CabinetSelection, EntryArithmeticLevelsAndReloads)
     EXPECT_EQ (room.getConvolver().getLoadCount(), roomLoads);   // nor the room's
 }
 
-// After a rate change the cabinet's first block convolves with the chosen
-// response at the new rate, on every run: exactly as an engine prepared at
-// that rate with that response.
-TEST (CabinetSelection, TheFirstBlockAfterARateChangeConvolvesWithTheChosenResponse)
+// A new cabinet's first block, at the rack's default rate or after a rate
+// change, convolves with the chosen response at that rate, on every run:
+// exactly as an engine prepared at that rate with that response. (A new
+// cabinet built the first microphone's response and crossfaded to its own
+// over its first 50 ms, wherever no rate change followed.)
+TEST (CabinetSelection, TheFirstBlockConvolvesWithTheChosenResponseAtEveryRate)
 {
-    for (const float rate : { 48000.0f, 96000.0f })
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
     {
         SCOPED_TRACE (rate);
         KVMicCab channel;
         auto& cab = channel.getCabinet();
-        cab.setCabMicType (3, 2);
-        cab.setSampleRate (rate);
+        if (rate != 44100.0f)
+        {
+            cab.setCabMicType (3, 2);
+            cab.setSampleRate (rate);
+        }
+        // Whatever the loader thread has done meanwhile.
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
 
         const auto& entry = AmpCabinet::table()[(size_t) cab.getCurrentIndex()];
         ConvolutionProcessor reference (512);
