@@ -27,6 +27,7 @@ struct BenchAmpRack
         if (rack.getModels().heads()[(size_t) head] == &rack.getModels().ampDouble)
         {
             auto& ampDouble = rack.getModels().ampDouble;
+            ampDouble.prepareWhenChosen();   // as the processor's preparation: built here at every rate
             ampDouble.wantTables();
             tabled = ampDouble.getTables().waitForAll (600000);
         }

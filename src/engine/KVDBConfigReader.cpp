@@ -42,8 +42,25 @@ void decodeAsciiBase64 (const char* characters, size_t count, juce::MemoryBlock&
     const auto size = result.getSize();
     size_t written = 0;
     unsigned int bits = 0, bitCount = 0;
+    const auto& table = configBase64Table;
     for (size_t i = 0; i < count && written < size; ++i)
     {
+        // Between line ends, four characters make three whole bytes.
+        if (bitCount == 0 && i + 4 <= count && written + 3 <= size)
+        {
+            const auto* four = reinterpret_cast<const unsigned char*> (characters + i);
+            if (table.decoded[four[0]] && table.decoded[four[1]] && table.decoded[four[2]] && table.decoded[four[3]])
+            {
+                const unsigned int group = (unsigned int) table.value[four[0]] | (unsigned int) table.value[four[1]] << 6
+                                         | (unsigned int) table.value[four[2]] << 12 | (unsigned int) table.value[four[3]] << 18;
+                out[written] = (unsigned char) group;
+                out[written + 1] = (unsigned char) (group >> 8);
+                out[written + 2] = (unsigned char) (group >> 16);
+                written += 3;
+                i += 3;
+                continue;
+            }
+        }
         const auto c = (unsigned char) characters[i];
         if (! configBase64Table.decoded[c])
             continue;
@@ -142,15 +159,25 @@ KVDBConfigReader::Status KVDBConfigReader::readDecoded (const juce::String& path
     if (file.getSize() > maxFileBytes)
         return Status::badDocument;
 
-    juce::String text;
+    juce::MemoryBlock bytes;
     {
         juce::FileInputStream stream (file);
         if (! stream.openedOk())
             return Status::unreadable;
-        text = stream.readEntireStreamAsString();
+        stream.readIntoMemoryBlock (bytes);
     }
 
-    if (! decode (text, decoded) || decoded.getSize() == 0)
+    // A plain ASCII file (every configuration written) is decoded from its
+    // bytes, up to a first zero byte as its text would end there; anything
+    // else (a byte-order mark, other encodings) becomes text as before.
+    if (bytes.isEmpty())
+        return Status::badDocument;
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto textBytes = strnlen (data, bytes.getSize());
+    const bool ok = configTextIsAscii (data, bytes.getSize())
+                        ? decodeAscii (data, textBytes, decoded)
+                        : decode (juce::String::createStringFromData (data, (int) bytes.getSize()), decoded);
+    if (! ok || decoded.getSize() == 0)
         return Status::badDocument;
     return Status::ok;
 }

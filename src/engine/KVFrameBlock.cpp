@@ -1,22 +1,46 @@
 #include "engine/KVFrameBlock.h"
 
+#include <utility>
+
 KVFrameBlock::KVFrameBlock (std::vector<float> newFrames)
 {
     *this = std::move (newFrames);
 }
 
-void KVFrameBlock::assign (std::size_t count, float value)
+KVFrameBlock::KVFrameBlock (std::shared_ptr<const float> first, std::size_t floats) noexcept
+    : frames (std::move (first)), count (floats)
 {
-    *this = std::vector<float> (count, value);
 }
 
-void KVFrameBlock::assign (const float* first, const float* last)
+KVFrameBlock::KVFrameBlock (KVFrameBlock&& other) noexcept
+    : frames (std::move (other.frames)), count (std::exchange (other.count, 0))
 {
-    *this = std::vector<float> (first, last);
+}
+
+KVFrameBlock& KVFrameBlock::operator= (KVFrameBlock&& other) noexcept
+{
+    if (this != &other)
+    {
+        frames = std::move (other.frames);
+        count = std::exchange (other.count, 0);
+    }
+    return *this;
+}
+
+void KVFrameBlock::assign (std::size_t floats, float value)
+{
+    *this = std::vector<float> (floats, value);
+}
+
+void KVFrameBlock::assign (const float* from, const float* to)
+{
+    *this = std::vector<float> (from, to);
 }
 
 KVFrameBlock& KVFrameBlock::operator= (std::vector<float>&& newFrames)
 {
-    frames = std::make_shared<const std::vector<float>> (std::move (newFrames));
+    auto owner = std::make_shared<const std::vector<float>> (std::move (newFrames));
+    count = owner->size();
+    frames = std::shared_ptr<const float> (owner, owner->data());
     return *this;
 }

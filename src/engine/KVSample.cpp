@@ -6,6 +6,11 @@
 namespace
 {
 constexpr float bytesToMegabytes = 1.0f / 1048576.0f;
+
+KVFrameArena::Slice zeroedPreloadBlock (KVFrameArena* arena, size_t floats)
+{
+    return arena != nullptr ? arena->allocate (floats) : KVFrameArena::allocateAlone (floats);
+}
 }
 
 KVSample::KVSample()
@@ -92,7 +97,7 @@ void KVSample::preloadLike (const KVSample& other)
     isLoaded = true;
 }
 
-void KVSample::preload (bool purgeAtStart)
+void KVSample::preload (bool purgeAtStart, KVFrameArena* arena)
 {
     completeEnds();
 
@@ -104,7 +109,7 @@ void KVSample::preload (bool purgeAtStart)
         headState = 1;
     }
     else
-        preloadStreamedHead();
+        preloadStreamedHead (arena);
 
     isLoaded = true;
 }
@@ -122,7 +127,7 @@ void KVSample::preloadInMemory()
     headBuffer = std::move (frames);
 }
 
-void KVSample::preloadStreamedHead()
+void KVSample::preloadStreamedHead (KVFrameArena* arena)
 {
     const int channels = reader.channels;
     const auto blockFloats = static_cast<size_t> (bufferFrames) * static_cast<size_t> (channels);
@@ -130,13 +135,15 @@ void KVSample::preloadStreamedHead()
 
     reader.dbFile->open();
 
-    std::vector<float> head (blockFloats, 0.0f);
+    // Blocks come zeroed: frames past the take's end, which the read leaves
+    // alone, are silence.
+    auto head = zeroedPreloadBlock (arena, blockFloats);
     countMemory (blockFloats);
-    const uint64_t headEnd = reader.readFrames (head.data(), start, static_cast<uint64_t> (bufferFrames),
+    const uint64_t headEnd = reader.readFrames (head.frames, start, static_cast<uint64_t> (bufferFrames),
                                                 info.useLoop, info.loopStartPos, info.loopEndPos, true);
     if (headEnd == start)
-        std::fill (head.begin(), head.end(), 0.0f);
-    headBuffer = std::move (head);
+        std::fill (head.frames, head.frames + blockFloats, 0.0f);
+    headBuffer = std::move (head.block);
     lastReadEnd = headEnd;
 
     if (reader.readFrames (headTail, headEnd, 2, info.useLoop, info.loopStartPos, info.loopEndPos, true) == headEnd)
@@ -152,14 +159,14 @@ void KVSample::preloadStreamedHead()
     uint64_t end = headEnd;
     for (int i = 0; i < cueBlocks; ++i)
     {
-        std::vector<float> block (blockFloats, 0.0f);
+        auto block = zeroedPreloadBlock (arena, blockFloats);
         countMemory (blockFloats);
         const uint64_t from = headEnd + static_cast<uint64_t> (i) * static_cast<uint64_t> (bufferFrames);
-        const uint64_t blockEnd = reader.readFrames (block.data(), from, static_cast<uint64_t> (bufferFrames),
+        const uint64_t blockEnd = reader.readFrames (block.frames, from, static_cast<uint64_t> (bufferFrames),
                                                      info.useLoop, info.loopStartPos, info.loopEndPos, false);
         if (blockEnd == from)
-            std::fill (block.begin(), block.end(), 0.0f);
-        cueBuffers.emplace_back (std::move (block));
+            std::fill (block.frames, block.frames + blockFloats, 0.0f);
+        cueBuffers.push_back (std::move (block.block));
         lastReadEnd = blockEnd;
         end = blockEnd;
 

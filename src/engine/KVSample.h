@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KVFrameArena.h"
 #include "engine/KVFrameBlock.h"
 #include "engine/KVPackedWavFile.h"
 
@@ -66,8 +67,10 @@ public:
     bool readHeader (uint64_t offset);
 
     /** Fills the head, its tail and the cue blocks (or only marks the head as
-        missing when purgeAtStart is set); sets isLoaded. */
-    void preload (bool purgeAtStart);
+        missing when purgeAtStart is set); sets isLoaded. A streamed take's
+        head and cue blocks come from arena when one is given, else each from
+        an allocation of its own. */
+    void preload (bool purgeAtStart, KVFrameArena* arena = nullptr);
 
     /** Fills in the take's end and loop end where the configuration leaves
         them 0 (preload does it first). */
@@ -112,5 +115,5 @@ private:
 
     void countMemory (size_t numFloats);
     void preloadInMemory();
-    void preloadStreamedHead();
+    void preloadStreamedHead (KVFrameArena* arena);
 };

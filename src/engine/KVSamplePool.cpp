@@ -1,5 +1,6 @@
 #include "engine/KVSamplePool.h"
 #include "engine/KVDBConfigReader.h"
+#include "engine/KVFrameArena.h"
 #include "engine/KVInstrument.h"
 #include "engine/KVSampleTuning.h"
 #include "generators/KVUtility.h"
@@ -24,6 +25,8 @@ struct KVSamplePool::Staging
     std::function<bool()> shouldStop;   // asked before the configuration is read and before each take
     // The first take entry preloaded with each key: later entries share its frames.
     std::map<KVSample::PreloadKey, const KVSample*> preloaded;
+    // The preloaded heads and cue blocks are cut from its chunks.
+    KVFrameArena frames;
     bool stopAsked() const { return shouldStop != nullptr && shouldStop(); }
 };
 
@@ -307,7 +310,7 @@ void KVSamplePool::preload (KVSample& sample, Staging& staging) const
     sample.completeEnds();
     const auto [first, isNew] = staging.preloaded.emplace (sample.preloadKey(), &sample);
     if (isNew)
-        sample.preload (false);
+        sample.preload (false, &staging.frames);
     else
         sample.preloadLike (*first->second);
 }

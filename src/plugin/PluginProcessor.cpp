@@ -235,9 +235,10 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // in the host's blocks, which the cabinets' convolutions are sized for.
     ampModule.setHostBlockSize (srcWrapper->isActive() ? converterChunkFrames : samplesPerBlock);
     ampModule.setSampleRate (instrument.sampleRate);
-    // The double head builds its channels at the first rate it is given; at
-    // the rack's own default rate it is given none, so it is built here.
-    ampModule.getModels().ampDouble.prepareChannels();
+    // The double head is built at this rate now if it is chosen, else when
+    // it is first chosen; at the rack's own default rate the rack gives it
+    // no rate, so it is told here that the current one is final.
+    ampModule.getModels().ampDouble.prepareWhenChosen();
     // A bounce waits for the double head's triode tables rather than taking
     // them over whenever a worker finishes: the same sound on every run.
     ampModule.getModels().ampDouble.setWaitsForTables (isNonRealtime());

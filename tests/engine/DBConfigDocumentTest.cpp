@@ -166,6 +166,45 @@ TEST (DBConfigDocument, ReadingAFileGivesTheFrameworksTree)
     }
     EXPECT_EQ (KVDBConfigReader::read (folder.getChildFile ("Absent_DBConfig.cf").getFullPathName(), records),
                KVDBConfigReader::Status::missingFile);
+
+    // Files as bytes: a byte-order mark, text ending at a zero byte, text
+    // that is not ASCII, a single byte and an empty file read as their text
+    // (as the framework makes it from the file) decodes and parses.
+    const auto encoded = KVDBConfigReader::encode (writtenConfig().getDocument().toString (KVUserFileXml::getWriteFormat()));
+    const auto ascii = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    auto withMark = ascii (encoded);
+    withMark.insert ("\xef\xbb\xbf", 3, 0);
+    auto cutByZero = ascii (encoded);
+    cutByZero.insert ("\0", 1, 60);
+    auto endedByZero = ascii (encoded);
+    endedByZero.append ("\0\xff", 2);
+    auto accented = ascii (encoded);
+    accented.insert ("\xc3\xa9", 2, 40);
+    const struct { const char* name; juce::MemoryBlock bytes; bool readable; } images[] = {
+        { "Marked", withMark, true }, { "CutByZero", cutByZero, false }, { "EndedByZero", endedByZero, true },
+        { "Accented", accented, true }, { "OneByte", ascii ("0"), false }, { "Empty", {}, false },
+    };
+    for (const auto& c : images)
+    {
+        SCOPED_TRACE (c.name);
+        const auto other = folder.getChildFile (juce::String (c.name) + "_DBConfig.cf");
+        // (writing no bytes would delete the file)
+        ASSERT_TRUE (c.bytes.isEmpty() ? other.deleteFile() && other.create().wasOk()
+                                       : other.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        juce::MemoryBlock decoded;
+        std::unique_ptr<juce::XmlElement> fromText;
+        if (KVDBConfigReader::decode (other.loadFileAsString(), decoded) && ! decoded.isEmpty())
+            fromText = KVUserFileXml::parseBytes (decoded.getData(), decoded.getSize());
+        const auto status = KVDBConfigReader::read (other.getFullPathName(), records);
+        EXPECT_EQ (status == KVDBConfigReader::Status::ok, fromText != nullptr);
+        EXPECT_EQ (status == KVDBConfigReader::Status::ok, c.readable);
+        EXPECT_EQ (KVDBConfigReader::read (other.getFullPathName(), document), status);
+        if (fromText != nullptr)
+        {
+            KVDBConfigDocument::copy (*fromText, expected);
+            EXPECT_EQ (firstDifference (records, expected), "");
+        }
+    }
 }
 
 // The decoder gives the framework's bytes for every text it accepts: whole

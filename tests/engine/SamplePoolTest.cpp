@@ -525,3 +525,50 @@ TEST (SamplePool, TakeEntriesReadingTheSameFramesShareThemAndCountThemOnce)
     drop ("Shared");
     EXPECT_NEAR (KVSamplePool::memoryUsage_, before, 1e-4f);
 }
+
+// A voice may still hold a take's blocks when the library is reloaded: the
+// blocks it holds keep their frames after their database is removed (and the
+// chunks they were cut from with it), and the reloaded takes read the same
+// frames into blocks of their own.
+TEST (SamplePool, HeldBlocksKeepTheirFramesWhileTheLibraryIsReloaded)
+{
+    FixtureDB db ("Reloaded");
+    db.addGroup (84, "Sus");
+    db.addCycle (1, 84, 40, 0);
+    for (int take = 1; take <= 3; ++take)
+        db.addSample ("Sus", 1, take, db.addRecord (1000)).cueStartPos = 250;
+    db.write();
+
+    ASSERT_EQ (pool().addDB ("Reloaded", 100), 0);
+    std::vector<KVFrameBlock> held;
+    std::vector<std::vector<float>> frames;
+    for (int take = 0; take < 3; ++take)
+    {
+        const auto* sample = pool().getSample ("Reloaded", "Sus", 40, 0, take);
+        ASSERT_NE (sample, nullptr);
+        ASSERT_EQ (sample->cueBuffers.size(), 2u);
+        held.push_back (sample->headBuffer);
+        held.insert (held.end(), sample->cueBuffers.begin(), sample->cueBuffers.end());
+    }
+    for (const auto& block : held)
+        frames.emplace_back (block.begin(), block.end());
+    EXPECT_EQ (held[0][0], frameValue (0, 0));
+    EXPECT_EQ (held[5][0], frameValue (1, 200));
+
+    drop ("Reloaded");
+    ASSERT_EQ (pool().addDB ("Reloaded", 100), 0);
+    for (int take = 0; take < 3; ++take)
+    {
+        const auto* sample = pool().getSample ("Reloaded", "Sus", 40, 0, take);
+        ASSERT_NE (sample, nullptr);
+        const auto& head = held[(size_t) take * 3];
+        EXPECT_FALSE (sample->headBuffer.shares (head));
+        EXPECT_TRUE (std::equal (head.begin(), head.end(), sample->headBuffer.begin(), sample->headBuffer.end())) << take;
+        EXPECT_TRUE (std::equal (held[(size_t) take * 3 + 2].begin(), held[(size_t) take * 3 + 2].end(),
+                                 sample->cueBuffers[1].begin(), sample->cueBuffers[1].end())) << take;
+    }
+    drop ("Reloaded");
+
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_TRUE (std::equal (held[i].begin(), held[i].end(), frames[i].begin(), frames[i].end())) << "block " << i;
+}

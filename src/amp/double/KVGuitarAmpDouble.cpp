@@ -46,6 +46,14 @@ void KVGuitarAmpDouble::prepareChannels()
         build (sampleRate);
 }
 
+void KVGuitarAmpDouble::prepareWhenChosen()
+{
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    rateGiven = true;
+    if (ch1 == nullptr && tablesWanted.load())
+        build (sampleRate);
+}
+
 KVGuitarAmpDouble::~KVGuitarAmpDouble()
 {
     startedTables.store (nullptr);
@@ -92,7 +100,11 @@ void KVGuitarAmpDouble::wantTables()
     if (tables == nullptr)
     {
         tablesWanted = true;
-        if (ch1 != nullptr)   // else the build starts them
+        // The channels of a head never chosen before are built here, off
+        // the audio thread: a live switch waits until the head is ready.
+        if (ch1 == nullptr && rateGiven)
+            build (sampleRate);
+        else if (ch1 != nullptr)   // else the build starts them
             startTables();
     }
 }
@@ -190,7 +202,11 @@ void KVGuitarAmpDouble::setSampleRate (float rate)
     if (ch1 != nullptr && std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
         return;
     sampleRate = rate;
-    build (rate);
+    rateGiven = true;
+    // A head never chosen is not built (the costliest part of preparing
+    // the rack: a fifth of an instance's start) until it is.
+    if (ch1 != nullptr || tablesWanted.load())
+        build (rate);
 }
 
 MesaDouble3CH::DualRectifierChannel* KVGuitarAmpDouble::getChannelNode (int channel) const

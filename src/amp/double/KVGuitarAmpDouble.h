@@ -43,21 +43,29 @@ public:
     /** Builds the channels at 44100 Hz, channel 3 selected, and reads the
         triode tables now. With loadTablesNow false (a rack where the head may
         never be chosen) the tables wait for the first wantTables() and the
-        channels for the first setSampleRate or prepareChannels(): the knobs,
-        modes and channel set before then are stored and applied by that
-        build. */
+        channels until the head is chosen (see setSampleRate,
+        prepareWhenChosen and wantTables) or played: the knobs, modes and
+        channel set before then are stored and applied by that build. */
     explicit KVGuitarAmpDouble (bool loadTablesNow = true);
     ~KVGuitarAmpDouble() override;
 
     /** Rebuilds every channel when the rate differs by more than float
-        epsilon, restoring all knobs, modes and the channel choice. A rate
+        epsilon, restoring all knobs, modes and the channel choice. Channels
+        not built yet are built at the rate only if the head's tables are
+        wanted; else the rate is kept for the build when it is chosen. A rate
         that is not a positive number is ignored. */
     void setSampleRate (float rate) override;
 
     /** Builds the channels at the current rate if they are not built yet.
-        The owner, while audio is stopped (a host's preparation): a head
-        first played unbuilt builds itself in its first block. */
+        The owner, while audio is stopped: a head first played unbuilt builds
+        itself in its first block. */
     void prepareChannels();
+
+    /** The owner, while audio is stopped (a host's preparation): the current
+        rate is the one the head plays at. Builds the channels now if the
+        head's tables are wanted (it was chosen); else the first wantTables()
+        builds them, off the audio thread, before the head reports ready. */
+    void prepareWhenChosen();
 
     /** channel 0..2 (channel 1..3); value 0..10. Stored and applied. */
     void setKnob (int channel, Knob knob, float value);
@@ -83,8 +91,11 @@ public:
     const TriodeTableCache& getTables() const { return *tables; }
 
     /** Starts reading (or computing) the triode tables for this and every
-        later build; until they arrive the stages solve directly. Any thread
-        but the audio thread; once is enough, later calls do nothing. */
+        later build; until they arrive the stages solve directly. Builds the
+        channels first when they are not built but the owner gave the head
+        its rate (setSampleRate or prepareWhenChosen). Any thread but the
+        audio thread (an offline render's excepted); once is enough, later
+        calls do nothing. */
     void wantTables();
     bool areTablesWanted() const { return tablesWanted.load(); }
     /** Lock-free: the tables were wanted and every one of them has been read
@@ -138,6 +149,7 @@ private:
     std::atomic<int> channelIndex { 2 };
     int buildCount = 0;
     std::atomic<bool> built { false };   // set once by the first build
+    bool rateGiven = false;              // the owner set the rate to build at (under rebuildLock)
     std::atomic<bool> tablesWanted { false };
     std::atomic<bool> waitsForTables { false };
     std::atomic<int> tableStarts { 0 };   // sets of tables started

@@ -49,20 +49,22 @@ void CabinetBody::setSampleRate (float fs)
     if ((double) fs == spec.sampleRate)
         return;
     spec.sampleRate = fs;
-    // Queued before the preparation, the response is installed by it: the
-    // first block after a rate change convolves with it on every run, instead
-    // of crossfading to it whenever the loader thread gets round to it.
-    convolver->reload();
+    // The preparation takes every response still queued and rebuilds the
+    // engine from the newest at the new rate: the first block after a rate
+    // change convolves with it on every run. (Queueing it once more only
+    // built it again at the old rate first.)
     convolver->prepare (spec);
     convolver->setChunkSize ((int) spec.maximumBlockSize);
 }
 
 AmpCabinet::AmpCabinet()
 {
-    const auto& first = table()[0];
-    convolver->load (first.data, first.numBytes);
+    // The preparation installs the response the cabinet starts with: its
+    // first block convolves with it, with no other one built before it.
+    currentIndex = std::min (cabType * numMicrophones + micType, (int) table().size() - 1);
+    const auto& initial = table()[(size_t) currentIndex.load()];
+    convolver->load (initial.data, initial.numBytes);
     convolver->prepare (spec);
-    select (std::min (cabType * numMicrophones + micType, (int) table().size() - 1));
 }
 
 void AmpCabinet::select (int entry)

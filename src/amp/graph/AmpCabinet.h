@@ -23,7 +23,7 @@ public:
 
     void process (int numSamples, float* samples) override { convolver->process (numSamples, samples); }
     void process (int numSamples, float* const* channels) override { convolver->process (numSamples, channels); }
-    /** Re-prepares and reloads only when the rate changed. */
+    /** Re-prepares only when the rate changed; the engine is rebuilt from its response. */
     void setSampleRate (float fs) override;
     void reset() override { convolver->reset(); }
     /** The longest block the host sends; while no block runs. */

@@ -19,8 +19,10 @@ void KVRoomEffect::setSampleRate (float fs)
 {
     PannedOutputChannel::setSampleRate (fs);
     spec.sampleRate = fs;
+    // The preparation rebuilds the engine from the room's response at the
+    // new rate; loading it again would build it once more in the background
+    // and crossfade to it whenever that was done.
     convolver.prepare (spec);
-    convolver.reload();
 }
 
 void KVRoomEffect::reset()

@@ -93,6 +93,7 @@ namespace
             SCOPED_TRACE (juce::String (c.rate) + " channel " + juce::String (c.channel) + " mode " + juce::String (c.mode));
             KVGuitarAmpDouble rebuilt (false), deferred (false);
             rebuilt.setSampleRate (22050.0f);   // built at another rate first
+            rebuilt.prepareChannels();
             for (auto* head : { &rebuilt, &deferred })
             {
                 setEverything (*head, 2.0f);   // before the deferred head has channels
@@ -131,6 +132,68 @@ namespace
                     EXPECT_GT (std::sqrt (energy / 512.0), 1e-5);
                 }
             }
+        }
+    }
+
+    // A rack's head that is not chosen when the host prepares the rack keeps
+    // no channels; chosen later, it is built off the audio thread when its
+    // tables are asked for, at the prepared rate with the stored knobs, modes
+    // and channel, and from its first block it sounds exactly as a head
+    // chosen before the preparation (and built by it).
+    TEST (KVGuitarAmpDouble, AHeadBuiltWhenFirstChosenSoundsAsOneBuiltAtPreparation)
+    {
+        const struct { float rate; int channel; int mode; } cases[] = {
+            { 44100.0f, 2, 0 }, { 48000.0f, 0, 1 }, { 48000.0f, 2, 2 }, { 96000.0f, 1, 1 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.rate) + " channel " + juce::String (c.channel) + " mode " + juce::String (c.mode));
+            KVGuitarAmpDouble early (false), late (false);
+            early.wantTables();   // chosen before the preparation
+            for (auto* head : { &early, &late })
+            {
+                setEverything (*head, 1.5f);   // as a session recalls them
+                head->setChannel (c.channel);
+                head->setMode (c.channel, c.mode);
+                head->setSampleRate (c.rate);
+                head->prepareWhenChosen();
+            }
+            EXPECT_EQ (early.getBuildCount(), 1);
+            EXPECT_EQ (late.getBuildCount(), 0) << "a head not chosen is not built";
+
+            late.wantTables();   // chosen while the host plays: on the build worker
+            EXPECT_EQ (late.getBuildCount(), 1) << "built when chosen, not in its first block";
+            for (auto* head : { &early, &late })
+                ASSERT_TRUE (head->getTables().waitForAll (20000));
+
+            for (int block = 0; block < 6; ++block)
+            {
+                std::vector<float> l[2], r[2];
+                int index = 0;
+                for (auto* head : { &early, &late })
+                {
+                    l[index].resize (512);
+                    r[index].resize (512);
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        l[index][(size_t) i] = 0.25f * (float) std::sin (0.029 * (block * 512 + i));
+                        r[index][(size_t) i] = 0.2f * (float) std::sin (0.013 * (block * 512 + i));
+                    }
+                    float* const ch[2] = { l[index].data(), r[index].data() };
+                    head->process (512, ch);
+                    ++index;
+                }
+                ASSERT_EQ (l[0], l[1]) << "block " << block;
+                ASSERT_EQ (r[0], r[1]) << "block " << block;
+                if (block == 5)
+                {
+                    double energy = 0.0;
+                    for (float v : l[1])
+                        energy += (double) v * v;
+                    EXPECT_GT (std::sqrt (energy / 512.0), 1e-5);
+                }
+            }
+            EXPECT_EQ (late.getBuildCount(), 1);
         }
     }
 

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/CountingAllocator.h"
 
 namespace
@@ -184,5 +187,38 @@ TEST (AmpAudioThread, TheRackAllocatesNothingWithAnyHeadPedalOrChannel)
             rack.process (512, s.ch());
         }
         EXPECT_EQ (allocations.load(), 0) << "head " << head;
+    }
+}
+
+// A rack prepared while the double head is not chosen leaves it unbuilt;
+// chosen while the host plays, the head is built where its tables are asked
+// for (the build worker) before it reports ready, at the rate the rack was
+// prepared at, the rack's default rate included: the switch's blocks build
+// and allocate nothing.
+TEST (AmpAudioThread, TheDoubleHeadChosenAfterPreparationIsBuiltBeforeItsFirstBlock)
+{
+    for (float rate : { 44100.0f, 48000.0f })
+    {
+        SCOPED_TRACE (rate);
+        KVGuitarAmpModule rack (nullptr, nullptr);
+        auto& head = rack.getModels().ampDouble;
+        rack.setEnabled (true);
+        rack.setSampleRate (rate);
+        head.prepareWhenChosen();   // as the processor's preparation
+        Stereo s;
+        for (int k = 0; k < 4; ++k)
+            rack.process (512, s.ch());
+
+        std::thread worker ([&head] { head.wantTables(); });
+        worker.join();
+        for (int waited = 0; ! head.isReadyToPlay() && waited < 20000; waited += 5)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        rack.selectHeadWhenReady (KVGuitarAmpModule::Models::doubleHeadIndex, (int) rate);
+
+        const CountAllocations counting;
+        for (int k = 0; k < 20; ++k)
+            rack.process (512, s.ch());
+        EXPECT_EQ (rack.getAmpType(), KVGuitarAmpModule::Models::doubleHeadIndex);
+        EXPECT_EQ (allocations.load(), 0);
     }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <complex>
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -131,7 +132,7 @@ TEST (CabinetSelection, EntryArithmeticLevelsAndReloads)
     EXPECT_FLOAT_EQ (channel.getLevelTarget(), 2.8183829f);
     EXPECT_EQ (channel.getLevelRampLength(), 440);
     const int loadsAtStart = cab.getConvolver().getLoadCount();
-    EXPECT_EQ (loadsAtStart, 2);   // entry 0 while building, then entry 1
+    EXPECT_EQ (loadsAtStart, 1);   // the entry it starts with, only
 
     struct Case { int cab, mic; int entry; float level; };
     const Case cases[] = {
@@ -157,7 +158,7 @@ TEST (CabinetSelection, EntryArithmeticLevelsAndReloads)
     cab.setSampleRate (44100);
     EXPECT_EQ (cab.getConvolver().getLoadCount(), loads);   // nor on an unchanged rate
     cab.setSampleRate (48000);
-    EXPECT_EQ (cab.getConvolver().getLoadCount(), loads + 1);
+    EXPECT_EQ (cab.getConvolver().getLoadCount(), loads);   // the preparation rebuilds from the response held
 
     KVMicCab other;
     other.setSampleRate (48000);
@@ -165,8 +166,58 @@ TEST (CabinetSelection, EntryArithmeticLevelsAndReloads)
 
     KVRoomEffect room;
     const int roomLoads = room.getConvolver().getLoadCount();
-    room.setSampleRate (44100);
-    EXPECT_EQ (room.getConvolver().getLoadCount(), roomLoads + 1);   // the room always reloads
+    room.setSampleRate (48000);
+    EXPECT_EQ (room.getConvolver().getLoadCount(), roomLoads);   // nor the room's
+}
+
+// A new cabinet's first block, at the rack's default rate or after a rate
+// change, convolves with the chosen response at that rate, on every run:
+// exactly as an engine prepared at that rate with that response. (A new
+// cabinet built the first microphone's response and crossfaded to its own
+// over its first 50 ms, wherever no rate change followed.)
+TEST (CabinetSelection, TheFirstBlockConvolvesWithTheChosenResponseAtEveryRate)
+{
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        SCOPED_TRACE (rate);
+        KVMicCab channel;
+        auto& cab = channel.getCabinet();
+        if (rate != 44100.0f)
+        {
+            cab.setCabMicType (3, 2);
+            cab.setSampleRate (rate);
+        }
+        // Whatever the loader thread has done meanwhile.
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+        const auto& entry = AmpCabinet::table()[(size_t) cab.getCurrentIndex()];
+        ConvolutionProcessor reference (512);
+        reference.load (entry.data, entry.numBytes);
+        reference.prepare ({ (double) rate, 512, 2 });
+
+        for (int block = 0; block < 8; ++block)
+        {
+            std::vector<float> l[2], r[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                l[k].assign (512, 0.0f);
+                r[k].assign (512, 0.0f);
+                if (block == 0)
+                {
+                    l[k][0] = 1.0f;
+                    r[k][3] = -0.5f;
+                }
+            }
+            float* const ours[2] = { l[0].data(), r[0].data() };
+            float* const theirs[2] = { l[1].data(), r[1].data() };
+            cab.process (512, ours);
+            reference.process (512, theirs);
+            ASSERT_EQ (l[0], l[1]) << "block " << block;
+            ASSERT_EQ (r[0], r[1]) << "block " << block;
+            if (block == 0)
+                EXPECT_GT (std::abs (l[0][20]), 0.0f);
+        }
+    }
 }
 
 TEST (CabinetSelection, ConvolvesOnceTheEngineHasTheResponse)
