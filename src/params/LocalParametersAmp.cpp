@@ -340,20 +340,24 @@ void KNGParameterList::selectAmpHead (int index)
     // it is chosen, not by every instance made.
     auto& heads = ampRack->getHeads();
     AmpProcessor& head = *heads.getNode (std::clamp (index, 0, heads.getNumNodes() - 1));
+    // Once asked, the double head reads its tables in the background: it is
+    // not asked again while they arrive.
+    const auto& doubleHead = ampRack->getModels().ampDouble;
+    const bool asked = &head == &doubleHead ? doubleHead.areTablesWanted() : head.isReadyToPlay();
 
     // Live, the head is made ready on the build worker and the switch starts
     // once it is, so that its first blocks cost what its steady ones do.
     if (buildsElsewhere())
     {
         ampRack->selectHeadWhenReady (index, (int) (maxHeadReadyWaitSeconds * ampRack->getSampleRate()));
-        if (! head.isReadyToPlay() && ! buildWorker->post ([&head] { head.wantTables(); }))
+        if (! asked && ! buildWorker->post ([&head] { head.wantTables(); }))
             head.wantTables();
         return;
     }
     // Elsewhere (an offline render, a change while no audio plays) it is
     // made ready here before the switch, which happens at once; an offline
     // render waits for the double head's tables in its first block.
-    if (! head.isReadyToPlay())
+    if (! asked)
         head.wantTables();
     if (index != ampRack->getAmpType() || ampRack->getWaitingHead() >= 0)
         ampRack->selectHead (index);
