@@ -22,6 +22,8 @@ struct BenchAmpRack
     BenchAmpRack (int head, float blockRate) : rate (blockRate)
     {
         rack.setSampleRate (rate);
+        if (head != KVGuitarAmpModule::Models::doubleHeadIndex)
+            rack.getHeads().getNode (head)->wantTables();   // as choosing the head does
         rack.selectHead (head);
         rack.setEnabled (true);
         if (rack.getModels().heads()[(size_t) head] == &rack.getModels().ampDouble)

@@ -12,6 +12,7 @@
 #include "amp/heads/KVGuitarAmpModels.h"
 #include "shared/KVBuildWorker.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -334,21 +335,32 @@ void KNGParameterList::applyChampKnob (int id, float v)
 
 void KNGParameterList::selectAmpHead (int index)
 {
-    // Live, the switch starts once the incoming head is ready, so that its
-    // first blocks cost what its steady ones do; an offline render switches
-    // at once and waits for the tables in the head's first block.
-    if (buildsElsewhere())
-        ampRack->selectHeadWhenReady (index, (int) (maxHeadReadyWaitSeconds * ampRack->getSampleRate()));
-    else if (index != ampRack->getAmpType() || ampRack->getWaitingHead() >= 0)
-        ampRack->selectHead (index);
+    // What a head needs to play (its limiters' tables; the double head's
+    // channels and triode tables, tens of megabytes) is made the first time
+    // it is chosen, not by every instance made.
+    auto& heads = ampRack->getHeads();
+    AmpProcessor& head = *heads.getNode (std::clamp (index, 0, heads.getNumNodes() - 1));
+    // Once asked, the double head reads its tables in the background: it is
+    // not asked again while they arrive.
+    const auto& doubleHead = ampRack->getModels().ampDouble;
+    const bool asked = &head == &doubleHead ? doubleHead.areTablesWanted() : head.isReadyToPlay();
 
-    // The double head's triode tables (tens of megabytes) are read the first
-    // time it is chosen, not by every instance made.
-    auto& head = ampRack->getModels().ampDouble;
-    if (index != KVGuitarAmpModule::Models::doubleHeadIndex || head.areTablesWanted())
+    // Live, the head is made ready on the build worker and the switch starts
+    // once it is, so that its first blocks cost what its steady ones do.
+    if (buildsElsewhere())
+    {
+        ampRack->selectHeadWhenReady (index, (int) (maxHeadReadyWaitSeconds * ampRack->getSampleRate()));
+        if (! asked && ! buildWorker->post ([&head] { head.wantTables(); }))
+            head.wantTables();
         return;
-    if (! (buildsElsewhere() && buildWorker->post ([&head] { head.wantTables(); })))
+    }
+    // Elsewhere (an offline render, a change while no audio plays) it is
+    // made ready here before the switch, which happens at once; an offline
+    // render waits for the double head's tables in its first block.
+    if (! asked)
         head.wantTables();
+    if (index != ampRack->getAmpType() || ampRack->getWaitingHead() >= 0)
+        ampRack->selectHead (index);
 }
 
 void KNGParameterList::applyCabinetChange (int id, float v)

@@ -3,6 +3,7 @@
 // the blocks that follow neither allocate nor free. Every allocation and free
 // of this test executable is counted while the test's thread renders.
 
+#include "amp/graph/KVGuitarAmpModule.h"
 #include "support/CountingAllocator.h"
 #include "support/GeneratedLibrary.h"
 #include "support/ProcessorFixture.h"
@@ -163,6 +164,46 @@ TEST (EngineChangeAllocation, ChangesFromAnotherThreadLeaveTheBlocksAllocationFr
 TEST (EngineChangeAllocation, AutomationOnTheAudioThreadLeavesTheBlocksAllocationFree)
 {
     expectEveryChangeAllocationFree (true);
+}
+
+// A guitarist choosing each head on the editor while chords ring: the rack
+// plays on until the build worker has made what the head needs (its limiters'
+// tables), then switches, and no block allocates or frees.
+TEST (EngineChangeAllocation, EachHeadChosenLiveSwitchesOnceReadyWithoutAllocating)
+{
+    constexpr int ampTypeId = 206;
+    PlayingProcessor p;
+    ASSERT_TRUE (p.installed);
+    auto& list = p.list();
+    auto& rack = *list.ampRack;
+    for (int head : { 1, 2, 3, 4, 0 })   // the default patch plays the first
+    {
+        SCOPED_TRACE (head);
+        std::thread editor ([&] { list.setParameter (ampTypeId, (float) head); });
+        editor.join();
+        bool readyAtSwitch = false;
+        long allocated = 0, freed = 0;
+        {
+            const CountAllocations counting;
+            // 150 blocks are 0.8 s of audio: a switch within them did not
+            // wait out the rack's bounded second.
+            for (int block = 0; block < 150 && rack.getAmpType() != head; ++block)
+            {
+                p.render();
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+            readyAtSwitch = rack.getHeads().getNode (head)->isReadyToPlay();
+            for (int i = 0; i < blocksAfterChange; ++i)
+                p.render();
+            allocated = allocations.load();
+            freed = frees.load();
+        }
+        EXPECT_EQ (rack.getAmpType(), head);
+        EXPECT_TRUE (readyAtSwitch);
+        EXPECT_EQ (allocated, 0);
+        EXPECT_EQ (freed, 0);
+        p.settle();
+    }
 }
 
 TEST (EngineChangeAllocation, AStateLoadLeavesTheBlocksAllocationFree)

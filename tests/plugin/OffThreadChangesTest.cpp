@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -178,7 +179,19 @@ TEST (OffThreadChanges, RackAndVoiceCountChangesReachTheEngineWithTheNextBlock)
 
     fixture.process (64);
     EXPECT_FLOAT_EQ (compressor.getThreshold(), threshold) << "the newest value is the last applied";
-    EXPECT_EQ (list.ampRack->getAmpType(), ampType);
     EXPECT_EQ (instrument.maxVoices, voices);
     EXPECT_EQ (instrument.audioModule.getVoiceCount(), voices);
+
+    // The head is chosen with the next block; the rack switches to it once
+    // the build worker has made what it needs (well before the bounded wait
+    // of a second of audio is over).
+    auto& rack = *list.ampRack;
+    EXPECT_TRUE (rack.getAmpType() == ampType || rack.getWaitingHead() == ampType);
+    for (int block = 0; block < 600 && rack.getAmpType() != ampType; ++block)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        fixture.process (64);
+    }
+    EXPECT_EQ (rack.getAmpType(), ampType);
+    EXPECT_TRUE (rack.getHeads().getNode (ampType)->isReadyToPlay());
 }

@@ -96,7 +96,7 @@ public:
         its rate (setSampleRate or prepareWhenChosen). Any thread but the
         audio thread (an offline render's excepted); once is enough, later
         calls do nothing. */
-    void wantTables();
+    void wantTables() override;
     bool areTablesWanted() const { return tablesWanted.load(); }
     /** Lock-free: the tables were wanted and every one of them has been read
         or computed and handed to its stages (or found missing where none may

@@ -28,6 +28,10 @@ public:
         for something another thread prepares (tables) says no. Any thread,
         lock-free. */
     virtual bool isReadyToPlay() const { return true; }
+    /** Makes (or starts making) what the node needs to be ready, when it is
+        first chosen to play: any thread but the audio thread (an offline
+        render's excepted). Nodes that need nothing ignore it. */
+    virtual void wantTables() {}
 
     /** Appends a child (it runs after the ones added before), records
         this node as its parent and, once this node was rated, gives the

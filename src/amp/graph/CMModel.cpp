@@ -7,17 +7,32 @@
 #include <map>
 #include <mutex>
 
-CMModel::CMModel (float thresholdDb, float)
+CMModel::CMModel (float thresholdDb, float) : CMModel (TableWhenChosen {}, thresholdDb)
+{
+    buildTable();
+}
+
+CMModel::CMModel (TableWhenChosen, float thresholdDb)
     : KVAmpCompressorBasic (dbToGain (thresholdDb), 0),
-      limitCurve (-60.0f, 0.0f, -60.0f, 0.0f, 1.0f, 0.02f)
+      limitCurve (-60.0f, 0.0f, -60.0f, 0.0f, 1.0f, 0.02f),
+      constructionThresholdDb (thresholdDb)
 {
     limitCurve.addPoint ({ -60.0f, -60.0f });
     limitCurve.addPoint ({ thresholdDb, thresholdDb });
     limitCurve.addPoint ({ 0.0f, thresholdDb });
     if (thresholdDb >= 0.0f)
+    {
         tables.publishSettings (dbToGain (thresholdDb), false);
-    else
-        tables.publish (sharedTable (thresholdDb, limitCurve), dbToGain (thresholdDb), true);
+        tableGiven.store (true, std::memory_order_release);
+    }
+}
+
+void CMModel::buildTable()
+{
+    if (hasTable())
+        return;
+    tables.publish (sharedTable (constructionThresholdDb, limitCurve), dbToGain (constructionThresholdDb), true);
+    tableGiven.store (true, std::memory_order_release);
 }
 
 const LKTable& CMModel::sharedTable (float thresholdDb, const AmpUtilities::PivotPointCollection& curve)
@@ -38,11 +53,15 @@ void CMModel::setThreshold (float dB)
     if (dB >= 0.0f)
     {
         tables.publishSettings (1.0f, false);
-        return;
     }
-    limitCurve.movePoint (1, { dB, dB }, false);
-    limitCurve.movePoint (2, { 0.0f, dB }, true);
-    tables.publish (*limitCurve.genLKTable(), dbToGain (dB), true);
+    else
+    {
+        limitCurve.movePoint (1, { dB, dB }, false);
+        limitCurve.movePoint (2, { 0.0f, dB }, true);
+        tables.publish (*limitCurve.genLKTable(), dbToGain (dB), true);
+    }
+    // The threshold set here replaces the construction one's table for good.
+    tableGiven.store (true, std::memory_order_release);
 }
 
 float CMModel::shapeSample (float x, const LimiterTable& t)

@@ -11,18 +11,36 @@
     A table depends on its threshold alone and takes 3,000 cubic solves to
     sample, the costliest part of building a head: limiters built with the
     same threshold share one table per process, made by the first of them.
+    A head's limiters are made without their table (TableWhenChosen) and
+    given it when the head is first chosen (buildTable), so that an instance
+    samples only the tables of the heads it plays.
 
-    Threads: setThreshold builds the new table on the caller's thread and
-    hands it over without a lock; the audio thread picks the latest at block
-    start. Only one thread at a time changes the threshold. */
+    Threads: setThreshold and buildTable make the table on the caller's
+    thread and hand it over without a lock; the audio thread picks the latest
+    at block start. Only one thread at a time changes the threshold or builds
+    the table. */
 class CMModel : public KVAmpCompressorBasic
 {
 public:
     static constexpr float minValue_ = 0.001f;
 
+    /** Asks for a limiter whose table waits for buildTable(). */
+    struct TableWhenChosen {};
+
+    /** A limiter with its table. */
     explicit CMModel (float thresholdDb, float unused = 0.0f);
+    /** A limiter that passes the signal unchanged below full scale until
+        buildTable() gives it its table (at once for a threshold at or above
+        0 dB, which needs none). */
+    CMModel (TableWhenChosen, float thresholdDb);
 
     void setThreshold (float dB) override;
+
+    /** Hands the audio thread the table of the construction threshold, unless
+        it has a table already (built, or set by setThreshold). */
+    void buildTable() override;
+    /** Lock-free, any thread. */
+    bool hasTable() const override { return tableGiven.load (std::memory_order_acquire); }
 
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
@@ -38,4 +56,8 @@ protected:
 
     AmpUtilities::PivotPointCollection limitCurve;
     LKTableExchange tables;
+
+private:
+    float constructionThresholdDb;
+    std::atomic<bool> tableGiven { false };
 };

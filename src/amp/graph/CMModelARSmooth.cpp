@@ -4,7 +4,13 @@
 #include <cmath>
 
 CMModelARSmooth::CMModelARSmooth (float thresholdDb, float attack, float release, float hz, bool, float)
-    : CMModel (thresholdDb), detector (attack, release), lowpassHz (hz)
+    : CMModelARSmooth (TableWhenChosen {}, thresholdDb, attack, release, hz)
+{
+    buildTable();
+}
+
+CMModelARSmooth::CMModelARSmooth (TableWhenChosen when, float thresholdDb, float attack, float release, float hz)
+    : CMModel (when, thresholdDb), detector (attack, release), lowpassHz (hz)
 {
     lowpass.createLPF (44100.0f, hz, 1.0f, 2);
 }

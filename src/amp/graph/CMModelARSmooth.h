@@ -10,6 +10,8 @@ class CMModelARSmooth : public CMModel
 {
 public:
     CMModelARSmooth (float thresholdDb, float attack, float release, float lowpassHz, bool = true, float = 0.0f);
+    /** As above, its table waiting for buildTable() (see CMModel). */
+    CMModelARSmooth (TableWhenChosen, float thresholdDb, float attack, float release, float lowpassHz);
 
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;

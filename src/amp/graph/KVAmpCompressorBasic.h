@@ -19,6 +19,13 @@ public:
     virtual void setThreshold (float dB);
     virtual void setDist (float) {}
 
+    /** Models that shape through a sampled table may be made without it:
+        buildTable makes it (off the audio thread, but for a last resort;
+        one thread at a time) and hasTable (lock-free) says whether it is
+        there. Models without a table have nothing to build. */
+    virtual void buildTable() {}
+    virtual bool hasTable() const { return true; }
+
     /** Sets a gain's level in dB and its target 10^(dB/20). */
     static void setLevel (KVAmpGain& gain, float dB);
 

@@ -15,6 +15,33 @@ void MultiBandDist::addBandCompressor (KVAmpCompressorBasic* model, float lowHz,
     addSubProcessor (filter.get());
     addSubProcessor (model);
     bandFilters.push_back (std::move (filter));
+    if (! model->hasTable())
+        tablesBuilt.store (false, std::memory_order_release);
+}
+
+bool MultiBandDist::hasTables() const
+{
+    if (tablesBuilt.load (std::memory_order_acquire))
+        return true;
+    return std::all_of (bandModels.begin(), bandModels.end(), [] (const auto* m) { return m->hasTable(); });
+}
+
+void MultiBandDist::buildTables()
+{
+    if (tablesBuilt.load (std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock (tableLock);
+    for (auto* model : bandModels)
+        model->buildTable();
+    tablesBuilt.store (true, std::memory_order_release);
+}
+
+void MultiBandDist::buildTablesBeforeFirstBlock()
+{
+    // Only bands whose head was played without being chosen get here
+    // without their tables: choosing a head builds them elsewhere.
+    if (! tablesBuilt.load (std::memory_order_acquire))
+        buildTables();
 }
 
 namespace
@@ -72,11 +99,13 @@ void MultiBandDist::processBands (int n, float* const* x, int numChannels)
 
 void MultiBandDist::process (int n, float* x)
 {
+    buildTablesBeforeFirstBlock();
     float* const channels[1] = { x };
     processBands (n, channels, 1);
 }
 
 void MultiBandDist::process (int n, float* const* ch)
 {
+    buildTablesBeforeFirstBlock();
     processBands (n, ch, 2);
 }

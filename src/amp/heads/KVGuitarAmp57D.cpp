@@ -25,7 +25,7 @@ ToneControl::ToneControl() : SingleValueControl (6.0f)
 VolumeControl57::VolumeControl57()
     : VolumeControl (3.5f),
       postGainWrap (this, { 1.0f, 3.5f, 12.0f, -9.0f, -3.0f, -9.0f }),
-      compressorWrap (std::make_unique<CMModelARSmooth> (-3.0f, 0.1f, 0.2f, 15000.0f))
+      compressorWrap (std::make_unique<CMModelARSmooth> (CMModel::TableWhenChosen {}, -3.0f, 0.1f, 0.2f, 15000.0f))
 {
     compressorWrap.addInputGainControl (this, { 1.0f, 3.5f, 12.0f, -3.0f, 0.0f, 21.0f });
     getModel().getLowpass().addFreqControl (this, { 1.0f, 3.5f, 12.0f, 20000.0f, 15000.0f, 9000.0f });

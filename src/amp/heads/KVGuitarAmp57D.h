@@ -37,11 +37,15 @@ public:
 } // namespace GAMP_57
 
 /** The "57 Tweed" head: voicing EQ, tone, a saturating gain stage at four
-    times the rate, master. Knobs run 1..12. */
+    times the rate, master. Knobs run 1..12. Its limiter's table is built
+    when the head is first chosen (wantTables). */
 class KVGuitarAmp57D : public AmpProcessor
 {
 public:
     KVGuitarAmp57D();
+
+    void wantTables() override { gain.distortion.buildTables(); }
+    bool isReadyToPlay() const override { return gain.distortion.hasTables(); }
 
     GAMP_57::FundalmentalEQ eq;
     GAMP_57::ToneControl tone;

@@ -50,8 +50,8 @@ VolumeControlJC120::VolumeControlJC120()
       firstGain (this, { 0.0f, 5.0f, 10.0f, -12.0f, 0.0f, 12.0f }),
       secondGain (this, { 0.0f, 5.0f, 10.0f, -6.0f, 0.0f, -9.0f }),
       band1 (std::make_unique<CMHKModel> (-3.0f)),
-      band2 (std::make_unique<CMModel> (-3.0f)),
-      band3 (std::make_unique<CMModel> (-3.0f))
+      band2 (std::make_unique<CMModel> (CMModel::TableWhenChosen {}, -3.0f)),
+      band3 (std::make_unique<CMModel> (CMModel::TableWhenChosen {}, -3.0f))
 {
     band1.addOutputGainControl (this, { 0.0f, 5.0f, 10.0f, 0.0f, 0.0f, -3.0f });
     band2.addInputGainControl (this, { 0.0f, 5.0f, 10.0f, 0.0f, 0.0f, 3.0f });

@@ -59,13 +59,17 @@ public:
 
 /** The "Jazz 120" head: optional distortion and chorus, voicing with a
     bright switch, a limiting volume stage at four times the rate, treble,
-    master. Knobs 0..10. */
+    master. Knobs 0..10. Its limiters' tables are built when the head is
+    first chosen (wantTables). */
 class KVGuitarAmpJC120 : public AmpProcessor
 {
 public:
     static const juce::StringArray chorusStatus_;
 
     KVGuitarAmpJC120();
+
+    void wantTables() override { volume.distortion.buildTables(); }
+    bool isReadyToPlay() const override { return volume.distortion.hasTables(); }
 
     /** The stage is switched in at 0.1 and above. */
     void setDistortion (float v);

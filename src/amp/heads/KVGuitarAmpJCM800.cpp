@@ -26,8 +26,8 @@ VolumeControlJCM800::VolumeControlJCM800()
       gainA (this, { 0.0f, 2.5f, 10.0f, -3.0f, 0.0f, 39.0f }),
       gainB (this, { 0.0f, 2.5f, 10.0f, -12.0f, -6.0f, -10.0f }),
       band1 (std::make_unique<CMHKModel> (-9.0f)),
-      band2 (std::make_unique<CMModelARSmooth> (-9.0f, 0.01f, 0.1f, 3000.0f)),
-      band3 (std::make_unique<CMModelARSmooth> (-9.0f, 0.015f, 0.15f, 9000.0f)),
+      band2 (std::make_unique<CMModelARSmooth> (CMModel::TableWhenChosen {}, -9.0f, 0.01f, 0.1f, 3000.0f)),
+      band3 (std::make_unique<CMModelARSmooth> (CMModel::TableWhenChosen {}, -9.0f, 0.015f, 0.15f, 9000.0f)),
       band4 (std::make_unique<CMHKModelARSmooth> (-9.0f, 0.02f, 0.2f, true, 9000.0f))
 {
     band1.addOutputGainControl (this, { 0.0f, 2.5f, 10.0f, 0.0f, 0.0f, -9.0f });

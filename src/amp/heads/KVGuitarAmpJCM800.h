@@ -58,11 +58,15 @@ public:
 } // namespace GAMP_JCM800
 
 /** The "Lead 800" head: pre-EQ, middle, a four-band gain stage at four times
-    the rate, a bass-boost branch from the dry input, master. Knobs 0..10. */
+    the rate, a bass-boost branch from the dry input, master. Knobs 0..10.
+    Its limiters' tables are built when the head is first chosen (wantTables). */
 class KVGuitarAmpJCM800 : public AmpProcessor
 {
 public:
     KVGuitarAmpJCM800();
+
+    void wantTables() override { volume.distortion.buildTables(); }
+    bool isReadyToPlay() const override { return volume.distortion.hasTables(); }
 
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;

@@ -16,6 +16,18 @@ TripleChannel& KVGuitarAmpTriple::getChannelNode (int c)
     return c == 0 ? static_cast<TripleChannel&> (ch1) : c == 1 ? static_cast<TripleChannel&> (ch2) : ch3;
 }
 
+void KVGuitarAmpTriple::wantTables()
+{
+    ch1.buildTables();
+    ch2.buildTables();
+    ch3.buildTables();
+}
+
+bool KVGuitarAmpTriple::isReadyToPlay() const
+{
+    return ch1.hasTables() && ch2.hasTables() && ch3.hasTables();
+}
+
 void KVGuitarAmpTriple::setParam (int index, float value)
 {
     if (index < 0 || index >= numParams || ! std::isfinite (value))
@@ -42,14 +54,24 @@ void KVGuitarAmpTriple::setParam (int index, float value)
     }
 }
 
+void KVGuitarAmpTriple::buildTablesBeforeFirstBlock()
+{
+    // Only a head played without being chosen gets here without its tables:
+    // it makes every channel's and mode's now, not at a later change.
+    if (! isReadyToPlay())
+        wantTables();
+}
+
 void KVGuitarAmpTriple::process (int numSamples, float* samples)
 {
+    buildTablesBeforeFirstBlock();
     for (int at = 0; at < numSamples; at += 512)
         channels.process (std::min (512, numSamples - at), samples + at);
 }
 
 void KVGuitarAmpTriple::process (int numSamples, float* const* io)
 {
+    buildTablesBeforeFirstBlock();
     for (int at = 0; at < numSamples; at += 512)
     {
         float* const frame[2] = { io[0] + at, io[1] + at };

@@ -7,6 +7,10 @@
 /** The "Metal Treble" head: three channels, each with its own voicings
     (modes) and knobs; a channel change crossfades. It starts on channel 3.
 
+    The limiters' tables of every channel and voicing are built when the
+    head is first chosen (wantTables), so that a channel or mode change
+    builds nothing.
+
     Threads: setParam runs on the parameter side while the audio plays; the
     channel and mode sets hand their switches over to the audio thread. */
 class KVGuitarAmpTriple : public AmpProcessor
@@ -34,6 +38,9 @@ public:
     GAMP_MESATRIPLE::TripleChannel& getChannelNode (int c);
     SwitchableNodes& getChannels() { return channels; }
 
+    void wantTables() override;
+    bool isReadyToPlay() const override;
+
     /** Any length: runs in frames of at most 512 samples. */
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
@@ -43,6 +50,8 @@ public:
     GAMP_MESATRIPLE::Ch3Module ch3;
 
 private:
+    void buildTablesBeforeFirstBlock();
+
     SwitchableNodes channels;
     int channelIndex = 2;
 };

@@ -21,8 +21,8 @@ FilterKnob::FilterKnob (int kind, float hz, float q) : SingleValueControl (5.5f)
 VolumeControlTwin::VolumeControlTwin()
     : VolumeControl (3.5f),
       postGainWrap (this, { 1.0f, 3.5f, 10.0f, -6.0f, 0.0f, -8.0f }),
-      lowBand (std::make_unique<CMModelARSmooth> (-6.0f, 0.12f, 1.2f, 3000.0f)),
-      highBand (std::make_unique<CMModelARSmooth> (-6.0f, 0.15f, 1.5f, 9000.0f))
+      lowBand (std::make_unique<CMModelARSmooth> (CMModel::TableWhenChosen {}, -6.0f, 0.12f, 1.2f, 3000.0f)),
+      highBand (std::make_unique<CMModelARSmooth> (CMModel::TableWhenChosen {}, -6.0f, 0.15f, 1.5f, 9000.0f))
 {
     lowBand.addInputGainControl (this, { 1.0f, 3.5f, 10.0f, -3.0f, 0.0f, 24.0f });
     highBand.addInputGainControl (this, { 1.0f, 3.5f, 10.0f, -3.0f, 0.0f, 24.0f });

@@ -42,11 +42,15 @@ public:
 
 /** The "65 Twang" head: voicing with a bright switch, a two-band saturating
     volume stage at four times the rate, bass, middle, treble, master.
-    Knobs 1..10. */
+    Knobs 1..10. Its limiters' tables are built when the head is first
+    chosen (wantTables). */
 class KVGuitarAmpTwinReverb : public AmpProcessor
 {
 public:
     KVGuitarAmpTwinReverb();
+
+    void wantTables() override { volume.distortion.buildTables(); }
+    bool isReadyToPlay() const override { return volume.distortion.hasTables(); }
 
     /** Re-voices only on a change. Owner's thread. */
     void setBright (bool on);

@@ -69,7 +69,7 @@ void ModeChain::addBand (const BandSetup& s, float lowHz, float highHz)
         }
         case Shaper::softKneeEnvelope:
         {
-            auto m = std::make_unique<CMModelARSmooth> (s.thresholdDb, s.attack, s.release, s.lowpassHz);
+            auto m = std::make_unique<CMModelARSmooth> (CMModel::TableWhenChosen {}, s.thresholdDb, s.attack, s.release, s.lowpassHz);
             lowpass = &m->getLowpass();
             model = std::move (m);
             break;

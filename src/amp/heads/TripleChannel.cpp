@@ -55,4 +55,18 @@ void TripleChannel::setKnob (Knob k, float value)
     for (auto& c : chains)
         c->knob (k).setValue (value);
 }
+
+void TripleChannel::buildTables()
+{
+    for (auto& c : chains)
+        c->gain.distortion.buildTables();
+}
+
+bool TripleChannel::hasTables() const
+{
+    for (const auto& c : chains)
+        if (! c->gain.distortion.hasTables())
+            return false;
+    return true;
+}
 } // namespace GAMP_MESATRIPLE

@@ -31,6 +31,12 @@ public:
     void setKnob (Knob k, float value);
     void setMaster (float value) { master.setValue (value); }
 
+    /** Builds the limiter tables of every voicing, so that a mode change
+        builds nothing (see MultiBandDist::buildTables). */
+    void buildTables();
+    /** Every voicing has its tables. Lock-free, any thread. */
+    bool hasTables() const;
+
     ModeChain& chain (int m) { return *chains[(size_t) m]; }
     SwitchableNodes& getNodes() { return nodes; }
 

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <string>
 #include <thread>
 
 #include "support/CountingAllocator.h"
@@ -29,6 +31,21 @@ struct Stereo
     std::vector<float> l = std::vector<float> (512, 0.1f), r = std::vector<float> (512, -0.1f);
     float* ptrs[2] { l.data(), r.data() };
     float* const* ch() { return ptrs; }
+};
+
+/** Blocks of a loud low note, so that the heads' limiters work. */
+struct LoudNote
+{
+    std::vector<float> l = std::vector<float> (512, 0.0f), r = std::vector<float> (512, 0.0f);
+    float* ptrs[2] { l.data(), r.data() };
+    long frame = 0;
+
+    float* const* next (float rate)
+    {
+        for (int i = 0; i < 512; ++i, ++frame)
+            l[(size_t) i] = r[(size_t) i] = (float) (0.8 * std::sin (2.0 * M_PI * 110.0 * (double) frame / rate));
+        return ptrs;
+    }
 };
 }
 
@@ -167,6 +184,10 @@ TEST (AmpAudioThread, TheRackAllocatesNothingWithAnyHeadPedalOrChannel)
     Stereo s;
     for (int head = 0; head < KVAmpModule::numHeads; ++head)
     {
+        // The limiter heads' tables, as the parameter side makes them when it
+        // chooses one (the double head plays here without its triode tables).
+        if (head != KVGuitarAmpModule::Models::doubleHeadIndex)
+            rack.getHeads().getNode (head)->wantTables();
         rack.selectHead (head);
         m.pedalModule.setPedalType (head % KVGuitarPedalModule::numPedals);
         const CountAllocations counting;
@@ -221,4 +242,44 @@ TEST (AmpAudioThread, TheDoubleHeadChosenAfterPreparationIsBuiltBeforeItsFirstBl
         EXPECT_EQ (rack.getAmpType(), KVGuitarAmpModule::Models::doubleHeadIndex);
         EXPECT_EQ (allocations.load(), 0);
     }
+}
+
+// A rack prepared with one head playing; another head chosen live starts only
+// once the build worker has made its tables (until then the rack plays on and
+// its blocks make nothing), and its blocks then allocate nothing.
+TEST (AmpAudioThread, ALimiterHeadChosenLiveWaitsForItsTablesAndThenAllocatesNothing)
+{
+    for (float rate : { 44100.0f, 48000.0f })
+        for (int target = 0; target < KVGuitarAmpModule::Models::doubleHeadIndex; ++target)
+        {
+            SCOPED_TRACE (std::string (KVAmpModule::ampTypeStrings_[target].toRawUTF8()) + " at " + std::to_string ((int) rate));
+            KVGuitarAmpModule rack (nullptr, nullptr);
+            rack.setEnabled (true);
+            rack.setSampleRate (rate);
+            const int start = target == 0 ? 1 : 0;
+            rack.getHeads().getNode (start)->wantTables();
+            rack.selectHead (start);
+            LoudNote audio;
+            for (int k = 0; k < 4; ++k)
+                rack.process (512, audio.next (rate));
+
+            auto& head = *rack.getHeads().getNode (target);
+            ASSERT_FALSE (head.isReadyToPlay());
+            rack.selectHeadWhenReady (target, 10 * (int) rate);
+            for (int k = 0; k < 8; ++k)
+                rack.process (512, audio.next (rate));
+            EXPECT_EQ (rack.getAmpType(), start) << "the rack plays on until the head's tables are there";
+            EXPECT_FALSE (head.isReadyToPlay()) << "the audio thread made no table";
+
+            std::thread worker ([&head] { head.wantTables(); });
+            worker.join();
+            ASSERT_TRUE (head.isReadyToPlay());
+
+            const CountAllocations counting;
+            for (int k = 0; k < 20; ++k)
+                rack.process (512, audio.next (rate));
+            EXPECT_EQ (rack.getAmpType(), target);
+            EXPECT_EQ (allocations.load(), 0);
+            EXPECT_EQ (frees.load(), 0);
+        }
 }
