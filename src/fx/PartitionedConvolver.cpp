@@ -16,6 +16,22 @@ int log2Of (int powerOfTwo)
 // How many products of one tail partition a transform of the tail's size is
 // worth when the work is spread: only the schedule uses it.
 constexpr int transformWeight = 6;
+
+// The products of one partition added into its sums, bin by bin. On a
+// processor with AVX2 the same operations run eight bins at a time; each
+// bin's arithmetic and its order are those of the plain loop, so the sums
+// are the same to the bit on every processor.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(__clang__)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
+void addProducts (float* accRe, float* accIm, const float* xRe, const float* xIm, const float* hRe, const float* hIm, int bins) noexcept
+{
+    for (int k = 0; k < bins; ++k)
+    {
+        accRe[k] += xRe[k] * hRe[k] - xIm[k] * hIm[k];
+        accIm[k] += xRe[k] * hIm[k] + xIm[k] * hRe[k];
+    }
+}
 } // namespace
 
 /** Spectra of a run of partitions, each numBins split bins. */
@@ -258,11 +274,7 @@ void PartitionedConvolver::finishHeadBlock (Channel& c) noexcept
         const float* xIm = c.headHistory.imagOf (slot);
         const float* hRe = c.headResponse->realOf (part);
         const float* hIm = c.headResponse->imagOf (part);
-        for (int k = 0; k < bins; ++k)
-        {
-            accRe[k] += xRe[k] * hRe[k] - xIm[k] * hIm[k];
-            accIm[k] += xRe[k] * hIm[k] + xIm[k] * hRe[k];
-        }
+        addProducts (accRe, accIm, xRe, xIm, hRe, hIm, bins);
     }
 }
 
@@ -316,11 +328,7 @@ void PartitionedConvolver::doTailWorkUnit (Channel& c) noexcept
         const float* hIm = c.tailResponse->imagOf (part);
         float* accRe = c.tailAccRe.data();
         float* accIm = c.tailAccIm.data();
-        for (int k = 0; k < bins; ++k)
-        {
-            accRe[k] += xRe[k] * hRe[k] - xIm[k] * hIm[k];
-            accIm[k] += xRe[k] * hIm[k] + xIm[k] * hRe[k];
-        }
+        addProducts (accRe, accIm, xRe, xIm, hRe, hIm, bins);
         c.unitsDone += 1;
     }
     else
