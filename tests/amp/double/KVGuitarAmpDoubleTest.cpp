@@ -22,6 +22,37 @@ namespace
         head.setChannel (1);
     }
 
+    /** Six 512-frame blocks of two sines (left and right at their own steps)
+        through both heads: they must play them alike to the bit, and the
+        last block audibly. */
+    void expectAlikeAndSounding (KVGuitarAmpDouble& first, KVGuitarAmpDouble& second, double leftStep, double rightStep)
+    {
+        std::vector<float> l[2], r[2];
+        for (int block = 0; block < 6; ++block)
+        {
+            int index = 0;
+            for (auto* head : { &first, &second })
+            {
+                l[index].resize (512);
+                r[index].resize (512);
+                for (int i = 0; i < 512; ++i)
+                {
+                    l[index][(size_t) i] = 0.25f * (float) std::sin (leftStep * (block * 512 + i));
+                    r[index][(size_t) i] = 0.2f * (float) std::sin (rightStep * (block * 512 + i));
+                }
+                float* const ch[2] = { l[index].data(), r[index].data() };
+                head->process (512, ch);
+                ++index;
+            }
+            ASSERT_EQ (l[0], l[1]) << "block " << block;
+            ASSERT_EQ (r[0], r[1]) << "block " << block;
+        }
+        double energy = 0.0;
+        for (float v : l[1])
+            energy += (double) v * v;
+        EXPECT_GT (std::sqrt (energy / 512.0), 1e-5);
+    }
+
     TEST (KVGuitarAmpDouble, RebuildsOnlyOnARealRateChangeAndRestoresEveryControl)
     {
         KVGuitarAmpDouble head;
@@ -105,33 +136,7 @@ namespace
             EXPECT_EQ (rebuilt.getBuildCount(), 2);
             EXPECT_EQ (deferred.getBuildCount(), 1);
 
-            for (int block = 0; block < 6; ++block)
-            {
-                std::vector<float> l[2], r[2];
-                int index = 0;
-                for (auto* head : { &rebuilt, &deferred })
-                {
-                    l[index].resize (512);
-                    r[index].resize (512);
-                    for (int i = 0; i < 512; ++i)
-                    {
-                        l[index][(size_t) i] = 0.25f * (float) std::sin (0.031 * (block * 512 + i));
-                        r[index][(size_t) i] = 0.2f * (float) std::sin (0.017 * (block * 512 + i));
-                    }
-                    float* const ch[2] = { l[index].data(), r[index].data() };
-                    head->process (512, ch);
-                    ++index;
-                }
-                ASSERT_EQ (l[0], l[1]) << "block " << block;
-                ASSERT_EQ (r[0], r[1]) << "block " << block;
-                if (block == 5)
-                {
-                    double energy = 0.0;
-                    for (float v : l[1])
-                        energy += (double) v * v;
-                    EXPECT_GT (std::sqrt (energy / 512.0), 1e-5);
-                }
-            }
+            expectAlikeAndSounding (rebuilt, deferred, 0.031, 0.017);
         }
     }
 
@@ -166,33 +171,7 @@ namespace
             for (auto* head : { &early, &late })
                 ASSERT_TRUE (head->getTables().waitForAll (20000));
 
-            for (int block = 0; block < 6; ++block)
-            {
-                std::vector<float> l[2], r[2];
-                int index = 0;
-                for (auto* head : { &early, &late })
-                {
-                    l[index].resize (512);
-                    r[index].resize (512);
-                    for (int i = 0; i < 512; ++i)
-                    {
-                        l[index][(size_t) i] = 0.25f * (float) std::sin (0.029 * (block * 512 + i));
-                        r[index][(size_t) i] = 0.2f * (float) std::sin (0.013 * (block * 512 + i));
-                    }
-                    float* const ch[2] = { l[index].data(), r[index].data() };
-                    head->process (512, ch);
-                    ++index;
-                }
-                ASSERT_EQ (l[0], l[1]) << "block " << block;
-                ASSERT_EQ (r[0], r[1]) << "block " << block;
-                if (block == 5)
-                {
-                    double energy = 0.0;
-                    for (float v : l[1])
-                        energy += (double) v * v;
-                    EXPECT_GT (std::sqrt (energy / 512.0), 1e-5);
-                }
-            }
+            expectAlikeAndSounding (early, late, 0.029, 0.013);
             EXPECT_EQ (late.getBuildCount(), 1);
         }
     }
