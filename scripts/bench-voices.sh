@@ -3,20 +3,22 @@
 # against an SFZ player given the same takes of the generated library, on the
 # same MIDI, pinned to one core, block 512. Prints CPU seconds (user + sys) of
 # each workload with start-up subtracted (a render of silence of the same
-# length), the best of several alternating runs.
+# length), the median of several alternating runs: the peer's cost for one
+# and the same render can vary several times over between runs, so the
+# smallest of a few runs says more about its luck than about its voices.
 #
 # usage: scripts/bench-voices.sh [SFZ_RENDERER]
 #   SFZ_RENDERER: an sfizz_render binary (optional; without it only the
 #   plug-in is measured). Environment: KGRT_BUILD (default build), BUNDLE and
 #   HOST (another build's plug-in and kgrt-host, to compare two versions), CORE
-#   (the core to pin to, default 2), RUNS (default 3), RATES (default
+#   (the core to pin to, default 2), RUNS (default 5), RATES (default
 #   "48000 96000").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KGRT_BUILD:-$root/build}"
 renderer="${1:-}"
 core="${CORE:-2}"
-runs="${RUNS:-3}"
+runs="${RUNS:-5}"
 rates="${RATES:-48000 96000}"
 
 bundle="${BUNDLE:-$build/kgrt_core_artefacts/Release/VST3/KorvaneGuitarRT.vst3}"
@@ -53,11 +55,13 @@ peer() {   # rate midi
         -s "$1" -b 512 -p 256 -q 2 --use-eot
 }
 
-best() {   # the smallest of the numbers given
-    printf '%s\n' "$@" | sort -g | head -1
+middle() {   # the median of the numbers given (the lower middle of an even count)
+    local sorted
+    mapfile -t sorted < <(printf '%s\n' "$@" | sort -g)
+    echo "${sorted[$(( (${#sorted[@]} - 1) / 2 ))]}"
 }
 
-# One row: the best of $runs alternating runs of the workload and of silence
+# One row: the median of $runs alternating runs of the workload and of silence
 # of its length, for the plug-in and (when given) the peer.
 row() {   # label rate midi seconds silence
     local p=() ps=() q=() qs=()
@@ -70,16 +74,16 @@ row() {   # label rate midi seconds silence
         fi
     done
     local pw ps0 line
-    pw="$(best "${p[@]}")"; ps0="$(best "${ps[@]}")"
+    pw="$(middle "${p[@]}")"; ps0="$(middle "${ps[@]}")"
     line="$(awk -v a="$pw" -v b="$ps0" 'BEGIN { printf "%.2f", a - b }')"
     if [ -n "$renderer" ]; then
         local qw qs0
-        qw="$(best "${q[@]}")"; qs0="$(best "${qs[@]}")"
+        qw="$(middle "${q[@]}")"; qs0="$(middle "${qs[@]}")"
         line="$(awk -v a="$pw" -v b="$ps0" -v c="$qw" -v d="$qs0" \
             'BEGIN { x = a - b; y = c - d; printf "%.2f / %.2f s (%.2fx)", x, y, (y > 0 ? x / y : 0) }')"
     fi
     printf '| %-32s | %6s | %-26s | start-up %.2f s%s\n' "$1" "$2" "$line" "$ps0" \
-        "$([ -n "$renderer" ] && echo " / $(best "${qs[@]}") s" || true)"
+        "$([ -n "$renderer" ] && echo " / $(middle "${qs[@]}") s" || true)"
 }
 
 echo "| workload                         |   rate | plug-in / peer CPU        |"
