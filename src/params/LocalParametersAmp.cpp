@@ -340,10 +340,9 @@ void KNGParameterList::selectAmpHead (int index)
     // it is chosen, not by every instance made.
     auto& heads = ampRack->getHeads();
     AmpProcessor& head = *heads.getNode (std::clamp (index, 0, heads.getNumNodes() - 1));
-    // Once asked, the double head reads its tables in the background: it is
-    // not asked again while they arrive.
-    const auto& doubleHead = ampRack->getModels().ampDouble;
-    const bool asked = &head == &doubleHead ? doubleHead.areTablesWanted() : head.isReadyToPlay();
+    // A head that reads its tables in the background is not asked again
+    // while they arrive.
+    const bool asked = head.areTablesWanted();
 
     // Live, the head is made ready on the build worker and the switch starts
     // once it is, so that its first blocks cost what its steady ones do.

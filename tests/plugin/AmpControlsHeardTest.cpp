@@ -220,15 +220,19 @@ TEST (AmpControlsHeard, ToneKnobsSweptLiveAreDesignedOffTheAudioThreadAndSettleO
     {
         SCOPED_TRACE (c.name);
         unsigned sweepDesigns = 0;
-        auto play = [&] (bool live) {
-            ListeningRig rig (48000.0, false, 64);
-            auto& rack = *rig.processor().getParameterList().ampRack;
+        // The head, its setup and every swept knob at its final value.
+        auto atFinalSetting = [&] (ListeningRig& rig) {
             rig.fromEditor (206, (float) c.head);
             for (const auto& s : c.setup)
                 rig.fromHost (s.id, s.value);
             for (int id : c.knobs)
                 rig.fromHost (id, finalValue);
             rig.render (0.3);
+        };
+        auto play = [&] (bool live) {
+            ListeningRig rig (48000.0, false, 64);
+            auto& rack = *rig.processor().getParameterList().ampRack;
+            atFinalSetting (rig);
             rig.processor().setNonRealtime (! live);
             rig.noteOn ({ 40, 47, 52 });
             const unsigned before = headDesignsAtBlock (rack);
@@ -259,12 +263,7 @@ TEST (AmpControlsHeard, ToneKnobsSweptLiveAreDesignedOffTheAudioThreadAndSettleO
         EXPECT_EQ (sweepDesigns, 0u) << "designs made on the audio thread while playing live";
 
         ListeningRig rest (48000.0, false, 64);
-        rest.fromEditor (206, (float) c.head);
-        for (const auto& s : c.setup)
-            rest.fromHost (s.id, s.value);
-        for (int id : c.knobs)
-            rest.fromHost (id, finalValue);
-        rest.render (0.3);
+        atFinalSetting (rest);
         rest.noteOn ({ 40, 47, 52 });
         rest.render (300 * 64.0 / 48000.0);
         rest.noteOff ({ 40, 47, 52 });

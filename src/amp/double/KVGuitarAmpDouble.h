@@ -97,7 +97,7 @@ public:
         audio thread (an offline render's excepted); once is enough, later
         calls do nothing. */
     void wantTables() override;
-    bool areTablesWanted() const { return tablesWanted.load(); }
+    bool areTablesWanted() const override { return tablesWanted.load(); }
     /** Lock-free: the tables were wanted and every one of them has been read
         or computed and handed to its stages (or found missing where none may
         be computed). Until then the stages solve every sample directly, at

@@ -32,6 +32,10 @@ public:
         first chosen to play: any thread but the audio thread (an offline
         render's excepted). Nodes that need nothing ignore it. */
     virtual void wantTables() {}
+    /** Whether wantTables() needs no further asking: a node whose tables
+        arrive in the background says so from the first asking on, before
+        it is ready. Any thread, lock-free. */
+    virtual bool areTablesWanted() const { return isReadyToPlay(); }
 
     /** Appends a child (it runs after the ones added before), records
         this node as its parent and, once this node was rated, gives the

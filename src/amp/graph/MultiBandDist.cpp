@@ -36,14 +36,6 @@ void MultiBandDist::buildTables()
     tablesBuilt.store (true, std::memory_order_release);
 }
 
-void MultiBandDist::buildTablesBeforeFirstBlock()
-{
-    // Only bands whose head was played without being chosen get here
-    // without their tables: choosing a head builds them elsewhere.
-    if (! tablesBuilt.load (std::memory_order_acquire))
-        buildTables();
-}
-
 namespace
 {
     // The mono or the stereo form of a node, by channel count.
@@ -99,13 +91,13 @@ void MultiBandDist::processBands (int n, float* const* x, int numChannels)
 
 void MultiBandDist::process (int n, float* x)
 {
-    buildTablesBeforeFirstBlock();
+    buildTables();   // at once when built: only bands played unchosen build here
     float* const channels[1] = { x };
     processBands (n, channels, 1);
 }
 
 void MultiBandDist::process (int n, float* const* ch)
 {
-    buildTablesBeforeFirstBlock();
+    buildTables();   // at once when built: only bands played unchosen build here
     processBands (n, ch, 2);
 }

@@ -35,7 +35,6 @@ public:
 
 private:
     void processBands (int n, float* const* channels, int numChannels);
-    void buildTablesBeforeFirstBlock();
 
     std::vector<std::unique_ptr<KVAmpFilter>> bandFilters;
     std::vector<KVAmpCompressorBasic*> bandModels;
