@@ -143,10 +143,25 @@ TEST (HostEditor, EveryPageAndDialogIsPainted)
                                   "settings-display", "settings-about", "sample-editor", "midi-learn" };
     const auto mainPage = snapshot ({ "--page", "main" });
     ASSERT_TRUE (mainPage.isValid());
+    // The share of sampled pixels unlike the main page's; a page whose own
+    // parts are still unpainted on a loaded machine is taken again.
+    int differing = 0, samples = 0;
+    const auto countDiffering = [&] (const juce::Image& image)
+    {
+        differing = samples = 0;
+        for (int y = 0; y < 580; y += 4)
+            for (int x = 0; x < 1250; x += 4, ++samples)
+                differing += image.getPixelAt (x, y) != mainPage.getPixelAt (x, y) ? 1 : 0;
+    };
     for (const char* page : pages)
     {
         SCOPED_TRACE (page);
-        const auto image = snapshot ({ "--page", page });
+        const bool isMain = juce::String (page) == "main";
+        const auto image = snapshot ({ "--page", page }, [&] (const juce::Image& i)
+        {
+            countDiffering (i);
+            return paintedAtAll (i) && (isMain || differing > samples / 20);
+        });
         ASSERT_TRUE (image.isValid());
         EXPECT_GE (image.getWidth(), 1250);
         EXPECT_GE (image.getHeight(), 580);
@@ -165,12 +180,9 @@ TEST (HostEditor, EveryPageAndDialogIsPainted)
             }
         EXPECT_FALSE (blackSquare);
 
-        if (juce::String (page) != "main")
+        if (! isMain)
         {
-            int differing = 0, samples = 0;
-            for (int y = 0; y < 580; y += 4)
-                for (int x = 0; x < 1250; x += 4, ++samples)
-                    differing += image.getPixelAt (x, y) != mainPage.getPixelAt (x, y) ? 1 : 0;
+            countDiffering (image);
             EXPECT_GT (differing, samples / 20) << "shows more than the main page";
         }
     }
