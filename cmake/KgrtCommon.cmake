@@ -44,9 +44,18 @@ function(kgrt_add_test_folder folder)
     target_link_libraries(${target} PRIVATE kgrt_test_support)
     kgrt_test_compile_options(${target})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    # The tests share one X display. A suite named Pointer* needs the real
+    # pointer, keyboard focus or the window stacking (hover drawn under the
+    # pointer, a tooltip under a resting pointer): it runs alone, so that no
+    # other test's window can open under the pointer or take the focus.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "-Pointer*"
         PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "Pointer*"
+        PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RUN_SERIAL TRUE)
 endfunction()
 
 # JUCE's module sources set switches before they read their own headers: they

@@ -463,7 +463,7 @@ TEST (TabPage, WhileThePlayerRunsOnlyPlayNavigationAndToRiffStayUsable)
     EXPECT_TRUE (t.page->getTrackBox().isEnabled());
 }
 
-TEST (TabPage, OnScreenAClickOnABeatOfTheScrolledScoreAsksForThatBeat)
+TEST (PointerTabPage, OnScreenAClickOnABeatOfTheScrolledScoreAsksForThatBeat)
 {
     if (! kittest::hasDisplay())
         GTEST_SKIP() << "needs a display";
