@@ -13,12 +13,21 @@ import math, os, struct, sys, wave, xml.etree.ElementTree as ET
 TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
 def decode(text):
-    """A database configuration file: "<len>." and JUCE's MemoryBlock base64 (6 bits a character, LSB first)."""
+    """A database configuration file: "<len>." and JUCE's MemoryBlock base64 (6 bits a character, LSB first).
+    Bit by bit into bytes: one big integer of the whole text would take minutes for a large library."""
     n, _, body = text.partition('.')
-    acc = 0
-    for i, ch in enumerate(body):
-        acc |= TABLE.index(ch) << (6 * i)
-    return acc.to_bytes((6 * len(body) + 7) // 8, 'little')[:int(n)]
+    index = {ch: i for i, ch in enumerate(TABLE)}
+    out, acc, bits = bytearray(), 0, 0
+    for ch in body:
+        acc |= index[ch] << bits
+        bits += 6
+        while bits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+    if bits > 0:
+        out.append(acc & 0xFF)
+    return bytes(out[:int(n)])
 
 MARKER, TAG, HEADER = b"KORVANE-PACKED-WAV", b"KVRC", 32
 OPEN = [40, 45, 50, 55, 59, 64]
