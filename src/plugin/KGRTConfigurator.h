@@ -24,6 +24,13 @@ class KGRTConfigurator final : public KVConfigurator
 public:
     static constexpr int releasingLimit = 50;
 
+    /** The voices' level as a direct signal, with the amplifier rack off:
+        10 dB under what the rack is fed. The takes play hot so that they
+        drive the heads through the cabinet's loss, which a direct signal does
+        not have; a full-velocity strum must leave a guitarist's own amplifier
+        plug-in headroom. */
+    static constexpr float directLevel = 0.316f;
+
     KGRTConfigurator (KVInstrument* instrument, KNGParameterList* list);
 
     void configuratorInitOrReset() override;

@@ -72,6 +72,7 @@ Kgrt3AudioProcessor::Kgrt3AudioProcessor()
 {
     finishInstrument();
     wireGenerators();
+    ampModule.setDirectLevel (KGRTConfigurator::directLevel);
 
     std::cerr << "processor const" << std::endl;
 

@@ -223,3 +223,67 @@ TEST (AmpSound, TheDoubleHeadsChannelOnePlaysARiffInBothModes)
     EXPECT_GT (distance (octaveShares (push), octaveShares (clean)), 0.05) << "the modes sound different";
     EXPECT_GT (distance (octaveShares (push), octaveShares (third)), 0.05) << "channels 1 and 3 sound different";
 }
+
+// The direct sound with the rack off plays lower than the rack is fed; the
+// rack itself is fed as before: each head, with the cabinet its page picks,
+// plays the full-velocity chord and the riff at the level it always had.
+// (The first quarter second is left out: a head chosen before the audio
+// starts settles its gains there.)
+TEST (AmpSound, EveryHeadPlaysTheLoudChordAndTheRiffAtItsEarlierLevel)
+{
+    installGeneratedLibrary();
+    juce::MidiMessageSequence chord;
+    for (int note : { 40, 47, 52, 56, 59, 64 })
+    {
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0.0);
+        chord.addEvent (juce::MidiMessage::noteOff (1, note), 1920.0);
+    }
+    const auto chordFile = HostRunner::writeMidiFile (chord, TestFolders::getRoot().getChildFile ("chord-six-127.mid"));
+    const auto riff = writeRiffFile();
+
+    struct Head { int head, cabinet; double chordDb, riffDb; };
+    // dB RMS of the left channel from 0.25 to 2 s at 48 kHz, as the heads played
+    // them before the direct sound was lowered.
+    const Head heads[] = {
+        { 0, 0, -21.05, -15.71 }, { 1, 1, -30.46, -21.50 }, { 2, 2, -24.82, -17.57 },
+        { 3, 3, -29.12, -22.10 }, { 4, 5, -23.49, -19.26 }, { 5, 6, -21.24, -16.48 },
+    };
+    auto levelDb = [] (const juce::AudioBuffer<float>& audio)
+    {
+        const int from = 12000, to = std::min (audio.getNumSamples(), 96000);
+        double sum = 0.0;
+        for (int i = from; i < to; ++i)
+            sum += (double) audio.getSample (0, i) * audio.getSample (0, i);
+        return 10.0 * std::log10 (sum / std::max (1, to - from) + 1e-30);
+    };
+    for (const auto& h : heads)
+    {
+        juce::String error;
+        const auto state = HostRunner::writeEditedState (
+            TestFolders::getRoot().getChildFile ("level-head-" + juce::String (h.head) + ".bin"),
+            [&h] (juce::XmlElement& xml)
+            {
+                KNGParameterList names (nullptr, nullptr, nullptr);
+                int found = 0;
+                for (auto* p : xml.getChildWithTagNameIterator ("Parameter"))
+                {
+                    const auto name = p->getStringAttribute ("Name");
+                    if (name == "AMP-Type-Index" || name == "AMP-Cabinet Type Index")
+                    {
+                        const int id = name == "AMP-Type-Index" ? 206 : 283;
+                        p->setAttribute ("Value", names.convertParameterToString (id, (float) (id == 206 ? h.head : h.cabinet)));
+                        ++found;
+                    }
+                }
+                return found == 2;
+            },
+            error);
+        ASSERT_TRUE (error.isEmpty()) << error;
+        const auto loud = render ({}, 127, state, chordFile, "level-chord-" + juce::String (h.head) + ".wav");
+        const auto played = render ({}, 110, state, riff, "level-riff-" + juce::String (h.head) + ".wav");
+        ASSERT_GE (loud.getNumSamples(), 96000);
+        ASSERT_GE (played.getNumSamples(), 96000);
+        EXPECT_NEAR (levelDb (loud), h.chordDb, 0.5) << "head " << h.head << ": the chord";
+        EXPECT_NEAR (levelDb (played), h.riffDb, 0.5) << "head " << h.head << ": the riff";
+    }
+}

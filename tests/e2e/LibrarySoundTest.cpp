@@ -98,25 +98,51 @@ float peakOf (const std::vector<float>& x)
 
 double rmsDb (const std::vector<float>& x, double from, double seconds)
 {
-    const auto a = (size_t) (from * rate), b = std::min (x.size(), (size_t) ((from + seconds) * rate));
+    const auto a = std::min (x.size(), (size_t) (from * rate)), b = std::min (x.size(), (size_t) ((from + seconds) * rate));
     double sum = 0.0;
     for (size_t i = a; i < b; ++i)
         sum += (double) x[i] * x[i];
     return 10.0 * std::log10 (sum / (double) std::max<size_t> (1, b - a) + 1e-30);
 }
+
+/** The loudest tenth of a second of a note's first half second. */
+double attackDb (const std::vector<float>& x)
+{
+    double attack = -300.0;
+    for (double t = 0.0; t < 0.41; t += 0.05)
+        attack = std::max (attack, rmsDb (x, t, 0.1));
+    return attack;
+}
+
+/** A head with the knob that drives it hardest at its top: the preamp or
+    gain of each channel it has. */
+struct DrivenHead
+{
+    int head;
+    const char* name;
+    std::vector<int> gainKnobs;
+};
+
+const DrivenHead drivenHeads[] = {
+    { 0, "57 Tweed", { 208 } },
+    { 1, "65 Twang", { 211 } },
+    { 2, "Jazz 120", { 221 } },
+    { 3, "Lead 800", { 235 } },
+    { 4, "Metal Treble", { 240, 243, 246 } },
+    { 5, "Mesa Double", { 262, 265, 268 } },
+};
 } // namespace
 
-TEST (LibrarySound, HeldNotesFadeLikeAPluckedString)
+TEST (LibrarySound, HeldNotesFadeLikeAPluckedStringAndOutWithoutAStep)
 {
     // With the default envelope (sustain 0 dB) only the take itself can fade:
-    // it decays for seconds (high notes sooner), until the string has settled
-    // some 60 dB under its attack, where the level no longer matters; then
-    // its loop holds the quiet string.
+    // it decays for seconds (high notes sooner) and rings out to silence
+    // while the key is still held, without a step at its end.
     Player player;
     player.dry();
     for (int key : { 40, 52, 64, 76 })
     {
-        const auto x = player.note (key, 100, 6.0);
+        const auto x = player.note (key, 100, 9.0);
         const double attack = rmsDb (x, 0.0, 0.1);
         double previous = attack;
         for (double t : { 0.5, 1.0, 2.0 })
@@ -128,9 +154,68 @@ TEST (LibrarySound, HeldNotesFadeLikeAPluckedString)
             previous = level;
         }
         EXPECT_LT (rmsDb (x, 1.0, 0.1), attack - 6.0) << "key " << key;
-        const double late = rmsDb (x, 5.5, 0.1);
-        EXPECT_LT (late, attack - 40.0) << "key " << key;
-        EXPECT_GT (late, attack - 75.0) << "key " << key << ": a held note rings on";
+        EXPECT_LT (rmsDb (x, 5.5, 0.1), attack - 40.0) << "key " << key;
+
+        const auto held = (size_t) (9.0 * rate);
+        size_t last = held;
+        while (last > 0 && x[last - 1] == 0.0f)
+            --last;
+        ASSERT_GT (last, 0u) << "key " << key;
+        ASSERT_LT (last, held) << "key " << key << " still sounds after 9 s";
+        float step = 0.0f;
+        for (size_t i = last > 64 ? last - 64 : 0; i < last; ++i)
+            step = std::max (step, std::abs (x[i]));
+        EXPECT_LT (step, 1.0e-4f) << "key " << key << ": the last frames before silence";
+    }
+}
+
+TEST (LibrarySound, HeldNotesKeepFadingThroughEveryDrivenHeadAndReleasesStayUnderTheAttack)
+{
+    // A high-gain amplifier brings a string's quiet tail up towards its
+    // attack: the note sustains longer but must keep falling, with no level
+    // where it stands still, and the noises of the lifted finger must not
+    // come up over the note.
+    for (const auto& h : drivenHeads)
+    {
+        Player player (true);
+        player.fixture->processor->setParameterFromGUI (206, (float) h.head, nullptr);
+        for (int knob : h.gainKnobs)
+        {
+            auto* param = player.fixture->processor->getParameterList().getParam (knob);
+            ASSERT_NE (param, nullptr) << h.name;
+            player.fixture->processor->setParameterFromGUI (knob, param->maxValue.load(), nullptr);
+        }
+        player.fixture->processor->getParameterList().setParameter (60, 0.0f);
+        player.render (1.0);   // the head switch and the racks settle
+
+        for (int key : { 40, 52, 64 })
+        {
+            const auto x = player.render (11.0, { { 0, juce::MidiMessage::noteOn (1, key, (juce::uint8) 100) },
+                                                  { (int) (9.5 * rate), juce::MidiMessage::noteOff (1, key, (juce::uint8) 64) } });
+            const double attack = attackDb (x);
+            ASSERT_GT (attack, -40.0) << h.name << ", key " << key << ": the note sounds";
+
+            // From 6 dB under its attack the note falls by a decibel or more
+            // every second until it has gone.
+            double from = 0.5;
+            while (from < 9.0 && rmsDb (x, from, 0.1) > attack - 6.0)
+                from += 0.1;
+            for (double t = from; t + 1.0 < 9.0; t += 0.5)
+            {
+                const double now = rmsDb (x, t, 0.1), later = rmsDb (x, t + 1.0, 0.1);
+                if (now < attack - 60.0)
+                    break;
+                EXPECT_LT (later, now - 1.0) << h.name << ", key " << key << ": flat from " << t << " s at "
+                                             << now - attack << " dB to " << later - attack << " dB";
+            }
+            EXPECT_LT (rmsDb (x, 8.0, 0.1), attack - 30.0) << h.name << ", key " << key;
+
+            double release = -300.0;
+            for (double t = 9.5; t < 10.5; t += 0.025)
+                release = std::max (release, rmsDb (x, t, 0.05));
+            EXPECT_LT (release, attack - 12.0) << h.name << ", key " << key << ": the release at " << release - attack
+                                               << " dB of the attack";
+        }
     }
 }
 
@@ -189,6 +274,35 @@ TEST (LibrarySound, VoicesEndWithoutAStep)
                 step = std::max (step, std::abs (x[i]));
             EXPECT_LT (step, 1.0e-4f) << "key " << key << ", velocity " << velocity << ": the last frames before silence";
         }
+}
+
+TEST (LibrarySound, TheDirectSoundLeavesHeadroomAtFullVelocity)
+{
+    // With the amplifier rack off a guitarist records the direct sound into
+    // an amplifier of their own: six strings struck at full velocity, on the
+    // keys and by the factory strum pattern, peak under -1 dBFS.
+    {
+        Player player;
+        player.render (0.5);   // the rack's fade out
+        std::vector<std::pair<int, juce::MidiMessage>> chord;
+        for (int key : { 40, 47, 52, 56, 59, 64 })
+            chord.push_back ({ 0, juce::MidiMessage::noteOn (1, key, (juce::uint8) 127) });
+        const auto x = player.render (2.0, chord);
+        EXPECT_GT (peakOf (x), 0.05f) << "the chord plays";
+        EXPECT_LT (juce::Decibels::gainToDecibels (peakOf (x)), -1.0f) << "the struck chord";
+    }
+    {
+        Player player;
+        player.playTransport();
+        player.render (0.5);
+        for (auto* parameter : player.fixture->processor->getParameters())   // strum mode, as a host sets it
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter); withId != nullptr && withId->paramID == "18")
+                parameter->setValueNotifyingHost (1.0f);
+        const auto x = player.render (8.0, { { block, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) },
+                                             { (int) (7.5 * rate), juce::MidiMessage::noteOff (1, 60) } });
+        EXPECT_GT (peakOf (x), 0.05f) << "the pattern plays";
+        EXPECT_LT (juce::Decibels::gainToDecibels (peakOf (x)), -1.0f) << "the factory strum pattern";
+    }
 }
 
 TEST (LibrarySound, FactoryContentKeepsHeadroom)

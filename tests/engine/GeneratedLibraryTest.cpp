@@ -3,6 +3,7 @@
 #include "KVLibraryWriter.h"
 #include "KVStringModel.h"
 #include "engine/KVDBConfigReader.h"
+#include "support/Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,16 @@ size_t onsetOf (const KVSample& take)
         if (std::abs (take.headBuffer[i]) > 0.01f * peak)
             return i;
     return take.headBuffer.size();
+}
+
+/** Every frame of a take, read from its packed file. */
+std::vector<float> wholeTake (KVSample& take)
+{
+    take.openFileIfNeeded();
+    std::vector<float> frames ((size_t) take.reader.numFrames, 0.0f);
+    take.reader.readFrames (frames.data(), 0, (int) frames.size(), 0, 0, 0, false);
+    take.closeFileIfNeeded();
+    return frames;
 }
 
 int takeIndexOf (const KVSample* s) { return s == nullptr ? -1 : s->info.cycleIndex; }
@@ -307,14 +318,28 @@ TEST_F (GeneratedLibrary, LoudTakesKeepHeadroomAndTheirLevel)
         }
 }
 
-TEST_F (GeneratedLibrary, LoopsAndDefaultTuningsAreConsistent)
+TEST_F (GeneratedLibrary, NoTakeLoopsAndDefaultTuningsAreConsistent)
 {
+    // A loop would hold a held note's last level for as long as the key is
+    // down: a driven amplifier makes that a drone. Every take rings out.
+    for (const auto& name : KVLibraryWriter::getDatabaseNames())
+    {
+        const auto file = instrumentFolder().getChildFile (juce::String (name) + "_DBConfig.cf");
+        std::unique_ptr<juce::XmlElement> document;
+        ASSERT_EQ (KVDBConfigReader::read (file.getFullPathName(), document), KVDBConfigReader::Status::ok);
+        int samples = 0;
+        for (auto* e = document->getFirstChildElement(); e != nullptr; e = e->getNextElement())
+            for (auto* sample : e->getChildWithTagNameIterator ("Sample"))
+            {
+                ++samples;
+                EXPECT_EQ (sample->getIntAttribute ("UseLoop", -1), 0) << name << " sample " << sample->getStringAttribute ("SampleID");
+            }
+        EXPECT_GT (samples, 100) << name;
+    }
+
     auto* take = find ("KGRTFg", 84, 52, 127, { 80, 80 });
     ASSERT_NE (take, nullptr);
-    EXPECT_EQ (take->info.useLoop, 1);
-    EXPECT_GE (take->info.loopStartPos, 441);
-    EXPECT_LT (take->info.loopStartPos, take->info.loopEndPos);
-    EXPECT_LE (take->info.loopEndPos, static_cast<int64_t> (take->reader.numFrames));
+    EXPECT_EQ (take->info.useLoop, 0);
     EXPECT_EQ (take->reader.is16Bit, 1);
     EXPECT_EQ (find ("KGRTCm", 6, 52, 127)->reader.is16Bit, 0);
     EXPECT_EQ (find ("KGRTPk", 84, 52, 127, { 80, 80 })->reader.skipFrames, 64u);
@@ -387,11 +412,13 @@ TEST_F (GeneratedLibrary, TakesHoldTheLeadInTheEngineSkips)
     EXPECT_NEAR (cents (measureFrequency (slide->headBuffer.data() + start + 3000, 2600, target), target), 0.0, 20.0);
 }
 
-TEST_F (GeneratedLibrary, TakesThatDoNotLoopEndInSilenceAndNoisesLieUnderTheNotes)
+TEST_F (GeneratedLibrary, EveryTakeEndsInSilenceAndNoisesLieUnderTheNotes)
 {
-    // A voice ends with its take: a take that does not loop must fade to
-    // digital silence, or its end is a click.
+    // A voice ends with its take: every take must fade to digital silence,
+    // or its end is a click. Held notes ring out first.
     const struct { const char* db; int group; int note; } cases[] = {
+        { "KGRTFg", 84, 40 }, { "KGRTPk", 79, 86 }, { "KGRTFg", 55, 52 },   // sustains, natural harmonic
+        { "KGRTPk", 73, 50 }, { "KGRTCm", 6, 45 }, { "KGRTCm", 18, 60 },   // slide in, hammer-on, pop
         { "KGRTFg", 67, 45 }, { "KGRTPk", 62, 70 },    // palm mutes
         { "KGRTCm", 25, 45 }, { "KGRTCm", 41, 50 },    // release noise, slide out
         { "KGRTCm", 0, 0 }, { "KGRTCm", 19, 0 }, { "KGRTCm", 26, 0 }, { "KGRTCm", 27, 0 },
@@ -401,7 +428,6 @@ TEST_F (GeneratedLibrary, TakesThatDoNotLoopEndInSilenceAndNoisesLieUnderTheNote
     {
         auto* take = find (c.db, c.group, c.note, 100, { 80, 80 });
         ASSERT_NE (take, nullptr) << c.db << " group " << c.group;
-        ASSERT_EQ (take->info.useLoop, 0);
         take->openFileIfNeeded();
         float tail[32] = {};
         const auto end = take->reader.numFrames;
@@ -427,4 +453,40 @@ TEST_F (GeneratedLibrary, TakesThatDoNotLoopEndInSilenceAndNoisesLieUnderTheNote
     for (const auto& n : softNotes)
         EXPECT_LT (1.8f * peakOf (*fretNoise), 0.1f * peakOf (*find ("KGRTFg", n.group, n.note, 40, { 80, 80 })))
             << "note " << n.note;
+}
+
+TEST_F (GeneratedLibrary, APalmMutedTakeIsDarkerThanTheOpenNote)
+{
+    // A palm by the bridge takes the upper partials out of the string first:
+    // over the time the muted note sounds, its spectrum's centre lies well
+    // under that of the same key played open, on every string, loud and soft.
+    const auto& strings = KVLibraryWriter::openStrings;
+    for (const char* db : { "KGRTFg", "KGRTPk" })
+        for (int s = 0; s < KVLibraryWriter::numStrings; ++s)
+            for (int fret : { 0, 7, 14 })
+                for (int velocity : { 127, 40 })
+                {
+                    const int note = strings[s] + fret;
+                    auto* muted = find (db, 67 - s, note, velocity, { 80, 80 });
+                    auto* open = find (db, 84 - s, note, velocity, { 80, 80 });
+                    ASSERT_NE (muted, nullptr);
+                    ASSERT_NE (open, nullptr);
+                    const auto m = wholeTake (*muted), o = wholeTake (*open);
+                    const auto mStart = onsetOf (*muted), oStart = onsetOf (*open);
+                    // The muted note sounds until it has fallen 40 dB under its loudest 10 ms.
+                    double loudest = 0.0;
+                    for (size_t i = mStart; i + 441 <= m.size(); i += 441)
+                        loudest = std::max (loudest, listening::rms (m, i, i + 441));
+                    size_t length = 441;
+                    while (mStart + length + 441 <= m.size() && listening::rms (m, mStart + length, mStart + length + 441) > 0.01 * loudest)
+                        length += 441;
+                    length = std::max<size_t> (length, 4096);
+                    ASSERT_LE (oStart + length, o.size());
+                    const std::vector<float> mutedPart (m.begin() + (long) mStart, m.begin() + (long) (mStart + length));
+                    const std::vector<float> openPart (o.begin() + (long) oStart, o.begin() + (long) (oStart + length));
+                    const double mutedHz = listening::centroidHz (listening::powerSpectrum (mutedPart), KVStringModel::sampleRate);
+                    const double openHz = listening::centroidHz (listening::powerSpectrum (openPart), KVStringModel::sampleRate);
+                    EXPECT_LT (mutedHz, 0.8 * openHz) << db << " string " << s + 1 << " fret " << fret << " velocity "
+                                                      << velocity << ": muted " << mutedHz << " Hz, open " << openHz << " Hz";
+                }
 }

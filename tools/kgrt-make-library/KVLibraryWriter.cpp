@@ -45,6 +45,12 @@ struct GroupPlan
 
 constexpr int regionCentres[] = { 2, 8, 14, 20 };
 
+/** The release and fret noises that follow every lifted note, in units of a
+    note's level: some 70 dB under the note. Clean they are a breath; a driven
+    amplifier brings them up by far more than it brings up the note, and they
+    must still lie under the note there. */
+constexpr double afterNoteLevel = 0.0003;
+
 /** The engine's default velocity split plays the soft layer up to here. */
 constexpr int softLayerTop = 63;
 
@@ -60,11 +66,15 @@ constexpr double levelSeconds = 0.3;
 constexpr float toneRms = 0.24f;
 constexpr float takePeak = 0.89f;   // -1 dBFS
 
-/** A held note decays until it has fallen this far below its attack, where
-    what is left no longer matters; only then does its loop hold the settled
-    string. Stopping sooner leaves a flat tone standing after a short pluck. */
-constexpr double settleDb = 60.0;
-constexpr double loopSeconds = 0.1;
+/** A held take rings as its string does until it has fallen this far under
+    its attack; from there it fades fadeDbPerSecond faster, and it ends,
+    faded to digital silence, once endDb under its attack (before the last
+    steps of a 16-bit record). No take loops: a held note through a driven
+    amplifier brings its quietest part up towards its attack, so a loop that
+    held the settled string stood there as a flat tone until the key was let go. */
+constexpr double ringDb = 40.0;
+constexpr double fadeDbPerSecond = 30.0;
+constexpr double endDb = 80.0;
 constexpr double endFadeSeconds = 0.03;
 
 /** The engine starts a note this far into its take: the sample start time
@@ -217,7 +227,7 @@ std::vector<GroupPlan> planCommonDatabase()
     addPerStringGroups (plans, 47, "LSU", Kind::slideUp, 1, 1, 1, 0.001, 3.0, -40.0, 0.25);
     // The fret noise follows every lifted note at that note's velocity: it
     // lies far under the note. Scratches and slaps are played for themselves.
-    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.16, 2600, 1200, 4.0, 0.04, 0, 1, 0.02));
+    addNoiseGroup (plans, 0, "Fret-Noise", noiseSpec (0.16, 2600, 1200, 4.0, 0.04, 0, 1, afterNoteLevel));
     addNoiseGroup (plans, 19, "Silent-Press", noiseSpec (0.12, 300, 250, 1.0, 0.02, 120, 19, 0.8));
     addNoiseGroup (plans, 26, "Scratch-1", noiseSpec (0.16, 1800, 2400, 1.5, 0.05, 0, 26, 1.3));
     addNoiseGroup (plans, 27, "Pick-Scrape", noiseSpec (0.2, 1200, 4200, 3.0, 0.1, 0, 27, 2.0));
@@ -234,47 +244,57 @@ struct Record
     juce::String file;
     int64_t offset = 0;
     int64_t frames = 0;
-    int useLoop = 0;
-    int64_t loopStart = 0, loopEnd = 0, cueStart = 0;
+    int64_t cueStart = 0;
 };
 
-/** Ends a ringing take where the string has settled (settleDb under its
-    attack): a loop of whole periods there, its slow decay evened out so the
-    loop holds one level, and the take cut just after it. */
-void settleAndLoop (std::vector<float>& samples, const KVStringModel::Pluck& p, int64_t& loopStart, int64_t& loopEnd)
+/** The RMS of the loudest 10 ms of a take's first 0.1 s after its glide. */
+double attackRms (const std::vector<float>& samples, const KVStringModel::Pluck& p)
 {
     const size_t window = 441;
     const auto skipGlide = static_cast<size_t> (p.glideSeconds * KVStringModel::sampleRate);
     double attack = 0.0;
     for (size_t w = 0; w + window <= std::min (samples.size(), skipGlide + 4410); w += window)
         attack = std::max (attack, rms (samples, w, window));
+    return attack;
+}
 
-    const double period = KVStringModel::sampleRate / p.frequency;
-    const auto loopLength = static_cast<size_t> (std::lround (std::ceil (loopSeconds * p.frequency) * period));
-    const double settled = attack * std::pow (10.0, -settleDb / 20.0);
-    size_t start = samples.size() > loopLength + 64 ? samples.size() - loopLength - 64 : 0;
-    for (size_t w = skipGlide; w + window < start; w += window)
-        if (rms (samples, w, window) <= settled)
+/** Ends a ringing take: where it has fallen ringDb under its attack the
+    string is faded out faster, and the take is cut once endDb under its
+    attack, its last frames faded to silence. */
+void ringOut (std::vector<float>& samples, const KVStringModel::Pluck& p)
+{
+    const size_t window = 441;
+    const auto skipGlide = static_cast<size_t> (p.glideSeconds * KVStringModel::sampleRate);
+    const double attack = attackRms (samples, p);
+    const double ringing = attack * std::pow (10.0, -ringDb / 20.0);
+    size_t start = samples.size();
+    for (size_t w = skipGlide; w + window <= samples.size(); w += window)
+        if (rms (samples, w, window) <= ringing)
         {
             start = w;
             break;
         }
 
-    const size_t half = loopLength / 2;
-    const double first = rms (samples, start, half), second = rms (samples, start + half, half);
-    const double perFrame = first > 0.0 && second > 0.0 ? std::log (first / second) / static_cast<double> (half) : 0.0;
-    samples.resize (std::min (samples.size(), start + loopLength + 32));
+    const double perFrame = fadeDbPerSecond / 20.0 * std::log (10.0) / KVStringModel::sampleRate;
     for (size_t n = start; n < samples.size(); ++n)
-        samples[n] *= static_cast<float> (std::exp (perFrame * static_cast<double> (n - start)));
+        samples[n] *= static_cast<float> (std::exp (-perFrame * static_cast<double> (n - start)));
 
-    loopStart = static_cast<int64_t> (start);
-    loopEnd = static_cast<int64_t> (start + loopLength);
+    const double end = attack * std::pow (10.0, -endDb / 20.0);
+    size_t cut = samples.size();
+    for (size_t w = start; w + window <= samples.size(); w += window)
+        if (rms (samples, w, window) <= end)
+        {
+            cut = w + window;
+            break;
+        }
+    samples.resize (cut);
+    fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
 }
 
 /** How a take of a kind is played and ends. */
 struct TakeShape
 {
-    bool held = true;        // rings until released: decays, then loops where settled
+    bool held = true;        // rings until released or rung out
     double level = 1.0;      // loudness relative to a plucked note
     int64_t cueStart = 0;
 };
@@ -289,6 +309,8 @@ TakeShape shapeTake (Kind kind, double note, KVStringModel::Pluck& p)
             p.seconds = 0.45;
             p.decaySeconds = 0.25;
             p.brightness *= 0.3;
+            // The palm by the bridge leaves little above the second partial.
+            p.palmHz = 2.0 * p.frequency;
             shape.held = false;
             break;
         case Kind::naturalHarmonic:
@@ -334,7 +356,7 @@ TakeShape shapeTake (Kind kind, double note, KVStringModel::Pluck& p)
             p.velocity = 0.3;
             p.brightness = 0.2;
             shape.held = false;
-            shape.level = 0.015;
+            shape.level = afterNoteLevel;
             break;
         default:
             break;
@@ -342,10 +364,9 @@ TakeShape shapeTake (Kind kind, double note, KVStringModel::Pluck& p)
     return shape;
 }
 
-/** Brings a rendered tone to its level, ends it (a settled loop, or a fade to
-    silence) and puts the lead-in before it; loop positions are of the result. */
-void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, const TakeShape& shape, int64_t leadIn,
-                 int64_t& loopStart, int64_t& loopEnd)
+/** Brings a rendered tone to its level, ends it (rung out, or faded to
+    silence) and puts the lead-in before it. */
+void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, const TakeShape& shape, int64_t leadIn)
 {
     // Short sounds are measured over what they have, so they match the notes.
     const auto window = static_cast<size_t> ((shape.held ? levelSeconds : 0.1) * KVStringModel::sampleRate);
@@ -356,11 +377,7 @@ void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, con
     limitAttacks (samples, takePeak);
 
     if (shape.held)
-    {
-        settleAndLoop (samples, p, loopStart, loopEnd);
-        loopStart += leadIn;
-        loopEnd += leadIn;
-    }
+        ringOut (samples, p);
     else
         fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
     samples.insert (samples.begin(), static_cast<size_t> (leadIn), 0.0f);
@@ -455,9 +472,6 @@ private:
             s.velBottom = cycle.velBottom;
             s.velTop = cycle.velTop;
             s.velLayer = layer;
-            s.useLoop = record.useLoop;
-            s.loopStartPos = record.loopStart;
-            s.loopEndPos = record.loopEnd;
             s.cueStartPos = record.cueStart;
             s.tune = tune;
             s.gain = KVLibraryWriter::playbackGain;
@@ -499,7 +513,7 @@ private:
         KVStringModel::normalise (samples, static_cast<float> (spec.level) * toneRms);
         fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
         samples.insert (samples.begin(), static_cast<size_t> (leadInFrames (plan.id)), 0.0f);
-        return store (key, noises, noiseFile, samples, 0, 0, 0, 0);
+        return store (key, noises, noiseFile, samples, 0);
     }
 
     Record toneRecord (const GroupPlan& plan, int fret, int layer, int take, int& tune)
@@ -547,8 +561,8 @@ private:
         p.seed = style.seedBase + static_cast<uint32_t> (records.size() * 7919 + 17);
 
         const auto shape = shapeTake (synthesis, note, p);
-        if (shape.held)
-            p.seconds = settleDb / 60.0 * p.decaySeconds + p.glideSeconds + loopSeconds + 0.1;
+        if (shape.held)   // long enough to ring out: the string's own fall to ringDb, then the faster fade
+            p.seconds = ringDb / 60.0 * p.decaySeconds + p.glideSeconds + (endDb - ringDb) / fadeDbPerSecond + 0.2;
         auto samples = KVStringModel::render (p);
         if (synthesis == Kind::release)
         {
@@ -557,22 +571,18 @@ private:
                 samples[i] += 0.3f * squeak[i];
         }
 
-        int64_t loopStart = 0, loopEnd = 0;
-        finishTone (samples, p, shape, leadIn, loopStart, loopEnd);
-        return store (key, tones, toneFile, samples, shape.held ? 1 : 0, loopStart, loopEnd, shape.cueStart);
+        finishTone (samples, p, shape, leadIn);
+        return store (key, tones, toneFile, samples, shape.cueStart);
     }
 
     Record store (const juce::String& key, KVPackedFileWriter& writer, const juce::String& fileName,
-                  std::vector<float> samples, int useLoop, int64_t loopStart, int64_t loopEnd, int64_t cueStart)
+                  std::vector<float> samples, int64_t cueStart)
     {
         samples.insert (samples.begin(), static_cast<size_t> (style.cueOffsetFrames), 0.0f);
         Record record;
         record.file = fileName;
         record.offset = writer.addRecord (samples, 1, style.bytesPerSample);
         record.frames = static_cast<int64_t> (samples.size()) - style.cueOffsetFrames;
-        record.useLoop = useLoop;
-        record.loopStart = loopStart;
-        record.loopEnd = loopEnd;
         record.cueStart = cueStart;
         failed = failed || record.offset < 0;
         records[key] = record;

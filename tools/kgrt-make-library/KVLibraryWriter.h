@@ -12,11 +12,10 @@
 
     Every take is synthesised with KVStringModel (plucked strings through a
     body) or as filtered noise, for the six strings of a standard-tuned guitar
-    and frets 0..22, with the groups, velocity layers, round-robin takes and
-    loops the engine reads. Takes are made as recordings are: the lead-in the
-    engine skips at a note's start, a natural decay, a loop only where the
-    string has settled (or a fade to silence for sounds that end), every note
-    of a layer equally loud. Neighbouring frets share one recorded pitch with a
+    and frets 0..22, with the groups, velocity layers and round-robin takes the
+    engine reads. Takes are made as recordings are: the lead-in the engine
+    skips at a note's start, a natural decay that rings out to silence (no
+    take loops), every note of a layer equally loud. Neighbouring frets share one recorded pitch with a
     Tune correction in cents. The output is the same on every run. Offline use only. */
 class KVLibraryWriter
 {
@@ -44,7 +43,7 @@ public:
     /** The generator's version, written beside the databases: a library
         written by an older generator (other takes, levels or gains) is
         recognised and written again. */
-    static constexpr int version = 2;
+    static constexpr int version = 3;
 
     /** True when the folder holds the databases this generator writes. */
     static bool isCurrent (const juce::File& instrumentFolder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -42,6 +43,13 @@ public:
         const Design d (hz, q);
         const double b = (1.0 - std::cos (d.w)) / d.a0;
         return { b / 2.0, b, b / 2.0, d };
+    }
+
+    /** The filter's answer at w radians a sample. */
+    std::complex<double> response (double w) const
+    {
+        const auto z1 = std::polar (1.0, -w), z2 = z1 * z1;
+        return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
     }
 
     double process (double x)
@@ -117,6 +125,43 @@ double onsetRamp (size_t n)
     return x < frames ? 0.5 - 0.5 * std::cos (pi * x / frames) : 1.0;
 }
 
+/** A palm resting on the strings by the bridge: it takes every partial
+    above its corner out of the string within a few periods while the
+    fundamental rings on, a fourth-order low-pass (24 dB an octave) in the
+    string's loop. Its phase delay at the played frequency comes off the
+    loop's delay, and its loss there is made up, so pitch and decay stay as set. */
+class Palm
+{
+public:
+    explicit Palm (double cornerHz)
+        : on (cornerHz > 0.0),
+          stages { Biquad::lowPass (std::min (cornerHz, 0.4 * KVStringModel::sampleRate), 0.5412),
+                   Biquad::lowPass (std::min (cornerHz, 0.4 * KVStringModel::sampleRate), 1.3066) }
+    {
+    }
+
+    /** Frames of delay the palm adds at w radians a sample; sets its make-up gain there. */
+    double tuneTo (double w)
+    {
+        if (! on)
+            return 0.0;
+        const auto h = stages[0].response (w) * stages[1].response (w);
+        makeUp = 1.0 / std::max (1.0e-3, std::abs (h));
+        const double phase = -std::arg (h);
+        return (phase < 0.0 ? phase + 2.0 * pi : phase) / w;
+    }
+
+    double process (double x)
+    {
+        return on ? makeUp * stages[1].process (stages[0].process (x)) : x;
+    }
+
+private:
+    bool on;
+    Biquad stages[2];
+    double makeUp = 1.0;
+};
+
 double smoothStep (double x)
 {
     x = std::clamp (x, 0.0, 1.0);
@@ -186,6 +231,7 @@ std::vector<float> KVStringModel::render (const Pluck& p)
 
     // The loop's delay and loss follow the frequency; they change only while it glides.
     double frequency = 0.0, period = 0.0, rho = 0.0, filterDelay = 0.0;
+    Palm palm (p.palmHz);
     for (size_t n = 0; n < numFrames; ++n)
     {
         const double t = static_cast<double> (n) / sampleRate;
@@ -196,12 +242,13 @@ std::vector<float> KVStringModel::render (const Pluck& p)
             period = sampleRate / frequency;
             rho = std::pow (0.001, 1.0 / (frequency * decay));
             const double w = 2.0 * pi * frequency / sampleRate;
-            filterDelay = std::atan2 (a * std::sin (w), 1.0 - a * std::cos (w)) / w;
+            filterDelay = std::atan2 (a * std::sin (w), 1.0 - a * std::cos (w)) / w + palm.tuneTo (w);
         }
 
         const double delayed = readDelay (line, write, std::max (3.0, period - filterDelay));
-        const double filtered = rho * ((1.0 - a) * delayed + a * previous);
-        previous = filtered / rho;
+        const double lossy = (1.0 - a) * delayed + a * previous;
+        previous = lossy;
+        const double filtered = rho * palm.process (lossy);
         line[write] = filtered;
         write = (write + 1) % line.size();
 

@@ -24,6 +24,8 @@ public:
         double glideSemitones = 0.0;   // start this far from the frequency ...
         double glideSeconds = 0.0;     // ... and reach it in this time
         double pickClick = 0.0;        // 0..1: a pick's short click at the attack
+        double palmHz = 0.0;           // a palm on the strings by the bridge damps every partial
+                                       // above this almost at once; 0 for none
         uint32_t seed = 1;
     };
 

@@ -5,18 +5,29 @@ the same takes to the keys the product plays them on.
 
 usage: export_sfz.py INSTRUMENT_DIR OUT_DIR
 Writes OUT_DIR/samples/*.wav and OUT_DIR/guitar.sfz: keys 40..76 on the sustain
-takes of the string the product's keyboard play mode puts them on."""
-import os, struct, sys, wave, xml.etree.ElementTree as ET
+takes of the string the product's keyboard play mode puts them on, held in
+memory (the takes ring for seconds: a player streaming them from disk drops
+voices) and played at the level the product plays them with its racks off."""
+import math, os, struct, sys, wave, xml.etree.ElementTree as ET
 
 TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
 def decode(text):
-    """A database configuration file: "<len>." and JUCE's MemoryBlock base64 (6 bits a character, LSB first)."""
+    """A database configuration file: "<len>." and JUCE's MemoryBlock base64 (6 bits a character, LSB first).
+    Bit by bit into bytes: one big integer of the whole text would take minutes for a large library."""
     n, _, body = text.partition('.')
-    acc = 0
-    for i, ch in enumerate(body):
-        acc |= TABLE.index(ch) << (6 * i)
-    return acc.to_bytes((6 * len(body) + 7) // 8, 'little')[:int(n)]
+    index = {ch: i for i, ch in enumerate(TABLE)}
+    out, acc, bits = bytearray(), 0, 0
+    for ch in body:
+        acc |= index[ch] << bits
+        bits += 6
+        while bits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+    if bits > 0:
+        out.append(acc & 0xFF)
+    return bytes(out[:int(n)])
 
 MARKER, TAG, HEADER = b"KORVANE-PACKED-WAV", b"KVRC", 32
 OPEN = [40, 45, 50, 55, 59, 64]
@@ -41,6 +52,18 @@ def read_record(path, offset, cue_offset):
         f.seek(offset + HEADER + cue_offset * ch * bps)
         data = f.read((frames - cue_offset) * ch * bps)
     return ch, bps, frames - cue_offset, data
+
+# The product's level for a take with the racks off, besides the take's own
+# gain: its direct level (-10 dB under what the amplifier rack is fed). The
+# peer plays a region some 6.3 dB under the product's level for the same
+# sample, gain and velocity at their default volumes (measured with
+# compare_renders.py on the sustained workloads); that is made up here, so
+# that both sides play the same level.
+PRODUCT_DIRECT_DB = 20.0 * math.log10(0.316)
+PEER_MAKE_UP_DB = 6.3
+
+def region_volume_db(take_gain):
+    return 20.0 * math.log10(take_gain) + PRODUCT_DIRECT_DB + PEER_MAKE_UP_DB
 
 def main(inst_dir, out_dir, db="KGRTFg"):
     os.makedirs(os.path.join(out_dir, "samples"), exist_ok=True)
@@ -70,7 +93,8 @@ def main(inst_dir, out_dir, db="KGRTFg"):
             written[wav] = frames
         seq = takes_in_cycle[s.get("CycleGroupID"), s.get("GroupName")]
         r = dict(sample="samples/" + wav, key=key, pitch_keycenter=key, lovel=s.get("VelBottom"),
-                 hivel=s.get("VelTop"), tune=s.get("Tune"), seq_length=seq, seq_position=s.get("Cycle"))
+                 hivel=s.get("VelTop"), tune=s.get("Tune"), seq_length=seq, seq_position=s.get("Cycle"),
+                 volume="%.2f" % region_volume_db(float(s.get("Gain", "1"))))
         if s.get("UseLoop") != "0":
             # the product wraps at LoopEndPos (exclusive); SFZ loop_end is inclusive
             r.update(loop_mode="loop_continuous", loop_start=s.get("LoopStartPos"),
@@ -80,8 +104,10 @@ def main(inst_dir, out_dir, db="KGRTFg"):
     # Envelope: the configurator's defaults for sustain groups (attack 1 ms,
     # decay 500 ms, sustain 0 dB, release 50 ms), start time 35 ms at 48 kHz
     # engine rate = 1680 take frames, loop-end crossfade 441 frames = 10 ms.
-    head = ("<control>\n<global> ampeg_attack=0.001 ampeg_decay=0.5 ampeg_sustain=100 ampeg_release=0.05 "
-            "offset=1680 loop_crossfade=0.01\n")
+    # Velocity: the product's level follows the velocity's ratio (20 log10), a
+    # straight line through full velocity.
+    head = ("<control> hint_ram_based=1\n<global> ampeg_attack=0.001 ampeg_decay=0.5 ampeg_sustain=100 ampeg_release=0.05 "
+            "offset=1680 loop_crossfade=0.01 amp_velcurve_1=%.6f amp_velcurve_127=1\n" % (1.0 / 127.0))
     with open(os.path.join(out_dir, "guitar.sfz"), "w") as f:
         f.write(head)
         for string in range(6):

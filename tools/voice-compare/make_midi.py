@@ -3,9 +3,11 @@
 quarter at 120 bpm, so one tick is 1/960 s).
 
 usage: make_midi.py OUT_DIR
-  sustain32.mid, sustain64.mid, sustain128.mid: that many notes struck at once
-      and held for 20 s; keys 40..76 in turn, a key struck again on the next
-      channel, so every note is a voice of its own;
+  sustain32.mid, sustain64.mid, sustain128.mid: that many notes struck
+      together every 2 s for 20 s, each let go just before the next strike (a
+      held take rings out in a few seconds, so a note held for 20 s would be a
+      silent voice for most of it); keys 40..76 in turn, a key struck again on
+      the next channel, so every note is a voice of its own;
   strum.mid: an E major chord on six strings as 16th-note strums at 140 bpm for
       60 s, 8 ms between strings, each chord let go just before the next;
   silence20.mid, silence60.mid: one silent event at the end, for start-up."""
@@ -35,12 +37,14 @@ def write(path, events):
         f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480))
         f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
 
-def sustain(count, seconds=20.0):
+def sustain(count, seconds=20.0, every=2.0):
     events = []
-    for i in range(count):
-        key, channel = 40 + i % 37, (i // 37) % 16
-        events.append((0.0, bytes([0x90 | channel, key, 100])))
-        events.append((seconds, bytes([0x80 | channel, key, 0])))
+    for k in range(int(round(seconds / every))):
+        t = k * every
+        for i in range(count):
+            key, channel = 40 + i % 37, (i // 37) % 16
+            events.append((t, bytes([0x90 | channel, key, 100])))
+            events.append((t + every - 0.002, bytes([0x80 | channel, key, 0])))
     return events
 
 def strum(seconds=60.0, bpm=140.0):

@@ -121,6 +121,7 @@ void KVAmpModule::processFrame (int n, float* const* io)
                 resetDone = true;
                 clearContent();
             }
+            applyDirectLevel (n, io);
             return;
         }
         runRack (n, io, io);
@@ -134,12 +135,14 @@ void KVAmpModule::processFrame (int n, float* const* io)
         {
             // Fading in: the rack's output is the incoming signal.
             runRack (n, dry, dry);
+            applyDirectLevel (n, io);
             fade.process (n, dry, io);
         }
         else
         {
             // Fading out: the dry copy is the incoming signal.
             runRack (n, io, io);
+            applyDirectLevel (n, dry);
             fade.process (n, dry, io);
         }
     }
@@ -149,6 +152,14 @@ void KVAmpModule::processFrame (int n, float* const* io)
         meter (2, io[0], n);
         meter (3, io[1], n);
     }
+}
+
+void KVAmpModule::applyDirectLevel (int n, float* const* io) const
+{
+    if (directLevel == 1.0f)
+        return;
+    juce::FloatVectorOperations::multiply (io[0], directLevel, n);
+    juce::FloatVectorOperations::multiply (io[1], directLevel, n);
 }
 
 void KVAmpModule::runRack (int n, float* const* dry, float* const* out)

@@ -58,6 +58,11 @@ public:
     /** The head last selected through selectHead; -1 until then. */
     int getAmpType() const { return ampType.load(); }
 
+    /** The gain of the dry signal while the rack is off (and on its side of
+        the on/off crossfade): an instrument may feed the rack hotter than a
+        direct signal should leave it. 1 by default; set before the audio starts. */
+    void setDirectLevel (float gain) { directLevel = gain; }
+
     SwitchableNodes& getHeads() { return *heads; }
     KVDI& getDirectChannel() { return *directChannel; }
     KVMicCab& getMicCab (int which) { return which == 0 ? *micCab1 : *micCab2; }
@@ -83,6 +88,7 @@ private:
     /** The rack's output for the dry input `dry` into `out` (may be `dry`). */
     void runRack (int n, float* const* dry, float* const* out);
     void doMix (int n, float* const* out);
+    void applyDirectLevel (int n, float* const* io) const;
 
     std::unique_ptr<KVDI> directChannel;
     std::unique_ptr<SwitchableNodes> heads;
@@ -94,4 +100,5 @@ private:
     KVInstrument* instrument;
     std::vector<float> rackLeft, rackRight;
     SwitchableAmpProcessor* pedalBoard = nullptr;
+    float directLevel = 1.0f;
 };

@@ -221,3 +221,38 @@ TEST (AmpRack, DirectChannelDelayHasRoomAtEveryRate)
                 ASSERT_FLOAT_EQ (out.left[(size_t) i], in.left[(size_t) (i - delay)]) << fs << " " << seconds;
         }
 }
+
+TEST (AmpRack, TheDryLevelHoldsWhileOffAndOnTheDrySideOfBothFades)
+{
+    // An instrument that feeds the rack hot plays its direct signal lower:
+    // the dry side is at that level while the rack is off, and it fades from
+    // and back to that level, never to the level the rack is fed.
+    constexpr float level = 0.316f;
+    KVGuitarAmpModule rack (nullptr, nullptr);
+    rack.setDirectLevel (level);
+    rack.getMicCab (0).setOn (false);   // the rack itself is silent
+
+    Stereo in (20000, 5), out = in;
+    run (rack, out);
+    for (int i = 0; i < out.size(); ++i)
+    {
+        ASSERT_FLOAT_EQ (out.left[(size_t) i], in.left[(size_t) i] * level) << "off, " << i;
+        ASSERT_FLOAT_EQ (out.right[(size_t) i], in.right[(size_t) i] * level) << "off, " << i;
+    }
+
+    rack.setEnabled (true);
+    Stereo falling (20000, 6), fadedOut = falling;
+    run (rack, fadedOut);
+    for (int i : { 0, 4410, 8820, 13230, 17000 })
+        EXPECT_NEAR (fadedOut.left[(size_t) i], falling.left[(size_t) i] * level * (1.0f - (float) i / 17640.0f), 1.0e-4f)
+            << "switching on, " << i;
+
+    rack.setEnabled (false);
+    Stereo rising (20000, 7), fadedIn = rising;
+    run (rack, fadedIn);
+    for (int i : { 0, 4410, 8820, 13230, 17000 })
+        EXPECT_NEAR (fadedIn.left[(size_t) i], rising.left[(size_t) i] * level * (float) i / 17640.0f, 1.0e-4f)
+            << "switching off, " << i;
+    for (int i = 17640; i < fadedIn.size(); ++i)
+        ASSERT_FLOAT_EQ (fadedIn.left[(size_t) i], rising.left[(size_t) i] * level) << i;
+}
