@@ -44,9 +44,16 @@ function(kgrt_add_test_folder folder)
     target_link_libraries(${target} PRIVATE kgrt_test_support)
     kgrt_test_compile_options(${target})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    # Suites named Pointer* need the display's real pointer, focus or window
+    # stacking: they run alone, so that no other test's window comes under it.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "-Pointer*"
         PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "Pointer*"
+        PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RUN_SERIAL TRUE)
 endfunction()
 
 # JUCE's module sources set switches before they read their own headers: they

@@ -3,7 +3,7 @@
 #include "ui/foundation/KVSliderAndKnob.h"
 
 /** A sideways level bar: a strip of 96 thin frames, dragged left and right
-    over the strip's width. */
+    over the strip's width, drawn at 0.75 opacity under the pointer. */
 class KVSliderH : public KVSliderAndKnob
 {
 public:
