@@ -148,6 +148,22 @@ TEST (FrameChoice, KnobsPickTheirFilmStripFrameFromTheValue)
     EXPECT_GT (barImage.getPixelAt (10, 10).getAlpha(), 0) << "a 5-pixel frame sits at y 10 in a 26-pixel bar";
 }
 
+TEST (FrameChoice, TheSidewaysBarDimsUnderThePointer)
+{
+    /** A bar drawn as under the pointer, whatever the display's pointer does. */
+    struct Bar : KVSliderH
+    {
+        using KVSliderH::KVSliderH;
+        bool hovered = false;
+        bool isHovered() const override { return hovered; }
+    } bar (nullptr, strip (20, 5, 96), nullptr, 0, 1.0);
+    bar.setSize (20, 26);
+    bar.setRange (0.0, 1.0, 0.0);
+    EXPECT_EQ (kittest::paint (bar).getPixelAt (10, 12).getAlpha(), 255);
+    bar.hovered = true;
+    EXPECT_NEAR (kittest::paint (bar).getPixelAt (10, 12).getAlpha(), 191, 2) << "0.75 under the pointer";
+}
+
 TEST (FrameChoice, ListBoxesShowRestHoverAndOpenFrames)
 {
     // Painted away from the pointer (on no window at all): the rest look.

@@ -22,7 +22,7 @@ void KVSliderH::paint (juce::Graphics& g)
     const int h = frameHeight();
     juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (0, (getHeight() - h) / 2);
-    if (isMouseOverOrDragging (true))
+    if (isHovered())
         g.setOpacity (0.75f);   // dimmed under the pointer
     drawFrame (g, currentFrame(), h);
 }

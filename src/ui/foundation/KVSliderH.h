@@ -14,4 +14,8 @@ public:
     int frameHeight() const { return image.getHeight() / numFrames96; }
     int currentFrame() const;
     void paint (juce::Graphics&) override;
+
+protected:
+    /** Whether the bar is drawn as under the pointer (dimmed). */
+    virtual bool isHovered() const { return isMouseOverOrDragging (true); }
 };
