@@ -125,3 +125,43 @@ TEST (AlertWindow, JucesMessageBoxesBecomeOurWhiteBoxThroughTheInvisibleCarrier)
     EXPECT_TRUE (answer.heard);
     EXPECT_FALSE (answer.yes) << "closing the box never proceeds";
 }
+
+TEST (AlertWindow, ThePromptAsksForATextUnderAOneLineMessageAndAnswersOnlyOk)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    struct Case
+    {
+        const char* what;
+        std::function<void (KVAlertWindow&)> act;
+        bool answered;
+    };
+    const Case cases[] = {
+        { "OK", [] (KVAlertWindow& w) { w.okButton().triggerClick(); }, true },
+        { "Return in the field", [] (KVAlertWindow& w) { w.textField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, true },
+        { "Cancel", [] (KVAlertWindow& w) { w.cancelButton().triggerClick(); }, false },
+        { "close button", [] (KVAlertWindow& w) { w.closeButton().triggerClick(); }, false },
+        { "Escape in the field", [] (KVAlertWindow& w) { w.textField().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray heard;
+        KVAlertWindow::promptAsync ("Rename", "The preset's new name:", "Clean", nullptr,
+                                    [&heard] (const juce::String& name) { heard.add (name); });
+        kittest::runMessages (20);
+        auto* box = dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (box, nullptr) << c.what;
+        ASSERT_TRUE (box->hasTextField());
+        EXPECT_EQ (box->textField().getText(), "Clean") << "the current name to start from";
+        EXPECT_FALSE (box->showsIcon());
+        EXPECT_TRUE (box->cancelButton().isVisible());
+        EXPECT_GT (box->textField().getY(), box->messageArea().getBottom() - 1) << "the field under the message";
+        EXPECT_LT (box->textField().getBottom(), box->okButton().getY()) << "and above the buttons";
+        box->textField().setText ("Crunch", false);
+        c.act (*box);
+        kittest::runMessages (50);
+        EXPECT_EQ (heard, c.answered ? juce::StringArray ("Crunch") : juce::StringArray()) << c.what;
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << c.what << " leaves no box behind";
+    }
+}
+

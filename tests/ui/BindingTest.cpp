@@ -286,10 +286,10 @@ TEST_F (Binding, TextSlidersShowTheirValueAndDragInLinearOrLogSteps)
     } heard;
 
     // Unbound, in log mode: the range given, three decades in 100 pixels.
-    KVTextSlider freq (&heard, {}, nullptr, 0, 1.0, "Hz");
+    KVTextSlider freq (&heard, {}, nullptr, 0, 1.0, "Hz", true);
     freq.setSize (60, 26);
     freq.setValueRange (20.0, 20000.0, 0.0);
-    ASSERT_TRUE (freq.setLogMode (true));
+    ASSERT_TRUE (freq.isLogMode());
     freq.setValue (20.0, juce::dontSendNotification);
     const juce::Point<float> at (30.0f, 13.0f);
     freq.mouseDown (kittest::press (freq, juce::ModifierKeys::leftButtonModifier, at));
@@ -297,6 +297,7 @@ TEST_F (Binding, TextSlidersShowTheirValueAndDragInLinearOrLogSteps)
     EXPECT_EQ (heard.values, 0) << "no movement, no value";
     freq.mouseDrag (kittest::mouse (freq, at.translated (0.0f, -50.0f), juce::ModifierKeys::leftButtonModifier, at, true));
     EXPECT_NEAR (freq.getValue(), 20.0 * std::pow (10.0, 1.5), 1e-6) << "half the drag is half the decades";
+    EXPECT_NEAR (freq.dragDelta, std::pow (10.0, 1.5), 1e-6) << "in log mode the change is a factor";
     freq.mouseDrag (kittest::mouse (freq, at.translated (0.0f, -100.0f), juce::ModifierKeys::leftButtonModifier, at, true));
     EXPECT_NEAR (freq.getValue(), 20000.0, 1e-6);
     freq.mouseUp (kittest::mouse (freq, at, {}, at, true));
@@ -304,13 +305,12 @@ TEST_F (Binding, TextSlidersShowTheirValueAndDragInLinearOrLogSteps)
     EXPECT_EQ (heard.ends, 1);
     EXPECT_EQ (freq.valueText(), "20000 Hz");
 
-    KVTextSlider bad (&heard, {}, nullptr, 0, 1.0);
+    KVTextSlider bad (&heard, {}, nullptr, 0, 1.0, {}, true);
     bad.setValueRange (0.0, 10.0, 1.0);
-    EXPECT_FALSE (bad.setLogMode (true)) << "a range from 0 has no logarithm";
-    EXPECT_FALSE (bad.isLogMode());
+    EXPECT_FALSE (bad.isLogMode()) << "a range from 0 has no logarithm";
 
-    KVTextSlider bound (&heard, {}, &list, eqFrequencyParam, 1.0, "Hz");
-    EXPECT_TRUE (bound.setLogMode (true));
+    KVTextSlider bound (&heard, {}, &list, eqFrequencyParam, 1.0, "Hz", true);
+    EXPECT_TRUE (bound.isLogMode()) << "the bound parameter's range, from the start";
     bound.setValue (-2.7, juce::dontSendNotification);
     bound.applicable = false;
     EXPECT_EQ (bound.valueText(), "--");
@@ -320,49 +320,81 @@ TEST_F (Binding, TextSlidersShowTheirValueAndDragInLinearOrLogSteps)
     EXPECT_EQ (gain.valueText(), "-2 dB");
 }
 
-TEST_F (Binding, ATextSliderThatDoesNotApplyShowsDashesUntilTheMouseIsOverIt)
+TEST_F (Binding, ATextSliderThatDoesNotApplyShowsDashesUnderTheMouseToo)
 {
     struct : juce::Slider::Listener
     {
         void sliderValueChanged (juce::Slider*) override {}
     } heard;
-    KVTextSlider mic (&heard, {}, nullptr, 0, 1.0, "dB");
+    /** A field drawn as under the mouse, whatever the display's pointer does. */
+    struct Field : KVTextSlider
+    {
+        using KVTextSlider::KVTextSlider;
+        bool hovered = false;
+        bool isHovered() const override { return hovered; }
+    };
+    Field mic (&heard, {}, nullptr, 0, 1.0, "dB");
     mic.setSize (60, 26);
     mic.setValueRange (-60.0, 6.0, 1.0);
     mic.setValue (-12.0, juce::dontSendNotification);
     EXPECT_FALSE (mic.alwaysShowValue) << "off until a page asks for it";
 
-    struct Case
-    {
-        bool applicable, alwaysShowValue, hovered;
-        const char* shown;
-    };
-    const Case cases[] = {
-        { true, false, false, "-12 dB" },
-        { false, false, false, "--" },
-        { false, false, true, "-12 dB" },   // the stored value can be read under the mouse
-        { false, true, false, "-12 dB" },
-    };
+    struct Case { bool applicable, alwaysShowValue; const char* shown; };
+    const Case cases[] = { { true, false, "-12 dB" }, { false, false, "--" }, { false, true, "-12 dB" } };
     for (const auto& c : cases)
     {
         mic.applicable = c.applicable;
         mic.alwaysShowValue = c.alwaysShowValue;
-        EXPECT_EQ (mic.textFor (c.hovered), c.shown)
-            << c.applicable << c.alwaysShowValue << c.hovered;
+        EXPECT_EQ (mic.valueText(), c.shown) << c.applicable << c.alwaysShowValue;
     }
 
-    // At rest, not applicable: the painted field differs from the one showing the value.
-    mic.alwaysShowValue = false;
-    mic.applicable = true;
-    const auto withValue = kittest::paint (mic);
-    mic.applicable = false;
-    const auto withDashes = kittest::paint (mic);
-    EXPECT_EQ (mic.valueText(), "--");
-    bool differs = false;
-    for (int y = 0; y < 26 && ! differs; ++y)
-        for (int x = 0; x < 60 && ! differs; ++x)
-            differs = withValue.getPixelAt (x, y) != withDashes.getPixelAt (x, y);
-    EXPECT_TRUE (differs);
+    // What is drawn: under the mouse a field that does not apply still shows
+    // the dashes, not the stored number.
+    auto painted = [&mic] (bool applicable, bool hovered) {
+        mic.alwaysShowValue = false;
+        mic.applicable = applicable;
+        mic.hovered = hovered;
+        return kittest::paint (mic);
+    };
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const auto dashes = painted (false, false);
+    EXPECT_FALSE (same (dashes, painted (true, false))) << "the value and the dashes look different";
+    EXPECT_TRUE (same (dashes, painted (false, true))) << "under the mouse: still the dashes";
+}
+
+TEST_F (Binding, ATextSliderDragTellsTheChangeAskedForBeyondTheEndOfItsRange)
+{
+    struct Heard : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider* s) override { deltas.push_back (dynamic_cast<KVTextSlider&> (*s).dragDelta); }
+        std::vector<double> deltas;
+    } heard;
+    KVTextSlider gain (&heard, {}, nullptr, 0, 0.1);
+    gain.setSize (60, 20);
+    gain.setValueRange (0.0, 2.0, 0.1);
+    gain.setValue (1.9, juce::dontSendNotification);
+    const juce::Point<float> at (30.0f, 10.0f);
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    gain.mouseDown (kittest::press (gain, left, at));
+    for (float dy : { -2.0f, -10.0f, -20.0f })
+        gain.mouseDrag (kittest::mouse (gain, at.translated (0.0f, dy), left, at, true));
+    gain.mouseUp (kittest::mouse (gain, at.translated (0.0f, -20.0f), {}, at, true));
+    EXPECT_NEAR (gain.getValue(), 2.0, 1e-9) << "the value stops at its end";
+    ASSERT_EQ (heard.deltas.size(), 3u) << "each further step past the end is still told";
+    EXPECT_NEAR (heard.deltas[0], 0.04, 1e-9);
+    EXPECT_NEAR (heard.deltas[1], 0.2, 1e-9);
+    EXPECT_NEAR (heard.deltas[2], 0.4, 1e-9);
+
+    // A typed number: the change from the value before.
+    gain.setValue (1.0, juce::dontSendNotification);
+    gain.entry.setText ("1.5", juce::sendNotificationSync);
+    EXPECT_NEAR (gain.dragDelta, 0.5, 1e-9);
 }
 
 TEST_F (Binding, EffectTogglesAndFadersTakeCtrlBeforeTheControllerWindow)

@@ -2,6 +2,8 @@
 #include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 
+#include "KGRTBinaryData.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -89,4 +91,38 @@ TEST (FontCatalogue, FontsAreCopiesWithTheirOwnHeight)
     a.setHeight (30.0f);
     EXPECT_FLOAT_EQ (b.getHeight(), 16.0f);
     EXPECT_FLOAT_EQ (KVLookAndFeelV1::widgetFontInfo_.getFont().getHeight(), 16.0f);
+}
+
+TEST (FontCatalogue, EveryCharacterOfTheChineseTranslationHasAGlyphInTheChineseFace)
+{
+    int size = 0;
+    const char* data = KGRTBinaryData::getNamedResource ("Translation_CN_txt", size);
+    ASSERT_NE (data, nullptr);
+    const auto text = juce::String::fromUTF8 (data, size);
+
+    const auto font = KVLookAndFeelWhite::textCNFontInfo_.getFont();
+    auto outline = [&font] (juce::juce_wchar c) {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, juce::String::charToString (c), 0.0f, 0.0f);
+        juce::Path path;
+        glyphs.createPath (path);
+        return path.toString();
+    };
+    // A character the face surely lacks draws its missing-glyph box.
+    const auto missingBox = outline (0xe7ff);
+    ASSERT_TRUE (missingBox.isNotEmpty());
+
+    juce::String missing;
+    juce::Array<juce::juce_wchar> seen;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c < 0x80 || juce::CharacterFunctions::isWhitespace (c) || seen.contains (c))
+            continue;
+        seen.add (c);
+        if (outline (c) == missingBox)
+            missing += juce::String::charToString (c);
+    }
+    EXPECT_GT (seen.size(), 300) << "the translation's characters were read";
+    EXPECT_TRUE (missing.isEmpty()) << missing.length() << " characters draw as boxes: " << missing;
 }

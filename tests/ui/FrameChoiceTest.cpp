@@ -5,12 +5,15 @@
 #include "KitTestSupport.h"
 #include "support/ProcessorFixture.h"
 
+#include "plugin/KVLocalisedStrings.h"
 #include "ui/foundation/FXClickButton.h"
+#include "ui/foundation/FXClickTextButton.h"
 #include "ui/foundation/FXMeter.h"
 #include "ui/foundation/KVComboBoxV1.h"
 #include "ui/foundation/KVDualStateButton.h"
 #include "ui/foundation/KVIndexButton.h"
 #include "ui/foundation/KVKnob.h"
+#include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVPopUpIndexButton.h"
 #include "ui/foundation/KVPopupImageIndexButton.h"
 #include "ui/foundation/KVSimpleComboBox.h"
@@ -145,14 +148,44 @@ TEST (FrameChoice, KnobsPickTheirFilmStripFrameFromTheValue)
     EXPECT_GT (barImage.getPixelAt (10, 10).getAlpha(), 0) << "a 5-pixel frame sits at y 10 in a 26-pixel bar";
 }
 
+TEST (FrameChoice, TheSidewaysBarDimsUnderThePointer)
+{
+    /** A bar drawn as under the pointer, whatever the display's pointer does. */
+    struct Bar : KVSliderH
+    {
+        using KVSliderH::KVSliderH;
+        bool hovered = false;
+        bool isHovered() const override { return hovered; }
+    } bar (nullptr, strip (20, 5, 96), nullptr, 0, 1.0);
+    bar.setSize (20, 26);
+    bar.setRange (0.0, 1.0, 0.0);
+    EXPECT_EQ (kittest::paint (bar).getPixelAt (10, 12).getAlpha(), 255);
+    bar.hovered = true;
+    EXPECT_NEAR (kittest::paint (bar).getPixelAt (10, 12).getAlpha(), 191, 2) << "0.75 under the pointer";
+}
+
 TEST (FrameChoice, ListBoxesShowRestHoverAndOpenFrames)
 {
-    KVSimpleComboBox three (nullptr, strip (30, 26, 3));
-    three.setSize (30, 26);
-    EXPECT_EQ (three.currentFrame(), 0);
-    KVSimpleComboBox two (nullptr, strip (30, 26, 2));
-    two.setSize (30, 26);
-    EXPECT_EQ (two.currentFrame(), -1) << "a two-frame box draws nothing at rest";
+    // Painted away from the pointer (on no window at all): the rest look.
+    struct Rest { int frames; int shown; };
+    for (const auto& c : { Rest { 3, 0 }, Rest { 2, -1 }, Rest { 1, -1 }, Rest { 4, -1 } })
+    {
+        KVSimpleComboBox box (nullptr, strip (30, 26, c.frames));
+        box.setSize (30, 26);
+        EXPECT_EQ (frameAt (kittest::paint (box), 15, 13), c.shown) << c.frames << " frames at rest";
+    }
+    // The hover and open frames show only under the pointer: an open list the
+    // pointer has left shows the rest look.
+    struct Case { int frames; bool hovered, open; int shown; };
+    const Case cases[] = { { 3, false, false, 0 }, { 3, true, false, 1 }, { 3, true, true, 2 }, { 3, false, true, 0 },
+                           { 2, false, false, -1 }, { 2, true, false, 0 }, { 2, true, true, 1 }, { 2, false, true, -1 },
+                           { 1, true, false, -1 } };
+    for (const auto& c : cases)
+    {
+        KVSimpleComboBox box (nullptr, strip (30, 26, c.frames));
+        box.setSize (30, 26);
+        EXPECT_EQ (box.frameFor (c.hovered, c.open), c.shown) << c.frames << c.hovered << c.open;
+    }
 
     KVComboBoxV1 pictures (nullptr, nullptr, 0);
     pictures.setSize (20, 10);
@@ -164,6 +197,65 @@ TEST (FrameChoice, ListBoxesShowRestHoverAndOpenFrames)
     pictures.setSelectedId (2, juce::dontSendNotification);
     EXPECT_EQ (pictures.currentPicture(), -1);
     EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), -1);
+}
+
+TEST (FrameChoice, TextButtonsShowTheirFramesByStripLengthAndAOneFramePictureOnlyOnHover)
+{
+    struct Case { int frames; juce::Button::ButtonState state; int shown; int alpha; };
+    const Case cases[] = {
+        { 3, juce::Button::buttonNormal, 0, 255 }, { 3, juce::Button::buttonOver, 1, 255 }, { 3, juce::Button::buttonDown, 2, 255 },
+        { 2, juce::Button::buttonNormal, 0, 255 }, { 2, juce::Button::buttonOver, 0, 191 }, { 2, juce::Button::buttonDown, 1, 255 },
+        { 1, juce::Button::buttonNormal, -1, 0 }, { 1, juce::Button::buttonOver, 0, 255 },
+        { 4, juce::Button::buttonOver, -1, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        FXClickTextButton button (nullptr, strip (40, 20, c.frames), {});
+        button.setSize (40, 20);
+        button.setState (c.state);
+        const auto painted = kittest::paint (button);
+        const auto pixel = painted.getPixelAt (2, 2);
+        SCOPED_TRACE (juce::String (c.frames) + " frames, state " + juce::String ((int) c.state));
+        EXPECT_NEAR (pixel.getAlpha(), c.alpha, 2);
+        if (c.shown >= 0)
+            EXPECT_EQ (pixel.withAlpha ((juce::uint8) 255), kittest::frameColour (c.shown));
+    }
+}
+
+TEST (FrameChoice, TextButtonsAreWhiteSkinnedAndWriteTheirTextTranslated)
+{
+    FXClickTextButton button (nullptr, strip (90, 20, 3), "Save");
+    button.setSize (90, 20);
+    EXPECT_EQ (&button.getLookAndFeel(), &KVLookAndFeelWhite::getDefault()) << "the white skin without being asked";
+
+    // In Chinese, as the product installs it: the mappings and the language.
+    // "Save" is drawn exactly as its translation given as the text itself.
+    const auto chinese = juce::String::fromUTF8 ("\xe4\xbf\x9d\xe5\xad\x98");
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings ("language: Chinese\n\"Save\" = \"" + chinese + "\"\n", false));
+    KVLocalisedStrings::langType_ = 1;
+    FXClickTextButton translated (nullptr, strip (90, 20, 3), chinese);
+    translated.setSize (90, 20);
+    const auto shown = kittest::paint (button), expected = kittest::paint (translated);
+    KVLocalisedStrings::langType_ = 0;
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    int differing = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 90; ++x)
+            differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the translation, not the English word";
+    EXPECT_EQ (button.getButtonText(), "Save") << "the text itself stays as given";
+
+    // The skin's own button colour (black) when the owner gives none.
+    FXClickTextButton plain (nullptr, {}, "MMMM");
+    plain.setSize (90, 20);
+    const auto painted = kittest::paint (plain);
+    juce::Colour darkest = juce::Colours::white;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 90; ++x)
+            if (const auto p = painted.getPixelAt (x, y); p.getAlpha() == 255 && p.getBrightness() < darkest.getBrightness())
+                darkest = p;
+    EXPECT_EQ (darkest, juce::Colour (KVLookAndFeelWhite::getDefault().findColour (juce::TextButton::textColourOnId)));
 }
 
 TEST (FrameChoice, MenuWidgetsShowTheirTitleAndChoiceAndTheLowerFrameWhileTheirListIsOpen)

@@ -1,5 +1,7 @@
 #include "KitGallery.h"
+#include "KitTestSupport.h"
 #include "support/ProcessorFixture.h"
+#include "ui/foundation/KVAlertWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +38,26 @@ TEST (KitGallery, DrawsEveryWidgetAndFollowsTheParameters)
     list.refreshFlaggedWidgets();
     const auto after = gallery.render();
     EXPECT_GT (differingPixels (before, after), 500);
+}
+
+TEST (KitGallery, ShowsTheProductsOwnAlertBox)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "an alert box is a window and needs a display (the test script starts Xvfb)";
+    ProcessorFixture fixture;
+    KitGallery gallery (*fixture.processor, fixture.processor->getParameterList());
+    const auto shown = gallery.render().getClippedImage (KitGallery::alertBoxArea());
+
+    // The same question in a box of its own, over the gallery's backdrop.
+    KVAlertWindow box ("Unsaved chords", juce::translate ("Unsaved changes will be lost. Do you want to proceed?"), true);
+    box.removeFromDesktop();
+    juce::Image own (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (own);
+        g.fillAll (juce::Colour (0xffe2e4e7));
+        box.paintEntireComponent (g, true);
+    }
+    ASSERT_EQ (shown.getBounds(), own.getBounds());
+    EXPECT_EQ (differingPixels (shown, own), 0) << "the gallery draws the alert box the product shows";
+    EXPECT_GT (differingPixels (shown, juce::Image (juce::Image::ARGB, 460, 180, true)), 20000) << "not an empty place";
 }

@@ -124,8 +124,7 @@ struct Finding
 };
 
 /** The contrast of a text's core against what lies behind it; 0 when no pixel
-    of the text shows (a text covered by a page in front of it, or a button
-    whose text is only its name and draws a picture). */
+    of the text shows. */
 inline double textContrast (const juce::Image& shown, const juce::Image& behind)
 {
     std::vector<double> ratios;
@@ -159,9 +158,57 @@ inline juce::String describe (juce::Component& c)
            + c.getBounds().toString();
 }
 
+/** Whether a widget writes its text itself, to be read: labels, text fields,
+    value fields and text buttons. Other buttons draw pictures and keep their
+    text for screen readers, as does a label transparent in every part that
+    takes no clicks (JUCE's alert box reads its message out through one). */
+inline bool writesItsText (juce::Component& c)
+{
+    if (auto* label = dynamic_cast<juce::Label*> (&c))
+    {
+        bool clicks = false, childClicks = false;
+        label->getInterceptsMouseClicks (clicks, childClicks);
+        const bool unseen = label->findColour (juce::Label::textColourId).isTransparent()
+                            && label->findColour (juce::Label::backgroundColourId).isTransparent()
+                            && label->findColour (juce::Label::outlineColourId).isTransparent();
+        return ! (unseen && ! clicks);
+    }
+    return dynamic_cast<juce::Label*> (&c) != nullptr || dynamic_cast<juce::TextEditor*> (&c) != nullptr
+           || dynamic_cast<KVTextSlider*> (&c) != nullptr || dynamic_cast<juce::TextButton*> (&c) != nullptr;
+}
+
+/** Whether the widget's text shows in its place once nothing lies in front
+    of it (every later sibling of it and of its parents made transparent for
+    the moment): a text that does is covered on purpose, by a page in front
+    of it; one that still draws no pixel cannot be seen at all. */
+inline bool showsWithNothingInFront (juce::Component& window, juce::Component& c, juce::Rectangle<int> area)
+{
+    std::vector<std::pair<juce::Component*, float>> front;
+    for (auto* node = &c; node != &window && node->getParentComponent() != nullptr; node = node->getParentComponent())
+    {
+        auto* parent = node->getParentComponent();
+        for (int i = parent->getIndexOfChildComponent (node) + 1; i < parent->getNumChildComponents(); ++i)
+        {
+            auto* sibling = parent->getChildComponent (i);
+            front.emplace_back (sibling, sibling->getAlpha());
+            sibling->setAlpha (0.0f);
+        }
+    }
+    const auto shown = render (window, area);
+    juce::Image behind;
+    {
+        HiddenText hidden (c);
+        behind = render (window, area);
+    }
+    for (auto& [component, alpha] : front)
+        component->setAlpha (alpha);
+    return textContrast (shown, behind) > 0.0;
+}
+
 /** Checks the widget and what it contains; area is where it shows in the
-    window (clipped by its parents). A text that draws no pixel is not shown
-    and is not judged. */
+    window (clipped by its parents). A text meant to be read that draws no
+    pixel at all (a transparent colour, an empty font) fails with ratio 0; one
+    hidden by something in front of it is not judged. */
 inline void check (juce::Component& window, juce::Component& c, juce::Rectangle<int> area, std::vector<Finding>& out)
 {
     // A disabled widget is greyed on purpose and asks nothing of the reader.
@@ -183,6 +230,8 @@ inline void check (juce::Component& window, juce::Component& c, juce::Rectangle<
         {
             const double ratio = textContrast (shown, behind);
             if (ratio > 0.0 && ratio < minimumContrast)
+                out.push_back ({ describe (c), ratio });
+            else if (ratio == 0.0 && writesItsText (c) && ! showsWithNothingInFront (window, c, area))
                 out.push_back ({ describe (c), ratio });
         }
     }

@@ -11,6 +11,7 @@
 
 #include "generators/KVRiff.h"
 #include "support/ProcessorFixture.h"
+#include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/KVAlertWindow.h"
 #include "ui/foundation/KVAutomationContentV1.h"
 #include "ui/foundation/KVAutomationWindowV1.h"
@@ -85,6 +86,40 @@ TEST (Legibility, TheCheckRefusesLightTextOnALightButtonAndAcceptsDarkText)
     cover.setBounds (label.getBounds());
     window.addAndMakeVisible (cover);
     EXPECT_TRUE (legibility::unreadable (window).empty());
+}
+
+TEST (Legibility, ATextMeantToBeReadThatDrawsNoPixelFails)
+{
+    juce::Component window;
+    window.setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xfff6f6f6));
+    window.setSize (240, 40);
+    juce::Label label;
+    label.setText ("Save", juce::dontSendNotification);
+    label.setFont (juce::Font (16.0f));
+    label.setColour (juce::Label::textColourId, juce::Colours::black);
+    label.setBounds (10, 5, 100, 30);
+    window.addAndMakeVisible (label);
+    // A picture button whose text is only there for screen readers draws none.
+    FXClickButton pictureButton (nullptr, kittest::strip (26, 26, 2));
+    pictureButton.setButtonText ("Close");
+    pictureButton.setBounds (120, 5, 26, 26);
+    window.addAndMakeVisible (pictureButton);
+    EXPECT_TRUE (legibility::unreadable (window).empty()) << legibility::report (legibility::unreadable (window));
+
+    // Not a pixel of the text shows: a transparent custom colour, with or
+    // without a background of the label's own.
+    struct Case { const char* what; juce::Colour text, back; };
+    const Case cases[] = { { "a transparent custom colour", juce::Colours::transparentBlack, juce::Colours::transparentBlack },
+                           { "the same on a grey label", juce::Colours::transparentBlack, juce::Colour (0xffdedede) } };
+    for (const auto& c : cases)
+    {
+        label.setColour (juce::Label::textColourId, c.text);
+        label.setColour (juce::Label::backgroundColourId, c.back);
+        const auto found = legibility::unreadable (window);
+        ASSERT_EQ (found.size(), 1u) << c.what;
+        EXPECT_TRUE (found.front().widget.contains ("\"Save\"")) << c.what;
+        EXPECT_EQ (found.front().ratio, 0.0) << c.what;
+    }
 }
 
 TEST (Legibility, ThePictureCheckFindsAFrameOutsideItsStripAndAPictureWiderThanItsWidget)
@@ -236,5 +271,15 @@ TEST (Legibility, TheBrowsersLoadWindowsSampleEditorMidiLearningAndAlertsCanBeRe
         box->cancelButton().triggerClick();
         kittest::runMessages (20);
         EXPECT_TRUE (answered);
+    }
+    {
+        KVAlertWindow::promptAsync (TRANS ("Rename"), TRANS ("RenamePrompt"), "Clean Strat", nullptr, nullptr);
+        kittest::runMessages (20);
+        auto* box = dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (box->hasTextField());
+        expectReadable (*box, "rename prompt");
+        box->cancelButton().triggerClick();
+        kittest::runMessages (20);
     }
 }

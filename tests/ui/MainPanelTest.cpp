@@ -121,7 +121,7 @@ TEST (MainPanel, TheSecondMicrophoneOnlyAppliesInStereo)
     EXPECT_EQ ((int) f.list.getParameter (299), 1) << "the default is DI";
     EXPECT_FALSE (f.panel.levelFaders[1]->isEnabled());
     EXPECT_FALSE (f.panel.levelReadouts[1]->applicable);
-    EXPECT_EQ (f.panel.levelReadouts[1]->textFor (false), "--");
+    EXPECT_EQ (f.panel.levelReadouts[1]->valueText(), "--");
 
     f.panel.soundModeBox->setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ ((int) f.list.getParameter (299), 0);

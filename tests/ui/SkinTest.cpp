@@ -10,6 +10,8 @@
 #include "ui/foundation/KVMultipleSlidersV1.h"
 #include "ui/foundation/KVSpinner.h"
 #include "ui/foundation/KVString.h"
+#include "ui/foundation/KVWindowWhite.h"
+#include "ui/foundation/WhiteComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,87 @@ TEST (Skins, WhiteTooltipsOpenAwayFromTheMouseTowardsTheCentre)
     juce::Component tip ("tooltip"), other ("Tooltip");
     EXPECT_EQ (skin.createDropShadowerForComponent (tip), nullptr);
     EXPECT_NE (skin.createDropShadowerForComponent (other), nullptr);
+}
+
+TEST (Skins, TheWhiteTooltipBubbleHasNoOutlineAndItsText15PixelsIn)
+{
+    auto& skin = KVLookAndFeelWhite::getDefault();
+    const int w = 120, h = 48;
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        skin.tooltipCorner = 0;
+        skin.drawTooltip (g, "MMMM", w, h);
+    }
+    const auto bubble = skin.findColour (juce::TooltipWindow::backgroundColourId);
+    // Along the body's edges only the bubble's own colour shows, fading out: no darker rim.
+    for (int x = 20; x < w - 20; ++x)
+        for (int y : { 4, 5, 6, h - 7, h - 6, h - 5 })
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            if (pixel.getAlpha() > 64)
+                EXPECT_NEAR (pixel.getBrightness(), bubble.getBrightness(), 0.02f) << x << "," << y;
+        }
+    // The text starts at the 15-pixel inset (its glyph's side bearing aside).
+    int leftmostText = w;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 128 && p.getBrightness() < 0.5f)
+                leftmostText = juce::jmin (leftmostText, x);
+    EXPECT_GE (leftmostText, 15);
+    EXPECT_LT (leftmostText, 17);
+}
+
+TEST (Skins, TheWhitePopupMenuShowsAOnePixelWhiteBorder)
+{
+    auto& skin = KVLookAndFeelWhite::getDefault();
+    juce::Image image (juce::Image::ARGB, 60, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        skin.drawPopupMenuBackground (g, 60, 40);
+    }
+    const auto menu = skin.findColour (juce::PopupMenu::backgroundColourId);
+    for (const auto& [x, y] : { std::pair<int, int> { 0, 20 }, { 59, 20 }, { 30, 0 }, { 30, 39 } })
+        EXPECT_EQ (image.getPixelAt (x, y), juce::Colours::white) << x << "," << y;
+    for (const auto& [x, y] : { std::pair<int, int> { 1, 20 }, { 58, 20 }, { 30, 1 }, { 30, 38 }, { 30, 20 } })
+        EXPECT_EQ (image.getPixelAt (x, y), menu) << x << "," << y;
+
+    juce::Component window;
+    skin.preparePopupMenuWindow (window);
+    EXPECT_FALSE (window.isOpaque());
+}
+
+TEST (Skins, WhiteWindowsAreResizedByTheirBottomAndRightEdgesAndTheirContentCoversThem)
+{
+    KVWindowWhite window ("presetWindow", false);
+    EXPECT_EQ (window.getBorderThickness(), juce::BorderSize<int> (0, 0, 11, 11));
+    EXPECT_EQ (window.getContentComponentBorder(), juce::BorderSize<int>());
+    auto* content = new juce::Component();
+    content->setSize (300, 200);
+    window.setContentOwned (content, true);
+    EXPECT_EQ (content->getBounds(), window.getLocalBounds());
+}
+
+TEST (Skins, TheWhitePanelPaintsItsColourAndItsShadedBands)
+{
+    WhiteComponent panel;
+    EXPECT_NE (dynamic_cast<KVLookAndFeelWhite*> (&panel.getLookAndFeel()), nullptr) << "a dialog panel is white wherever it sits";
+    panel.setSize (200, 200);
+    panel.backgroundColour = juce::Colour (0xfff6f6f6);
+    auto painted = kittest::paint (panel);
+    EXPECT_EQ (painted.getPixelAt (100, 100), juce::Colour (0xfff6f6f6));
+    const auto bandTop = painted.getPixelAt (100, 12), bandBottom = painted.getPixelAt (100, 58);
+    EXPECT_GT (bandTop.getBrightness(), bandBottom.getBrightness()) << "shaded from light to darker grey";
+    EXPECT_NEAR (bandBottom.getBrightness(), juce::Colour (0xffd0d0d0).getBrightness(), 0.03f);
+    EXPECT_EQ (painted.getPixelAt (100, 170), juce::Colour (0xfff6f6f6)) << "no bottom band unless asked for";
+
+    panel.hasBottomBand = true;
+    painted = kittest::paint (panel);
+    EXPECT_LT (painted.getPixelAt (100, 170).getBrightness(), 0.95f) << "the bottom band, 49 pixels above the margin";
+    EXPECT_EQ (painted.getPixelAt (100, 139), juce::Colour (0xfff6f6f6));
+    // The margin holds a black shadow, strongest at the panel's edge.
+    EXPECT_GT (painted.getPixelAt (9, 100).getAlpha(), painted.getPixelAt (2, 100).getAlpha());
+    EXPECT_LT (painted.getPixelAt (9, 100).getBrightness(), 0.05f);
 }
 
 TEST (Skins, DialogFontsFollowTheLanguageButListsStayLatin)

@@ -5,6 +5,7 @@
 #include "shared/KVSharedTables.h"
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXClickTextButton.h"
+#include "ui/foundation/KVAlertWindow.h"
 #include "ui/foundation/FXComboBox.h"
 #include "ui/foundation/KVADSRCurve.h"
 #include "ui/foundation/KVTableListBoxV1.h"
@@ -33,6 +34,7 @@
 #include "ui/foundation/KVTuner.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -116,17 +118,23 @@ struct KitGallery::Panel : public juce::Component
     }
 };
 
-/** The white skin's dialog pieces: a dialog panel with its buttons, the
-    envelope editor and a table list. */
+/** The white skin's dialog pieces: the product's own alert box (a question
+    with OK and Cancel), the envelope editor and a table list. */
 struct KitGallery::Dialogs : public juce::Component, private KVTableListBoxModel
 {
     Dialogs (KVPluginExtAPI& api, KVParameterList& list) : envelope (&api, &list, 321), table (this)
     {
         setLookAndFeel (&KVLookAndFeelWhite::getDefault());
-        addAndMakeVisible (panel);
-        for (auto* b : { &ok, &cancel })
-            panel.addAndMakeVisible (*b);
-        panel.addAndMakeVisible (close);
+        // An alert box is a window of its own, made on the desktop: without a
+        // display there is none to show, and its place says so.
+        if (hasDisplay())
+        {
+            alert = std::make_unique<KVAlertWindow> ("Unsaved chords",
+                                                     juce::translate ("Unsaved changes will be lost. Do you want to proceed?"),
+                                                     true);
+            alert->removeFromDesktop();
+            addAndMakeVisible (*alert);
+        }
         addAndMakeVisible (envelope);
         table.getHeader().addColumn ("Name", 1, 150);
         table.getHeader().addColumn ("Value", 2, 80);
@@ -136,13 +144,19 @@ struct KitGallery::Dialogs : public juce::Component, private KVTableListBoxModel
 
     ~Dialogs() override { setLookAndFeel (nullptr); }
 
+    static bool hasDisplay()
+    {
+        const char* display = std::getenv ("DISPLAY");
+        return display != nullptr && *display != 0;
+    }
+
+    juce::Rectangle<int> alertArea() const { return KitGallery::alertBoxArea().withY (34); }
+
     void resized() override
     {
-        panel.setBounds (12, 30, 420, 230);
-        ok.setBounds (panel.getWidth() - 210, panel.getHeight() - 42, 90, 20);
-        cancel.setBounds (panel.getWidth() - 110, panel.getHeight() - 42, 90, 20);
-        close.setBounds (panel.getWidth() - 41, 23, 26, 26);
-        envelope.setBounds (444, 50, 520, 150);
+        if (alert != nullptr)
+            alert->setBounds (alertArea());
+        envelope.setBounds (484, 50, 480, 150);
         table.setBounds (976, 30, 262, 230);
     }
 
@@ -152,28 +166,24 @@ struct KitGallery::Dialogs : public juce::Component, private KVTableListBoxModel
         g.setColour (juce::Colour (0xff707070));
         g.setFont (KVLookAndFeelWhite::titleENFontInfo_.getFont());
         g.drawText (juce::translate ("White").toUpperCase() + " - DIALOGS", 16, 6, 400, 22, juce::Justification::centredLeft);
+        if (alert == nullptr)
+        {
+            g.setFont (KVLookAndFeelWhite::textFont());
+            g.drawText ("The alert box is a window: it is drawn only with a display.", alertArea(),
+                        juce::Justification::centred);
+        }
     }
 
     void paintOverChildren (juce::Graphics& g) override
     {
-        auto area = panel.getBounds();
-        g.drawImageAt (KVPictures::get ("alertInfoIcon"), area.getX() + 21, area.getY() + 21);
-        g.setColour (KVLookAndFeelWhite::titleColour_);
-        g.setFont (KVLookAndFeelWhite::titleENFontInfo_.getFont());
-        g.drawText ("Unsaved chords", area.getX() + 56, area.getY() + 21, 300, 27, juce::Justification::centredLeft);
-        g.setColour (KVLookAndFeelWhite::textColour_);
-        g.setFont (KVLookAndFeelWhite::textFont());
-        g.drawFittedText (juce::translate ("Unsaved changes will be lost. Do you want to proceed?"),
-                          area.getX() + 21, area.getY() + 80, area.getWidth() - 42, 40, juce::Justification::centredLeft, 2);
-
         // The tablature face and the Chinese face, under the envelope.
         g.setColour (juce::Colour (0xff202020));
         g.setFont (KVLookAndFeelV1::tabFontInfo_.getFont().withHeight (22.0f));
-        g.drawText ("0123456789 s FGHIJ efghi :;< pqr tuvwxy mnmn o", 444, 206, 520, 30, juce::Justification::centredLeft, false);
+        g.drawText ("0123456789 s FGHIJ efghi :;< pqr tuvwxy mnmn o", 484, 206, 480, 30, juce::Justification::centredLeft, false);
         g.setFont (KVLookAndFeelWhite::textCNFontInfo_.getFont().withHeight (14.0f));
         g.drawText (juce::translate ("OK") + " / " + juce::translate ("Cancel") + "    "
                         + juce::String (juce::CharPointer_UTF8 ("\xe9\x94\xae\xe7\x9b\x98\xe6\xa8\xa1\xe5\xbc\x8f")),
-                    444, 238, 520, 20, juce::Justification::centredLeft);
+                    484, 238, 480, 20, juce::Justification::centredLeft);
     }
 
     int getNumRows() override { return 7; }
@@ -185,10 +195,7 @@ struct KitGallery::Dialogs : public juce::Component, private KVTableListBoxModel
         g.drawText (text, 6, 0, width - 6, height, juce::Justification::centredLeft);
     }
 
-    WhiteComponent panel;
-    FXClickTextButton ok { nullptr, KVPictures::get ("alertButtonStrip"), juce::translate ("OK") };
-    FXClickTextButton cancel { nullptr, KVPictures::get ("alertButtonStrip"), juce::translate ("Cancel") };
-    FXClickButton close { nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26") };
+    std::unique_ptr<KVAlertWindow> alert;
     KVADSRCurve envelope;
     KVTableListBoxV1 table;
 };
@@ -302,8 +309,7 @@ void KitGallery::buildPanel (Panel& p, int index)
     }
     {
         auto r = cell (96);
-        auto& freq = p.add<KVTextSlider> ("EQ freq", r, &writer, KVPictures::get (index == 2 ? "textSliderBackLight" : "textSliderBack"), &list, eqFrequency, 1.0, "Hz");
-        freq.setLogMode (true);
+        auto& freq = p.add<KVTextSlider> ("EQ freq", r, &writer, KVPictures::get (index == 2 ? "textSliderBackLight" : "textSliderBack"), &list, eqFrequency, 1.0, "Hz", true);
         place (freq, r, 84, 26, -20);
         auto& strum = p.add<KVTextSlider> ("", r, &writer, KVPictures::get (index == 2 ? "textSliderBackLight" : "textSliderBack"), &list, strumTime, 1.0, "ms");
         place (strum, r, 84, 26, 20);

@@ -26,6 +26,9 @@ public:
     /** Lets every widget show the parameters' current values (the controller's refresh). */
     void refreshFromParameters();
 
+    /** Where the gallery shows the product's alert box (drawn only with a display). */
+    static juce::Rectangle<int> alertBoxArea() { return { 12, 3 * panelHeight + 34, 460, 180 }; }
+
     /** Draws the whole gallery into an image. */
     juce::Image render();
 

@@ -7,31 +7,39 @@ FXClickTextButton::FXClickTextButton (juce::Button::Listener* listener, const ju
 {
     if (listener != nullptr)
         addListener (listener);
+    setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-int FXClickTextButton::currentFrame() const
+int FXClickTextButton::frameFor (bool hovered, bool down) const
 {
-    const int frames = juce::jlimit (1, 3, numFrames (getHeight()));
-    if (frames == 3)
-        return isDown() ? 2 : (isOver() ? 1 : 0);
-    if (frames == 2)
-        return isDown() || isOver() ? 1 : 0;
-    return 0;
+    switch (numFrames (getHeight()))
+    {
+        case 3: return down ? 2 : (hovered ? 1 : 0);
+        case 2: return down ? 1 : 0;
+        case 1: return hovered ? 0 : -1;
+        default: return -1;
+    }
 }
 
-void FXClickTextButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
+void FXClickTextButton::paintButton (juce::Graphics& g, bool hovered, bool down)
 {
-    drawFrame (g, currentFrame(), getHeight());
-    const bool white = dynamic_cast<KVLookAndFeelWhite*> (&getLookAndFeel()) != nullptr;
-    g.setFont (getLookAndFeel().getTextButtonFont (*this, getHeight()));
-    if (white && isButtonDown)
+    if (numFrames (getHeight()) == 2 && hovered && ! down)
+        g.setOpacity (0.75f);
+    drawFrame (g, frameFor (hovered, down), getHeight());
+
+    const auto text = getButtonText();
+    if (text.isEmpty())
+        return;
+    auto& skin = getLookAndFeel();
+    g.setFont (skin.getTextButtonFont (*this, getHeight()));
+    if (typeid (skin) == typeid (KVLookAndFeelWhite) && down)
         g.setColour (juce::Colours::white);
     else
-        g.setColour (useCustomTextColour ? customTextColour : findColour (juce::TextButton::textColourOffId));
-    const auto text = getButtonText();
+        g.setColour (useCustomTextColour ? customTextColour : findColour (juce::TextButton::textColourOnId));
+    const auto shown = juce::translate (text, text);
     if (getName().equalsIgnoreCase ("url"))
-        g.drawText (text, 6, 0, getWidth() - 6, getHeight(), juce::Justification::centredLeft, false);
+        g.drawText (shown, 6, 0, getWidth(), getHeight(), juce::Justification::left, false);
     else
-        g.drawText (text, getLocalBounds(), juce::Justification::centred, false);
+        g.drawText (shown, getLocalBounds(), juce::Justification::centred, false);
 }

@@ -2,49 +2,25 @@
 
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVPictures.h"
-
-namespace
-{
-/** The alert's pill buttons: grey, white with a dark rim when hovered, blue when pressed. */
-class PillLookAndFeel : public KVLookAndFeelWhite
-{
-public:
-    void drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&, bool over, bool down) override
-    {
-        const auto strip = KVPictures::get ("alertButtonStrip");
-        KVImageControl::drawStripFrame (g, strip, down ? 2 : (over ? 1 : 0), b.getHeight());
-    }
-    void drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool down) override
-    {
-        g.setFont (textFont());
-        g.setColour (down ? juce::Colours::white : juce::Colour (0xff3c3c3c));
-        g.drawText (b.getButtonText(), b.getLocalBounds(), juce::Justification::centred, false);
-    }
-};
-
-PillLookAndFeel& pills()
-{
-    static PillLookAndFeel instance;
-    return instance;
-}
-} // namespace
+#include "ui/foundation/WhiteComponent.h"
 
 KVAlertWindow::KVAlertWindow (const juce::String& t, const juce::String& m, bool cancelToo,
                               juce::Component* associatedComponent)
     : juce::AlertWindow (t, {}, juce::MessageBoxIconType::NoIcon, associatedComponent),
       message (m), withCancel (cancelToo),
+      ok (this, KVPictures::get ("alertButtonStrip"), juce::translate ("OK")),
+      cancel (this, KVPictures::get ("alertButtonStrip"), juce::translate ("Cancel")),
       close (nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26")),
       icon (KVPictures::get ("alertInfoIcon"))
 {
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     setOpaque (false);
-    ok.setButtonText (juce::translate ("OK"));
-    cancel.setButtonText (juce::translate ("Cancel"));
     for (auto* b : { &ok, &cancel })
     {
-        b->setLookAndFeel (&pills());
-        b->addListener (this);
-        b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        b->useCustomTextColour = true;
+        b->customTextColour = juce::Colour (0xff3c3c3c);
+        b->setWantsKeyboardFocus (true);
+        b->setMouseClickGrabsKeyboardFocus (false);
         addChildComponent (b);
     }
     ok.setVisible (true);
@@ -80,6 +56,51 @@ void KVAlertWindow::askAsync (const juce::String& message, const juce::String& y
                           true);
 }
 
+void KVAlertWindow::promptAsync (const juce::String& title, const juce::String& message, const juce::String& current,
+                                 juce::Component* associatedComponent, std::function<void (const juce::String&)> onResult)
+{
+    auto* box = new KVAlertWindow (title, message, true, associatedComponent);
+    box->hideIcon();
+    box->addTextField (current);
+    juce::Component::SafePointer<KVAlertWindow> safe (box);
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([safe, onResult] (int result) {
+                              // The box is deleted after its callback, so its field is still there.
+                              if (result == 1 && safe != nullptr && onResult)
+                                  onResult (safe->textField().getText());
+                          }),
+                          true);
+    box->field.grabKeyboardFocus();
+}
+
+void KVAlertWindow::addTextField (const juce::String& text)
+{
+    field.setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+    field.setFont (KVLookAndFeelWhite::textFont().withHeight (14.0f));
+    // A field of its own on the grey panel: white with a grey rim, the text dark enough to read on it.
+    field.setColour (juce::TextEditor::textColourId, juce::Colour (0xff006088));
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    // The name opens selected: white on a blue deep enough to read.
+    field.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff006088));
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffb4b4b4));
+    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff00b0ec));
+    field.setText (text, false);
+    field.setSelectAllWhenFocused (true);
+    field.setIndents (6, 4);
+    field.onReturnKey = [this] { finish (1); };
+    field.onEscapeKey = [this] { finish (0); };
+    addAndMakeVisible (field);
+    resized();
+    repaint();
+}
+
+juce::Rectangle<int> KVAlertWindow::messageArea() const
+{
+    // A prompt gives the message one line above its field.
+    if (field.isVisible())
+        return { 21, 64, getWidth() - 42, 22 };
+    return { 21, 70, getWidth() - 42, getHeight() - 123 };
+}
+
 void KVAlertWindow::setButtonTexts (const juce::String& okText, const juce::String& cancelText)
 {
     ok.setButtonText (okText);
@@ -92,19 +113,13 @@ void KVAlertWindow::resized()
     ok.setBounds (withCancel ? 250 : 350, h - 42, 90, 20);
     cancel.setBounds (350, h - 42, 90, 20);
     close.setBounds (getWidth() - 41, 23, 26, 26);
+    field.setBounds (21, 92, getWidth() - 42, 26);
 }
 
 void KVAlertWindow::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    juce::Path titleBand;
-    titleBand.startNewSubPath (11.0f, 59.0f);
-    titleBand.lineTo (11.0f, 14.0f);
-    titleBand.quadraticTo (13.0f, 13.0f, 14.0f, 11.0f);
-    titleBand.lineTo ((float) w - 14.0f, 11.0f);
-    titleBand.quadraticTo ((float) w - 13.0f, 13.0f, (float) w - 11.0f, 14.0f);
-    titleBand.lineTo ((float) w - 11.0f, 59.0f);
-    titleBand.closeSubPath();
+    const auto titleBand = WhiteComponent::titleBandFor (w);
 
     const juce::Rectangle<float> panel (10.0f, 10.0f, (float) juce::jmax (0, w - 20), (float) juce::jmax (0, h - 20));
     juce::Path shape;
@@ -120,7 +135,7 @@ void KVAlertWindow::paint (juce::Graphics& g)
     // The title stays the window's name: the question is the message.
     g.setColour (KVLookAndFeelWhite::textColour_);
     g.setFont (KVLookAndFeelWhite::textFont());
-    g.drawFittedText (message, messageArea(), juce::Justification::centred, 2);
+    g.drawFittedText (message, messageArea(), juce::Justification::centred, field.isVisible() ? 1 : 2);
 }
 
 bool KVAlertWindow::keyPressed (const juce::KeyPress& key)

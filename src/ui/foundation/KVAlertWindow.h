@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/FXClickButton.h"
+#include "ui/foundation/FXClickTextButton.h"
 
 #include <functional>
 
@@ -23,21 +24,32 @@ public:
                            juce::Component* associatedComponent, std::function<void (bool)> onResult);
 
     /** A question with no icon and no title, its two buttons named as given
-        (the texts as they stand, untranslated); onResult hears true only for
-        the first button or Return. */
+        (translated when drawn); onResult hears true only for the first button
+        or Return. */
     static void askAsync (const juce::String& message, const juce::String& yesText, const juce::String& noText,
                           juce::Component* associatedComponent, std::function<void (bool)> onResult);
 
-    /** Names the two buttons (the texts as they stand). */
+    /** Asks for a text: a one-line message over a field holding the current
+        text, all selected. onResult hears the text only for OK or Return;
+        Cancel, Escape and the close button answer nothing. */
+    static void promptAsync (const juce::String& title, const juce::String& message, const juce::String& current,
+                             juce::Component* associatedComponent, std::function<void (const juce::String&)> onResult);
+
+    /** Names the two buttons (translated when drawn). */
     void setButtonTexts (const juce::String& okText, const juce::String& cancelText);
     /** Leaves the icon out. */
     void hideIcon() { icon = {}; repaint(); }
     bool showsIcon() const { return icon.isValid(); }
 
-    juce::TextButton& okButton() { return ok; }
-    juce::TextButton& cancelButton() { return cancel; }
+    /** Turns the box into a prompt: a text field under a one-line message. */
+    void addTextField (const juce::String& text);
+    bool hasTextField() const { return field.isVisible(); }
+    juce::TextEditor& textField() { return field; }
+
+    FXClickTextButton& okButton() { return ok; }
+    FXClickTextButton& cancelButton() { return cancel; }
     FXClickButton& closeButton() { return close; }
-    juce::Rectangle<int> messageArea() const { return { 21, 70, getWidth() - 42, getHeight() - 123 }; }
+    juce::Rectangle<int> messageArea() const;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -52,7 +64,8 @@ private:
 
     juce::String message;
     bool withCancel;
-    juce::TextButton ok, cancel;
+    FXClickTextButton ok, cancel;
+    juce::TextEditor field;
     FXClickButton close;
     juce::Image icon;
     juce::ComponentDragger dragger;

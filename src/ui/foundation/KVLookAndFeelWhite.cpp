@@ -107,9 +107,13 @@ juce::Colour KVLookAndFeelWhite::getTextSliderColour() { return juce::Colour (0x
 
 void KVLookAndFeelWhite::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+    // A 2-pixel stroke centred on the edge: half of it, one pixel, shows inside the menu.
+    juce::Path edge;
+    edge.addRectangle (0.0f, 0.0f, (float) width, (float) height);
+    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+    g.fillPath (edge);
     g.setColour (juce::Colours::white);
-    g.drawRect (0, 0, width, height, 2);
+    g.strokePath (edge, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 juce::Rectangle<int> KVLookAndFeelWhite::getTooltipBounds (const juce::String& text, juce::Point<int> mouse,
@@ -160,11 +164,9 @@ void KVLookAndFeelWhite::drawTooltip (juce::Graphics& g, const juce::String& tex
     }
     bubble.closeSubPath();
     g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
-    g.fillPath (bubble);
-    g.setColour (juce::Colour (0x33000000));
-    g.strokePath (bubble, juce::PathStrokeType (1.0f));
+    g.fillPath (bubble);   // no outline
     layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId))
-        .draw (g, juce::Rectangle<float> (w, h).reduced (17.0f, 16.0f));
+        .draw (g, juce::Rectangle<float> (15.0f, 15.0f, juce::jmax (0.0f, w - 30.0f), juce::jmax (0.0f, h - 30.0f)));
 }
 
 void KVLookAndFeelWhite::drawStretchableLayoutResizerBar (juce::Graphics& g, int, int, bool, bool isMouseOver,

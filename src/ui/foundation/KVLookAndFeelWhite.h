@@ -29,7 +29,9 @@ public:
     std::unique_ptr<juce::DropShadower> createDropShadowerForComponent (juce::Component&) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     int getAlertBoxWindowFlags() override { return 0; }
+    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>&, juce::Colour, bool, bool) override {}
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void preparePopupMenuWindow (juce::Component& window) override { window.setOpaque (false); }
     juce::Font getPopupMenuFont() override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     juce::Font getLabelFont (juce::Label&) override;

@@ -10,18 +10,19 @@ KVSimpleComboBox::KVSimpleComboBox (juce::ComboBox::Listener* listener, const ju
     if (listener != nullptr)
         addListener (listener);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    // The hover frame is chosen from where the pointer is when painting; the
+    // pointer coming and going asks for that painting.
+    setRepaintsOnMouseActivity (true);
 }
 
-int KVSimpleComboBox::currentFrame() const
+int KVSimpleComboBox::frameFor (bool hovered, bool open) const
 {
-    const int frames = numFrames (getHeight());
-    const bool open = isPopupActive();
-    const bool hover = isMouseOver (true);
-    if (frames >= 3)
-        return open ? 2 : (hover ? 1 : 0);
-    if (frames == 2)
-        return open ? 1 : (hover ? 0 : -1);
-    return frames == 1 ? 0 : -1;
+    switch (numFrames (getHeight()))
+    {
+        case 3: return hovered ? (open ? 2 : 1) : 0;
+        case 2: return hovered ? (open ? 1 : 0) : -1;
+        default: return -1;
+    }
 }
 
 void KVSimpleComboBox::paint (juce::Graphics& g)

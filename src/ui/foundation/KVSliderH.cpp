@@ -7,6 +7,7 @@ KVSliderH::KVSliderH (juce::Slider::Listener* listener, const juce::Image& strip
     setSliderStyle (juce::Slider::RotaryHorizontalDrag);
     setMouseDragSensitivity (juce::jmax (1, strip.getWidth()));
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    setRepaintsOnMouseActivity (true);
 }
 
 int KVSliderH::currentFrame() const
@@ -21,5 +22,7 @@ void KVSliderH::paint (juce::Graphics& g)
     const int h = frameHeight();
     juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (0, (getHeight() - h) / 2);
+    if (isHovered())
+        g.setOpacity (0.75f);   // dimmed under the pointer
     drawFrame (g, currentFrame(), h);
 }

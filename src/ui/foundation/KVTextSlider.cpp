@@ -5,9 +5,9 @@
 #include <cmath>
 
 KVTextSlider::KVTextSlider (juce::Slider::Listener* l, const juce::Image& background, KVParameterList* list, int id,
-                            double interval, const juce::String& u)
+                            double interval, const juce::String& u, bool log)
     : juce::Slider (juce::String()), KVImageControl (background),
-      KVBoundControl (list, id, dynamic_cast<juce::ChangeListener*> (l)), unit (u), listener (l)
+      KVBoundControl (list, id, dynamic_cast<juce::ChangeListener*> (l)), unit (u), listener (l), logScale (log)
 {
     jassert (listener != nullptr);   // a drag or an entry has nobody to tell otherwise
     setSliderStyle (juce::Slider::LinearVertical);
@@ -20,6 +20,7 @@ KVTextSlider::KVTextSlider (juce::Slider::Listener* l, const juce::Image& backgr
         setValue (readParameter(), juce::dontSendNotification);
         setTooltip (parameterTooltip());
     }
+    updateLogMode();
     entry.setName ("VLabel");
     entry.setJustificationType (juce::Justification::centred);
     entry.addListener (this);
@@ -35,11 +36,11 @@ int KVTextSlider::decimalsFor (double interval)
     return fraction.isEmpty() || fraction == "0" ? 0 : fraction.length();
 }
 
-juce::String KVTextSlider::textFor (bool hovered) const
+juce::String KVTextSlider::valueText() const
 {
-    // A value that does not apply still shows under the mouse: the user can
-    // read what is stored without changing anything.
-    if (! (applicable || alwaysShowValue || hovered))
+    // A value that does not apply is not shown at all, not even under the
+    // mouse: a number there would look like a setting that acts.
+    if (! (applicable || alwaysShowValue))
         return "--";
     const double v = getValue();
     auto text = decimals > 0 ? juce::String (v, decimals) : juce::String ((int) v);
@@ -51,12 +52,12 @@ void KVTextSlider::setValueRange (double minimum, double maximum, double interva
     if (maximum > minimum)
         setRange (minimum, maximum, interval);
     decimals = decimalsFor (interval);
+    updateLogMode();
 }
 
-bool KVTextSlider::setLogMode (bool shouldBeLog)
+void KVTextSlider::updateLogMode()
 {
-    logMode = shouldBeLog && getMinimum() > 0.0 && getMaximum() > getMinimum();
-    return logMode == shouldBeLog;
+    logMode = logScale && getMinimum() > 0.0 && getMaximum() > getMinimum();
 }
 
 void KVTextSlider::update()
@@ -73,6 +74,15 @@ double KVTextSlider::valueForDrag (int dy) const
     if (logMode)
         return std::pow (10.0, std::log10 (dragStartValue) + fraction * (std::log10 (hi) - std::log10 (lo)));
     return dragStartValue + fraction * (hi - lo);
+}
+
+double KVTextSlider::deltaForDrag (int dy) const
+{
+    const double lo = getMinimum(), hi = getMaximum();
+    const double fraction = dy / 100.0;
+    if (logMode)
+        return std::pow (10.0, fraction * (std::log10 (hi) - std::log10 (lo)));
+    return fraction * (hi - lo);
 }
 
 void KVTextSlider::setFromUser (double value)
@@ -116,13 +126,17 @@ void KVTextSlider::mouseDrag (const juce::MouseEvent& e)
     if (! dragging)
     {
         dragging = true;
+        dragDelta = logMode ? 1.0 : 0.0;
         if (listener != nullptr)
             listener->sliderDragStarted (this);
     }
     const double before = getValue();
+    const double previousDelta = dragDelta;
+    dragDelta = deltaForDrag (dy);
     setValue (juce::jlimit (getMinimum(), getMaximum(), valueForDrag (dy)), juce::dontSendNotification);
     updateNeeded = false;
-    if (getValue() != before && listener != nullptr)
+    // Past the end of the range this value stays put while the asked change still grows.
+    if ((getValue() != before || dragDelta != previousDelta) && listener != nullptr)
         listener->sliderValueChanged (this);
     repaint();
 }
@@ -134,6 +148,7 @@ void KVTextSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     const double before = getValue();
     if (listener != nullptr) listener->sliderDragStarted (this);
     juce::Slider::mouseWheelMove (e, wheel);
+    dragDelta = logMode ? getValue() / before : getValue() - before;   // log mode: a factor, as a drag gives
     if (getValue() != before)
     {
         updateNeeded = false;
@@ -212,7 +227,9 @@ void KVTextSlider::labelTextChanged (juce::Label*)
     entry.setVisible (false);
     // Any text counts; what is not a number reads as 0, which the range then clamps.
     if (listener != nullptr) listener->sliderDragStarted (this);
-    setFromUser (entry.getText().getDoubleValue());
+    const double typed = entry.getText().getDoubleValue();
+    dragDelta = typed - getValue();
+    setFromUser (typed);
     if (listener != nullptr) listener->sliderDragEnded (this);
 }
 
@@ -223,7 +240,7 @@ void KVTextSlider::resized()
 
 void KVTextSlider::paint (juce::Graphics& g)
 {
-    const bool lit = isMouseOverOrDragging() || entry.isBeingEdited();
+    const bool lit = isHovered() || entry.isBeingEdited();
     const int frames = numFrames (getHeight());
     if (frames >= 2)
         drawFrame (g, lit ? 1 : 0, getHeight());

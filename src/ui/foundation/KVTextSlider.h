@@ -6,28 +6,36 @@
 /** A number that the user drags up and down or types in: 100 pixels of drag
     cover the range (in log mode, the range's decades). A plain click opens the
     entry field. Each drag and each typed entry reaches the listener framed by
-    sliderDragStarted and sliderDragEnded. */
+    sliderDragStarted and sliderDragEnded; inside sliderValueChanged the
+    listener reads in dragDelta the change the gesture asked for. */
 class KVTextSlider : public juce::Slider, public KVImageControl, public KVBoundControl, private juce::Label::Listener
 {
 public:
+    /** A field in log mode (logScale) drags over the decades of its range; a
+        range that does not start above 0 leaves it linear. */
     KVTextSlider (juce::Slider::Listener* listener, const juce::Image& background, KVParameterList* list, int id,
-                  double interval, const juce::String& unit = {});
+                  double interval, const juce::String& unit = {}, bool logScale = false);
 
     void update() override;
     float getBoundValue() const override { return (float) getValue(); }
 
     /** Digits after the point for an interval (0.1 gives 1, 0.01 gives 2, 1 gives 0). */
     static int decimalsFor (double interval);
-    /** What the field shows now: the value, or "--" for a value that does not
-        apply, unless the mouse is over the field or alwaysShowValue is set. */
-    juce::String valueText() const { return textFor (isMouseOverOrDragging()); }
-    juce::String textFor (bool hovered) const;
+    /** What the field shows: the value, or "--" for a value that does not
+        apply (under the mouse too) unless alwaysShowValue is set. */
+    juce::String valueText() const;
 
-    /** The range of an unbound slider, or a narrower one for a bound slider. */
+    /** The range of an unbound slider, or a narrower one for a bound slider.
+        A field made in log mode stays in it while the range allows. */
     void setValueRange (double minimum, double maximum, double interval);
-    /** Log mode needs a positive minimum; returns false and stays linear otherwise. */
-    bool setLogMode (bool shouldBeLog);
     bool isLogMode() const { return logMode; }
+
+    /** The change the current gesture asked for, read by the listener in
+        sliderValueChanged: a drag's distance times the range (in log mode the
+        factor it asks for), neither clamped nor snapped, so that the owner can
+        move other values by it where this one stops at its end; the typed
+        number minus the value before; the wheel's step. */
+    double dragDelta = 0.0;
 
     bool applicable = true;         // false: "--" at rest and no drags (a control that does not apply)
     bool alwaysShowValue = false;   // the value even where it does not apply
@@ -55,16 +63,23 @@ public:
 
     juce::Label entry;   // the in-place entry field
 
+protected:
+    /** Whether the field is drawn as under the mouse (its hover picture). */
+    virtual bool isHovered() const { return isMouseOverOrDragging(); }
+
 private:
     void labelTextChanged (juce::Label*) override;
     void editorShown (juce::Label*, juce::TextEditor&) override;
     void editorHidden (juce::Label*, juce::TextEditor&) override;
     void setFromUser (double value);
     double valueForDrag (int dy) const;
+    double deltaForDrag (int dy) const;
+    void updateLogMode();
     bool canOpenEntry() const;
 
     juce::Slider::Listener* listener;
-    bool logMode = false;
+    bool logScale = false;   // asked for when made
+    bool logMode = false;    // and possible in the range
     bool dragging = false;
     bool ignoreGesture = false;
     double dragStartValue = 0.0;

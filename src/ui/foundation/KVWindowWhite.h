@@ -12,6 +12,10 @@ public:
     explicit KVWindowWhite (const juce::String& name, bool addToDesktop = true);
 
     void closeButtonPressed() override;
+    /** Resized by its bottom and right edges, 11 pixels wide. */
+    juce::BorderSize<int> getBorderThickness() override { return { 0, 0, 11, 11 }; }
+    /** The content covers the whole window, title-bar area included. */
+    juce::BorderSize<int> getContentComponentBorder() override { return {}; }
     /** Keeps the content, which covers the whole window, behind the title-bar buttons. */
     void childrenChanged() override;
 

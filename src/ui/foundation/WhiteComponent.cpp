@@ -1,28 +1,63 @@
 #include "ui/foundation/WhiteComponent.h"
 
+#include "ui/foundation/KVLookAndFeelWhite.h"
+
 WhiteComponent::WhiteComponent()
 {
     setOpaque (false);
+    // Whatever the window it is put in, a dialog panel draws in the white skin.
+    setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+}
+
+WhiteComponent::~WhiteComponent()
+{
+    setLookAndFeel (nullptr);
+}
+
+juce::Path WhiteComponent::titleBandFor (int width)
+{
+    const float w = (float) width;
+    juce::Path band;
+    band.startNewSubPath (11.0f, 59.0f);
+    band.lineTo (11.0f, 14.0f);
+    band.quadraticTo (13.0f, 13.0f, 14.0f, 11.0f);
+    band.lineTo (w - 14.0f, 11.0f);
+    band.quadraticTo (w - 13.0f, 13.0f, w - 11.0f, 14.0f);
+    band.lineTo (w - 11.0f, 59.0f);
+    band.closeSubPath();
+    return band;
+}
+
+juce::Path WhiteComponent::bottomBandFor (int width, int height)
+{
+    const float w = (float) width, h = (float) height;
+    juce::Path band;
+    band.startNewSubPath (11.0f, h - 60.0f);
+    band.lineTo (11.0f, h - 14.0f);
+    band.quadraticTo (14.0f, h - 13.0f, 14.0f, h - 11.0f);
+    band.lineTo (w - 14.0f, h - 11.0f);
+    band.quadraticTo (w - 13.0f, h - 13.0f, w - 11.0f, h - 14.0f);
+    band.lineTo (w - 11.0f, h - 60.0f);
+    band.closeSubPath();
+    return band;
 }
 
 void WhiteComponent::paint (juce::Graphics& g)
 {
-    const float w = (float) juce::jmax (0, getWidth() - 20), h = (float) juce::jmax (0, getHeight() - 20);
-    juce::Path panel;
-    panel.addRoundedRectangle (10.0f, 10.0f, w, h, 6.0f);
-    juce::DropShadow (juce::Colour (0x66000000), 10, {}).drawForPath (g, panel);
-    g.setColour (juce::Colours::white);
-    g.fillPath (panel);
-    if (w <= 0.0f)
-        return;
-    auto band = [&] (float top, float bottom) {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), 0.0f, top, juce::Colour (0xffd0d0d0), 0.0f,
-                                                 bottom, false));
-        g.fillRect (juce::Rectangle<float> (11.0f, top, juce::jmax (0.0f, w - 2.0f), bottom - top));
-    };
-    band (11.0f, 59.0f);
+    const int h = getHeight();
+    const juce::Rectangle<int> panel (10, 10, juce::jmax (0, getWidth() - 20), juce::jmax (0, h - 20));
+    shadow.drawForRectangle (g, panel);
+    g.setColour (backgroundColour);
+    g.fillRoundedRectangle (panel.toFloat(), 6.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), 0.0f, 1.0f, juce::Colour (0xffd0d0d0), 0.0f,
+                                             49.0f, false));
+    g.fillPath (titleBandFor (getWidth()));
     if (hasBottomBand)
-        band ((float) getHeight() - 60.0f, (float) getHeight() - 11.0f);
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), 0.0f, (float) h - 50.0f,
+                                                 juce::Colour (0xffd0d0d0), 0.0f, (float) h - 1.0f, false));
+        g.fillPath (bottomBandFor (getWidth(), h));
+    }
 }
 
 void WhiteComponent::mouseDown (const juce::MouseEvent& e)

@@ -75,17 +75,16 @@ void KVEQUIV1::showSelectedBand()
         bandSwitch = std::make_unique<FXStateButton> (this, picture ("fxOnOff"), list, id (EQControlPanel::enabledId));
         bandSwitch->setTooltip (TRANS ("EQBandOnOff"));
         place (*bandSwitch, { 473, 250, 26, 26 });
-        auto field = [this, list] (int pid, double interval, const char* unit, const char* tip, juce::Rectangle<int> r)
+        auto field = [this, list] (int pid, double interval, const char* unit, const char* tip, juce::Rectangle<int> r,
+                                   bool log = false)
         {
-            auto f = std::make_unique<KVTextSlider> (this, picture ("fxField"), list, pid, interval, unit);
+            auto f = std::make_unique<KVTextSlider> (this, picture ("fxField"), list, pid, interval, unit, log);
             f->setTooltip (TRANS (tip));
             f->applicable = list != nullptr;
             place (*f, r);
             return f;
         };
-        freqField = field (id (EQControlPanel::freqId), 1.0, "Hz", "EQFreq", { 585, 250, 60, 26 });
-        if (b >= 0)
-            freqField->setLogMode (true);
+        freqField = field (id (EQControlPanel::freqId), 1.0, "Hz", "EQFreq", { 585, 250, 60, 26 }, true);
         gainField = field (id (EQControlPanel::gainId), 0.1, "dB", "EQGain", { 647, 250, 60, 26 });
         qField = field (id (EQControlPanel::qId), 0.01, "", "EQQ", { 710, 250, 60, 26 });
         removeButton = std::make_unique<FXClickButton> (this, picture ("fxRemove"));

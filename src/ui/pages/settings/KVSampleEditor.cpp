@@ -469,7 +469,9 @@ void KVSampleEditor::sliderValueChanged (juce::Slider* s)
     if (sampleTable->isRowSelected (row))
     {
         const double step = slider->getInterval();
-        const double d = slider->getValue() - slider->gestureStartValue;
+        // The change the gesture asked for, not what the dragged row took: a
+        // row stopped at its end does not hold the others back.
+        const double d = slider->dragDelta;
         const double s2 = step < 1e-14 ? d : std::round (d / step) * step;   // std::round: half away from zero
         const auto& range = column == tuneColumn ? tuneRange : gainRange;
         auto clamp = [&range] (double v) { return juce::jlimit (range.first, range.second, v); };
@@ -527,6 +529,7 @@ void KVSampleEditor::editRow (int row, int columnId, double value)
     if (slider == nullptr)
         return;
     sliderDragStarted (slider);
+    slider->dragDelta = value - slider->gestureStartValue;
     slider->setValue (value, juce::dontSendNotification);
     sliderValueChanged (slider);
     sliderDragEnded (slider);

@@ -77,15 +77,7 @@ PresetContent::PresetContent (juce::Component* parent, KNGParameterList* list, P
         KVAlertWindow::showAsync (title, text, true, this, std::move (answer));
     };
     askName = [this] (const juce::String& current, std::function<void (const juce::String&)> answer) {
-        auto* box = new juce::AlertWindow (TRANS ("Rename"), TRANS ("RenamePrompt"), juce::MessageBoxIconType::NoIcon, this);
-        box->addTextEditor ("name", current);
-        box->addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
-        box->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        box->enterModalState (true, juce::ModalCallbackFunction::create ([box, answer] (int result) {
-                                  if (result == 1)
-                                      answer (box->getTextEditorContents ("name"));
-                              }),
-                              true);
+        KVAlertWindow::promptAsync (TRANS ("Rename"), TRANS ("RenamePrompt"), current, this, std::move (answer));
     };
     openFolderChooser = [this] {
         chooser = std::make_unique<juce::FileChooser> ("Select a folder where the presets are stored",

@@ -13,6 +13,7 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, KNGParameter
     : paramList (list), kind (presetKind), changeListener (listener)
 {
     setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xfff6f6f6));
+    backgroundColour = juce::Colour (0xfff6f6f6);
     manager = list != nullptr ? list->getPresetManager (kind) : nullptr;
     if (listener != nullptr)
         addChangeListener (listener);

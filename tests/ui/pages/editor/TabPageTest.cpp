@@ -182,14 +182,14 @@ TEST (TabPage, HostPlaybackDisablesSyncAndFixedByStrumHidesTheStrumTime)
     fixed.setToggleState (true, juce::dontSendNotification);
     t.page->buttonClicked (&fixed);
     EXPECT_EQ (t.list().getParameter (59), 1.0f);
-    EXPECT_EQ (t.page->getStrumTimeProportion().textFor (false), "--");
+    EXPECT_EQ (t.page->getStrumTimeProportion().valueText(), "--");
 
     // Built while it is on, the page hides the value at once.
     TabPage again;
     again.fixture.processor->setParameterFromGUI (59, 1.0f, nullptr);
     again.page = std::make_unique<KVTabPanelV1> (juce::Image(), again.player(), again.fixture.processor.get(),
                                                  &again.list(), &again.controller, nullptr);
-    EXPECT_EQ (again.page->getStrumTimeProportion().textFor (false), "--");
+    EXPECT_EQ (again.page->getStrumTimeProportion().valueText(), "--");
 }
 
 TEST (TabPage, LoadingAFileSetsTheTabPathAndRemembersItsFolder)

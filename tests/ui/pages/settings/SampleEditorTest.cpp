@@ -192,6 +192,7 @@ TEST (SampleEditor, AnEditOnASelectedRowMovesEverySelectedRowFromWhereItStarted)
     e.sliderDragStarted (&slider);
     for (const auto& step : drag)
     {
+        slider.dragDelta = step.value;   // the change asked for since the start at 0
         slider.setValue (step.value, juce::dontSendNotification);
         e.sliderValueChanged (&slider);
         for (int r = 0; r < 3; ++r)
@@ -218,6 +219,27 @@ TEST (SampleEditor, AnEditOnASelectedRowMovesEverySelectedRowFromWhereItStarted)
         const double stored = t.column == KVSampleEditor::gainColumn ? (double) info.gain : (double) info.tune;
         EXPECT_NEAR (stored, t.stored, 1e-6) << t.typed;
     }
+}
+
+TEST (SampleEditor, ARowStoppedAtItsEndDoesNotHoldBackTheOtherSelectedRows)
+{
+    // Gains run from 0 to 2 over 100 pixels of drag: 10 pixels up ask for +0.2.
+    SampleEditorRig rig ({ { 84, 40, 0, 0, 0, 1.9f }, { 84, 41, 0, 0, 0, 1.0f }, { 84, 42, 0, 0, 0, 0.5f } });
+    auto& e = *rig.editor;
+    e.getTable().selectRangeOfRows (0, 1);
+    std::unique_ptr<juce::Component> cell (e.refreshComponentForCell (0, KVSampleEditor::gainColumn, true, nullptr));
+    auto& slider = dynamic_cast<RowTextSlider&> (*cell);
+    slider.setSize (60, 20);
+    const juce::Point<float> at (30.0f, 10.0f);
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    slider.mouseDown (kittest::press (slider, left, at));
+    for (float dy : { -4.0f, -10.0f })
+        slider.mouseDrag (kittest::mouse (slider, at.translated (0.0f, dy), left, at, true));
+    slider.mouseUp (kittest::mouse (slider, at.translated (0.0f, -10.0f), {}, at, true));
+    auto gain = [&e] (int row) { return (double) e.getShownRows()[(size_t) row].second->info.gain; };
+    EXPECT_NEAR (gain (0), 2.0, 1e-6) << "the dragged row stops at its end";
+    EXPECT_NEAR (gain (1), 1.2, 1e-6) << "the other selected row moves the whole way asked for";
+    EXPECT_NEAR (gain (2), 0.5, 1e-6) << "an unselected row stays";
 }
 
 TEST (SampleEditor, TheFirstEditMarksTheTuningUnsaved)
