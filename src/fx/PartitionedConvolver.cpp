@@ -21,10 +21,8 @@ constexpr int transformWeight = 6;
 // processor with AVX2 the same operations run eight bins at a time; each
 // bin's arithmetic and its order are those of the plain loop, so the sums
 // are the same to the bit on every processor.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(__clang__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-void addProducts (float* accRe, float* accIm, const float* xRe, const float* xIm, const float* hRe, const float* hIm, int bins) noexcept
+[[gnu::always_inline]] inline void addProductsLoop (float* accRe, float* accIm, const float* xRe, const float* xIm,
+                                                    const float* hRe, const float* hIm, int bins) noexcept
 {
     for (int k = 0; k < bins; ++k)
     {
@@ -32,6 +30,34 @@ void addProducts (float* accRe, float* accIm, const float* xRe, const float* xIm
         accIm[k] += xRe[k] * hIm[k] + xIm[k] * hRe[k];
     }
 }
+
+void addProductsPlain (float* accRe, float* accIm, const float* xRe, const float* xIm, const float* hRe, const float* hIm, int bins) noexcept
+{
+    addProductsLoop (accRe, accIm, xRe, xIm, hRe, hIm, bins);
+}
+
+// The variant is asked for when a convolver is made, and not by a load-time
+// resolver: the dynamic loader runs resolvers while it relocates the library,
+// inside every host that merely scans the plug-in and before a sanitizer's
+// runtime is up, where instrumented code cannot run.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(__clang__)
+__attribute__ ((target ("avx2")))
+void addProductsAvx2 (float* accRe, float* accIm, const float* xRe, const float* xIm, const float* hRe, const float* hIm, int bins) noexcept
+{
+    addProductsLoop (accRe, accIm, xRe, xIm, hRe, hIm, bins);
+}
+
+auto chooseProductAdder() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") ? addProductsAvx2 : addProductsPlain;
+}
+#else
+auto chooseProductAdder() noexcept
+{
+    return addProductsPlain;
+}
+#endif
 } // namespace
 
 /** Spectra of a run of partitions, each numBins split bins. */
@@ -102,7 +128,8 @@ struct PartitionedConvolver::Channel
 
 PartitionedConvolver::PartitionedConvolver (const juce::AudioBuffer<float>& response, int head, int tail)
     : headBlock (head), tailBlock (std::max (tail, head)),
-      headFft (log2Of (2 * head)), tailFft (log2Of (2 * std::max (tail, head)))
+      headFft (log2Of (2 * head)), tailFft (log2Of (2 * std::max (tail, head))),
+      addProducts (chooseProductAdder())
 {
     jassert (juce::isPowerOfTwo (headBlock) && juce::isPowerOfTwo (tailBlock) && headBlock >= 2);
     const int responseChannels = juce::jlimit (1, 2, response.getNumChannels());

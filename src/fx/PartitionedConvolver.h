@@ -49,6 +49,10 @@ public:
     int getResponseLength() const { return responseLength; }
 
 private:
+    /** Adds the products of one partition's spectra into its sums, bin by bin. */
+    using ProductAdder = void (*) (float* accRe, float* accIm, const float* xRe, const float* xIm,
+                                   const float* hRe, const float* hIm, int bins) noexcept;
+
     struct Spectra;
     struct Channel;
 
@@ -64,6 +68,7 @@ private:
     int headPosition = 0, tailPosition = 0;
     int workUnits = 0;
     RealFFT headFft, tailFft;
+    ProductAdder addProducts;   // the processor's fastest variant, chosen when the convolver is made
     std::vector<std::unique_ptr<Spectra>> headResponse, tailResponse;   // per response channel
     std::vector<std::unique_ptr<Channel>> channels;                     // per processed channel
 };

@@ -281,11 +281,23 @@ TEST (VoicePool, ACountBeyondTheBuiltVoicesTakesThemAsTheyAreBuilt)
     EXPECT_EQ (pool.getBuiltVoiceCount(), 10);
 }
 
+#if defined(__SANITIZE_THREAD__)
+ #define KGRT_THREAD_CHECKED 1
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define KGRT_THREAD_CHECKED 1
+ #endif
+#endif
+
 // An instance builds its whole pool of streaming voices up front; their
 // stream buffers (here 32 MB) and the frames of a skip's crossfade take
 // memory only once a voice plays or skips.
 TEST (VoicePool, StreamingVoicesThatNeverPlayTakeNoMemoryForTheirBuffers)
 {
+   #ifdef KGRT_THREAD_CHECKED
+    GTEST_SKIP() << "the thread checker's shadow of every small mapping counts as the process's resident memory; "
+                    "every other build measures this";
+   #endif
     const double before = residentMegabytes();
     KVInstrument inst (2, true, 8192, 256, nullptr, nullptr);
     ASSERT_EQ (inst.audioModule.getBuiltVoiceCount(), 256);
