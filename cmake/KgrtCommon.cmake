@@ -44,8 +44,11 @@ function(kgrt_add_test_folder folder)
     target_link_libraries(${target} PRIVATE kgrt_test_support)
     kgrt_test_compile_options(${target})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    # Listing a sanitized program's tests starts it under the sanitizer's
+    # runtime: on a loaded machine that takes far longer than the default 5 s.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
