@@ -48,12 +48,16 @@ function(kgrt_add_test_folder folder)
     # pointer, keyboard focus or the window stacking (hover drawn under the
     # pointer, a tooltip under a resting pointer): it runs alone, so that no
     # other test's window can open under the pointer or take the focus.
+    # Listing a sanitized program's tests starts it under the sanitizer's
+    # runtime: on a loaded machine that takes far longer than the default 5 s.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         TEST_FILTER "-Pointer*"
         PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         TEST_FILTER "Pointer*"
         PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RUN_SERIAL TRUE)
 endfunction()

@@ -59,8 +59,17 @@ if [ "$(nproc)" -lt 4 ] && [ -z "${FUZZ_READERS_ALWAYS:-}" ]; then
 fi
 start=$(date +%s)
 kgrt_configure_asan
-cmake --build "$KGRT_ASAN_BUILD" --parallel "$(nproc)" --target kgrt-fuzz-readers
-echo "Reader fuzz target built in $(( $(date +%s) - start )) s"
+# The sanitized bundle and host come with it at little cost (the product
+# library is the fuzz target's): the bundle must link taking the sanitizer's
+# runtime from its host, and load in it, or scripts/asan.sh is broken.
+cmake --build "$KGRT_ASAN_BUILD" --parallel "$(nproc)" --target kgrt-fuzz-readers KorvaneGuitarRT kgrt-host
+echo "Reader fuzz target and sanitized bundle built in $(( $(date +%s) - start )) s"
+host_home="$KGRT_ASAN_BUILD/fuzz/host-home"
+rm -rf "$host_home"
+mkdir -p "$host_home"
+KORVANE_HOME="$host_home/Korvane" XDG_CACHE_HOME="$host_home/cache" \
+    "$KGRT_ASAN_BUILD/bin/kgrt-host" info "$KGRT_ASAN_BUILD/kgrt_core_artefacts/RelWithDebInfo/VST3/KorvaneGuitarRT.vst3" >/dev/null
+echo "The sanitized bundle loads in the sanitized host"
 readers_fuzz="$KGRT_ASAN_BUILD/tools/fuzz-readers/kgrt-fuzz-readers"
 for reader in $FUZZ_READERS; do
     corpus="$KGRT_ASAN_BUILD/fuzz/$reader/corpus"

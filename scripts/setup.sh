@@ -87,16 +87,16 @@ fi
 
 kgrt_configure_asan() {
     local flags="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize=vptr"
-    local link="-fsanitize=address,undefined"
     # clang links the sanitizer runtime into executables only: the plug-in
     # bundle takes its sanitizer symbols from the (sanitized) host that loads
-    # it, so it may not be linked with JUCE's --no-undefined (the last -z wins).
-    local module_link="$link -Wl,-z,undefs"
+    # it, and the project's CMakeLists.txt takes the framework's
+    # --no-undefined off the bundle in a sanitized build.
+    local link="-fsanitize=address,undefined"
     CC=clang-14 CXX=clang++-14 cmake -S "$KGRT_ROOT" -B "$KGRT_ASAN_BUILD" $(kgrt_generator_for "$KGRT_ASAN_BUILD") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKGRT_BUILD_BENCH=OFF -DKGRT_FUZZ=ON "${kgrt_launcher[@]}" \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link" \
-        "-DCMAKE_MODULE_LINKER_FLAGS=$module_link" >/dev/null
+        "-DCMAKE_MODULE_LINKER_FLAGS=$link" >/dev/null
 }
 
 kgrt_configure_tsan() {

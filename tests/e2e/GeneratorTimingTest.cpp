@@ -3,6 +3,8 @@
 // key switch send their notes to the MIDI output on the beat grid of the
 // host tempo.
 
+#include "HostRunner.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -28,14 +30,11 @@ protected:
         home.deleteRecursively();
     }
 
-    int runHost (juce::StringArray arguments, juce::String& output)
+    int runHost (const juce::StringArray& arguments, juce::String& output)
     {
-        arguments.insert (0, KGRT_HOST_PATH);
-        juce::ChildProcess child;
-        if (! child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return -1;
-        output = child.readAllProcessOutput();
-        return child.waitForProcessToFinish (120000) ? (int) child.getExitCode() : -1;
+        const auto result = HostRunner::run (arguments);
+        output = result.output;
+        return result.exitCode;
     }
 
     /** The first start writes the settings file; switch its MIDI output on. */

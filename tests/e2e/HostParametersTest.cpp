@@ -1,6 +1,8 @@
 // The host parameters as a real host sees them: through the built VST3 bundle
 // loaded in the console host.
 
+#include "HostRunner.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,17 +33,10 @@ protected:
         home.deleteRecursively();
     }
 
-    HostRun runHost (juce::StringArray arguments)
+    HostRun runHost (const juce::StringArray& arguments)
     {
-        arguments.insert (0, KGRT_HOST_PATH);
-        juce::ChildProcess child;
-        HostRun run;
-        if (! child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return run;
-        run.output = child.readAllProcessOutput();
-        if (child.waitForProcessToFinish (120000))
-            run.exitCode = (int) child.getExitCode();
-        return run;
+        const auto result = HostRunner::run (arguments);
+        return { result.exitCode, result.output };
     }
 
     juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -68,8 +68,16 @@ struct HostRunner
     /** Runs kgrt-host; output holds standard output and, unless told not to, standard error. */
     static Result run (const juce::StringArray& args, int timeoutMs = 120000, bool withStdErr = true)
     {
-        juce::StringArray command;
-        command.add (KGRT_HOST_PATH);
+        return runProgram (KGRT_HOST_PATH, args, timeoutMs, withStdErr);
+    }
+
+    /** Runs a program as run() runs the host. A program that dies of a signal
+        (a crash, or a sanitizer's abort) ends with 128 plus the signal, as in
+        a shell: the framework's child process reads 0 for it. */
+    static Result runProgram (const juce::String& program, const juce::StringArray& args, int timeoutMs = 120000,
+                              bool withStdErr = true)
+    {
+        juce::StringArray command { "/bin/sh", "-c", "\"$0\" \"$@\"; exit $?", program };
         command.addArray (args);
 
         Result result;

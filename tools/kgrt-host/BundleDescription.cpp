@@ -1,5 +1,7 @@
 #include "BundleDescription.h"
 
+#include "LoadedModules.h"
+
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -66,6 +68,7 @@ public:
             factory->release();
         if (exit != nullptr)
             exit();
+        LoadedModules::keepMappedUntilExit();
     }
 
     Steinberg::IPluginFactory* factory = nullptr;

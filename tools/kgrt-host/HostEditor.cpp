@@ -1,5 +1,6 @@
 #include "HostEditor.h"
 
+#include "LoadedModules.h"
 #include "ScreenGrab.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ HostEditor::HostEditor (std::unique_ptr<Window> w) : window (std::move (w)) {}
 
 HostEditor::~HostEditor()
 {
+    // The editor's OpenGL context takes the driver with it when it closes.
+    LoadedModules::keepMappedUntilExit();
     if (window != nullptr)
         window->clearContentComponent();
 }

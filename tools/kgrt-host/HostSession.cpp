@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "BundleDescription.h"
+#include "LoadedModules.h"
 
 #include <cmath>
 #include <iostream>
@@ -50,6 +51,11 @@ juce::String busDescription (const juce::AudioProcessor& processor, bool isInput
 HostSession::HostSession (juce::PluginDescription desc, std::unique_ptr<juce::AudioPluginInstance> instance)
     : description (std::move (desc)), plugin (std::move (instance))
 {
+}
+
+HostSession::~HostSession()
+{
+    LoadedModules::keepMappedUntilExit();
 }
 
 std::unique_ptr<HostSession> HostSession::load (const juce::String& bundlePath, double rate, int block,

@@ -14,6 +14,7 @@ public:
     /** Loads the bundle; on failure returns null and sets error. */
     static std::unique_ptr<HostSession> load (const juce::String& bundlePath, double rate, int block,
                                               juce::String& error);
+    ~HostSession();
 
     /** Prints the key: value description lines. */
     void printInfo (std::ostream& out) const;
