@@ -157,6 +157,13 @@ public:
         marks the bank modified. */
     void setChord (int slot, bool loading);
 
+    /** Points the strummer and the pattern sequencer at the chord of the mode
+        in use: the detected chord in detect mode, else the selected slot.
+        The first prepareToPlay calls it, since a state or the host may have
+        chosen the mode before the engine ran. Audio thread or before the
+        engine first runs; never allocates. */
+    void followActiveChord();
+
     /** Moves the capo window towards a wanted fret: not below "M-Capo", not
         above 10 (18 with "M-Capo Logic Switch" on). */
     void moveCapoWindow (int wanted);
@@ -340,6 +347,8 @@ private:
     void stopGeneratorClock (KVClock* clock);
     double patternTempoRatio() const;
     void pointStrummerAtActiveChord();
+    /** The keys the pattern sequencer strums: the detected chord's notes, or the selected slot's key. */
+    void sequenceChordKeys (bool detected);
     void transpose (int from, int to);
     /** The chord roots' values moved by a transposition (mod 12). */
     void shiftChordRoots (int from, int to);
