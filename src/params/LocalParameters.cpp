@@ -499,7 +499,9 @@ std::unique_ptr<juce::XmlElement> KNGParameterList::saveState()
 
 bool KNGParameterList::loadState (const juce::XmlElement* state)
 {
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("KTG_STATE"))
+    // The root's tag is not read: a document under another root sets what
+    // its elements hold, as the product's own would.
+    if (state == nullptr)
         return false;
 
     // A load stops the riff player and does not start it again (a change of

@@ -95,7 +95,8 @@ public:
 
     /** The instance-state document (owned by the caller). */
     std::unique_ptr<juce::XmlElement> saveState();
-    /** Applies an instance-state document; false leaves the instance as it was. */
+    /** Applies an instance-state document under any root tag; false (no
+        document) leaves the instance as it was. */
     bool loadState (const juce::XmlElement* state);
 
     /** Loads a tab file into the tab player; on success it is the tab a
