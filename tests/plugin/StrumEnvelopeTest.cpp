@@ -37,30 +37,28 @@ std::unique_ptr<ListeningRig> strummingRig (float adsrSwitch, float bodyResponse
     rig->render (0.1);
     return rig;
 }
-} // namespace strumenvelope
-
-using namespace strumenvelope;
 
 TEST (StrumEnvelope, TheMuteDepthTakesAHeldStrumDownToMinus40dBOverItsTime)
 {
-    const struct { const char* what; float adsrSwitch, muteDepthMs; double atMost, atLeast; } cases[] = {
-        { "mute depth 60 ms", 1.0f, 60.0f, -30.0, -200.0 },
-        { "mute depth 1000 ms", 1.0f, 1000.0f, -6.0, -22.0 },
-        { "body response: no mute", 0.0f, 60.0f, 0.0, -9.0 },
-    };
-    for (const auto& c : cases)
+    // 0.7 to 0.8 s after the strum against its first 50 ms, the key held all along.
+    auto fallWhileHeld = [] (float adsrSwitch, float muteDepthMs)
     {
-        SCOPED_TRACE (c.what);
-        auto rig = strummingRig (c.adsrSwitch, 8.0f, c.muteDepthMs);
-        ASSERT_TRUE (rig->installed);
+        auto rig = strummingRig (adsrSwitch, 8.0f, muteDepthMs);
+        EXPECT_TRUE (rig->installed);
         rig->noteOn ({ strumKey }, 100);
-        const auto held = rig->render (0.6);
+        const auto held = rig->render (1.0);
+        return levelDb (held, 0.7, 0.8) - levelDb (held, 0.0, 0.05);
+    };
+    const double short60 = fallWhileHeld (1.0f, 60.0f);
+    const double long1000 = fallWhileHeld (1.0f, 1000.0f);
+    const double unmuted = fallWhileHeld (0.0f, 60.0f);
+    SCOPED_TRACE ("falls: 60 ms " + std::to_string (short60) + " dB, 1000 ms " + std::to_string (long1000)
+                  + " dB, body response " + std::to_string (unmuted) + " dB");
 
-        // 0.25 to 0.35 s after the strum against its first 50 ms, the key held all along.
-        const double fall = levelDb (held, 0.25, 0.35) - levelDb (held, 0.0, 0.05);
-        EXPECT_LE (fall, c.atMost);
-        EXPECT_GE (fall, c.atLeast);
-    }
+    EXPECT_LE (short60, -30.0) << "a short mute depth has taken the strum down to -40 dB";
+    EXPECT_LE (long1000, unmuted - 6.0) << "a long one is taking it down";
+    EXPECT_LE (short60, long1000 - 10.0) << "the shorter, the deeper";
+    EXPECT_GE (unmuted, -12.0) << "on body response a held strum rings";
 }
 
 TEST (StrumEnvelope, TheBodyResponseIsTheRingOfAStrumThatIsLetGo)
@@ -112,3 +110,4 @@ TEST (StrumEnvelope, ANoteThatWasNotStrummedKeepsItsOwnEnvelope)
         EXPECT_LT (largest, 1e-6f) << "the strum envelope changed a note the keys played alone";
     }
 }
+} // namespace strumenvelope

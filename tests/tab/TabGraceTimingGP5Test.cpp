@@ -81,9 +81,6 @@ std::vector<Onset> play (const std::vector<uint8_t>& bytes, double quarters)
     f.run ((int) (onsetFramesPerQuarter * quarters));
     return onsets (f.control);
 }
-} // namespace tabgracegp5
-
-using namespace tabgracegp5;
 
 TEST (TabGraceTimingGP5, TheGraceFlagsSayBeforeOrOnTheBeat)
 {
@@ -118,3 +115,4 @@ TEST (TabGraceTimingGP5, TheGraceFlagsSayBeforeOrOnTheBeat)
     ASSERT_LT (i, std::min (early.size(), late.size())) << "the flag changes what plays";
     EXPECT_LT (early[i].quarter, late[i].quarter);
 }
+} // namespace tabgracegp5

@@ -12,7 +12,7 @@
 namespace tabhostloop
 {
 constexpr double framesPerQuarter = 24000.0;   // 120 bpm at 48 kHz
-constexpr int block = 512;
+constexpr int block = 480;   // the loop points fall on block starts, as a host loops
 
 /** A processor whose tab follows the host, its notes recorded; the host's play head moved by the test. */
 struct LoopingHost
@@ -54,9 +54,6 @@ struct LoopingHost
     FakePlayHead head;
     bool loaded = false;
 };
-} // namespace tabhostloop
-
-using namespace tabhostloop;
 
 TEST (TabHostLoop, AJumpBackPlaysTheSongAgainFromTheNewPosition)
 {
@@ -78,9 +75,17 @@ TEST (TabHostLoop, AJumpBackPlaysTheSongAgainFromTheNewPosition)
         for (int pass = 2; pass <= 3; ++pass)
         {
             const auto again = host.play (loop.loopStart, loop.loopEnd);
-            ASSERT_EQ (again.size(), first.size()) << "pass " << pass;
+            auto text = [] (const std::vector<double>& starts)
+            {
+                juce::String t;
+                for (double q : starts)
+                    t << juce::String (q, 4) << " ";
+                return t.toStdString();
+            };
+            ASSERT_EQ (again.size(), first.size()) << "pass " << pass << "\nfirst: " << text (first) << "\nagain: " << text (again);
             for (size_t i = 0; i < first.size(); ++i)
                 EXPECT_NEAR (again[i], first[i], 1.5 / framesPerQuarter) << "pass " << pass << ", note " << i;
         }
     }
 }
+} // namespace tabhostloop
