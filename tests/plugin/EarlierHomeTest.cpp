@@ -45,9 +45,6 @@ juce::MemoryBlock embedded (const char* resourceName)
     const char* data = KGRTBinaryData::getNamedResource (resourceName, size);
     return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
 }
-} // namespace earlierhome
-
-using namespace earlierhome;
 
 TEST (EarlierHome, UntouchedFactoryFilesAreBroughtUpToDateAndTheWheelsAndPedalAnswer)
 {
@@ -96,3 +93,4 @@ TEST (EarlierHome, AFactoryFileTheUserChangedIsKept)
         EXPECT_EQ (contentOf (defaultPreset()), c.content);
     }
 }
+} // namespace earlierhome

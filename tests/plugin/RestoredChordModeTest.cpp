@@ -67,9 +67,6 @@ juce::MemoryBlock aMinorSession()
     source.processor().getStateInformation (state);
     return state;
 }
-} // namespace restoredchord
-
-using namespace restoredchord;
 
 TEST (RestoredChordMode, AProjectSavedInDetectModeStrumsItsDetectedChordWhenReopened)
 {
@@ -100,3 +97,4 @@ TEST (RestoredChordMode, DetectModeSetByTheHostBeforePlayingStrumsTheChordTheKey
     EXPECT_EQ (strummedPitchClasses (rig), aMinorClasses) << "the held keys' chord, not chord slot 1";
     EXPECT_EQ (exportedChordKeys (rig), std::set<int> (aMinorKeys));
 }
+} // namespace restoredchord
