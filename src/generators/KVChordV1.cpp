@@ -97,14 +97,21 @@ void KVChordV1::detectChord (int bassCount, const std::deque<int>& pitches, bool
 
 std::list<int> KVChordV1::getChordNotes() const
 {
-    std::list<int> notes;
+    std::array<int, 12> spelled {};
+    const int count = getChordNotes (spelled);
+    return { spelled.begin(), spelled.begin() + count };
+}
+
+int KVChordV1::getChordNotes (std::array<int, 12>& notes) const
+{
     const int r = indexOfName (NOTE_NAMES, rootName);
     if (r < 0)
-        return notes;
+        return 0;
     const uint32_t mask = stdChordMask (typeName);
-    notes.push_back (36 + r);
+    int count = 0;
+    notes[(size_t) count++] = 36 + r;
     for (int k = 1; k < 12; ++k)
         if ((mask >> k) & 1u)
-            notes.push_back (36 + r + k);
-    return notes;
+            notes[(size_t) count++] = 36 + r + k;
+    return count;
 }

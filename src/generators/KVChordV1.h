@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <deque>
 #include <list>
 
@@ -33,6 +34,10 @@ public:
 
     /** The MIDI notes that spell the chord from 36 + root upward. */
     std::list<int> getChordNotes() const;
+
+    /** The same notes into a fixed array, without allocating (the audio
+        thread's form); returns how many were written. */
+    int getChordNotes (std::array<int, 12>& notes) const;
 
     juce::String rootName { "C" };
     juce::String typeName { "Maj" };

@@ -473,14 +473,12 @@ void KVRiffer::riffModified()
     if (editedRiff == nullptr)
         return;
     editedRiff->setSaveState (false);
-    ++historyPosition;
-    if (historyPosition < history.size())
-        history.set (historyPosition, new KVRiff (*editedRiff), true);
-    else
-    {
-        history.add (new KVRiff (*editedRiff));
-        historyPosition = history.size() - 1;
-    }
+    // A new edit after an undo abandons the versions that were undone: redo
+    // must not bring them back over this one.
+    const int kept = juce::jlimit (0, history.size(), (int) historyPosition + 1);
+    history.removeRange (kept, history.size() - kept);
+    history.add (new KVRiff (*editedRiff));
+    historyPosition = history.size() - 1;
     notifyRiffChanged();
 }
 

@@ -399,21 +399,11 @@ void KNGParameterList::initParams (juce::AudioProcessor& processor)
     // chosen pattern, the riffer on the riff page's riff.
     for (int slot = 0; slot < KNGChordSlots::numSlots; ++slot)
         chordSlots.rebuild (slot);
-    pointStrummerAtActiveChord();
     if (ctrlModule != nullptr)
         ctrlModule->setChordProvider (&chordSlots);
     if (sequencer != nullptr)
-    {
         sequencer->pattern = &strumPatterns[(size_t) juce::jlimit (0, 7, (int) getParameter (406))];
-        // The keys the sequencer strums: the detected chord's notes, or the selected slot's key.
-        if (getParameter (28) > 0.5f)
-        {
-            const auto notes = chordSlots[KNGChordSlots::detectedSlot].getChordNotes();
-            sequencer->keySwitchNotes.assign (notes.begin(), notes.end());
-        }
-        else
-            sequencer->keySwitchNotes.assignSingle (36 + (int) getParameter (KNGChordSlots::chordIndexId));
-    }
+    followActiveChord();
     if (riffer != nullptr && riffer->editedRiff == nullptr)
         riffer->editedRiff = &currentRiff;
     if (instrument != nullptr)
@@ -509,7 +499,9 @@ std::unique_ptr<juce::XmlElement> KNGParameterList::saveState()
 
 bool KNGParameterList::loadState (const juce::XmlElement* state)
 {
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("KTG_STATE"))
+    // The root's tag is not read: a document under another root sets what
+    // its elements hold, as the product's own would.
+    if (state == nullptr)
         return false;
 
     // A load stops the riff player and does not start it again (a change of

@@ -95,7 +95,8 @@ public:
 
     /** The instance-state document (owned by the caller). */
     std::unique_ptr<juce::XmlElement> saveState();
-    /** Applies an instance-state document; false leaves the instance as it was. */
+    /** Applies an instance-state document under any root tag; false (no
+        document) leaves the instance as it was. */
     bool loadState (const juce::XmlElement* state);
 
     /** Loads a tab file into the tab player; on success it is the tab a
@@ -156,6 +157,13 @@ public:
     /** Rebuilds chord slot 0..24 from its parameters; a change outside a load
         marks the bank modified. */
     void setChord (int slot, bool loading);
+
+    /** Points the strummer and the pattern sequencer at the chord of the mode
+        in use: the detected chord in detect mode, else the selected slot.
+        The first prepareToPlay calls it, since a state or the host may have
+        chosen the mode before the engine ran. Audio thread or before the
+        engine first runs; never allocates. */
+    void followActiveChord();
 
     /** Moves the capo window towards a wanted fret: not below "M-Capo", not
         above 10 (18 with "M-Capo Logic Switch" on). */
@@ -340,6 +348,8 @@ private:
     void stopGeneratorClock (KVClock* clock);
     double patternTempoRatio() const;
     void pointStrummerAtActiveChord();
+    /** The keys the pattern sequencer strums: the detected chord's notes, or the selected slot's key. */
+    void sequenceChordKeys (bool detected);
     void transpose (int from, int to);
     /** The chord roots' values moved by a transposition (mod 12). */
     void shiftChordRoots (int from, int to);

@@ -822,32 +822,53 @@ void KNGParameterList::applyChordChange (int id, float value, float old, bool lo
 
     if (id == idChordMode)
     {
+        // Before the engine runs, the first prepareToPlay follows the mode.
         if (! prepared)
             return;
         pointStrummerAtActiveChord();
-        if (v == 1 && sequencer != nullptr)
-        {
-            const auto notes = chordSlots[KNGChordSlots::detectedSlot].getChordNotes();
-            sequencer->keySwitchNotes.assign (notes.begin(), notes.end());
-        }
+        sequenceChordKeys (v == 1);
         return;
     }
 
     if (id >= KNGChordSlots::firstRootId && id <= 401)
     {
-        if (prepared && ! loading)
-            setChord ((id - KNGChordSlots::firstRootId) % KNGChordSlots::numSlots, loading);
+        const int slot = (id - KNGChordSlots::firstRootId) % KNGChordSlots::numSlots;
+        // A state brings the bank's chords in its "Chords" element, but the
+        // detected chord only in its three parameters: rebuild it from them.
+        if ((prepared && ! loading) || slot == KNGChordSlots::detectedSlot)
+            setChord (slot, loading);
+        if (slot == KNGChordSlots::detectedSlot && getParameter (idChordMode) > 0.5f)
+            sequenceChordKeys (true);
         return;
     }
 
     if (id == KNGChordSlots::chordIndexId && prepared && getParameter (idChordMode) <= 0.5f)
     {
         pointStrummerAtActiveChord();
-        if (sequencer != nullptr)
-            sequencer->keySwitchNotes.assignSingle (36 + v);
+        sequenceChordKeys (false);
         if (v / 12 != (int) getParameter (idChordPage))
             setFromAudio (idChordPage, (float) (v / 12));
     }
+}
+
+void KNGParameterList::followActiveChord()
+{
+    pointStrummerAtActiveChord();
+    sequenceChordKeys (getParameter (idChordMode) > 0.5f);
+}
+
+void KNGParameterList::sequenceChordKeys (bool detected)
+{
+    if (sequencer == nullptr)
+        return;
+    if (! detected)
+    {
+        sequencer->keySwitchNotes.assignSingle (36 + (int) getParameter (KNGChordSlots::chordIndexId));
+        return;
+    }
+    std::array<int, 12> notes {};
+    const int count = chordSlots[KNGChordSlots::detectedSlot].getChordNotes (notes);
+    sequencer->keySwitchNotes.assign (notes.begin(), notes.begin() + count);
 }
 
 void KNGParameterList::moveValuesAtOnce (int id, float value)

@@ -247,6 +247,9 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     if (parameterList.prepareState == 0)
     {
         parameterList.prepareState = 1;
+        // A state or the host may have chosen the chord mode before now, when
+        // the mode's change could not yet move the strummer.
+        parameterList.followActiveChord();
         ctrlModule.getRiffer().notifyRiffChanged();
         ctrlModule.getSequencer().notifyPatternChanged();
     }

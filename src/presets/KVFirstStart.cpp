@@ -1,5 +1,6 @@
 #include "presets/KVFirstStart.h"
 #include "plugin/LocalAppInfo.h"
+#include "presets/KVFactoryVersions.h"
 #include "presets/KVProperty.h"
 
 #include "KGRTBinaryData.h"
@@ -77,12 +78,33 @@ void KVFirstStart::installSettingsFile (const juce::String& section)
 
 void KVFirstStart::installResource (const char* resourceName, const juce::File& target)
 {
-    if (target.exists())
+    int size = 0;
+    const char* data = KGRTBinaryData::getNamedResource (resourceName, size);
+    if (data == nullptr)
+        return;
+    if (target.exists() && ! isUntouchedEarlierVersion (resourceName, target, data, (size_t) size))
         return;
     target.getParentDirectory().createDirectory();
-    int size = 0;
-    if (const char* data = KGRTBinaryData::getNamedResource (resourceName, size))
-        target.replaceWithData (data, (size_t) size);
+    // Through a temporary file: a failed write leaves what was there.
+    juce::TemporaryFile temp (target);
+    if (temp.getFile().replaceWithData (data, (size_t) size))
+        temp.overwriteTargetFileWithTemporary();
+}
+
+bool KVFirstStart::isUntouchedEarlierVersion (const char* resourceName, const juce::File& file,
+                                              const char* current, size_t currentSize)
+{
+    // Only a file this product wrote, as one of its versions wrote it, is its
+    // own to bring up to date; whatever the user edited, saved over or put
+    // there is kept. A length no version had is the user's without reading.
+    if (! file.existsAsFile() || ! KVFactoryVersions::hasVersionOfLength (resourceName, file.getSize()))
+        return false;
+    juce::MemoryBlock content;
+    if (! file.loadFileAsData (content))
+        return false;
+    if (content.matches (current, currentSize))
+        return false;   // up to date already
+    return KVFactoryVersions::isFactoryVersion (resourceName, content.getData(), content.getSize());
 }
 
 void KVFirstStart::install()
@@ -100,8 +122,9 @@ void KVFirstStart::install()
 void KVFirstStart::installFactoryContent()
 {
     // The default instrument preset, chord bank, strum patterns and riff, so a
-    // fresh installation plays something at once. A file the user already has
-    // (edited or replaced) is never overwritten.
+    // fresh installation plays something at once. A file an earlier version
+    // installed is brought up to date while the user has not changed it; a
+    // file the user edited or replaced is never overwritten.
     auto& info = LocalAppInfo::getInstance();
     const auto instrumentExtension = juce::String (info.getAppName()).toLowerCase() + "state";
     installResource ("Default_kgrtstate", juce::File (info.getPresetsPath() + "/Default." + instrumentExtension));

@@ -5,8 +5,8 @@
 /** Makes a fresh installation work: creates the product's folders, writes the
     settings files with the product's defaults when they are missing (a
     settings file that cannot be read is kept aside as ".corrupt" and written
-    anew) and installs the factory content that is missing. Message thread;
-    idempotent. */
+    anew) and installs the factory content that is missing or that an earlier
+    version installed and the user never changed. Message thread; idempotent. */
 class KVFirstStart
 {
 public:
@@ -22,5 +22,9 @@ private:
     static void createFolders();
     static void installSettingsFile (const juce::String& section);
     static void installFactoryContent();
+    /** Writes the embedded resource to the target when the target is missing
+        or still holds, unchanged, what an earlier version installed. */
     static void installResource (const char* resourceName, const juce::File& target);
+    static bool isUntouchedEarlierVersion (const char* resourceName, const juce::File& file,
+                                           const char* current, size_t currentSize);
 };

@@ -227,7 +227,7 @@ TEST (RiffPlayer, MetronomeClickTable)
     }
 }
 
-TEST (RiffHistory, UndoRedoAndOverwrite)
+TEST (RiffHistory, AnEditAfterUndoDropsTheUndoneVersions)
 {
     RiffRig r;
     r.riffer.riffInital (false);
@@ -240,13 +240,18 @@ TEST (RiffHistory, UndoRedoAndOverwrite)
     EXPECT_TRUE (r.riffer.undo());
     EXPECT_TRUE (r.riffer.undo());
     EXPECT_EQ (r.riff.tempo, 101);
+    EXPECT_TRUE (r.riffer.redo());
+    EXPECT_EQ (r.riff.tempo, 102) << "redo before a new edit brings the undone version back";
+    EXPECT_TRUE (r.riffer.undo());
+
     r.riff.tempo = 200;
     r.riffer.riffModified();
-    EXPECT_EQ (r.riffer.historyPosition, 2);
-    EXPECT_EQ (r.riffer.history.size(), 4);
-    EXPECT_EQ (r.riffer.history[3]->tempo, 103);   // later entries stay
+    EXPECT_FALSE (r.riffer.redo()) << "nothing to redo after a new edit";
+    EXPECT_EQ (r.riff.tempo, 200) << "the new edit stays";
+    EXPECT_TRUE (r.riffer.undo());
+    EXPECT_EQ (r.riff.tempo, 101) << "undo goes back past the new edit to what it was made on";
     EXPECT_TRUE (r.riffer.redo());
-    EXPECT_EQ (r.riff.tempo, 103);
+    EXPECT_EQ (r.riff.tempo, 200) << "and redo returns to the new edit, not to the abandoned 102 or 103";
     EXPECT_FALSE (r.riffer.redo());
     EXPECT_TRUE (r.riff.name.endsWith ("*"));
 }

@@ -422,11 +422,16 @@ TEST (ParameterList, HostileStatesAreRefusedOrClamped)
     list.initParams (sink);
     list.setParameter (2, 1.0f);
 
-    juce::XmlElement foreign ("SOMETHING_ELSE");
-    foreign.createNewChildElement ("Parameter")->setAttribute ("Name", "M-Master Vol");
-    EXPECT_FALSE (list.loadState (&foreign));
     EXPECT_FALSE (list.loadState (nullptr));
     EXPECT_FLOAT_EQ (list.getParameter (2), 1.0f);
+
+    // Any root is read as the product's own.
+    juce::XmlElement foreign ("SOMETHING_ELSE");
+    auto* named = foreign.createNewChildElement ("Parameter");
+    named->setAttribute ("Name", "M-Master Vol");
+    named->setAttribute ("Value", "1.25");
+    EXPECT_TRUE (list.loadState (&foreign));
+    EXPECT_FLOAT_EQ (list.getParameter (2), 1.25f);
 
     juce::XmlElement state ("KTG_STATE");
     auto add = [&state] (const char* name, const char* value)

@@ -166,6 +166,33 @@ TEST (EngineChangeAllocation, AutomationOnTheAudioThreadLeavesTheBlocksAllocatio
     expectEveryChangeAllocationFree (true);
 }
 
+// The chord mode and the detected chord moved while chords ring, as the host's
+// automation and the detect keys move them: the strummer and the pattern
+// sequencer follow on the audio thread without allocating.
+TEST (EngineChangeAllocation, TheChordModeAndTheDetectedChordMoveTheStrummerWithoutAllocating)
+{
+    PlayingProcessor p;
+    ASSERT_TRUE (p.installed);
+    auto& list = p.list();
+    const std::pair<int, float> changes[] = {
+        { 28, 1.0f },     // detect mode
+        { 351, 9.0f },    // the detected chord's root, type and position
+        { 376, 1.0f }, { 401, 1.0f },
+        { 28, 0.0f },     // back to the chord slots
+        { 404, 5.0f },    // another slot
+    };
+    for (const auto& [id, value] : changes)
+    {
+        std::function<void()> change = [&list, id = id, value = value]
+        {
+            const KVParameterList::AudioThreadScope audioThread;
+            list.setParameter (id, value);
+        };
+        expectNoAllocation ("on the audio thread", id, value, p.countBlocks (change));
+        p.settle();
+    }
+}
+
 // A guitarist choosing each head on the editor while chords ring: the rack
 // plays on until the build worker has made what the head needs (its limiters'
 // tables), then switches, and no block allocates or frees.

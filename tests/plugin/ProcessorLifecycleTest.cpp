@@ -109,9 +109,7 @@ TEST (ProcessorLifecycle, StateRoundTripAndBadBlobsLeaveTheInstanceAlone)
     target.processor->getStateInformation (again);
     EXPECT_EQ (again, state) << "saved, restored and saved again: identical";
 
-    // Truncated, foreign, empty and random blobs change nothing.
-    juce::MemoryBlock foreign;
-    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING_ELSE"), foreign);
+    // Truncated, empty and random blobs change nothing.
     juce::MemoryBlock randomBytes (300);
     juce::Random random (7);
     for (size_t i = 0; i < randomBytes.getSize(); ++i)
@@ -127,8 +125,7 @@ TEST (ProcessorLifecycle, StateRoundTripAndBadBlobsLeaveTheInstanceAlone)
     cut.append (cutText.data(), cutText.size());
 
     const std::vector<std::pair<const void*, int>> blobs = {
-        { state.getData(), 8 }, { state.getData(), (int) state.getSize() / 2 },
-        { foreign.getData(), (int) foreign.getSize() }, { nullptr, 0 }, { "", 0 },
+        { state.getData(), 8 }, { state.getData(), (int) state.getSize() / 2 }, { nullptr, 0 }, { "", 0 },
         { randomBytes.getData(), (int) randomBytes.getSize() }, { cut.getData(), (int) cut.getSize() }
     };
     for (const auto& blob : blobs)
@@ -138,6 +135,39 @@ TEST (ProcessorLifecycle, StateRoundTripAndBadBlobsLeaveTheInstanceAlone)
     }
     target.prepare (44100);
     target.process (512);
+}
+
+TEST (StateRoot, AStateUnderAnotherRootIsApplied)
+{
+    // The document's root tag is not read: whatever it is called, the
+    // elements it holds set the instance, and what it does not hold stays.
+    ProcessorFixture fixture;
+    auto& list = fixture.processor->getParameterList();
+    fixture.processor->setParameterFromGUI (3, 40.0f, nullptr);
+    list.presetText = "Before";
+
+    juce::XmlElement foreign ("SOMETHING_ELSE");
+    foreign.setAttribute ("Name", "Renamed");
+    auto* volume = foreign.createNewChildElement ("Parameter");
+    volume->setAttribute ("Name", "M-Master Vol");
+    volume->setAttribute ("Value", "1.5");
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (foreign, blob);
+
+    fixture.processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (list.getParameter (2), 1.5f) << "the parameter it names";
+    EXPECT_EQ (list.presetText, "Renamed");
+    EXPECT_FLOAT_EQ (list.getParameter (3), 40.0f) << "a parameter it does not name keeps its value";
+
+    auto* hostVolume = dynamic_cast<juce::RangedAudioParameter*> (fixture.processor->getParameters()[2]);
+    ASSERT_NE (hostVolume, nullptr);
+    EXPECT_NEAR (hostVolume->convertFrom0to1 (hostVolume->getValue()), 1.5f, 1e-4f) << "the host sees it";
+
+    const auto file = TestFolders::getRoot().getChildFile ("foreign.kgrtstate");
+    volume->setAttribute ("Value", "0.25");
+    ASSERT_TRUE (foreign.writeTo (file));
+    EXPECT_TRUE (fixture.processor->loadStateFromFile (file.getFullPathName())) << "a state file under another root loads";
+    EXPECT_FLOAT_EQ (list.getParameter (2), 0.25f);
 }
 
 TEST (ProcessorLifecycle, StateFilesAreWrittenAndReadBack)

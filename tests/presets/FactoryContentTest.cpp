@@ -6,11 +6,14 @@
 #include "PresetTestUtils.h"
 #include "plugin/LocalAppInfo.h"
 #include "presets/KVChordBankFile.h"
+#include "presets/KVFactoryVersions.h"
 #include "presets/KVFirstStart.h"
 #include "presets/KVPatternFile.h"
 #include "presets/KVPresetManager.h"
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
+
+#include "KGRTBinaryData.h"
 
 using namespace presettest;
 
@@ -213,4 +216,31 @@ TEST (FactoryContent, FirstStartInstallsWhatIsMissingAndItLoads)
     EXPECT_EQ (presets.getPresetList()[0].dist, "Clean");
     KVPresetManager patterns (strumPatternPreset, nullptr);
     EXPECT_EQ (patterns.getPresetList().size(), 8u);
+}
+
+TEST (FactoryContent, FirstStartKnowsTheContentItInstallsAsItsOwn)
+{
+    // Each file first start installs must be listed among its versions, or
+    // the next version could not bring it up to date: a changed factory file
+    // needs its row (tools/factory-versions).
+    juce::StringArray names { "Default_kgrtstate", "Default_chords", "Default_griff", "Welcome_gpx",
+                              "Translation_EN_txt", "Translation_CN_txt" };
+    for (int i = 1; i <= 8; ++i)
+        names.add ("Default_Pattern_" + juce::String (i) + "_strumseq");
+    for (const auto& name : names)
+    {
+        int size = 0;
+        const char* data = KGRTBinaryData::getNamedResource (name.toRawUTF8(), size);
+        ASSERT_NE (data, nullptr) << name;
+        EXPECT_TRUE (KVFactoryVersions::isFactoryVersion (name.toRawUTF8(), data, (size_t) size)) << name;
+
+        // One byte changed, or one more, is the user's.
+        juce::MemoryBlock edited (data, (size_t) size);
+        edited[(size_t) size / 2] = (char) (edited[(size_t) size / 2] ^ 0x20);
+        EXPECT_FALSE (KVFactoryVersions::isFactoryVersion (name.toRawUTF8(), edited.getData(), edited.getSize())) << name;
+        juce::MemoryBlock longer (data, (size_t) size);
+        longer.append (" ", 1);
+        EXPECT_FALSE (KVFactoryVersions::isFactoryVersion (name.toRawUTF8(), longer.getData(), longer.getSize())) << name;
+    }
+    EXPECT_FALSE (KVFactoryVersions::isFactoryVersion ("Default_chords", "", 0));
 }

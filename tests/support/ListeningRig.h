@@ -19,8 +19,10 @@
 class ListeningRig
 {
 public:
-    /** Prepared at the host rate; the effects rack is off unless kept. */
-    explicit ListeningRig (double hostRate, bool keepEffects = false, int blockFrames = 512)
+    /** Prepared at the host rate unless told to wait (a host restoring a
+        project sets the state first: call prepare() after); the effects
+        rack is off unless kept. */
+    explicit ListeningRig (double hostRate, bool keepEffects = false, int blockFrames = 512, bool prepareNow = true)
         : rate (hostRate), block (blockFrames)
     {
         juce::String error;
@@ -31,8 +33,11 @@ public:
         // As a session that has them off: the rack is silent from the start.
         if (! keepEffects)
             fromEditor (60, 0.0f);
-        fixture->prepare (hostRate, blockFrames);
+        if (prepareNow)
+            prepare();
     }
+
+    void prepare() { fixture->prepare (rate, block); }
 
     Kgrt3AudioProcessor& processor() { return *fixture->processor; }
 

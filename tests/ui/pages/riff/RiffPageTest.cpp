@@ -247,6 +247,43 @@ TEST (RiffGrid, DoubleClickInsertsAOneStepNoteThatUndoRemoves)
     EXPECT_EQ (t.alerts, 1);
 }
 
+TEST (RiffRedo, ANewEditAfterUndoDropsWhatWasUndone)
+{
+    RiffPage t;
+    t.grid().setSize (1088, 165);
+    constexpr int lane = 3;
+    auto shownSteps = [&t]
+    {
+        const auto drawn = kittest::DrawList::of (t.grid());
+        std::vector<int> steps;
+        for (int step = 0; step < 16; ++step)
+        {
+            const juce::Rectangle<float> cell (34.0f * step, (float) KVRiffMapV2::noteTopY (lane, 6, true), 34, 12);
+            if (drawn.textIn (cell).isNotEmpty())
+                steps.push_back (step);
+        }
+        return steps;
+    };
+
+    for (int step : { 1, 3, 5 })
+        t.click (t.cell (step, lane), 2);
+    ASSERT_EQ (shownSteps(), (std::vector<int> { 1, 3, 5 }));
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    ASSERT_EQ (shownSteps(), (std::vector<int> { 1 }));
+
+    t.click (t.cell (9, lane), 2);
+    EXPECT_EQ (shownSteps(), (std::vector<int> { 1, 9 }));
+    t.grid().editOperation (KVRiffMapV2::redoOp);
+    EXPECT_EQ (shownSteps(), (std::vector<int> { 1, 9 })) << "the undone notes stay gone and the new one stays";
+    EXPECT_EQ (t.alerts, 1) << "nothing to redo";
+
+    t.grid().editOperation (KVRiffMapV2::undoOp);
+    EXPECT_EQ (shownSteps(), (std::vector<int> { 1 }));
+    t.grid().editOperation (KVRiffMapV2::redoOp);
+    EXPECT_EQ (shownSteps(), (std::vector<int> { 1, 9 })) << "redo brings back the new edit";
+}
+
 TEST (RiffGrid, MoveToolCarriesANoteToAnotherStringWithItsPitch)
 {
     RiffPage t;
