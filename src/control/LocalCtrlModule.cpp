@@ -226,6 +226,14 @@ bool KNGLocalCtrlModule::resolveLegatoNoteOn (KVCtrlMsg& msg, int capo)
     return true;
 }
 
+bool KNGLocalCtrlModule::isHeld (int string, int playedFret) const
+{
+    return std::any_of (state_.heldNotes.begin(), state_.heldNotes.end(), [string, playedFret] (const KVCtrlExt& h)
+    {
+        return h.playedString == string && h.playedFret == playedFret;
+    });
+}
+
 void KNGLocalCtrlModule::resolveNoteOff (KVCtrlMsg& msg)
 {
     auto& ext = msg.ext;
@@ -244,7 +252,12 @@ void KNGLocalCtrlModule::resolveNoteOff (KVCtrlMsg& msg)
     if (KNGClockKit::getGlideTarget (glide) == fret && fret >= 0)
     {
         KNGClockKit::clearGlideTarget (glide);
-        fret = KNGClockKit::getGlideCurrent (glide) + (KNGClockKit::isGlideUp (glide) ? -1 : 1);
+        // A glide a key switch stopped short, whose target was then played
+        // itself: the note-off ends the target. Otherwise it ends the glide
+        // on the last fret it reached.
+        const bool targetHeld = ! glide.isOn() && isHeld (s, fret + capo);
+        if (! targetHeld)
+            fret = KNGClockKit::getGlideCurrent (glide) + (KNGClockKit::isGlideUp (glide) ? -1 : 1);
         if (glide.isOn())
             env().stopClock (glide);
     }

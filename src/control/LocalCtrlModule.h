@@ -96,6 +96,8 @@ private:
     void resolveNaturalHarmonic (KVCtrlMsg& msg, int fret, int capo);
     bool resolveLegatoNoteOn (KVCtrlMsg& msg, int capo);
     void resolveNoteOff (KVCtrlMsg& msg);
+    /** Whether the string holds a note at the played fret. */
+    bool isHeld (int string, int playedFret) const;
     void resolveReleaseAll (KVCtrlMsg& msg);
 
     std::unique_ptr<KNGCtrlEnv> environment;

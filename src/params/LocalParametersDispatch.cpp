@@ -672,7 +672,8 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
         case idTabPlay:
             if (active && tabPlayer != nullptr)
             {
-                if (on && ! tabPlayer->isOn() && tabPlayer->hasSong())
+                // A refused track stays chosen with nothing to play: Play leaves the player silent.
+                if (on && ! tabPlayer->isOn() && tabPlayer->canPlay())
                 {
                     setFromAudio (idSeqPlay, 0.0f);
                     setFromAudio (idRiffPlay, 0.0f);
@@ -696,10 +697,16 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
         case idTabTrack:
             if (tabPlayer != nullptr && tabPlayer->hasSong())
             {
-                // An unusable track is refused and stops the player; a
-                // development host says why (never from the audio thread).
-                if (! tabPlayer->selectTrack ((int) value) && ! isAudioThread())
-                    std::fprintf (stderr, "%s\n", tabPlayer->getRefusal().toRawUTF8());
+                // An unusable track is refused and stops the player, and the
+                // choice stands; a development host says why, or which notes
+                // of the chosen track no string reaches (never from the audio thread).
+                const bool chosen = tabPlayer->selectTrack ((int) value);
+                if (! isAudioThread())
+                {
+                    const auto report = chosen ? tabPlayer->takeUnplayedReport() : tabPlayer->getRefusal();
+                    if (report.isNotEmpty())
+                        std::fprintf (stderr, "%s\n", report.toRawUTF8());
+                }
                 store (id, (float) tabPlayer->currentTrackIndex);
             }
             else

@@ -579,18 +579,26 @@ void KVGP3Reader::readFret (KVTabInput& in, KVTabNote& note, KVTabTrack& track)
     int fret = in.readI8();
     if (note.tied)
     {
-        const auto* origin = findTiedNote (note.string, track, note.tiedMeasure, note.tiedBeat, note.tiedNote);
+        auto* origin = findTiedNote (note.string, track, note.tiedMeasure, note.tiedBeat, note.tiedNote);
         // A tie continues its origin's fret; but an origin found bars back
         // (with no note on the string between) is not the note the score ties
-        // to, and a fret stored on the tied note is the one the score writes.
+        // to: the note is struck at the fret stored on it, an open string
+        // included, and the far note ties nothing.
         const int current = (int) track.measures.size() - 1;
         const bool farBack = origin != nullptr && note.tiedMeasure < current - 1;
-        if (origin == nullptr)
+        if (farBack && fret >= 0 && fret < 100)
+        {
+            origin = nullptr;
+            note.tied = false;
+            note.tiedMeasure = note.tiedBeat = note.tiedNote = -1;
+        }
+        else if (origin == nullptr)
             fret = -1;
-        else if (! farBack || fret <= 0 || fret >= 100)
+        else
             fret = origin->value;
         if (origin != nullptr)
         {
+            origin->tieOrigin = true;
             if (origin->effect.letRing)
                 note.effect.letRing = true;
             if (origin->effect.hammer)
@@ -625,7 +633,6 @@ KVTabNote* KVGP3Reader::findTiedNote (int string, KVTabTrack& track, int& measur
                         measure = m;
                         beat = b;
                         note = n;
-                        candidate.tieOrigin = true;
                         return &candidate;
                     }
                 }
@@ -636,8 +643,11 @@ KVTabNote* KVGP3Reader::findTiedNote (int string, KVTabTrack& track, int& measur
 
 int KVGP3Reader::getTiedNoteValue (int string, KVTabTrack& track, int& measure, int& beat, int& note)
 {
-    const auto* found = findTiedNote (string, track, measure, beat, note);
-    return found != nullptr ? found->value : -1;
+    auto* found = findTiedNote (string, track, measure, beat, note);
+    if (found == nullptr)
+        return -1;
+    found->tieOrigin = true;
+    return found->value;
 }
 
 void KVGP3Reader::readNoteEffects (KVTabInput& in, KVTabNoteEffect& effect)

@@ -99,6 +99,7 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
         song = ownedSong.get();
         std::swap (form, newForm);
         std::swap (unplayedNotes, newUnplayed);
+        unplayedReported.assign (unplayedNotes.size(), false);
         orderIndex = 0;
         lastBeat = nullptr;
         lastMeasure = lastBeatIndex = lastOrderIndex = -1;
@@ -111,9 +112,19 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
     }
     setParameter (412, (float) index);
     // A development host shows what the song asks that the guitar cannot give.
-    if (const auto unplayed = describeUnplayedNotes(); unplayed.isNotEmpty())
+    if (const auto unplayed = takeUnplayedReport(); unplayed.isNotEmpty())
         std::fprintf (stderr, "%s\n", unplayed.toRawUTF8());
     return true;
+}
+
+juce::String KVTabPlayer::takeUnplayedReport()
+{
+    const juce::ScopedLock lock (songLock);
+    const auto index = (size_t) currentTrackIndex;
+    if (track == nullptr || index >= unplayedReported.size() || unplayedReported[index])
+        return {};
+    unplayedReported[index] = true;
+    return describeUnplayedNotes();
 }
 
 void KVTabPlayer::makeTrackCurrent (int index, int measure)
@@ -131,7 +142,8 @@ void KVTabPlayer::makeTrackCurrent (int index, int measure)
 juce::String KVTabPlayer::describeUnplayedNotes() const
 {
     const juce::ScopedLock lock (songLock);
-    if (currentTrackIndex < 0 || currentTrackIndex >= (int) unplayedNotes.size() || unplayedNotes[(size_t) currentTrackIndex].empty())
+    if (track == nullptr || currentTrackIndex < 0 || currentTrackIndex >= (int) unplayedNotes.size()
+        || unplayedNotes[(size_t) currentTrackIndex].empty())
         return {};
     const auto& list = unplayedNotes[(size_t) currentTrackIndex];
     juce::String text = juce::String ((int) list.size()) + (list.size() == 1 ? " note lies" : " notes lie")
@@ -158,8 +170,9 @@ bool KVTabPlayer::selectTrack (int index)
         return false;
     if (const char* reason = KVTabFileLoader::whyUnplayable (song->tracks[(size_t) index]))
     {
-        // Refused: the user is told why, and the track that played stops
-        // rather than going on as if it had been chosen.
+        // Refused: the user is told why, the track that played stops, and
+        // the choice stands with nothing to play, so that no other track
+        // plays in its place.
         refusedTrack = index;
         refusal = reason;
         if (isOn())
@@ -167,6 +180,13 @@ bool KVTabPlayer::selectTrack (int index)
             turnOff();
             setParameter (410, 0.0f);
         }
+        currentTrackIndex = index;
+        track = nullptr;
+        nextBeat = lastBeat = nullptr;
+        lastMeasure = lastBeatIndex = lastOrderIndex = -1;
+        measureIndex = beatIndex = orderIndex = 0;
+        positionPending = true;
+        changed = true;
         raiseFlag (11);   // the tab page refreshes and shows the reason
         return false;
     }
@@ -347,7 +367,7 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
     // Lock order everywhere: the instrument's clock list, then the song.
     const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
-    if (isOn())
+    if (isOn() || ! canPlay())
         return;
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete, shouldFollowHost);
     increment = quartersPerFrame;
@@ -579,6 +599,7 @@ bool KVTabPlayer::onHit()
     else
         beatOff();
     startedNow.fill (0);
+    endedEarly.fill (-1);
 
     lastBeat = nextBeat;
     lastMeasure = measureIndex;
@@ -594,6 +615,8 @@ bool KVTabPlayer::onHit()
 bool KVTabPlayer::songEnd()
 {
     turnOff();
+    if (track == nullptr)
+        return true;
     orderIndex = 0;
     measureIndex = form.order.empty() ? 0 : juce::jlimit (0, juce::jmax (0, (int) track->measures.size() - 1), (int) form.order[0]);
     beatIndex = 0;
@@ -805,6 +828,7 @@ void KVTabPlayer::beatOn()
             slideToNext (b, n);
     }
 
+    endBeforeHarmonicChange (b);
     if (b.effect.strokeDirection != 0)
         strum (b, p, b.voices[0].notes);
     else
@@ -820,6 +844,26 @@ void KVTabPlayer::beatOn()
     for (auto& n : b.voices[0].notes)
         if (n.tieOrigin && ! n.effect.deadNote)
             tiedFret[(size_t) stringIndexOf (n)] = n.value;
+}
+
+void KVTabPlayer::endBeforeHarmonicChange (const KVTabBeat& b)
+{
+    // A natural harmonic sounds on its string's open key, which a stopped
+    // note on that string may share: between the two, the note before ends
+    // before the new one starts, or its end would cut the new note.
+    if (positionPending || lastBeat == nullptr)
+        return;
+    auto natural = [] (const KVTabNote& n) { return n.effect.harmonic && n.effect.harmonicType == 0; };
+    for (auto& n : b.voices[0].notes)
+        for (auto& last : lastBeat->voices[0].notes)
+        {
+            const auto i = (size_t) stringIndexOf (last);
+            if (last.string != n.string || natural (last) == natural (n) || continuesTie (n) || n.effect.deadNote
+                || last.effect.deadNote || last.effect.letRing || ! reachable (last) || endedEarly[i] >= 0)
+                continue;
+            sendNote (KVCtrlMsg::NoteOff, (int) i, getCapo() + last.value, -1);
+            endedEarly[i] = last.value;
+        }
 }
 
 bool KVTabPlayer::restFollows (const KVTabBeat& b) const
@@ -960,12 +1004,14 @@ void KVTabPlayer::slideToNext (const KVTabBeat& b, const KVTabNote& n)
     const double msPerQuarter = hostQuarters (1.0) / quartersPerMs;
     if (! (msPerQuarter > 0.0))
         return;
-    const double window = (1.0 - slideFraction (b)) * beatLength (b) * msPerQuarter;
+    // Grace notes bring the next beat early: the slide is over before them.
+    const double end = juce::jmax (0.0, beatLength (b) - graceLead (*next));
+    const double window = juce::jmax (0.0, end - slideFraction (b) * beatLength (b)) * msPerQuarter;
     int velocity = juce::jlimit (31, 127, target->velocity);
     while (velocity < 127 && slideMilliseconds (velocity, frets) > window)
         ++velocity;
     constexpr double earlyMs = 2.0;   // the last fret sounds before the next beat's key switches
-    const double at = juce::jmax (0.0, beatLength (b) - (slideMilliseconds (velocity, frets) + earlyMs) / msPerQuarter);
+    const double at = juce::jmax (0.0, end - (slideMilliseconds (velocity, frets) + earlyMs) / msPerQuarter);
 
     auto module = std::make_unique<KVTabNoteModule> (*target, *this, true);
     module->slideVelocity = velocity;
@@ -1082,6 +1128,11 @@ void KVTabPlayer::strum (const KVTabBeat& b, const KVTabBeat* p, const std::vect
     raiseFlag (down ? 2 : 3);
 }
 
+bool KVTabPlayer::reachable (const KVTabNote& n) const
+{
+    return n.value >= 0 && getCapo() + n.value <= 22;
+}
+
 bool KVTabPlayer::soundsAsWritten (const KVTabNote& n) const
 {
     const int played = getCapo() + n.value;
@@ -1127,6 +1178,10 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
             continue;
         const int i = stringIndexOf (n);
         const auto& e = n.effect;
+        // A grace belongs to its note: where no string reaches the note, the
+        // grace (a fret on the note's written string) stays silent with it.
+        if (e.grace && ! reachable (n))
+            continue;
         if (e.slideType != 2 && e.slideType != 3)
         {
             if (e.trill && ! e.harmonic)
@@ -1170,6 +1225,14 @@ void KVTabPlayer::pickNotes (const KVTabBeat& b)
         {
             sendNote (KVCtrlMsg::NoteOn, i, juce::jmin (22, played + 4), playedVelocity (n.velocity));
             addModule (std::make_unique<KVTabNoteModule> (n, *this, true), 0.1);
+        }
+        else if (e.grace && ! e.graceOnBeat && positionPending)
+        {
+            // Nothing sounds before the beat the player starts on (the song's
+            // start, a jump, a resume): its grace is left out, and the main
+            // note keeps its beat. Starting earlier would move every later
+            // note off the host's beats.
+            simpleNoteOn (n);
         }
         else if (e.grace)
         {
@@ -1262,7 +1325,9 @@ void KVTabPlayer::beatOff()
         // and fret: a grace on the same fret, a second voice's note.
         const bool startedAgain = n.value >= 0 && getCapo() + n.value < 64
                                   && ((startedNow[(size_t) i] >> (getCapo() + n.value)) & 1u) != 0;
-        if (replaced || carried || startedAgain || n.effect.deadNote)
+        // A note no string reaches never sounded: a note-off for it would
+        // end nothing, or another note.
+        if (replaced || carried || startedAgain || n.effect.deadNote || ! reachable (n) || endedEarly[(size_t) i] == n.value)
             continue;
         const auto& ring = letRingNotes[(size_t) i];
         if (ring.empty() || ring.front().value != n.value)

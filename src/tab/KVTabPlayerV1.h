@@ -55,10 +55,21 @@ public:
     /** The notes of the current track that no string can reach at their written
         pitch (a track tuned beyond the string tuners), for the user; empty when none. */
     juce::String describeUnplayedNotes() const;
+    /** describeUnplayedNotes the first time it is asked for the current track
+        of the song, empty afterwards: a host says it once per track. */
+    juce::String takeUnplayedReport();
     /** Why the last track chosen was refused ("Track 3 cannot be played: ..."); empty after a good choice. */
     juce::String getRefusal() const;
 
     bool hasSong() const { return song != nullptr; }
+    /** A song whose chosen track the player can play (not one it refused). */
+    bool canPlay() const
+    {
+        const juce::ScopedLock lock (songLock);
+        return song != nullptr && track != nullptr;
+    }
+    /** Whether the track chosen last was refused: it stays chosen, with nothing to play or show. */
+    bool refusesCurrentTrack() const { return refusal.load() != nullptr; }
     int getNumMeasures() const;
     int getNumBeats (int measure) const;
     /** A beat's share of its measure's length (1.0 = the whole measure), as it
@@ -141,6 +152,8 @@ private:
     void strum (const KVTabBeat& b, const KVTabBeat* p, const std::vector<KVTabNote>& notes);
     void pickNotes (const KVTabBeat& b);
     bool soundsAsWritten (const KVTabNote& n) const;
+    /** Whether a string reaches the note (the fingering leaves -1 where none does). */
+    bool reachable (const KVTabNote& n) const;
     void raiseFlag (int flag);
     double advance();
     bool songEnd();
@@ -165,6 +178,9 @@ private:
     /** Whether a rest the score leaves unwritten (the rest of an incomplete
         measure, an empty measure, a gap between beats) follows the beat being played. */
     bool restFollows (const KVTabBeat& b) const;
+    /** Ends the last beat's notes that a natural harmonic replaces on their
+        string, or that replace one, before the beat's notes start. */
+    void endBeforeHarmonicChange (const KVTabBeat& b);
     /** Ends the beat's notes at its written length when a rest follows it. */
     void endAtWrittenLength (const KVTabBeat& b);
     static double beatLength (const KVTabBeat& b);
@@ -176,6 +192,7 @@ private:
     std::unique_ptr<KVTabSong> ownedSong;
     KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
     std::vector<std::vector<KVTabFingering::Unplayed>> unplayedNotes;   // per track; replaced with the song
+    std::vector<bool> unplayedReported;     // per track: takeUnplayedReport has given its notes
     mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
                                             // taken after the instrument's clock lock, never before it
     juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
@@ -190,6 +207,7 @@ private:
     std::array<int, 6> slidIn {{ -1, -1, -1, -1, -1, -1 }};     // per string: the fret the beat being played was slid into
     double onsetHit = 0.0;          // where (in clock intervals) the beat last played is written
     std::array<uint64_t, 6> startedNow {};   // per string: the played frets the beat being started has sounded (bit per fret)
+    std::array<int, 6> endedEarly {{ -1, -1, -1, -1, -1, -1 }};   // per string: the last beat's fret the beat being started ended itself
     bool startingBeat = false;      // beatOn is sounding a beat: its note-ons are noted in startedNow
     std::vector<std::unique_ptr<KVTabModule>> modules;   // audio thread
     KVTabModuleDriver driver { *this };

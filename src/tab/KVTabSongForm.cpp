@@ -57,6 +57,9 @@ private:
         int last = 0;
         int end = -1;      // the last closing sign, -1 without one
         int passes = 1;
+        std::vector<int> masks;   // per bar from `open`: the endings it plays in
+
+        int maskOf (int bar) const { return masks[(size_t) (bar - open)]; }
 
         /** Whether a bar with the ending mask plays on the pass: a bar without
             endings always; an ending numbered beyond the passes plays on the last. */
@@ -88,6 +91,7 @@ private:
                     g.end = k;
             }
             g.last = k - 1;
+            g.masks = endingMasksOf (headers, g);
 
             // As often as the closing sign says, or as the endings are numbered
             // when they leave no pass out; without a closing sign, once.
@@ -100,6 +104,23 @@ private:
             i = k;
         }
         return groups;
+    }
+
+    /** The endings each bar of a group plays in. A bar without an ending mark
+        that follows an ending, up to the repeat's closing sign, belongs to that
+        ending: Guitar Pro plays it only on the ending's passes. */
+    static std::vector<int> endingMasksOf (const std::vector<KVTabMeasureHeader>& headers, const RepeatGroup& g)
+    {
+        std::vector<int> masks;
+        for (int k = g.open; k <= g.last; ++k)
+        {
+            const auto& h = headers[(size_t) k];
+            int mask = h.repeatAlternative;
+            if (mask == 0 && k > g.open && k <= g.end && headers[(size_t) k - 1].repeatClose == 0)
+                mask = masks.back();
+            masks.push_back (mask);
+        }
+        return masks;
     }
 
     static constexpr int stop = -2;
@@ -123,7 +144,7 @@ private:
             if (order.size() >= KVTabSongForm::maxLength)
                 return stop;
             const auto& h = headers[(size_t) k];
-            const int mask = h.repeatAlternative;
+            const int mask = g.maskOf (k);
             if (g.plays (mask, pass))
             {
                 order.push_back (k);
@@ -161,7 +182,7 @@ private:
     int stepOnce (int i)
     {
         const auto& g = groups[(size_t) groupOf[(size_t) i]];
-        if (! g.plays (headers[(size_t) i].repeatAlternative, g.passes))
+        if (! g.plays (g.maskOf (i), g.passes))
             return i + 1;
         order.push_back (i);
         const int next = direction (i, true);

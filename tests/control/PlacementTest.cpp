@@ -2,6 +2,7 @@
 #include "control/KNGClockKit.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace
 {
@@ -266,4 +267,34 @@ TEST (Placement, EditorLegatoSlideFarAwayGlides)
     rig.ctrl (KVCtrlMsg::NoteOn, 3, 5);   // one fret: a slide sample, no glide
     EXPECT_EQ (near.type, KVCtrlMsg::NoteOn);
     EXPECT_EQ (rig.state().heldNotes.back().groupId, 44);
+}
+
+TEST (Placement, ATargetPlayedAfterItsGlideStoppedShortEndsWithItsNoteOff)
+{
+    // A tab's shift slide from fret 11 to fret 14: the glide runs the frets
+    // between, the next beat's sustain key stops it short of the target, and
+    // the target is struck itself. The target's note-off ends the target.
+    CtrlRig rig;
+    rig.noteOn (28);
+    rig.ctrl (KVCtrlMsg::NoteOn, 2, 11);
+    rig.ctrl (KVCtrlMsg::NoteOn, 2, 14);
+    auto& glide = rig.module->getStringGlide (2);
+    ASSERT_TRUE (rig.isOnClockList (glide));
+    ASSERT_EQ (KNGClockKit::getGlideTarget (glide), 14);
+    rig.run (64);
+
+    rig.noteOn (24);
+    rig.noteOff (24);
+    EXPECT_FALSE (glide.isOn());
+    const auto on = rig.ctrl (KVCtrlMsg::NoteOn, 2, 14);
+    ASSERT_EQ (on.type, KVCtrlMsg::NoteOn);
+    auto holds = [&rig] (int fret) {
+        const auto& held = rig.state().heldNotes;
+        return std::any_of (held.begin(), held.end(), [fret] (const KVCtrlExt& h) { return h.playedString == 2 && h.playedFret == fret; });
+    };
+    ASSERT_TRUE (holds (14));
+
+    rig.ctrl (KVCtrlMsg::NoteOff, 2, 14);
+    EXPECT_FALSE (holds (14)) << "the target rang on after its note-off";
+    EXPECT_EQ (KNGClockKit::getGlideTarget (glide), -1);
 }

@@ -217,7 +217,7 @@ TEST (PlayToggles, SequencerGridFollowsTheSyncToggle)
     EXPECT_DOUBLE_EQ (sequencer.step, e.list().bpm / 60.0 / 2.0) << "double tempo";
 }
 
-TEST (PlayToggles, TabPlayerNeedsASongAndKeepsAPlayableTrack)
+TEST (PlayToggles, TabPlayerNeedsASongAndAPlayableTrack)
 {
     Engine e;
     auto& tab = e.module().getTabPlayer();
@@ -235,16 +235,26 @@ TEST (PlayToggles, TabPlayerNeedsASongAndKeepsAPlayableTrack)
     const int track = tab.currentTrackIndex;
     EXPECT_FLOAT_EQ (e.get (412), (float) track);
 
+    // Beyond the song's tracks: the range ends at its last track.
     e.set (412, 15.0f);
-    if ((int) tab.song->tracks.size() <= 15)
-        EXPECT_FLOAT_EQ (e.get (412), (float) track) << "beyond the song's tracks";
-    for (int i = 0; i < (int) tab.song->tracks.size(); ++i)
-        if (tab.song->tracks[(size_t) i].percussion)
-        {
-            e.set (412, (float) i);
-            EXPECT_FLOAT_EQ (e.get (412), (float) track) << "a drum track is refused";
-        }
+    EXPECT_LT (tab.currentTrackIndex, (int) tab.song->tracks.size());
+    EXPECT_FLOAT_EQ (e.get (412), (float) tab.currentTrackIndex);
 
+    // A drum track is refused but stays chosen: Play then plays nothing,
+    // rather than the track chosen before it.
+    int drums = -1;
+    for (int i = 0; i < (int) tab.song->tracks.size() && drums < 0; ++i)
+        if (tab.song->tracks[(size_t) i].percussion)
+            drums = i;
+    ASSERT_GE (drums, 0);
+    e.set (412, (float) drums);
+    EXPECT_FLOAT_EQ (e.get (412), (float) drums);
+    EXPECT_TRUE (tab.getRefusal().contains ("percussion")) << tab.getRefusal();
+    e.set (410, 1.0f);
+    EXPECT_FALSE (tab.isOn());
+    EXPECT_FLOAT_EQ (e.get (410), 0.0f) << "a refused track: the toggle reads off";
+
+    e.set (412, (float) track);
     e.set (409, 1.0f);
     e.set (410, 1.0f);
     EXPECT_TRUE (tab.isOn());

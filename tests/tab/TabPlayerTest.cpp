@@ -583,7 +583,7 @@ TEST (TabPlayer, BendsAndVibratoMoveTheirWheelsOverTheNote)
     EXPECT_NEAR (*std::max_element (vibrato.begin(), vibrato.end()), 0.96f, 1e-6);
 }
 
-TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
+TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndLeavesThePlayerSilent)
 {
     struct Case
     {
@@ -609,16 +609,68 @@ TEST (TabPlayer, ATrackItCannotPlayIsRefusedWithAReasonAndStopsThePlayer)
         f.run (100);
         ASSERT_TRUE (f.player.isOn());
 
+        // Refused: the player stops, and the choice stands with nothing to
+        // play: no other track plays in its place.
         EXPECT_FALSE (f.player.selectTrack (1));
         EXPECT_FALSE (f.player.isOn());
-        EXPECT_EQ (f.player.currentTrackIndex, 0);
+        EXPECT_EQ (f.player.currentTrackIndex, 1);
+        EXPECT_FALSE (f.player.canPlay());
         EXPECT_EQ (f.api.values[410], 0.0f);
         EXPECT_TRUE (f.player.getRefusal().startsWith ("Track 2 cannot be played: ")) << f.player.getRefusal();
         EXPECT_TRUE (f.player.getRefusal().contains (c.reason)) << f.player.getRefusal();
 
+        const auto before = f.control.notesOn().size();
+        f.start();
+        f.run (22050 * 2);
+        EXPECT_FALSE (f.player.isOn());
+        EXPECT_EQ (f.control.notesOn().size(), before) << "Play sounded a track that was not chosen";
+
         EXPECT_TRUE (f.player.selectTrack (0));
         EXPECT_TRUE (f.player.getRefusal().isEmpty());
+        EXPECT_TRUE (f.player.canPlay());
+        f.start();
+        f.run (22050);
+        EXPECT_GT (f.control.notesOn().size(), before);
     }
+}
+
+TEST (TabPlayer, AGraceOfANoteNoStringReachesIsSilentToo)
+{
+    // A track tuned an octave up: after a rest, a note on string 1 at fret 20 (C7) lies
+    // beyond every string, and so its grace note, fret 18 on that written
+    // string, sounds with it nowhere (it sounded an octave low, on the
+    // instrument's fret 18, and its slide-out rang on through the rest).
+    // After another rest, a note the guitar reaches (fret 5, A5, string 1 fret 17) keeps
+    // its grace (fret 3, fret 15).
+    TabPlayerFixture f;
+    auto song = makeSong ({ { 4, 4, 4, 4 } });
+    auto& track = song->tracks[0];
+    for (auto& s : track.strings)
+        s.value += 12;
+    auto& b = track.measures[0].beats;
+    auto graced = [] (int fret, int graceFret) {
+        KVTabNote n = noteOn (1, fret);
+        n.effect.grace = true;
+        n.effect.graceFret = graceFret;
+        n.effect.graceDuration = 2;
+        return n;
+    };
+    b[0].voices[0].notes.clear();
+    b[1].voices[0].notes = { graced (20, 18) };
+    b[1].voices[0].notes[0].effect.slide = true;
+    b[1].voices[0].notes[0].effect.slideType = 2;
+    b[1].hasSlide = true;
+    b[1].slideType = 2;
+    b[2].voices[0].notes.clear();
+    b[3].voices[0].notes = { graced (5, 3) };
+    ASSERT_TRUE (f.player.setSong (std::move (song)));
+    f.start();
+    f.run (22050 * 5);
+
+    std::vector<std::pair<int, int>> played;   // string index from the lowest, fret
+    for (auto& s : f.control.notesOn())
+        played.push_back ({ s.string, s.fret });
+    EXPECT_EQ (played, (std::vector<std::pair<int, int>> { { 5, 15 }, { 5, 17 } }));
 }
 
 TEST (TabPlayer, AKeyboardPartPlaysOnTheStringsOrIsRefusedWithTheReason)
@@ -657,7 +709,8 @@ TEST (TabPlayer, AKeyboardPartPlaysOnTheStringsOrIsRefusedWithTheReason)
     song->tracks.push_back (low.tracks[0]);
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     EXPECT_FALSE (f.player.selectTrack (1));
-    EXPECT_EQ (f.player.currentTrackIndex, 0);
+    EXPECT_EQ (f.player.currentTrackIndex, 1) << "the choice stands, with nothing to play";
+    EXPECT_FALSE (f.player.canPlay());
     EXPECT_TRUE (f.player.getRefusal().contains ("beyond the guitar's range")) << f.player.getRefusal();
 }
 

@@ -3,6 +3,7 @@
 #include "TabTestFiles.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -164,20 +165,42 @@ TEST (TabScore, ANoteTheNextBeatStartsIsNotCutByTheEndOfTheNoteBeforeIt)
 
 TEST (TabScore, ATieFromBarsBackSoundsTheFretWrittenOnIt)
 {
-    // Whole notes: string 1 fret 7, string 2 fret 5, then a note tied two
-    // bars back to fret 7 but written on fret 9; then one tied with the fret
-    // left 0, which continues the fret before it.
-    const auto bytes = TabTestFiles::makeGP3Raw (
-        { { 0x03, 4, 4 }, { 0 }, { 0 }, { 0 } }, 0,
-        { { 1, gp3Beat (0x20, { 1, 7 }, -2) }, { 1, gp3Beat (0x20, { 1, 5 }, -2, 0x20) },
-          { 1, gp3Beat (0x20, { 2, 9 }, -2) }, { 1, gp3Beat (0x20, { 2, 0 }, -2) } });
-    TabPlayerFixture f;
-    playFile (f, bytes, "tie.gp3", 17.0);
-    const auto got = onsets (f.control);
-    ASSERT_EQ (got.size(), 3u);
-    EXPECT_NEAR (got[2].quarter, 8.0, 1e-3);
-    EXPECT_EQ (got[2].string, 5);
-    EXPECT_EQ (got[2].fret, 9);   // held on into the last bar, not struck again
+    // Whole notes: string 1 fret 7, string 2 fret 5, then a note on string 1
+    // marked tied, whose latest note lies two bars back, with a fret stored on
+    // it; then one tied with the fret left 0, which continues the fret before
+    // it. A tie reaches back one bar at most: the third note is struck at its
+    // stored fret (the open string too, not the far note's 7), with the
+    // sustain key switch like any struck note, and the far note ties nothing.
+    for (int stored : { 9, 0 })
+    {
+        SCOPED_TRACE (stored);
+        const auto bytes = TabTestFiles::makeGP3Raw (
+            { { 0x03, 4, 4 }, { 0 }, { 0 }, { 0 } }, 0,
+            { { 1, gp3Beat (0x20, { 1, 7 }, -2) }, { 1, gp3Beat (0x20, { 1, 5 }, -2, 0x20) },
+              { 1, gp3Beat (0x20, { 2, (uint8_t) stored }, -2) }, { 1, gp3Beat (0x20, { 2, 0 }, -2) } });
+
+        juce::String error;
+        const auto song = KVTabFileLoader::readData (bytes, "tie.gp3", false, &error);
+        ASSERT_NE (song, nullptr) << error;
+        const auto& measures = song->tracks[0].measures;
+        EXPECT_FALSE (measures[0].beats[0].voices[0].notes[0].tieOrigin);
+        EXPECT_FALSE (measures[2].beats[0].voices[0].notes[0].tied);
+        EXPECT_TRUE (measures[3].beats[0].voices[0].notes[0].tied);
+
+        TabPlayerFixture f;
+        playFile (f, bytes, "tie.gp3", 17.0);
+        const auto got = onsets (f.control);
+        ASSERT_EQ (got.size(), 3u);
+        EXPECT_NEAR (got[2].quarter, 8.0, 1e-3);
+        EXPECT_EQ (got[2].string, 5);
+        EXPECT_EQ (got[2].fret, stored);   // held on into the last bar, not struck again
+
+        const int bar3 = (int) (8.0 * onsetFramesPerQuarter);
+        const bool sustainKey = std::any_of (f.control.sent.begin(), f.control.sent.end(), [bar3] (const RecordingControlModule::Sent& s) {
+            return s.type == -1 && s.midiStatus == 0x90 && s.midiNote == 24 && std::abs (s.frame - bar3) <= 22;
+        });
+        EXPECT_TRUE (sustainKey);
+    }
 }
 
 TEST (TabScore, ANoteEndsAtItsWrittenLengthWhenNothingIsWrittenAfterIt)

@@ -51,10 +51,18 @@ TEST (TabSongForm, RepeatsEndingsAndDirectionsGiveTheWrittenOrder)
         { "repeat twice more", 3, { { 1, true, 2, 0 } }, {}, { 0, 1, 1, 1, 2 } },
         { "closing sign without opening", 3, { { 1, false, 1, 0 } }, {}, { 0, 1, 0, 1, 2 } },
         { "two endings", 4, { { 0, true, 0, 0 }, { 1, false, 1, 1 }, { 2, false, 0, 2 } }, {}, { 0, 1, 0, 2, 3 } },
-        // Four passes by the closing sign: a bar without an ending plays on every
-        // pass, the endings on theirs, the fourth pass has none.
+        // Four passes by the closing sign: the endings play on theirs, and the
+        // bar without a mark after ending 2 belongs to it, up to the closing
+        // sign; the fourth pass has no ending. Guitar Pro plays such a bar as
+        // part of the ending before it (files built in Guitar Pro show it, and
+        // an independent player's own playback test pins that order); the
+        // bracket need not be drawn over it.
         { "endings 1.3. and 2., four passes", 5, { { 0, true, 0, 0 }, { 1, false, 0, 5 }, { 2, false, 0, 2 }, { 3, false, 3, 0 } }, {},
-          { 0, 1, 3, 0, 2, 3, 0, 1, 3, 0, 3, 4 } },
+          { 0, 1, 0, 2, 3, 0, 1, 0, 4 } },
+        // A first ending two bars long, marked on its first bar only: both
+        // bars play on the first pass alone.
+        { "a two-bar first ending marked once", 5, { { 0, true, 0, 0 }, { 1, false, 0, 1 }, { 2, false, 1, 0 }, { 3, false, 0, 2 } }, {},
+          { 0, 1, 2, 0, 3, 4 } },
         // The first closing sign repeats inside each pass of the second; the
         // second passes twice and leads back although the first pass skips
         // its bar; its ending 3 lies beyond the two passes and plays on the last.
@@ -94,10 +102,13 @@ TEST (TabSongForm, RepeatsEndingsAndDirectionsGiveTheWrittenOrder)
 TEST (TabSongForm, RealFilesPlayTheirEndingsAndDirections)
 {
     // A repeat opened on bar 1, endings 1.3. on bar 2 and 2. on bar 3, bar 4
-    // without an ending closes it four times.
+    // without an ending closes it four times. Bar 4 follows ending 2 up to the
+    // closing sign and belongs to it: Guitar Pro plays it on the second pass
+    // only, as files built in Guitar Pro show and an independent player's own
+    // playback test of this very file pins (1, 2, 1, 3, 4, 1, 2, 1, 5).
     auto endings = TabTestFiles::readAny (TabTestFiles::file ("repeat-close-alternate-endings.gpx"));
     ASSERT_NE (endings, nullptr);
-    EXPECT_EQ (order (*endings), (std::vector<int> { 0, 1, 3, 0, 2, 3, 0, 1, 3, 0, 3, 4 }));
+    EXPECT_EQ (order (*endings), (std::vector<int> { 0, 1, 0, 2, 3, 0, 1, 0, 4 }));
 
     // Bar 1 closes a repeat; bar 2 closes another from the start, twice, with
     // ending 3 in Guitar Pro 5 (played on the last pass) and endings 1.2. in
@@ -312,11 +323,16 @@ TEST (TabSongForm, ANewNoteOnTheSameFretIsNotCutByTheLastOne)
     ASSERT_TRUE (f.player.setSong (std::move (song)));
     f.start();
     f.run (22050 * 3 - 100);
-    int offs = 0;
+
+    // The harmonic sounds on the string's open key, as a stopped note may:
+    // each note ends before the next starts, never after it (which would cut
+    // the new note), and none rings on under the next.
+    std::vector<std::string> sequence;
     for (auto& s : f.control.sent)
-        offs += s.type == KVCtrlMsg::NoteOff ? 1 : 0;
-    EXPECT_EQ (offs, 0);
-    EXPECT_EQ (f.control.notesOn().size(), 3u);
+        if (s.type == KVCtrlMsg::NoteOn || s.type == KVCtrlMsg::NoteOff)
+            sequence.push_back ((s.type == KVCtrlMsg::NoteOn ? "on " : "off ") + std::to_string (s.fret) + " @"
+                                + std::to_string ((int) (s.frame / onsetFramesPerQuarter + 0.5)));
+    EXPECT_EQ (sequence, (std::vector<std::string> { "on 12 @0", "off 12 @1", "on 12 @1", "off 12 @2", "on 12 @2" }));
 }
 
 TEST (TabSongForm, KeySwitchesActOnTheirOwnNotes)

@@ -78,10 +78,18 @@ struct GP3Options
     int stringCount = 6;
 };
 
-/** Builds a Guitar Pro 3 file from raw measure-header bytes and, per measure,
-    raw beat bytes (after the beat count) of one six-string track. */
-inline std::vector<uint8_t> makeGP3Raw (const std::vector<std::vector<uint8_t>>& headers, int trackFlags,
-                                        const std::vector<std::pair<int, std::vector<uint8_t>>>& measures)
+/** A track of a hand-made Guitar Pro 3 file: its flags (0x01 percussion,
+    0x02 12 strings) and its open strings, highest first. */
+struct GP3Track
+{
+    int flags = 0;
+    std::vector<int> tuning { 64, 59, 55, 50, 45, 40 };
+};
+
+/** Builds a Guitar Pro 3 file from raw measure-header bytes, its tracks and,
+    per measure, each track's beat count and raw beat bytes. */
+inline std::vector<uint8_t> makeGP3Tracks (const std::vector<std::vector<uint8_t>>& headers, const std::vector<GP3Track>& tracks,
+                                           const std::vector<std::vector<std::pair<int, std::vector<uint8_t>>>>& measures)
 {
     Writer w;
     w.header ("FICHIER GUITAR PRO v3.00");
@@ -90,24 +98,39 @@ inline std::vector<uint8_t> makeGP3Raw (const std::vector<std::vector<uint8_t>>&
     w.i32 (0).u8 (0).i32 (120).i32 (0);
     for (int c = 0; c < 64; ++c)
         w.i32 (25).u8 (100).u8 (64).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0).u8 (0);
-    w.i32 ((int) headers.size()).i32 (1);
+    w.i32 ((int) headers.size()).i32 ((int) tracks.size());
     for (auto& h : headers)
         w.bytes.insert (w.bytes.end(), h.begin(), h.end());
-    w.u8 (trackFlags);
-    w.u8 (5).raw ("Track");
-    for (int i = 5; i < 40; ++i)
-        w.u8 (0);
-    w.i32 (6);
-    for (int p : { 64, 59, 55, 50, 45, 40, -1 })
-        w.i32 (p);
-    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (0);
-    w.u8 (255).u8 (0).u8 (0).u8 (0);
-    for (auto& m : measures)
+    for (auto& t : tracks)
     {
-        w.i32 (m.first);
-        w.bytes.insert (w.bytes.end(), m.second.begin(), m.second.end());
+        w.u8 (t.flags);
+        w.u8 (5).raw ("Track");
+        for (int i = 5; i < 40; ++i)
+            w.u8 (0);
+        w.i32 ((int) t.tuning.size());
+        for (size_t i = 0; i < 7; ++i)
+            w.i32 (i < t.tuning.size() ? t.tuning[i] : -1);
+        w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (0);
+        w.u8 (255).u8 (0).u8 (0).u8 (0);
     }
+    for (auto& m : measures)
+        for (auto& perTrack : m)
+        {
+            w.i32 (perTrack.first);
+            w.bytes.insert (w.bytes.end(), perTrack.second.begin(), perTrack.second.end());
+        }
     return w.bytes;
+}
+
+/** Builds a Guitar Pro 3 file from raw measure-header bytes and, per measure,
+    raw beat bytes (after the beat count) of one six-string track. */
+inline std::vector<uint8_t> makeGP3Raw (const std::vector<std::vector<uint8_t>>& headers, int trackFlags,
+                                        const std::vector<std::pair<int, std::vector<uint8_t>>>& measures)
+{
+    std::vector<std::vector<std::pair<int, std::vector<uint8_t>>>> perMeasure;
+    for (auto& m : measures)
+        perMeasure.push_back ({ m });
+    return makeGP3Tracks (headers, { GP3Track { trackFlags } }, perMeasure);
 }
 
 /** Builds a Guitar Pro 3 file of one 4/4 measure whose beats each hold one note on string 1. */

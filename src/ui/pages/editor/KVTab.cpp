@@ -78,7 +78,9 @@ KVTab::~KVTab() = default;
 KVTabTrack* KVTab::currentTrackOf (const KVTabPlayer& player)
 {
     auto* song = player.song;
-    if (song == nullptr || player.currentTrackIndex < 0 || player.currentTrackIndex >= (int) song->tracks.size())
+    // A refused track stays chosen but shows no score: it is not what would play.
+    if (song == nullptr || player.refusesCurrentTrack() || player.currentTrackIndex < 0
+        || player.currentTrackIndex >= (int) song->tracks.size())
         return nullptr;
     return &song->tracks[(size_t) player.currentTrackIndex];
 }

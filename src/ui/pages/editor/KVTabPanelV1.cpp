@@ -452,8 +452,8 @@ bool KVTabPanelV1::reload()
             reportLoadFailure (loadFailedTitle(), "Please convert tab to an alternative format and try again.");
         return false;
     }
-    const auto playable = playableTracks (*tabPlayer.song);
-    if (trackIndex >= 0 && trackIndex < (int) playable.size() && playable[(size_t) trackIndex] && pluginApi != nullptr)
+    // The chosen track stays chosen, a refused one too (refused again, with its reason).
+    if (trackIndex >= 0 && trackIndex < (int) tabPlayer.song->tracks.size() && pluginApi != nullptr)
         pluginApi->setParameterFromAudio (idTrack, (float) trackIndex);
     if (measure >= 0 && measure < tabPlayer.getNumMeasures())
         tabPlayer.jumpToBeat (measure, 0, passEntry);   // stopped: the cursor only moves

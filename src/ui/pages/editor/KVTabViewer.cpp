@@ -105,7 +105,14 @@ void KVTabViewer::trackSelected()
         return;
     auto* track = KVTab::currentTrackOf (*tabPlayer);
     if (track == nullptr)
+    {
+        // A refused track: nothing of the track before it stays on show.
+        capo->setText ({}, juce::dontSendNotification);
+        score->track = nullptr;
+        score->cursorBeat = nullptr;
+        score->repaint();
         return;
+    }
     capo->setText (track->capo == 0 ? juce::String() : "Capo = " + juce::String (track->capo), juce::dontSendNotification);
     score->track = track;
     score->cursorBeat = KVTab::cursorBeatOf (*tabPlayer);

@@ -528,16 +528,34 @@ TEST (TabPage, ThePageSaysWhatTheChosenTrackCannotPlay)
         return ink;
     };
 
+    auto scoreInk = [&t] {
+        // Dark strokes of the score: lines, frets and rhythm.
+        const auto image = kittest::paint (*t.page);
+        int ink = 0;
+        for (int y = 100; y < 230; ++y)
+            for (int x = 100; x < 1140; ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.3f)
+                    ++ink;
+        return ink;
+    };
+
     EXPECT_GT (noticeInk(), 100);
     EXPECT_TRUE (t.page->getNotice().getText().contains ("measure 1 beat 1")) << t.page->getNotice().getText();
+    const int trackOneInk = scoreInk();
+    EXPECT_GT (trackOneInk, 200);
 
     // The twelve-string track, chosen as a host would through the track
-    // parameter (the page's own list does not offer it): refused, and said so.
+    // parameter (the page's own list does not offer it): refused, and said
+    // so; it stays chosen, in the box too, and the score of the track before
+    // it, which would not play, is gone.
     t.list().setParameter (412, 1.0f);
-    EXPECT_EQ (t.player().currentTrackIndex, 0);
+    EXPECT_EQ (t.player().currentTrackIndex, 1);
+    EXPECT_FLOAT_EQ (t.list().getParameter (412), 1.0f);
     t.page->songLoaded();
     EXPECT_TRUE (t.page->getNotice().getText().startsWith ("Track 2 cannot be played")) << t.page->getNotice().getText();
+    EXPECT_EQ (t.page->getTrackBox().getText(), "Track 2");
     EXPECT_GT (noticeInk(), 100);
+    EXPECT_LT (scoreInk(), trackOneInk / 10) << "the score of track 1 stays on show";
 
     // A song the guitar plays whole: nothing to say.
     song = tabsongs::song (1);
