@@ -13,14 +13,18 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 class ListeningRig
 {
 public:
-    /** Prepared at the host rate; the effects rack is off unless kept. */
-    explicit ListeningRig (double hostRate, bool keepEffects = false, int blockFrames = 512)
+    /** Prepared at the host rate; the effects rack is off unless kept.
+        `beforePrepare` sets what a project restores before the host
+        prepares the plug-in. */
+    explicit ListeningRig (double hostRate, bool keepEffects = false, int blockFrames = 512,
+                           const std::function<void (ListeningRig&)>& beforePrepare = {})
         : rate (hostRate), block (blockFrames)
     {
         juce::String error;
@@ -31,6 +35,8 @@ public:
         // As a session that has them off: the rack is silent from the start.
         if (! keepEffects)
             fromEditor (60, 0.0f);
+        if (beforePrepare)
+            beforePrepare (*this);
         fixture->prepare (hostRate, blockFrames);
     }
 
