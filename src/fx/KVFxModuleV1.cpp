@@ -60,13 +60,21 @@ void KVFxModuleV1::reInit (bool useDefaultRate)
 
 void KVFxModuleV1::rateLines (float rate)
 {
-    // The doubling line keeps what it holds; the sound-mode line starts empty.
+    // The doubling line keeps what it holds and the width last set, with
+    // room for the widest so that the knob never allocates; the sound-mode
+    // line starts empty.
     doublingLine.changeSampleRate (rate);
     doublingLine.resize();
+    doublingLine.reserve ((int) (maxDoublingSeconds * rate) + 1);
     soundModeLine.reset();
     soundModeLine.changeSampleRate (rate);
     soundModeLine.changeDelayTime (soundModeSeconds);
     soundModeLine.resize();
+}
+
+void KVFxModuleV1::setDoublingWidth (float seconds)
+{
+    doublingLine.changeDelayTime (juce::jlimit (0.0f, maxDoublingSeconds, seconds));
 }
 
 void KVFxModuleV1::prepareSoundModeFilters()

@@ -83,6 +83,11 @@ public:
     double getSampleRate() const { return sampleRate; }
     bool isRackOn() const { return rackOn.load(); }
 
+    /** Any thread: how late the right channel leaves the doubling line
+        (the width knob: 10 to 50 ms). The audio thread takes it over at its
+        next block without allocating; a new rate keeps it. */
+    void setDoublingWidth (float seconds);
+
     KVCompressorV1 compressor;
     KVDelayV1 delay;
     KVReverbV1 reverb;
@@ -93,9 +98,11 @@ public:
 
     // What the configurator runs over the mix before the rack (audio thread),
     // rated here with the units: the doubling line that delays the right
-    // channel by 1 ms, and the second microphone's path of the stereo sound
-    // mode (high-pass 300 Hz, high shelf +6 dB at 4 kHz, 2 ms line).
+    // channel by the width (1 ms until the knob sets it), and the second
+    // microphone's path of the stereo sound mode (high-pass 300 Hz, high
+    // shelf +6 dB at 4 kHz, 2 ms line).
     static constexpr float doublingSeconds = 0.001f;
+    static constexpr float maxDoublingSeconds = 0.05f;   // the width knob's top
     static constexpr float soundModeSeconds = 0.002f;
     CircularBufferMono doublingLine { 44100.0f, doublingSeconds };
     CircularBufferMono soundModeLine { 44100.0f, doublingSeconds };

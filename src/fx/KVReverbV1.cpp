@@ -105,7 +105,10 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
         auto& r = decodedResponse (type);
         if (resetShelfFlags)
             r.lowShelfApplied = r.highShelfApplied = false;
-        r.preDelay = std::min (preDelaySamples, reservedLead);
+        // The lead is counted at the response's own rate: it is resampled
+        // with the response to the engine's rate, and so plays as set at
+        // every rate.
+        r.preDelay = std::min (leadFramesAt (r.getResponseRate()), reservedLead);
         if (sizing)
             r.setRoomSize (roomSize);
         if (shelving)
@@ -152,7 +155,7 @@ void KVReverbV1::loadIRToConvolver (int t)
     ++responseLoads;
     if (t == type)
         loadedInputs = currentInputs();
-    std::cerr << "load ir:" << t << ", predelay samples:" << lead << std::endl;
+    std::cerr << "load ir:" << t << ", predelay samples:" << preDelaySamples << std::endl;
 }
 
 std::unique_ptr<PartitionedConvolver> KVReverbV1::makeEngine (const juce::AudioBuffer<float>& response, float rate,
@@ -392,6 +395,11 @@ void KVReverbV1::setRoomSize (int size)
     roomSize = size;
     if (ready)
         reload (false, true, bassOn || trebleOn);
+}
+
+int KVReverbV1::leadFramesAt (float rate) const
+{
+    return std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
 }
 
 void KVReverbV1::setPreDelayMs (int ms)

@@ -107,6 +107,7 @@ public:
         return command == startFade ? 0 : command == cancelFade ? -1 : fadeOut.position;
     }
     float getOutputGain() const { return outputGain.load(); }
+    /** The pre-delay in frames at the engine's rate. */
     int getPreDelaySamples() const { return preDelaySamples; }
     int getNumResponses() const { return (int) responses.size(); }
     int getType() const { return type; }
@@ -116,7 +117,8 @@ public:
         (after the lead), taken under the lock that guards the rebuilding. */
     juce::AudioBuffer<float> copyCurrentResponse (float& responseRate);
 
-    /** What the last load put ahead of the response, in frames (tests and page). */
+    /** What the last load put ahead of the response, in frames at the
+        response's own rate (tests and page). */
     int getLoadedLeadFrames() const { return loadedLeadFrames.load(); }
     /** How many responses were made and given to the engines so far: each
         one is a full copy, sizing and shelving of a response (tests). */
@@ -180,6 +182,8 @@ private:
     juce::String userPath;
     BiquadFilter lowShelf { 2 }, highShelf { 2 };
     int preDelaySamples = 0;
+    /** The pre-delay in frames at a response's rate. */
+    int leadFramesAt (float rate) const;
     std::vector<std::unique_ptr<KVIRData>> responses;
     std::mutex responseLock;           // parameter thread against the reverb page; never the audio thread
     bool ready = false;

@@ -306,7 +306,8 @@ void KNGParameterList::applyMainChange (int id, float value, float old, bool loa
         case idDoublingWidth:
             releaseSoundingVoices();
             store (id, value);
-            // The effects rack sizes its doubling delay from this value when it is built.
+            if (fxRack != nullptr)
+                fxRack->setDoublingWidth (getParameter (id) / 1000.0f);
             break;
 
         case idDoubling:

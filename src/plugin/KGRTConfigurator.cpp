@@ -278,7 +278,7 @@ void KGRTConfigurator::configInstAmp (float** channels, int numChannels, int num
 
 void KGRTConfigurator::configInstFX1 (float** channels, int numChannels, int numFrames, KVFxModuleV1* fx) const
 {
-    // Doubling: the right channel leaves the rack's line 1 ms late.
+    // Doubling: the right channel leaves the rack's line late by the width.
     if (fx != nullptr && numChannels >= 2 && value (doublingToggle) > 0.5f)
     {
         fx->doublingLine.beginBlock();

@@ -124,12 +124,30 @@ TEST (CompressorGain, MakeupAndAutomaticGain)
     comp.setMakeupDb (6.0f);
     EXPECT_NEAR (comp.getMakeupGain(), 1.99526, 1e-5);
     EXPECT_NEAR (steadyGain (comp, -40.0, 0.2), 1.99526, 1e-4);   // silence-level input: gain 1 x make-up
+}
 
-    KVCompressorV1 automatic;
-    automatic.setAutoGain (true);
-    automatic.setMakeupDb (12.0f);   // not used with automatic gain
-    const double g = steadyGain (automatic, -1.0);
-    EXPECT_LE (dbToGain (-1.0) * g, 1.0 + 1e-6);
+// With automatic gain a steady level is first compressed, then lifted back
+// as the averaged reduction is made up (a 4.5 s average). At -6 dBFS, -20 dB
+// and ratio 4 the curve takes 10.5 dB off; less the automatic offset
+// (0.75 x -20 / 2 = -7.5 dB) the average starts 1 dB above it, so the gain
+// applied is -(1 + 3) x e^(-0.22 t) dB, whatever the make-up knob says.
+TEST (CompressorGain, AutomaticGainMakesUpTheAveragedReduction)
+{
+    for (float makeup : { 0.0f, 12.0f })
+    {
+        KVCompressorV1 comp;
+        comp.setThreshold (-20.0f);
+        comp.setRatio (4.0f);
+        comp.setAutoGain (true);
+        comp.setMakeupDb (makeup);
+        double elapsed = 0.0;
+        for (double at : { 0.2, 5.0, 30.0 })
+        {
+            const double gainDb = 20.0 * std::log10 (steadyGain (comp, -6.0, at - elapsed));
+            elapsed = at;
+            EXPECT_NEAR (gainDb, -4.0 * std::exp (-0.22 * at), 0.1) << "after " << at << " s, make-up " << makeup << " dB";
+        }
+    }
 }
 
 TEST (CompressorGain, AutomaticReleaseFollowsTheProgramme)

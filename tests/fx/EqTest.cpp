@@ -6,9 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -199,6 +201,86 @@ TEST (EqCuts, TheCornerStaysOnTheFrequencyWhateverTheQ)
         const double above = toneGainDb (eq, c.frequency * 1.01, 48000.0);
         EXPECT_GT (c.type == 0 ? above : below, halfPowerDb);
         EXPECT_LT (c.type == 0 ? below : above, halfPowerDb);
+    }
+}
+
+namespace
+{
+/** The cut of an order (Q 1) at a frequency, in dB, computed from the
+    design's description alone: an analog low-pass prototype with its first
+    pole pair at -1 +- j, further pairs on the circle of radius sqrt 2 at
+    angles k pi / 2n + pi / 2 (k = 3, 5, ...), and a real pole at -1 for odd
+    orders; scaled so that its half-power point falls on the corner, and
+    mapped to the rate by the bilinear transform (a low cut mirrors it). */
+double designedCutDb (int order, bool lowCut, double corner, double hz, double rate)
+{
+    std::vector<std::complex<double>> poles;
+    if (order >= 2)
+        poles.emplace_back (-1.0, 1.0);
+    for (int k = 3; k < order; k += 2)
+        poles.push_back (std::polar (std::sqrt (2.0), k * M_PI / (2.0 * order) + M_PI / 2.0));
+    const bool realPole = order % 2 == 1;
+    auto powerAt = [&] (double w)
+    {
+        double power = 1.0;
+        for (const auto& p : poles)
+        {
+            const std::complex<double> s (0.0, w);
+            power *= std::norm (p) * std::norm (p) / (std::norm (s - p) * std::norm (s - std::conj (p)));
+        }
+        if (realPole)
+            power *= 1.0 / (1.0 + w * w);
+        return power;
+    };
+    // The highest frequency at which the prototype passes half the power.
+    double lo = 0.0, hi = 4.0;
+    for (int i = 0; i < 200; ++i)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (powerAt (mid) > 0.5 ? lo : hi) = mid;
+    }
+    const double halfPower = 0.5 * (lo + hi);
+    const double ratio = std::tan (M_PI * hz / rate) / std::tan (M_PI * corner / rate);
+    const double w = halfPower * (lowCut ? 1.0 / ratio : ratio);
+    return 10.0 * std::log10 (powerAt (w));
+}
+} // namespace
+
+// Each order falls as designed one and two octaves past its corner. The
+// design's knee is soft, so one octave out order 3 cuts less than order 2
+// (and 5 less than 4); two octaves out every order cuts more than the one
+// below.
+TEST (EqCuts, EachOrderFallsAsDesignedOneAndTwoOctavesOut)
+{
+    constexpr double rate = 48000.0;
+    struct Case { int type; float corner; };
+    for (const auto& c : { Case { 0, 400.0f }, Case { 4, 2000.0f } })
+    {
+        const bool lowCut = c.type == 0;
+        KVEQV1 eq;
+        eq.setSampleRate ((float) rate);
+        eq.setParam (0, eqType, (float) c.type);
+        eq.setParam (0, eqFrequency, c.corner);
+        double lastTwoOctaves = 0.0;
+        for (int order = 1; order <= 6; ++order)
+        {
+            eq.setParam (0, eqOrder, (float) order);
+            settle (eq);
+            for (int octaves : { 1, 2 })
+            {
+                SCOPED_TRACE (::testing::Message() << (lowCut ? "low cut, order " : "high cut, order ") << order << ", "
+                                                   << octaves << " octave(s) out");
+                const double hz = lowCut ? c.corner / (1 << octaves) : c.corner * (1 << octaves);
+                const double measured = toneGainDb (eq, hz, rate);
+                EXPECT_NEAR (measured, designedCutDb (order, lowCut, c.corner, hz, rate), 0.25);
+                if (octaves == 2)
+                {
+                    if (order > 1)
+                        EXPECT_LT (measured, lastTwoOctaves - 2.0) << "steeper than the order below";
+                    lastTwoOctaves = measured;
+                }
+            }
+        }
     }
 }
 

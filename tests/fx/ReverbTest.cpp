@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <complex>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -199,16 +201,77 @@ TEST (ReverbLevels, OutputGainFollowsTypeSendAndVolume)
     EXPECT_EQ (reverb.getNumResponses(), 4);   // type 4 without a user file loads nothing
 }
 
-TEST (ReverbLevels, PreDelayFramesAtTheRate)
+namespace
+{
+/** The left wet output of a reverb prepared at `rate` with its pre-delay
+    set, for a short noise burst (fixed seed) followed by silence. */
+std::vector<float> wetBurst (float rate, int preDelayMs, double seconds)
 {
     KVReverbV1 reverb;
-    reverb.prepareToPlay (48000.0f, 512);
-    struct Case { int ms, frames; };
-    for (const auto c : { Case { 250, 12000 }, Case { 500, 24000 }, Case { 0, 0 } })
+    reverb.setType (0);
+    reverb.setPreDelayMs (preDelayMs);
+    reverb.prepareToPlay (rate, 512);
+    juce::Random noise (50);
+    const int burst = (int) (0.01 * rate);
+    std::vector<float> wet;
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    for (int done = 0; done < (int) (seconds * rate); done += 512)
     {
-        reverb.setPreDelayMs (c.ms);
-        EXPECT_EQ (reverb.getPreDelaySamples(), c.frames) << c.ms;
-        EXPECT_EQ (reverb.getLoadedLeadFrames(), c.frames) << c.ms;
+        in.clear();
+        for (int i = 0; i < 512 && done + i < burst; ++i)
+            for (int c = 0; c < 2; ++c)
+                in.setSample (c, i, noise.nextFloat() - 0.5f);
+        runBlock (reverb, in, out);
+        wet.insert (wet.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
+    }
+    return wet;
+}
+
+/** The lag in frames (0 up to maxLag) at which `late` best matches `early`,
+    by cross-correlating the two through the FFT. */
+int bestLag (const std::vector<float>& early, const std::vector<float>& late, int maxLag)
+{
+    int order = 1;
+    while ((1u << order) < 2 * std::max (early.size(), late.size()))
+        ++order;
+    const size_t size = (size_t) 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> a (2 * size, 0.0f), b (2 * size, 0.0f);
+    std::copy (early.begin(), early.end(), a.begin());
+    std::copy (late.begin(), late.end(), b.begin());
+    fft.performRealOnlyForwardTransform (a.data());
+    fft.performRealOnlyForwardTransform (b.data());
+    // conj(A) x B: the correlation's peak lies at the lag of late behind early.
+    std::vector<float> product (2 * size, 0.0f);
+    for (size_t k = 0; k < size; ++k)
+    {
+        const std::complex<float> x (a[2 * k], a[2 * k + 1]), y (b[2 * k], b[2 * k + 1]);
+        const auto p = std::conj (x) * y;
+        product[2 * k] = p.real();
+        product[2 * k + 1] = p.imag();
+    }
+    fft.performRealOnlyInverseTransform (product.data());
+    int best = 0;
+    for (int lag = 1; lag <= maxLag; ++lag)
+        if (product[(size_t) lag] > product[(size_t) best])
+            best = lag;
+    return best;
+}
+} // namespace
+
+// A pre-delay is a time: the wet signal arrives that much later, whatever
+// the rate the host runs at (the rooms are recorded at 44.1 kHz).
+TEST (ReverbLevels, ThePreDelayDelaysTheWetSignalByItsTimeAtEveryRate)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        const auto direct = wetBurst (rate, 0, 1.5);
+        for (int ms : { 250, 500 })
+        {
+            const auto delayed = wetBurst (rate, ms, 1.5);
+            const int lag = bestLag (direct, delayed, (int) (0.7 * rate));
+            EXPECT_NEAR (lag * 1000.0 / rate, (double) ms, 0.1) << ms << " ms at " << rate << " Hz";
+        }
     }
 }
 

@@ -55,7 +55,7 @@ void CMHKModelARSmooth::setSampleRate (float fs)
 
 void CMHKModelARSmooth::reset()
 {
-    AmpProcessor::reset();
+    KVAmpCompressorBasic::reset();
     if (lowpassEnabled)
         lowpass.reset();
     detector.reset();

@@ -5,8 +5,8 @@
 #include "amp/graph/KVAmpFilter.h"
 
 /** A hard-knee limiter following a peak envelope, optionally followed by a
-    second-order Butterworth low-pass. The threshold starts at 1 and ramps to
-    the given level over 8820 samples. */
+    second-order Butterworth low-pass. The threshold holds the given level
+    from the first block; a later change glides over 8820 samples. */
 class CMHKModelARSmooth : public CMHKModel
 {
 public:

@@ -104,7 +104,7 @@ void CMModelARSmooth::setSampleRate (float fs)
 
 void CMModelARSmooth::reset()
 {
-    AmpProcessor::reset();
+    KVAmpCompressorBasic::reset();
     if (lowpassEnabled)
         lowpass.reset();
     detector.reset();

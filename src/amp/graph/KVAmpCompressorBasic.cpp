@@ -4,10 +4,16 @@
 #include <cmath>
 
 KVAmpCompressorBasic::KVAmpCompressorBasic (float thresholdLinear, int rampLength)
-    : requestedThreshold (thresholdLinear), thresholdRampLength (rampLength)
+    : threshold (thresholdLinear, rampLength), requestedThreshold (thresholdLinear), thresholdRampLength (rampLength)
 {
-    threshold.reset (rampLength);
-    threshold.setCurrentAndTargetValue (thresholdLinear);
+}
+
+void KVAmpCompressorBasic::reset()
+{
+    threshold.reset();
+    inputGain.reset();
+    outputGain.reset();
+    AmpProcessor::reset();
 }
 
 void KVAmpCompressorBasic::setThreshold (float dB)

@@ -8,6 +8,9 @@
     and output gains that the model's owner applies around it, and the base
     of the distortion-amount bindings. Passes the signal unchanged.
 
+    The limit and the gains glide to a change while the model sounds; what
+    is set before its first block, a new rate or reset() holds at once.
+
     Threads: setThreshold and setDist may be called from any thread; the audio
     thread takes the threshold target over at block start. */
 class KVAmpCompressorBasic : public AmpProcessor
@@ -18,6 +21,9 @@ public:
     /** Linear limit 10^(dB/20) (0 at or below -100 dB), reached over the ramp. */
     virtual void setThreshold (float dB);
     virtual void setDist (float) {}
+
+    /** Ends the limit's and the gains' ramps at their targets. */
+    void reset() override;
 
     /** Models that shape through a sampled table may be made without it:
         buildTable makes it (off the audio thread, but for a last resort;
@@ -43,7 +49,7 @@ protected:
     /** Ramp length floor(fs * 0.2f); the threshold jumps to its target. */
     void setThresholdRampRate (float fs);
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> threshold;   // audio thread
+    SettlingRamp threshold;   // audio thread
     std::atomic<float> requestedThreshold;
     int thresholdRampLength;
 };

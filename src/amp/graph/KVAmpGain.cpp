@@ -5,7 +5,6 @@
 KVAmpGain::KVAmpGain()
 {
     ramp.reset (rampLength);
-    ramp.setCurrentAndTargetValue (1.0f);
 }
 
 void KVAmpGain::setSampleRate (float fs)
@@ -13,6 +12,12 @@ void KVAmpGain::setSampleRate (float fs)
     rampLength = (int) std::floor ((double) fs * (double) 0.1f);
     ramp.reset (rampLength);
     ramp.setCurrentAndTargetValue (requestedTarget.load());
+}
+
+void KVAmpGain::reset()
+{
+    ramp.reset();
+    AmpProcessor::reset();
 }
 
 void KVAmpGain::takeOverTarget()

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "amp/graph/AmpProcessor.h"
+#include "amp/graph/SettlingRamp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 
-/** A gain that ramps linearly to each new target (0.1 s). The target may be
-    set from any thread; the audio thread takes it over at block start. */
+/** A gain that ramps linearly to each new target (0.1 s) while it sounds;
+    the first target after construction, a new rate or reset() holds from
+    the first sample (SettlingRamp). The target may be set from any thread;
+    the audio thread takes it over at block start. */
 class KVAmpGain : public AmpProcessor
 {
 public:
@@ -19,6 +22,8 @@ public:
 
     /** Ramp length floor(fs * 0.1f); jumps to the target. The node's own rate is kept. */
     void setSampleRate (float fs) override;
+    /** Ends a ramp at its target; the next target holds at once. */
+    void reset() override;
 
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
@@ -33,7 +38,7 @@ public:
 private:
     void takeOverTarget();
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> ramp;   // audio thread
+    SettlingRamp ramp;   // audio thread
     std::atomic<float> requestedTarget { 1.0f };
     int rampLength = 4410;
 };

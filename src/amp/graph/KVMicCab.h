@@ -2,6 +2,7 @@
 
 #include "amp/graph/AmpCabinet.h"
 #include "amp/graph/PannedOutputChannel.h"
+#include "amp/graph/SettlingRamp.h"
 
 /** A microphone channel: the head's signal through a cabinet and microphone
     response, at the entry's make-up level (gliding over 0.01 s). */
@@ -31,7 +32,7 @@ protected:
 
 private:
     std::unique_ptr<AmpCabinet> cabinet;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> level;   // audio thread
+    SettlingRamp level;   // audio thread
     std::atomic<float> requestedLevel { 0.0f };
     int levelRampLength = 440;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amp/graph/SettlingRamp.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -18,7 +20,7 @@ protected:
     void takeOverPolarity();
     void setPolarityRampRate (float fs);
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> polarity;   // audio thread
+    SettlingRamp polarity;   // audio thread
     bool inverted = false;                                                      // audio thread
     float rampSeconds = 0.1f;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amp/graph/SettlingRamp.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -24,7 +26,7 @@ protected:
     void setPanRampRate (float fs);
     bool panRamping() const { return leftGain.isSmoothing() || rightGain.isSmoothing(); }
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> leftGain, rightGain;   // audio thread
+    SettlingRamp leftGain, rightGain;   // audio thread
     float rampSeconds = 0.05f;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amp/graph/SettlingRamp.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -34,7 +36,7 @@ public:
 protected:
     void requestVolume (float gain) { requestedVolume.store (gain); }
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> volume;   // audio thread
+    SettlingRamp volume;   // audio thread
     std::atomic<float> requestedVolume { 1.0f };
 };
 

@@ -99,7 +99,9 @@ namespace
         }
     }
 
-    TEST (DualRectifierChannel, Channel2RawAddsOneDecibelOverItsFirst4410Samples)
+    // Raw plays +1 dB from its first block (not faded up from 0 dB over its
+    // first Raw samples, which made a first chord in Raw quieter than later).
+    TEST (DualRectifierChannel, Channel2RawAddsOneDecibelFromItsFirstBlock)
     {
         DualRectifierCh2 ch2 (48000.0f);
         DualRectifierCh3 ch3 (48000.0f);
@@ -107,11 +109,10 @@ namespace
         auto* raw = ch2.getPostEQ (2).getClosingGain();
         ASSERT_NE (raw, nullptr);
         ch2.setMode (2);
-        std::vector<float> x (4410, 0.0f);
-        ch2.process (4000, x.data());
-        EXPECT_LT (raw->getCurrentValue(), 1.12f);
-        ch2.process (410, x.data() + 4000);
+        std::vector<float> x (512, 0.0f);
+        ch2.process (64, x.data());
         EXPECT_NEAR (raw->getCurrentValue(), 1.12201846f, 1e-6f);
+        EXPECT_FALSE (raw->isRamping());
     }
 
     TEST (DualRectifierChannel, GainKnobRevoicesThePreEQAboveOneAndAHalf)

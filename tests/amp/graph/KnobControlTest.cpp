@@ -117,6 +117,33 @@ TEST (KnobControls, MasterExtraGainReplacesRatherThanAccumulates)
     EXPECT_FLOAT_EQ (l, 1.0f);
 }
 
+// What is set before a gain first sounds (a project or preset loaded before
+// the audio starts, a head not played yet) holds from its first sample; a
+// reset ends a glide, and what is set after it holds at once again.
+TEST (GainNode, ATargetSetBeforeItFirstSoundsHoldsFromTheFirstSample)
+{
+    for (float rate : { 44100.0f, 48000.0f })
+    {
+        KVAmpGain fresh;
+        fresh.setSampleRate (rate);
+        fresh.setTargetValue (0.25f);
+        std::vector<float> trace;
+        runGain (fresh, 1024, &trace);
+        EXPECT_EQ (trace.front(), 0.25f) << rate;
+        EXPECT_EQ (trace.back(), 0.25f) << rate;
+    }
+
+    KVAmpGain unrated;   // never given a rate, as a model's own gains
+    unrated.setTargetValue (0.1f);
+    EXPECT_EQ (runGain (unrated, 1), 0.1f);
+
+    unrated.setTargetValue (0.5f);   // sounding: glides
+    EXPECT_LT (runGain (unrated, 512), 0.2f);
+    unrated.reset();
+    unrated.setTargetValue (0.8f);
+    EXPECT_EQ (runGain (unrated, 1), 0.8f) << "a reset ends the glide; what is set before the next block holds at once";
+}
+
 TEST (GainNode, RampLengthsAndTimeline)
 {
     struct Case { float rate; int length; };
@@ -131,8 +158,10 @@ TEST (GainNode, RampLengthsAndTimeline)
         EXPECT_EQ (gain.getSampleRate(), 44100.0f);
     }
 
+    // A change while the gain sounds glides over the ramp.
     KVAmpGain gain;
     gain.setSampleRate (48000);
+    runGain (gain, 512);
     gain.setTargetValue (2.0f);
     std::vector<float> trace;
     runGain (gain, 5120, &trace);

@@ -150,12 +150,18 @@ TEST (Waveshapers, HardClipperRampsAndEnvelopeLimiters)
         EXPECT_EQ (m.getThresholdRampLength(), c.length);
     }
 
-    // Before any rate is set the limit falls from 1 to the threshold over 8820 samples.
+    // A new limiter limits at its threshold from its first block (before any
+    // rate is set); a later change glides over 8820 samples.
     CMHKModelARSmooth smooth (-12.0f, 0.01f, 0.2f, false, 0.0f);
     std::vector<float> x (8820, 1.0f);
     smooth.process ((int) x.size(), x.data());
-    EXPECT_GT (x[100], 0.9f);
+    EXPECT_NEAR (x[100], 0.251189f, 1e-3f);
     EXPECT_NEAR (x.back(), 0.251189f, 1e-3f);
+    smooth.setThreshold (0.0f);
+    std::vector<float> y (8820, 1.0f);
+    smooth.process ((int) y.size(), y.data());
+    EXPECT_NEAR (y[4409], 0.6256f, 0.01f);
+    EXPECT_NEAR (y.back(), 1.0f, 1e-3f);
 
     CMModelARSmooth ar (-6.0f, 0.01f, 0.2f, 20000.0f);
     EXPECT_NEAR (ar.getDetector().attackCoefficient, 0.9931852, 1e-7);
