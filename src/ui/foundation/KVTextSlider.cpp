@@ -59,6 +59,12 @@ bool KVTextSlider::setLogMode (bool shouldBeLog)
     return logMode == shouldBeLog;
 }
 
+void KVTextSlider::setFineSteps (double perPixel)
+{
+    if (perPixel > 0.0 && getMaximum() > getMinimum())
+        dragPixels = (getMaximum() - getMinimum()) / perPixel;
+}
+
 void KVTextSlider::update()
 {
     setValue (readParameter(), juce::dontSendNotification);
@@ -69,7 +75,7 @@ void KVTextSlider::update()
 double KVTextSlider::valueForDrag (int dy) const
 {
     const double lo = getMinimum(), hi = getMaximum();
-    const double fraction = dy / 100.0;
+    const double fraction = dy / dragPixels;
     if (logMode)
         return std::pow (10.0, std::log10 (dragStartValue) + fraction * (std::log10 (hi) - std::log10 (lo)));
     return dragStartValue + fraction * (hi - lo);

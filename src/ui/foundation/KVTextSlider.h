@@ -28,6 +28,8 @@ public:
     /** Log mode needs a positive minimum; returns false and stays linear otherwise. */
     bool setLogMode (bool shouldBeLog);
     bool isLogMode() const { return logMode; }
+    /** A drag moves the value by perPixel a pixel instead of the range per 100 pixels (linear mode). */
+    void setFineSteps (double perPixel);
 
     bool applicable = true;         // false: "--" at rest and no drags (a control that does not apply)
     bool alwaysShowValue = false;   // the value even where it does not apply
@@ -55,16 +57,20 @@ public:
 
     juce::Label entry;   // the in-place entry field
 
+protected:
+    /** Shows a value the user asked for (held in range) and tells the listener. */
+    void setFromUser (double value);
+
 private:
     void labelTextChanged (juce::Label*) override;
     void editorShown (juce::Label*, juce::TextEditor&) override;
     void editorHidden (juce::Label*, juce::TextEditor&) override;
-    void setFromUser (double value);
     double valueForDrag (int dy) const;
     bool canOpenEntry() const;
 
     juce::Slider::Listener* listener;
     bool logMode = false;
+    double dragPixels = 100.0;   // pixels of drag that cover the range
     bool dragging = false;
     bool ignoreGesture = false;
     double dragStartValue = 0.0;
