@@ -4,6 +4,7 @@
 #include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
 #include "support/TestFolders.h"
+#include "ui/foundation/KVPictures.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -63,9 +64,13 @@ juce::Image snapshot (juce::StringArray extra, std::function<bool (const juce::I
     // The plug-in's editor is a window of its own inside the host's; on a
     // loaded test machine it may not have been painted when the picture is
     // taken (the whole picture, or the part a GL context draws on its own
-    // thread, is then one plain colour): take it again.
-    for (int attempt = 0; attempt < 3 && (! image.isValid() || ! shown (image)); ++attempt)
+    // thread, is then one plain colour), or not yet show what was asked for:
+    // take it again, for as long as a loaded machine may need.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 120000;
+    for (int attempt = 0; attempt < 8 && (! image.isValid() || ! shown (image)); ++attempt)
     {
+        if (attempt > 0 && juce::Time::getMillisecondCounter() > giveUp)
+            break;
         out.deleteFile();
         juce::StringArray args { "snapshot", HostRunner::bundle(), "--out", out.getFullPathName() };
         args.addArray (extra);
@@ -74,6 +79,90 @@ juce::Image snapshot (juce::StringArray extra, std::function<bool (const juce::I
         image = juce::ImageFileFormat::loadFrom (out);
     }
     return image;
+}
+
+/** Whether a frame of a picture strip stands somewhere in a snapshot, as a
+    button draws it at rest: its opaque pixels, each channel within 3. */
+bool showsFrame (const juce::Image& shot, const juce::String& symbol, int frame)
+{
+    const auto strip = KVPictures::get (symbol);
+    if (! strip.isValid())
+        return false;
+    const int w = strip.getWidth(), h = strip.getHeight() / 2;   // the buttons' strips hold two frames
+    std::vector<std::pair<juce::Point<int>, juce::Colour>> opaque;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const auto c = strip.getPixelAt (x, frame * h + y); c.getAlpha() == 255)
+                opaque.emplace_back (juce::Point<int> (x, y), c);
+    if (opaque.size() < 20)
+        return false;
+    const juce::Image::BitmapData pixels (shot, juce::Image::BitmapData::readOnly);
+    for (int top = 0; top + h <= shot.getHeight(); ++top)
+        for (int left = 0; left + w <= shot.getWidth(); ++left)
+        {
+            bool match = true;
+            for (size_t i = 0; i < opaque.size() && match; ++i)
+            {
+                const auto& [at, colour] = opaque[i];
+                const auto c = pixels.getPixelColour (left + at.x, top + at.y);
+                match = std::abs (c.getRed() - colour.getRed()) <= 3 && std::abs (c.getGreen() - colour.getGreen()) <= 3
+                        && std::abs (c.getBlue() - colour.getBlue()) <= 3;
+            }
+            if (match)
+                return true;
+        }
+    return false;
+}
+
+/** What says which page a snapshot shows: in each group of buttons (page
+    buttons, effect unit tabs, settings tabs), the one that must be lit. The
+    windows shown over the editor (settings, sample editor) cover its page
+    buttons: the settings window's own tab tells its page. */
+struct ShownPage
+{
+    juce::String pageButton, unitTab, settingsTab;
+};
+
+ShownPage litButtonsFor (const juce::String& page)
+{
+    if (page == "compressor" || page == "echo" || page == "eq" || page == "reverb")
+    {
+        const juce::String tabs[] = { "fxTabComp", "fxTabEcho", "fxTabEq", "fxTabReverb" };
+        const juce::StringArray units { "compressor", "echo", "eq", "reverb" };
+        return { "pageButtonFx", tabs[units.indexOf (page)], {} };
+    }
+    if (page.startsWith ("settings-"))
+    {
+        const juce::StringArray names { "system", "midi", "sample", "riffer", "display", "about" };
+        const juce::String tabs[] = { "System", "MIDI", "Sample", "Riffer", "Display", "About" };
+        return { {}, {}, "settingsTab" + tabs[names.indexOf (page.fromFirstOccurrenceOf ("-", false, false))] };
+    }
+    const juce::StringArray pages { "main", "strum", "riff", "tab", "amp" };
+    const juce::String buttons[] = { "pageButtonMain", "pageButtonStrum", "pageButtonRiff", "pageButtonTab", "pageButtonAmp" };
+    return { pages.contains (page) ? buttons[pages.indexOf (page)] : juce::String(), {}, {} };
+}
+
+/** In a group of buttons, the asked one lit and no other: an empty name asks nothing. */
+bool onlyLit (const juce::Image& shot, const juce::String& lit, const juce::StringArray& group)
+{
+    if (lit.isEmpty())
+        return true;
+    if (! showsFrame (shot, lit, 1))
+        return false;
+    for (const auto& other : group)
+        if (other != lit && showsFrame (shot, other, 1))
+            return false;
+    return true;
+}
+
+bool showsPage (const juce::Image& shot, const juce::String& page)
+{
+    const auto shown = litButtonsFor (page);
+    return onlyLit (shot, shown.pageButton, { "pageButtonMain", "pageButtonStrum", "pageButtonRiff", "pageButtonTab",
+                                              "pageButtonAmp", "pageButtonFx" })
+           && onlyLit (shot, shown.unitTab, { "fxTabComp", "fxTabEcho", "fxTabEq", "fxTabReverb" })
+           && onlyLit (shot, shown.settingsTab, { "settingsTabSystem", "settingsTabMIDI", "settingsTabSample",
+                                                  "settingsTabRiffer", "settingsTabDisplay", "settingsTabAbout" });
 }
 } // namespace
 
@@ -141,31 +230,32 @@ TEST (HostEditor, EveryPageAndDialogIsPainted)
     const char* const pages[] = { "main", "tab", "strum", "riff", "amp", "compressor", "echo", "eq", "reverb",
                                   "browser", "settings-system", "settings-midi", "settings-sample", "settings-riffer",
                                   "settings-display", "settings-about", "sample-editor", "midi-learn" };
-    const auto mainPage = snapshot ({ "--page", "main" });
+    const auto mainPage = snapshot ({ "--page", "main" }, [] (const juce::Image& i) { return showsPage (i, "main"); });
     ASSERT_TRUE (mainPage.isValid());
-    // The share of sampled pixels unlike the main page's; a page whose own
+    // The share of sampled pixels unlike another picture's; a page whose own
     // parts are still unpainted on a loaded machine is taken again.
-    int differing = 0, samples = 0;
-    const auto countDiffering = [&] (const juce::Image& image)
+    const auto share = [] (const juce::Image& image, const juce::Image& other)
     {
-        differing = samples = 0;
+        int differing = 0, samples = 0;
         for (int y = 0; y < 580; y += 4)
             for (int x = 0; x < 1250; x += 4, ++samples)
-                differing += image.getPixelAt (x, y) != mainPage.getPixelAt (x, y) ? 1 : 0;
+                differing += image.getPixelAt (x, y) != other.getPixelAt (x, y) ? 1 : 0;
+        return (double) differing / samples;
     };
+    std::vector<std::pair<juce::String, juce::Image>> settingsPages;
     for (const char* page : pages)
     {
         SCOPED_TRACE (page);
         const bool isMain = juce::String (page) == "main";
         const auto image = snapshot ({ "--page", page }, [&] (const juce::Image& i)
         {
-            countDiffering (i);
-            return paintedAtAll (i) && (isMain || differing > samples / 20);
+            return paintedAtAll (i) && showsPage (i, page) && (isMain || share (i, mainPage) > 0.05);
         });
         ASSERT_TRUE (image.isValid());
         EXPECT_GE (image.getWidth(), 1250);
         EXPECT_GE (image.getHeight(), 580);
         EXPECT_GT (coloursIn (image), 20) << "painted, not a plain fill";
+        EXPECT_TRUE (showsPage (image, page)) << "the page asked for is the page shown: its button or tab lit, no other";
 
         // No 32 x 32 square of the editor's own area left black (unpainted).
         bool blackSquare = false;
@@ -181,11 +271,15 @@ TEST (HostEditor, EveryPageAndDialogIsPainted)
         EXPECT_FALSE (blackSquare);
 
         if (! isMain)
-        {
-            countDiffering (image);
-            EXPECT_GT (differing, samples / 20) << "shows more than the main page";
-        }
+            EXPECT_GT (share (image, mainPage), 0.05) << "shows more than the main page";
+        if (juce::String (page).startsWith ("settings-"))
+            settingsPages.emplace_back (page, image);
     }
+    // The settings pages are told apart by what they show, not only by their tabs.
+    for (size_t a = 0; a < settingsPages.size(); ++a)
+        for (size_t b = a + 1; b < settingsPages.size(); ++b)
+            EXPECT_GT (share (settingsPages[a].second, settingsPages[b].second), 0.01)
+                << settingsPages[a].first << " and " << settingsPages[b].first << " look alike";
 }
 
 TEST (HostEditor, WhilePlayedNotesHoldTheKeyboardAndMeterShowThem)

@@ -25,6 +25,16 @@ double centsAboveLowE (ListeningRig& rig)
 }
 
 int tuneOf (KVSampleEditor& editor, int row) { return editor.getShownRows()[(size_t) row].second->info.tune; }
+
+/** A mouse event on the cell itself, with its own time: no window's peer and no real pointer take part. */
+juce::MouseEvent mouseOn (juce::Component& cell, juce::Point<float> at, juce::Point<float> downAt, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto mods = juce::ModifierKeys (dragged || at == downAt ? juce::ModifierKeys::leftButtonModifier : 0);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &cell, &cell, now, downAt,
+                             now, 1, dragged);
+}
 } // namespace
 
 TEST (SampleEditorHeard, EveryTakeShowsItsTuneAndANudgeOverAllRowsMovesThePitchByTheNudge)
@@ -62,4 +72,75 @@ TEST (SampleEditorHeard, EveryTakeShowsItsTuneAndANudgeOverAllRowsMovesThePitchB
     for (int r = 0; r < rows; ++r)
         ASSERT_EQ (tuneOf (editor, r), before[(size_t) r] - 99) << "row " << r;
     EXPECT_NEAR (centsAboveLowE (rig), -99.0, 15.0);
+}
+
+TEST (SampleEditorHeard, ATuneCellDraggedOrWheeledOverEveryRowMovesTwoCentsAPixelAndOneANotch)
+{
+    ListeningRig rig (48000.0);
+    ASSERT_TRUE (rig.installed);
+    rig.render (0.1);   // the bounce waits for the library
+
+    KVSampleEditor editor (nullptr, &rig.processor().getParameterList(), &rig.processor().getInstrument());
+    const int rows = editor.getNumRows();
+    ASSERT_GT (rows, 100);
+    std::vector<int> before;
+    for (int r = 0; r < rows; ++r)
+        before.push_back (tuneOf (editor, r));
+    editor.buttonClicked (&editor.getSelectAllButton());
+
+    // The first row's tune cell as the table makes it.
+    std::unique_ptr<juce::Component> tuneCell (editor.refreshComponentForCell (0, KVSampleEditor::tuneColumn, true, nullptr));
+    auto* cell = dynamic_cast<RowTextSlider*> (tuneCell.get());
+    ASSERT_NE (cell, nullptr);
+    cell->setSize (96, 25);
+
+    auto expectEveryRowMovedBy = [&] (int cents, const char* what) {
+        EXPECT_EQ ((int) cell->getValue(), before[0] + cents) << what << ": the cell shows its take's tune";
+        int wrong = 0;
+        for (int r = 0; r < rows; ++r)
+        {
+            const int expected = juce::jlimit (-1200, 1200, before[(size_t) r] + cents);
+            if (tuneOf (editor, r) != expected && ++wrong <= 3)
+                ADD_FAILURE() << what << ": row " << r << " is " << tuneOf (editor, r) << ", expected " << expected;
+        }
+        EXPECT_EQ (wrong, 0) << what;
+    };
+
+    // A drag up: two cents a pixel on every take, followed pixel by pixel, also back down.
+    const juce::Point<float> down { 12.0f, 6.0f };
+    cell->mouseDown (mouseOn (*cell, down, down, false));
+    for (int pixels : { 1, 2, 25, 24 })
+    {
+        cell->mouseDrag (mouseOn (*cell, down.translated (0.0f, (float) -pixels), down, true));
+        expectEveryRowMovedBy (2 * pixels, ("a drag of " + std::to_string (pixels) + " px").c_str());
+    }
+    cell->mouseUp (mouseOn (*cell, down.translated (0.0f, -24.0f), down, true));
+    expectEveryRowMovedBy (48, "after the drag");
+
+    // The wheel: one cent a notch, either way.
+    const juce::MouseWheelDetails notchUp { 0.0f, 50.0f / 256.0f, false, false, false };
+    auto notchDown = notchUp;
+    notchDown.deltaY = -notchUp.deltaY;
+    for (int i = 0; i < 4; ++i)
+        cell->mouseWheelMove (mouseOn (*cell, down, down, false), notchUp);
+    expectEveryRowMovedBy (52, "four notches up");
+    cell->mouseWheelMove (mouseOn (*cell, down, down, false), notchDown);
+    expectEveryRowMovedBy (51, "a notch down");
+
+    // Heard: the open low E sounds half a semitone higher, not semitones.
+    EXPECT_NEAR (centsAboveLowE (rig), 51.0, 15.0) << "the open low E after the drag and the wheel";
+
+    // The gain cells keep the plain drag: their range (0 to 2) in 100 pixels.
+    std::unique_ptr<juce::Component> gainCell (editor.refreshComponentForCell (0, KVSampleEditor::gainColumn, true, nullptr));
+    auto* gain = dynamic_cast<RowTextSlider*> (gainCell.get());
+    ASSERT_NE (gain, nullptr);
+    std::vector<float> gains;
+    for (int r = 0; r < rows; ++r)
+        gains.push_back (editor.getShownRows()[(size_t) r].second->info.gain);
+    gain->mouseDown (mouseOn (*gain, down, down, false));
+    gain->mouseDrag (mouseOn (*gain, down.translated (0.0f, 10.0f), down, true));
+    gain->mouseUp (mouseOn (*gain, down.translated (0.0f, 10.0f), down, true));
+    for (int r = 0; r < rows; ++r)
+        ASSERT_NEAR (editor.getShownRows()[(size_t) r].second->info.gain, juce::jmax (0.0f, gains[(size_t) r] - 0.2f), 1e-4)
+            << "row " << r;
 }

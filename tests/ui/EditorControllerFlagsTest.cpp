@@ -9,10 +9,13 @@
 #include "presets/KVUpdateCheck.h"
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
+#include "ui/pages/editor/KNGMainPanel.h"
+#include "ui/pages/editor/KVMidiKeyboardComponent.h"
 #include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 #include "ui/pages/riff/KVRiffCommandBar.h"
 #include "ui/pages/riff/KVRiffDicePanelV3.h"
 #include "ui/pages/riff/KVRiffPanelV3.h"
+#include "ui/pages/settings/KVSampleEditorWindowV1.h"
 #include "ui/pages/settings/KVSettingsPanelV1.h"
 
 #include <gtest/gtest.h>
@@ -85,25 +88,72 @@ TEST (EditorControllerFlags, TheAlwaysOnTopSettingReachesEveryFloatingWindow)
     e.view->setVisible (true);
     e.view->addToDesktop (0);
     e.list().dialogsOnTop = true;
+
     e.riffPage().openDicePanel();
     e.view->openSettings (true);
-    auto* dice = e.riffPage().getDicePanel();
-    auto* settings = e.view->getSettingsWindow();
-    ASSERT_NE (dice, nullptr);
-    ASSERT_NE (settings, nullptr);
-    ASSERT_TRUE (dice->isAlwaysOnTop());
+    e.view->openSampleEditor (true);
+    const std::pair<const char*, juce::Component*> windows[] = {
+        { "dice", e.riffPage().getDicePanel() },
+        { "settings", e.view->getSettingsWindow() }, { "sample editor", e.view->getSampleEditorWindow() } };
+    for (const auto& [name, window] : windows)
+    {
+        ASSERT_NE (window, nullptr) << name;
+        ASSERT_TRUE (window->isOnDesktop()) << name << " floats in a window of its own";
+        EXPECT_TRUE (window->isAlwaysOnTop()) << name << " opens on top while the setting is on";
+    }
 
-    for (bool onTop : { false, true })
+    for (bool onTop : { false, true, false })
     {
         e.list().dialogsOnTop = onTop;   // as the Display page's switch does, before raising the flag
         e.controller().raiseGuiFlag (kgFlagAlwaysOnTop);
         e.controller().timerCallback();
-        EXPECT_EQ (dice->isAlwaysOnTop(), onTop);
-        if (settings->isOnDesktop())
-            EXPECT_EQ (settings->isAlwaysOnTop(), onTop);
+        for (const auto& [name, window] : windows)
+            EXPECT_EQ (window->isAlwaysOnTop(), onTop) << name;
     }
     e.view->closeSettings (false);
     kittest::runMessages (20);
+}
+
+TEST (EditorControllerFlags, TheKeyboardSkinFlagRedrawsTheKeysInTheChosenSkin)
+{
+    OpenEditor e;
+    ASSERT_NE (e.view, nullptr);
+    e.view->showPage ("main");
+    auto* main = e.view->getMainPanel();
+    ASSERT_NE (main, nullptr);
+    auto& keys = *main->keyboardViewport;
+
+    // The longest dark run down from the top of any column: the dark keys' length.
+    auto darkKeyLength = [] (const juce::Image& image) {
+        int longest = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            int run = 0;
+            while (run < image.getHeight() && image.getPixelAt (x, run).getPerceivedBrightness() < 0.25f)
+                ++run;
+            longest = juce::jmax (longest, run);
+        }
+        return longest;
+    };
+    ASSERT_EQ (e.list().keyboardSkin, 1);
+    const auto before = kittest::paint (keys);
+    e.list().keyboardSkin = 2;   // as the Display page's box does, before raising the flag
+    e.controller().raiseGuiFlag (kgFlagKeyboardSkin);
+    e.controller().timerCallback();
+    const auto after = kittest::paint (keys);
+    EXPECT_EQ (keys.getHeight(), 130);
+    EXPECT_LT (darkKeyLength (after), darkKeyLength (before)) << "the second skin's dark keys are shorter";
+
+    e.list().keyboardSkin = 1;
+    e.controller().raiseGuiFlag (kgFlagKeyboardSkin);
+    e.controller().timerCallback();
+    const auto back = kittest::paint (keys);
+    ASSERT_EQ (back.getBounds(), before.getBounds());
+    int differing = 0;
+    for (int y = 0; y < back.getHeight(); ++y)
+        for (int x = 0; x < back.getWidth(); ++x)
+            differing += back.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the first skin again, key for key";
 }
 
 TEST (EditorControllerFlags, OpeningTheEditorAsksTheUpdateServerOnce)

@@ -311,3 +311,35 @@ TEST (EditorWindow, ThePickGoesToTheStringOfTheSoundingNoteAddedLast)
     controller.timerCallback();
     EXPECT_EQ (f.editor->getPick().position, 1);
 }
+
+TEST (EditorWindow, TheAccentuationValuesFitTheirElevenPixelFields)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    for (int i : { 0, 1 })
+    {
+        auto& field = e.getAccentField (i);
+        ASSERT_EQ (field.getHeight(), 11);
+        // The field painted into a picture with room above and below: its
+        // figures must keep to its own 11 rows, and be there.
+        const int margin = 10;
+        juce::Image image (juce::Image::ARGB, field.getWidth(), field.getHeight() + 2 * margin, true,
+                           juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.setOrigin (0, margin);
+            field.paint (g);
+        }
+        int outside = 0, whiteInside = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                const bool inField = y >= margin && y < margin + field.getHeight();
+                outside += ! inField && pixel.getAlpha() > 0 ? 1 : 0;
+                whiteInside += inField && pixel.getBrightness() > 0.8f ? 1 : 0;
+            }
+        EXPECT_EQ (outside, 0) << "field " << i << ": pixels drawn over the edge of the field";
+        EXPECT_GT (whiteInside, 5) << "field " << i << ": its value is written";
+    }
+}

@@ -1,5 +1,6 @@
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
+#include "ui/foundation/KVLookAndFeelV1.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/pages/editor/KNGMainPanel.h"
 
@@ -174,4 +175,43 @@ TEST (MainPanel, SwitchesWriteOnOffOrTheirIndex)
     f.panel.autoLegatoSwitch->state = 2;
     f.panel.buttonClicked (f.panel.autoLegatoSwitch.get());
     EXPECT_FLOAT_EQ (f.list.getParameter (309), 2.0f);
+}
+
+TEST (MainPanel, TheMixersReadOutsAreWrittenAt14PixelsAndTheCapoInTheSkinsFont)
+{
+    PanelFixture f;
+    auto& p = f.panel;
+    // Each read-out against a twin field on the same parameter that writes in a
+    // known font: the pictures must match to the pixel.
+    auto paintedWith = [&f] (KVTextSlider& readout, const juce::String& picture, double interval, float height) {
+        KVTextSlider twin (&f.panel, KVPictures::get (picture), &f.list, readout.paramId, interval);
+        twin.setBounds (readout.getBounds());
+        twin.fontOverride = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (height);
+        twin.hasFontOverride = true;
+        twin.applicable = readout.applicable;
+        return kittest::paint (twin);
+    };
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const struct { KVTextSlider* readout; const char* picture; double interval; } mixer[] = {
+        { p.levelReadouts[0], "fieldSmall", 0.01 }, { p.levelReadouts[2], "fieldSmall", 0.01 },
+        { p.panReadout.get(), "fieldWide", 1.0 },   { p.widthReadout.get(), "fieldWide", 1.0 },
+        { p.gainReadouts[0], "fieldSmall", 0.01 },  { p.gainReadouts[2], "fieldSmall", 0.01 },
+    };
+    for (const auto& m : mixer)
+    {
+        SCOPED_TRACE (m.readout->getName().toStdString());
+        const auto painted = kittest::paint (*m.readout);
+        EXPECT_TRUE (same (painted, paintedWith (*m.readout, m.picture, m.interval, 14.0f))) << "written at 14 px";
+        EXPECT_FALSE (same (painted, paintedWith (*m.readout, m.picture, m.interval, 16.0f))) << "not at the skin's 16";
+    }
+    EXPECT_TRUE (same (kittest::paint (*p.capoReadout), paintedWith (*p.capoReadout, "fieldWide", 1.0, 16.0f)))
+        << "the capo read-out keeps the skin's font";
 }

@@ -83,6 +83,32 @@ const Face faces[] = {
       "PRES,MASTER,GAIN,PRES,MASTER,GAIN,PRES,MASTER,GAIN,BASS,MID,TREBLE,BASS,MID,TREBLE,BASS,MID,TREBLE" },
 };
 
+struct SwitchCaption
+{
+    const char* name;
+    Rectangle<float> place;   // the switch as the page places it
+    bool above = false;       // the name over the switch instead of under it
+};
+
+/** Each face's switches, as the page places them, with the names printed by them. */
+std::vector<SwitchCaption> switchCaptions (int model)
+{
+    switch (model)
+    {
+        case 0: return { { "DRIVE", { 338, 329, 36, 28 } }, { "POWER", { 385, 329, 36, 28 } } };
+        case 1: return { { "BRIGHT", { 273, 101, 15, 37 } }, { "DRIVE", { 560, 101, 15, 37 } },
+                         { "POWER", { 768, 101, 15, 37 } } };
+        case 2: return { { "BRIGHT", { 241, 149, 29, 44 } }, { "POWER", { 957, 161, 26, 28 } } };
+        case 3: return { { "POWER", { 144, 311, 46, 52 } }, { "DRIVE", { 200, 311, 46, 52 } } };
+        default:
+            // Channel 3 on the left; a mode switch under each channel's selector.
+            return { { "POWER", { 105, 316, 37, 37 } },
+                     { "CH 3", { 544, 301, 22, 20 }, true }, { "CH 2", { 753, 301, 22, 20 }, true },
+                     { "CH 1", { 962, 301, 22, 20 }, true },
+                     { "MODE", { 544, 353, 22, 20 } }, { "MODE", { 753, 353, 22, 20 } }, { "MODE", { 962, 353, 22, 20 } } };
+    }
+}
+
 /** Where each face's knobs stand, as the page places them. */
 std::vector<Rectangle<float>> knobPlaces (int model)
 {
@@ -110,9 +136,16 @@ void grille (juce::Graphics& g, Rectangle<float> r, Colour cloth)
 {
     g.setColour (cloth);
     g.fillRoundedRectangle (r, 6.0f);
-    g.setColour (cloth.brighter (0.25f).withAlpha (0.5f));
-    for (float d = -r.getHeight(); d < r.getWidth(); d += 7.0f)
-        g.drawLine (r.getX() + d, r.getBottom(), r.getX() + d + r.getHeight(), r.getY(), 1.0f);
+    {
+        // The weave stays on the cloth: its diagonals start left of it and end right of it.
+        const juce::Graphics::ScopedSaveState clothOnly (g);
+        juce::Path cut;
+        cut.addRoundedRectangle (r, 6.0f);
+        g.reduceClipRegion (cut);
+        g.setColour (cloth.brighter (0.25f).withAlpha (0.5f));
+        for (float d = -r.getHeight(); d < r.getWidth(); d += 7.0f)
+            g.drawLine (r.getX() + d, r.getBottom(), r.getX() + d + r.getHeight(), r.getY(), 1.0f);
+    }
     g.setColour (rim);
     g.drawRoundedRectangle (r, 6.0f, 3.0f);
 }
@@ -141,6 +174,12 @@ void face (juce::Graphics& g, Rectangle<float> r, int model)
     {
         const auto k = places[i].translated (r.getX(), r.getY());
         label (g, names[(int) i], { k.getCentreX() - 30.0f, k.getBottom() - 3.0f, 60.0f, 12.0f }, f.ink, 9.0f);
+    }
+    for (const auto& sw : switchCaptions (model))
+    {
+        const auto k = sw.place.translated (r.getX(), r.getY());
+        const float y = sw.above ? k.getY() - 12.0f : k.getBottom() + 1.0f;
+        label (g, sw.name, { k.getCentreX() - 24.0f, y, 48.0f, 11.0f }, f.ink, 9.0f);
     }
     // The maker's badge on the grille, top left.
     const Rectangle<float> badge (r.getX() + 60.0f, r.getY() + 30.0f, 260.0f, 44.0f);

@@ -60,6 +60,12 @@ void KVTextSlider::updateLogMode()
     logMode = logScale && getMinimum() > 0.0 && getMaximum() > getMinimum();
 }
 
+void KVTextSlider::setFineSteps (double perPixel)
+{
+    if (perPixel > 0.0 && getMaximum() > getMinimum())
+        dragPixels = (getMaximum() - getMinimum()) / perPixel;
+}
+
 void KVTextSlider::update()
 {
     setValue (readParameter(), juce::dontSendNotification);
@@ -70,7 +76,7 @@ void KVTextSlider::update()
 double KVTextSlider::valueForDrag (int dy) const
 {
     const double lo = getMinimum(), hi = getMaximum();
-    const double fraction = dy / 100.0;
+    const double fraction = dy / dragPixels;
     if (logMode)
         return std::pow (10.0, std::log10 (dragStartValue) + fraction * (std::log10 (hi) - std::log10 (lo)));
     return dragStartValue + fraction * (hi - lo);
@@ -79,7 +85,7 @@ double KVTextSlider::valueForDrag (int dy) const
 double KVTextSlider::deltaForDrag (int dy) const
 {
     const double lo = getMinimum(), hi = getMaximum();
-    const double fraction = dy / 100.0;
+    const double fraction = dy / dragPixels;
     if (logMode)
         return std::pow (10.0, fraction * (std::log10 (hi) - std::log10 (lo)));
     return fraction * (hi - lo);

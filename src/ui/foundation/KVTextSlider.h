@@ -29,6 +29,8 @@ public:
         A field made in log mode stays in it while the range allows. */
     void setValueRange (double minimum, double maximum, double interval);
     bool isLogMode() const { return logMode; }
+    /** A drag moves the value by perPixel a pixel instead of the range per 100 pixels (linear mode). */
+    void setFineSteps (double perPixel);
 
     /** The change the current gesture asked for, read by the listener in
         sliderValueChanged: a drag's distance times the range (in log mode the
@@ -66,12 +68,13 @@ public:
 protected:
     /** Whether the field is drawn as under the mouse (its hover picture). */
     virtual bool isHovered() const { return isMouseOverOrDragging(); }
+    /** Shows a value the user asked for (held in range) and tells the listener. */
+    void setFromUser (double value);
 
 private:
     void labelTextChanged (juce::Label*) override;
     void editorShown (juce::Label*, juce::TextEditor&) override;
     void editorHidden (juce::Label*, juce::TextEditor&) override;
-    void setFromUser (double value);
     double valueForDrag (int dy) const;
     double deltaForDrag (int dy) const;
     void updateLogMode();
@@ -80,6 +83,7 @@ private:
     juce::Slider::Listener* listener;
     bool logScale = false;   // asked for when made
     bool logMode = false;    // and possible in the range
+    double dragPixels = 100.0;   // pixels of drag that cover the range
     bool dragging = false;
     bool ignoreGesture = false;
     double dragStartValue = 0.0;

@@ -170,6 +170,15 @@ KNGMainPanel::KNGMainPanel (const juce::Image& bg, KVPluginExtAPI* plugin, KNGPa
     capoKnob->setTooltip (TRANS ("Capo"));
     addAndMakeVisible (*capoKnob);
     capoReadout = makeReadout ("fieldWide", capoId, 1.0, "Capo");
+    // The mixer's read-outs sit in 20-pixel fields: the widget font at 14, not
+    // the skin's 16; the capo read-out keeps the skin's font.
+    auto readoutFont = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (14.0f);
+    for (auto* readout : { levelReadouts[0], levelReadouts[1], levelReadouts[2], panReadout.get(), widthReadout.get(),
+                           gainReadouts[0], gainReadouts[1], gainReadouts[2] })
+    {
+        readout->fontOverride = readoutFont;
+        readout->hasFontOverride = true;
+    }
     bendWheel = std::make_unique<KVBender> (this, KVPictures::get ("mainWheel"), list, 16, 0.01);
     bendWheel->setTooltip (TRANS ("PitchBend"));
     addAndMakeVisible (*bendWheel);

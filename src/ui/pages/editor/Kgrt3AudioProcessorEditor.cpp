@@ -89,6 +89,9 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     {
         s->colourOverride = juce::Colours::white;
         s->hasColourOverride = true;
+        // The fields are 11 pixels high: the skin's 16-point figures would spill over them.
+        s->fontOverride = KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (11.0f);
+        s->hasFontOverride = true;
     }
     for (juce::Component* c : { (juce::Component*) accentRatioKnob.get(), (juce::Component*) accentRatioSlider.get(),
                                 (juce::Component*) accentHumanKnob.get(), (juce::Component*) accentHumanSlider.get() })

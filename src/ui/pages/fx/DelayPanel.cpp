@@ -86,7 +86,8 @@ void DelayPanel::paint (juce::Graphics& g)
 {
     if (waitingForData || isGLInitialised())
         return;
-    g.setColour (juce::Colour (0xff00c8ec).withAlpha (0.35f));
+    // The GL program's colour and strength: the tap rings show through alike on both paths.
+    g.setColour (juce::Colour (0xff00b0ec).withAlpha (0.18f));
     g.fillPath (fanOf (left, leftCentre));
     g.fillPath (fanOf (right, rightCentre));
 }

@@ -35,6 +35,7 @@ public:
     FXStateButton& getAutoReleaseButton() { return autoReleaseButton; }
     FXMeter& getInMeter() { return inMeter; }
     FXMeter& getGainMeter() { return gainMeter; }
+    FXMeter& getOutMeter() { return outMeter; }
     bool isMetering() const { return isTimerRunning(); }
 
     /** One timer tick: what the rings hold reaches the history, and every fourth tick the meters. */

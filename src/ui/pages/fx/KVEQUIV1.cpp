@@ -285,18 +285,13 @@ void KVEQUIV1::widgetChanged (juce::Component&)
 
 void KVEQUIV1::readOutMeter()
 {
-    // Every level that waits, so the meter never lags the sound; each channel
-    // shows the loudest of its own.
+    // One value a tick, the oldest first: the meter moves through what the
+    // audio thread measured, and what came in between waits for the next ticks.
     if (eq->leftMeter.getSize() == 0)
         return;
-    float left = FXMeter::minDb - 10.0f, right = FXMeter::minDb - 10.0f;
-    while (eq->leftMeter.getSize() > 0)
-        left = juce::jmax (left, eq->leftMeter.getValue());
-    const bool stereo = eq->rightMeter.getSize() > 0;
-    while (eq->rightMeter.getSize() > 0)
-        right = juce::jmax (right, eq->rightMeter.getValue());
-    if (! stereo)
-        right = left;   // a mono signal lights both bars alike
+    const float left = eq->leftMeter.getValue();
+    // A mono signal lights both bars alike.
+    const float right = eq->rightMeter.getSize() > 0 ? eq->rightMeter.getValue() : left;
     outMeter.setLevels (left, right);
     outMeter.repaint();
 }

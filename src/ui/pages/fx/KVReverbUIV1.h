@@ -41,6 +41,8 @@ public:
     /** The waterfall from a fresh copy of the unit's current response. */
     void refreshResponse();
     void readMeters();
+    FXMeter& getInMeter() { return inMeter; }
+    FXMeter& getOutMeter() { return outMeter; }
 
     void visibilityChanged() override { runningChanged(); }
 

@@ -274,6 +274,10 @@ juce::Component* KVSampleEditor::refreshComponentForCell (int row, int columnId,
         slider = new RowTextSlider (this, tune ? 1.0 : 0.1);
         const auto& range = tune ? tuneRange : gainRange;
         slider->setValueRange (range.first, range.second, tune ? 1.0 : 0.1);
+        // Over two octaves of tune, the plain drag would move a quarter tone a
+        // pixel: a tune cell takes cents, the gain cells keep the plain drag.
+        if (tune)
+            slider->setFine (2.0);
     }
     slider->row = row;
     slider->columnId = columnId;

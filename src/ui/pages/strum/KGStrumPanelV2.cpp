@@ -270,6 +270,11 @@ void KGStrumPanelV2::buildChordSection (std::atomic<KVChordV1*>& currentChord, c
     detectTrebleButton->setTooltip (juce::translate ("ChordTrebleNoteC"));
     addDetected (detectBassButton.get());
     addDetected (detectTrebleButton.get());
+    // A chord field changed elsewhere (the detected chord as keys are held, a
+    // host, a load) tells the page, which redraws the map from the chord in use.
+    for (auto* fields : { &chordRootButtons, &chordTypeButtons, &chordPosButtons })
+        for (auto* field : *fields)
+            field->addChangeListener (this);
 
     addToggle (chordModeButton, chordModeId, "chordModeToggle", "ChordModeC");
     addCombo (transposeBox, transposeId, nullptr, 0, "TransposeC");

@@ -595,3 +595,63 @@ TEST (AmpPage, StereoMetersDrawLeftAndRightAtTheirEdges)
     EXPECT_TRUE (columnChanged (w - 1));
     EXPECT_FALSE (columnChanged (w / 2)) << "nothing in the middle under the fader";
 }
+
+TEST (AmpPictures, EveryFrontNamesItsSwitchesUnderThemOnItsPlate)
+{
+    // Each row: a front, a switch's place as the page puts it, and whether its
+    // name stands above it (the channel selectors) instead of under it.
+    const struct { const char* face; juce::Rectangle<int> place; bool above; } switches[] = {
+        { "ampFace0", { 338, 329, 36, 28 }, false }, { "ampFace0", { 385, 329, 36, 28 }, false },
+        { "ampFace1", { 273, 101, 15, 37 }, false }, { "ampFace1", { 560, 101, 15, 37 }, false },
+        { "ampFace1", { 768, 101, 15, 37 }, false }, { "ampFace2", { 241, 149, 29, 44 }, false },
+        { "ampFace2", { 957, 161, 26, 28 }, false }, { "ampFace3", { 144, 311, 46, 52 }, false },
+        { "ampFace3", { 200, 311, 46, 52 }, false }, { "ampFace4", { 105, 316, 37, 37 }, false },
+        { "ampFace4", { 544, 301, 22, 20 }, true },  { "ampFace4", { 544, 353, 22, 20 }, false },
+        { "ampFace5", { 962, 301, 22, 20 }, true },  { "ampFace5", { 962, 353, 22, 20 }, false },
+    };
+    for (const auto& s : switches)
+    {
+        const auto face = KVPictures::get (s.face);
+        ASSERT_TRUE (face.isValid()) << s.face;
+        // The caption's band: the plate's colour with writing on it shows
+        // several clearly different colours; a bare plate shows a smooth gradient.
+        const auto band = juce::Rectangle<int> (s.place.getCentreX() - 20, s.above ? s.place.getY() - 12 : s.place.getBottom() + 1, 40, 11);
+        int ink = 0;
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+        {
+            const auto plate = face.getPixelAt (band.getX(), y);
+            for (int x = band.getX(); x < band.getRight(); ++x)
+            {
+                const auto c = face.getPixelAt (x, y);
+                ink += std::abs (c.getPerceivedBrightness() - plate.getPerceivedBrightness()) > 0.25f ? 1 : 0;
+            }
+        }
+        EXPECT_GT (ink, 15) << s.face << " switch at " << s.place.toString() << " has no name";
+    }
+}
+
+TEST (AmpPictures, TheGrilleWeaveStaysOnTheCloth)
+{
+    // The cabinet stands 24 pixels in from the picture's sides: nothing is drawn there.
+    for (int type = 0; type < 7; ++type)
+    {
+        const auto cab = KVPictures::get ("ampCab" + juce::String (type));
+        ASSERT_TRUE (cab.isValid()) << type;
+        int drawn = 0;
+        for (int y = 0; y < cab.getHeight(); ++y)
+            for (int x : { 0, 5, 12, 20, cab.getWidth() - 21, cab.getWidth() - 13, cab.getWidth() - 6, cab.getWidth() - 1 })
+                drawn += cab.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        EXPECT_EQ (drawn, 0) << "ampCab" << type << ": the weave shows beside the cabinet";
+    }
+    // On a front, the chassis band between the edge and the grille is the chassis alone.
+    for (int model = 0; model < 6; ++model)
+    {
+        const auto face = KVPictures::get ("ampFace" + juce::String (model));
+        const auto chassis = face.getPixelAt (14, face.getHeight() / 2);
+        int woven = 0;
+        for (int y = 60; y < face.getHeight() - 60; ++y)
+            for (int x : { 10, 14, 18, face.getWidth() - 19, face.getWidth() - 15, face.getWidth() - 11 })
+                woven += face.getPixelAt (x, y) != chassis ? 1 : 0;
+        EXPECT_EQ (woven, 0) << "ampFace" << model << ": the weave shows on the chassis";
+    }
+}

@@ -336,10 +336,12 @@ public:
     std::atomic<int> frames { 0 };
 };
 
+/** Waits for frames with a deadline a loaded machine meets. */
 bool waitForFrames (std::atomic<int>& frames, int atLeast)
 {
-    for (int i = 0; i < 100 && frames.load() < atLeast; ++i)
-        kittest::runMessages (50);
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (frames.load() < atLeast && juce::Time::getMillisecondCounter() < deadline)
+        kittest::runMessages (20);
     return frames.load() >= atLeast;
 }
 } // namespace
@@ -454,7 +456,7 @@ class ColumnProbePanel : public KVFXPanelV1
 {
 public:
     using KVFXPanelV1::KVFXPanelV1;
-    static constexpr int column = 654;   // the EQ spectrum's x 525, between the 700 and 800 Hz grid lines
+    std::atomic<int> column { 654 };   // the EQ spectrum's x 525, between the 700 and 800 Hz grid lines
     void renderOpenGL() override
     {
         KVFXPanelV1::renderOpenGL();
@@ -529,4 +531,65 @@ TEST (FXPageGLContext, TheEQSpectraAreWhiteOnTheSameNinetyDecibelScaleAsInSoftwa
     EXPECT_GT (red, 0.2f) << "the output's line is bright";
     EXPECT_NEAR (red, green, 0.05f) << "white, not tinted";
     EXPECT_NEAR (green, blue, 0.05f) << "white, not tinted";
+}
+
+TEST (FXPageGLContext, TheEchoFansWhilePlayingLookTheSameInSoftwareAndInOpenGL)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    ProcessorFixture fixture;
+    ColumnProbePanel panel (fixture.processor.get(), &fixture.processor->getParameterList(), &fixture.processor->getFxModule(),
+                            FXPage::background());
+    panel.column = (int) DelayPanel::leftCentre.x;   // straight down through the left fan
+    panel.setBounds (0, 0, 1248, 288);
+    panel.showUnit (KVFXUnitPage::echoUnit);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    panel.enableOpenGL();
+    if (! waitForFrames (panel.frames, 3) || panel.getRenderingScale() != 1.0)
+    {
+        panel.disableOpenGL();
+        GTEST_SKIP() << "no GL frames at scale 1 on this display";
+    }
+    // As while playing: the echo's level rings fill and the page's ticks read them
+    // while the GL draws, until the whole fan stands at one level.
+    auto& page = panel.getEchoPage();
+    auto& history = fixture.processor->getFxModule().delay.history;
+    for (int tick = 0; tick < DelayPanel::angleCount + 10; ++tick)
+    {
+        for (int i = 0; i < 882; ++i)
+            history.updateHistoryStereo (0.3f, 0.3f, 0.2f, 0.1f, 0.05f, 0.05f, 1.0f);
+        page.readMeters();
+        if (tick % 20 == 0)
+            kittest::runMessages (5);
+    }
+    const float radius = page.getFans().getLeftRadii()[(size_t) DelayPanel::angleCount / 2];
+    ASSERT_GT (radius, DelayPanel::innerRadius + 30.0f) << "a fan to look at";
+    panel.frames = 0;
+    ASSERT_TRUE (waitForFrames (panel.frames, 3));
+    std::vector<juce::Colour> gl;
+    for (int row = 0; row < 288; ++row)
+        gl.push_back (panel.pixel (row));
+    panel.disableOpenGL();
+    const auto software = kittest::paint (panel);
+
+    // Inside the fan (clear of its anti-aliased edges) and outside it, row by row.
+    const int column = panel.column.load();
+    const int top = (int) (DelayPanel::leftCentre.y + DelayPanel::innerRadius) + 3;
+    const int bottom = (int) (DelayPanel::leftCentre.y + radius) - 3;
+    int differing = 0;
+    for (int row = top; row < bottom; ++row)
+    {
+        const auto a = gl[(size_t) row], b = software.getPixelAt (column, row);
+        const int apart = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()));
+        if (apart > 4 && ++differing <= 3)
+            ADD_FAILURE() << "row " << row << ": OpenGL " << a.toDisplayString (false) << ", software "
+                          << b.toDisplayString (false);
+    }
+    EXPECT_EQ (differing, 0) << "the fan's rows " << top << " to " << bottom;
+    // The fan is there: its rows differ from the page without it.
+    page.getFans().flattenFans();
+    const auto plain = kittest::paint (panel);
+    EXPECT_NE (software.getPixelAt (column, (top + bottom) / 2), plain.getPixelAt (column, (top + bottom) / 2));
 }

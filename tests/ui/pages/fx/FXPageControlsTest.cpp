@@ -828,7 +828,7 @@ TEST (EchoGrid, TheItemsReadAsNoteValuesAndChoosingOneWritesItsIndex)
     }
 }
 
-TEST (EQPageMeter, TheOutputMeterShowsTheLoudestLevelThatWaited)
+TEST (EQPageMeter, EachTickShowsTheOldestWaitingLevelAndLeavesTheRest)
 {
     Effects t;
     auto& page = t.panel->getEQPage();
@@ -840,13 +840,28 @@ TEST (EQPageMeter, TheOutputMeterShowsTheLoudestLevelThatWaited)
     {
         eq.leftMeter.accumulate (peak);
         eq.leftMeter.insert();
+        eq.rightMeter.accumulate (peak * 0.4f);
+        eq.rightMeter.insert();
     }
+    auto& meter = page.getOutMeter();
+    // Each row: the levels a tick shows and what still waits after it.
+    const struct { float left, right; int waiting; } ticks[] = {
+        { -12.04f, -20.0f, 2 }, { -6.02f, -13.98f, 1 }, { -18.06f, -26.02f, 0 },
+        { -18.06f, -26.02f, 0 },   // an empty ring leaves the meter as it is
+    };
+    for (const auto& tick : ticks)
+    {
+        page.refreshDisplay();
+        EXPECT_NEAR (meter.getLeftLevel(), tick.left, 0.01f);
+        EXPECT_NEAR (meter.getRightLevel(), tick.right, 0.01f);
+        EXPECT_EQ (eq.leftMeter.getSize(), tick.waiting);
+        EXPECT_EQ (eq.rightMeter.getSize(), tick.waiting);
+    }
+    eq.leftMeter.accumulate (0.5f);
+    eq.leftMeter.insert();
     eq.rightMeter.accumulate (0.1f);
     eq.rightMeter.insert();
     page.refreshDisplay();
-    auto& meter = page.getOutMeter();
-    EXPECT_NEAR (meter.getLeftLevel(), -6.02f, 0.01f);
-    EXPECT_NEAR (meter.getRightLevel(), -20.0f, 0.01f);
     // Each channel its own bar, at the meter's edges under the caption.
     const auto painted = kittest::paint (meter);
     auto litRows = [&painted] (int x) {

@@ -729,3 +729,91 @@ TEST (EchoPage, ThreeMetersShowTheInputTheEchoAndTheReverbSend)
     EXPECT_GT (echo, send + 6.0f);
     EXPECT_GT (send, FXMeter::minDb);
 }
+
+// ---- meters of every page --------------------------------------------------
+
+TEST (FXPageMeters, EveryStereoMeterShowsEachChannelOnItsOwnBar)
+{
+    // Left 12 dB louder than right, and each meter of a page at its own level:
+    // a page that gives one channel's level to both bars, or one meter's
+    // level to another, is caught.
+    constexpr float apart = 12.04f;
+    struct Row
+    {
+        const char* name;
+        std::function<void (FXPage&)> feed;
+        std::function<std::vector<std::pair<FXMeter*, float>> (FXPage&)> meters;   // meter and its left level (dB)
+    };
+    const Row table[] = {
+        { "compressor",
+          [] (FXPage& t) {
+              auto& c = t.rack().compressor;
+              c.lastChannelCount = 2;
+              const float peaks[] = { 0.5f, 0.125f, 0.25f, 0.0625f };
+              KVWaveHistory* rings[] = { &c.inputLeft, &c.inputRight, &c.outputLeft, &c.outputRight };
+              for (int i = 0; i < 4; ++i)
+              {
+                  rings[i]->accumulate (peaks[i]);
+                  rings[i]->insert();
+              }
+              c.gainReduction.accumulate (0.5f);
+              c.gainReduction.insert();
+              auto& page = t.panel->getCompressorPage();
+              for (int tick = 0; tick < 4; ++tick)   // the bars move every fourth tick
+                  page.readMeters();
+          },
+          [] (FXPage& t) {
+              auto& page = t.panel->getCompressorPage();
+              return std::vector<std::pair<FXMeter*, float>> { { &page.getInMeter(), -6.02f }, { &page.getOutMeter(), -12.04f } };
+          } },
+        { "echo",
+          [] (FXPage& t) {
+              auto& history = t.rack().delay.history;
+              for (int i = 0; i < 882; ++i)
+                  history.updateHistoryStereo (0.5f, 0.125f, 0.25f, 0.0625f, 0.1f, 0.025f, 1.0f);
+              t.panel->getEchoPage().readMeters();
+          },
+          [] (FXPage& t) {
+              auto& page = t.panel->getEchoPage();
+              return std::vector<std::pair<FXMeter*, float>> {
+                  { &page.getInMeter(), -6.02f }, { &page.getSendMeter(), -12.04f }, { &page.getSendReverbMeter(), -20.0f } };
+          } },
+        { "reverb",
+          [] (FXPage& t) {
+              auto& history = t.rack().reverb.history;
+              const float peaks[] = { 0.5f, 0.125f, 0.25f, 0.0625f };
+              for (int i = 0; i < 4; ++i)
+              {
+                  history[(size_t) i].accumulate (peaks[i]);
+                  history[(size_t) i].insert();
+              }
+              t.panel->getReverbPage().readMeters();
+          },
+          [] (FXPage& t) {
+              auto& page = t.panel->getReverbPage();
+              return std::vector<std::pair<FXMeter*, float>> { { &page.getInMeter(), -6.02f }, { &page.getOutMeter(), -12.04f } };
+          } },
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        FXPage t;
+        row.feed (t);
+        for (const auto& [meter, left] : row.meters (t))
+        {
+            SCOPED_TRACE (meter->getTooltip().toStdString());
+            EXPECT_NEAR (meter->getLeftLevel(), left, 0.05f);
+            EXPECT_NEAR (meter->getRightLevel(), left - apart, 0.05f);
+            // Drawn: the left bar at the meter's left edge stands taller than the right one.
+            const auto painted = kittest::paint (*meter);
+            auto litRows = [&painted] (int x) {
+                int rows = 0;
+                for (int y = 0; y < painted.getHeight(); ++y)
+                    rows += painted.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                return rows;
+            };
+            EXPECT_GT (litRows (6), litRows (meter->getWidth() - 6) + 10);
+            EXPECT_GT (litRows (meter->getWidth() - 6), 0);
+        }
+    }
+}

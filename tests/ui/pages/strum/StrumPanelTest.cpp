@@ -1,7 +1,9 @@
 #include "shared/KVSharedTables.h"
+#include "generators/KVChordV1.h"
 #include "support/ProcessorFixture.h"
 #include "ui/KitTestSupport.h"
 #include "ui/foundation/KVPictures.h"
+#include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 #include "ui/pages/strum/KGStrumPanelV2.h"
 #include "ui/pages/strum/KVChordMap.h"
 #include "ui/pages/strum/KVStrumSEQMap.h"
@@ -509,5 +511,120 @@ TEST (StrumPanel, everyTextKeyOfThePageIsTranslatedInBothLanguages)
         const juce::LocalisedStrings strings (file, false);
         for (const auto& key : keys)
             EXPECT_TRUE (strings.getMappings().containsKey (key)) << language << ": " << key;
+    }
+}
+
+namespace
+{
+/** The chord map as the page shows it in its window (viewport at its first page). */
+juce::Image chordMapOnThePage (KGStrumPanelV2& page)
+{
+    return kittest::paint (page).getClippedImage (page.chordMapViewport->getBounds());
+}
+
+/** What the page shows under its chord map (the map's board leaves the nut's margin clear). */
+juce::Image underTheChordMap (KGStrumPanelV2& page)
+{
+    page.chordMapViewport->setVisible (false);
+    auto under = chordMapOnThePage (page).createCopy();
+    page.chordMapViewport->setVisible (true);
+    return under;
+}
+
+/** A chord map of its own over the chord a row names (root, type, position),
+    painted over the page's picture as the page shows its map. */
+juce::Image chordMapFor (int root, int type, int position, const int* openStrings, const juce::Image& under)
+{
+    KVChordV1 chord;
+    chord.rootName = NOTE_NAMES[root];
+    chord.typeName = CHORD_TYPE_NAMES[type];
+    chord.position = position;
+    chord.updatePresetIndexAndFrets();
+    std::atomic<KVChordV1*> pointer { &chord };
+    KVChordMap map (pointer, openStrings, 6);
+    map.refresh();
+    auto shown = under.createCopy();
+    juce::Graphics g (shown);
+    g.drawImageAt (kittest::paint (map), 0, 0);
+    return shown;
+}
+
+/** Pixels unlike in two pictures; a channel within 2 is alike (the open-string
+    dots blend over the page once on the page, twice in a picture of their own). */
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            differing += std::abs (p.getRed() - q.getRed()) > 2 || std::abs (p.getGreen() - q.getGreen()) > 2
+                                 || std::abs (p.getBlue() - q.getBlue()) > 2
+                             ? 1
+                             : 0;
+        }
+    return differing;
+}
+} // namespace
+
+TEST (StrumPage, InDetectModeTheChordMapFollowsTheDetectedChordAsItChanges)
+{
+    // The open editor on its strum page, as a host shows it: the controller's
+    // tick brings what the audio thread detected to the page.
+    ProcessorFixture fixture;
+    fixture.prepare (48000.0);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (fixture.processor->createEditorIfNeeded());
+    auto* view = dynamic_cast<Kgrt3AudioProcessorEditor*> (editor.get());
+    ASSERT_NE (view, nullptr);
+    view->showPage ("strum");
+    auto& page = dynamic_cast<KGStrumPanelV2&> (*view->findPage ("strum"));
+    auto& controller = fixture.processor->getPluginController();
+    const auto tick = [&] {
+        controller.timerCallback();
+        kittest::runMessages (5);   // the fields' change messages reach the page
+    };
+    tick();
+    fixture.processor->setParameterFromGUI (18, 1.0f, nullptr);   // the strum keys
+    fixture.processor->setParameterFromGUI (28, 1.0f, nullptr);   // chord detection
+    fixture.process (512);
+    tick();
+    ASSERT_TRUE (page.chordRootButtons[24]->isVisible()) << "the detected row shows";
+    const int* open = fixture.processor->getCtrlModule().getOpenStrings().data();
+    const auto under = underTheChordMap (page);
+
+    // Held chord keys, as a host sends them: E major (E G# B), then, the keys
+    // let go, A minor (A C E).
+    struct Played
+    {
+        std::vector<int> keys;
+        int root;
+        const char* type;
+    };
+    const Played chords[] = { { { 40, 44, 47 }, 4, "Maj" }, { { 45, 48, 52 }, 9, "min" } };
+    std::vector<int> held;
+    for (const auto& played : chords)
+    {
+        SCOPED_TRACE (NOTE_NAMES[played.root] + " " + played.type);
+        juce::MidiBuffer midi;
+        for (int key : held)
+            midi.addEvent (juce::MidiMessage::noteOff (1, key), 0);
+        for (int key : played.keys)
+            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 1);
+        held = played.keys;
+        fixture.process (512, midi);
+        tick();
+
+        // The detected row reads the chord played...
+        const int root = page.chordRootButtons[24]->state, type = page.chordTypeButtons[24]->state,
+                  position = page.chordPosButtons[24]->state;
+        ASSERT_EQ (root, played.root) << "the detected row's root";
+        ASSERT_EQ (CHORD_TYPE_NAMES[type], juce::String (played.type)) << "the detected row's type";
+
+        // ...and the map shows that row's fingering, not the one before it.
+        const auto shown = chordMapOnThePage (page);
+        const auto expected = chordMapFor (root, type, position, open, under);
+        EXPECT_EQ (differingPixels (shown, expected), 0) << "the map draws the detected chord";
+        const auto defaultShape = chordMapFor (0, 0, 0, open, under);
+        EXPECT_GT (differingPixels (expected, defaultShape), 20) << "the chords look different on the map";
     }
 }
