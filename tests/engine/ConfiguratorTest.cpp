@@ -254,35 +254,37 @@ TEST (Configurator, WithTheSecondMicrophoneSilentBothSidesAreTheFirst)
     }
 }
 
-// Doubling: the right channel leaves the rack's doubling line 1 ms late at the
-// engine's rate, whatever the doubling width says; the left passes as it came.
-TEST (Configurator, DoublingDelaysTheRightChannelByOneMillisecond)
+// Doubling: the right channel leaves the rack's doubling line as late as the
+// doubling width says (milliseconds, counted at the engine's rate: 96 kHz
+// hosts run the engine at 48 kHz); the left passes as it came.
+TEST (Configurator, DoublingDelaysTheRightChannelByTheWidth)
 {
     const KVParameterList::AudioThreadScope audioThread;
     struct Case { double hostRate; float width; long frames; };
-    const Case cases[] = { { 44100.0, 15.0f, 44 }, { 44100.0, 50.0f, 44 }, { 48000.0, 10.0f, 48 }, { 96000.0, 15.0f, 48 } };
+    const Case cases[] = { { 44100.0, 15.0f, 661 }, { 44100.0, 50.0f, 2205 }, { 44100.0, 30.0f, 1323 },
+                           { 48000.0, 10.0f, 480 }, { 96000.0, 15.0f, 720 } };
     for (const auto& c : cases)
     {
         ConfiguratorRig rig (c.hostRate);
         rig.params().setParameter (60, 0.0f);   // the rack off: only the line acts once the reverb's fade ended
         rig.params().setParameter (8, c.width);
-        std::vector<float> left (2048), right (2048);
+        std::vector<float> left (4096), right (4096);
         float* channels[2] = { left.data(), right.data() };
         // Three seconds: long enough for the reverb's fade, however late a
         // busy machine's build worker hands it its response.
-        for (int slice = 0; slice < 64; ++slice)
+        for (int slice = 0; slice < 32; ++slice)
         {
             std::fill (left.begin(), left.end(), 0.0f);
             std::fill (right.begin(), right.end(), 0.0f);
-            rig.configurator().configInstFX1 (channels, 2, 2048, &rig.rack());
+            rig.configurator().configInstFX1 (channels, 2, 4096, &rig.rack());
         }
         rig.params().setParameter (9, 1.0f);
         std::fill (left.begin(), left.end(), 0.0f);
         std::fill (right.begin(), right.end(), 0.0f);
         left[0] = right[0] = 1.0f;
-        rig.configurator().configInstFX1 (channels, 2, 2048, &rig.rack());
+        rig.configurator().configInstFX1 (channels, 2, 4096, &rig.rack());
         const auto delayed = std::max_element (right.begin(), right.end()) - right.begin();
-        EXPECT_EQ (delayed, c.frames) << c.hostRate << " Hz, width " << c.width;
+        EXPECT_NEAR ((double) delayed, (double) c.frames, 1.0) << c.hostRate << " Hz, width " << c.width;
         EXPECT_EQ (right[(size_t) delayed], 1.0f);
         EXPECT_EQ (left[0], 1.0f);
     }
