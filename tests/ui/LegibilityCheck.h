@@ -63,6 +63,7 @@ public:
             colour = field->colourOverride;
             field->colourOverride = juce::Colours::transparentBlack;
             field->hasColourOverride = true;
+            field->repaint();   // a cached picture of it or of a parent is drawn again
             active = true;
         }
         else if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && ! label->isBeingEdited())
@@ -97,6 +98,7 @@ public:
         {
             field->colourOverride = colour;
             field->hasColourOverride = hadColour;
+            field->repaint();
         }
         else if (auto* label = dynamic_cast<juce::Label*> (&component))
             label->setText (text, juce::dontSendNotification);
@@ -183,15 +185,19 @@ inline bool writesItsText (juce::Component& c)
     of it; one that still draws no pixel cannot be seen at all. */
 inline bool showsWithNothingInFront (juce::Component& window, juce::Component& c, juce::Rectangle<int> area)
 {
-    std::vector<std::pair<juce::Component*, float>> front;
+    // An opaque sibling in front clips its area out of what lies behind it
+    // whatever its alpha: it is made see-through for the moment too.
+    struct Front { juce::Component* component; float alpha; bool opaque; };
+    std::vector<Front> front;
     for (auto* node = &c; node != &window && node->getParentComponent() != nullptr; node = node->getParentComponent())
     {
         auto* parent = node->getParentComponent();
         for (int i = parent->getIndexOfChildComponent (node) + 1; i < parent->getNumChildComponents(); ++i)
         {
             auto* sibling = parent->getChildComponent (i);
-            front.emplace_back (sibling, sibling->getAlpha());
+            front.push_back ({ sibling, sibling->getAlpha(), sibling->isOpaque() });
             sibling->setAlpha (0.0f);
+            sibling->setOpaque (false);
         }
     }
     const auto shown = render (window, area);
@@ -200,8 +206,11 @@ inline bool showsWithNothingInFront (juce::Component& window, juce::Component& c
         HiddenText hidden (c);
         behind = render (window, area);
     }
-    for (auto& [component, alpha] : front)
-        component->setAlpha (alpha);
+    for (const auto& f : front)
+    {
+        f.component->setOpaque (f.opaque);
+        f.component->setAlpha (f.alpha);
+    }
     return textContrast (shown, behind) > 0.0;
 }
 
