@@ -12,7 +12,9 @@
 #include "ui/pages/editor/KNGMainPanel.h"
 #include "ui/pages/editor/KVMidiKeyboardComponent.h"
 #include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
+#include "ui/pages/riff/KVBendMap.h"
 #include "ui/pages/riff/KVRiffCommandBar.h"
+#include "ui/pages/riff/KVRiffMapV2.h"
 #include "ui/pages/riff/KVRiffDicePanelV3.h"
 #include "ui/pages/riff/KVRiffPanelV3.h"
 #include "ui/pages/settings/KVSampleEditorWindowV1.h"
@@ -89,11 +91,27 @@ TEST (EditorControllerFlags, TheAlwaysOnTopSettingReachesEveryFloatingWindow)
     e.view->addToDesktop (0);
     e.list().dialogsOnTop = true;
 
+    // The bend editor opens on the first selected note when it is a string
+    // note: the only note of the riff, selected on the grid (the default riff's
+    // strummed chords would come first).
+    auto& riffer = *e.list().riffer;
+    riffer.editedRiff->clear();
+    auto* note = riffer.addNote (4, 2, 5, 90, false);
+    ASSERT_NE (note, nullptr);
+    ASSERT_EQ (note->kind, KVRiffNote::stringNote);
+    note->end = 7;
+    riffer.riffModified();
+    // The page takes the changed riff at the controller's tick, which resets
+    // the grid's selection: select after it, and open before another tick.
+    e.riffPage().applyGuiFlag (kgFlagRiffChanged);
+    e.controller().timerCallback();
+    e.riffPage().getGrid().selectAll();
+    e.riffPage().openBendMap();
     e.riffPage().openDicePanel();
     e.view->openSettings (true);
     e.view->openSampleEditor (true);
     const std::pair<const char*, juce::Component*> windows[] = {
-        { "dice", e.riffPage().getDicePanel() },
+        { "dice", e.riffPage().getDicePanel() }, { "bend", e.riffPage().getBendMap() },
         { "settings", e.view->getSettingsWindow() }, { "sample editor", e.view->getSampleEditorWindow() } };
     for (const auto& [name, window] : windows)
     {
@@ -187,3 +205,4 @@ TEST (EditorControllerFlags, OpeningTheEditorAsksTheUpdateServerOnce)
     KVUpdateCheck::resetForTesting();
     KVProperty::setKey ("info", app, "UpdateServer", "");
 }
+
