@@ -174,6 +174,48 @@ TEST (EditorControllerFlags, TheKeyboardSkinFlagRedrawsTheKeysInTheChosenSkin)
     EXPECT_EQ (differing, 0) << "the first skin again, key for key";
 }
 
+// A tip under a resting pointer needs the real pointer (and JUCE shows tips
+// only while the process holds the display's focus, which the pointer gives it
+// under the test display's window manager): a suite run alone.
+TEST (PointerTooltips, ATipAppearsUnderARestingPointerOnlyWhileTipsAreOn)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "no display";
+    OpenEditor e;
+    ASSERT_NE (e.view, nullptr);
+    e.view->showPage ("main");
+    e.view->setVisible (true);
+    e.view->addToDesktop (0);
+    e.view->toFront (true);
+    auto& window = e.view->getTooltipWindow();
+    const auto restOn = [&] (Kgrt3AudioProcessorEditor::PageButton b) {
+        juce::Desktop::setMousePosition (e.view->getPageButton (b).getScreenBounds().getCentre());
+    };
+    // Waits for a tip to show (or, with a short deadline, to stay away).
+    const auto tipWithin = [&] (int milliseconds) {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (! window.isVisible() && juce::Time::getMillisecondCounter() < end)
+            kittest::runMessages (50);
+        return window.isVisible();
+    };
+    const auto switchTips = [&] (bool off) {
+        e.list().tooltipsOff = off;   // as the Display page's switch does, before raising the flag
+        e.controller().raiseGuiFlag (kgFlagTooltips);
+        e.controller().timerCallback();
+    };
+
+    restOn (Kgrt3AudioProcessorEditor::mainButton);
+    ASSERT_TRUE (tipWithin (30000)) << "tips are on at first";
+    switchTips (true);
+    EXPECT_FALSE (window.isVisible()) << "the tip showing goes";
+    restOn (Kgrt3AudioProcessorEditor::strumButton);
+    EXPECT_FALSE (tipWithin (4000)) << "no tip under a resting pointer while tips are off (the delay is 1 s)";
+    switchTips (false);
+    restOn (Kgrt3AudioProcessorEditor::riffButton);
+    EXPECT_TRUE (tipWithin (30000)) << "tips again once on";
+    switchTips (true);
+}
+
 TEST (EditorControllerFlags, OpeningTheEditorAsksTheUpdateServerOnce)
 {
     // A first instance of the process installs its settings (the server
