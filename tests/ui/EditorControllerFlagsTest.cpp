@@ -12,7 +12,9 @@
 #include "ui/pages/editor/KNGMainPanel.h"
 #include "ui/pages/editor/KVMidiKeyboardComponent.h"
 #include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
+#include "ui/pages/riff/KVBendMap.h"
 #include "ui/pages/riff/KVRiffCommandBar.h"
+#include "ui/pages/riff/KVRiffMapV2.h"
 #include "ui/pages/riff/KVRiffDicePanelV3.h"
 #include "ui/pages/riff/KVRiffPanelV3.h"
 #include "ui/pages/settings/KVSampleEditorWindowV1.h"
@@ -89,11 +91,27 @@ TEST (EditorControllerFlags, TheAlwaysOnTopSettingReachesEveryFloatingWindow)
     e.view->addToDesktop (0);
     e.list().dialogsOnTop = true;
 
+    // The bend editor opens on the first selected note when it is a string
+    // note: the only note of the riff, selected on the grid (the default riff's
+    // strummed chords would come first).
+    auto& riffer = *e.list().riffer;
+    riffer.editedRiff->clear();
+    auto* note = riffer.addNote (4, 2, 5, 90, false);
+    ASSERT_NE (note, nullptr);
+    ASSERT_EQ (note->kind, KVRiffNote::stringNote);
+    note->end = 7;
+    riffer.riffModified();
+    // The page takes the changed riff at the controller's tick, which resets
+    // the grid's selection: select after it, and open before another tick.
+    e.riffPage().applyGuiFlag (kgFlagRiffChanged);
+    e.controller().timerCallback();
+    e.riffPage().getGrid().selectAll();
+    e.riffPage().openBendMap();
     e.riffPage().openDicePanel();
     e.view->openSettings (true);
     e.view->openSampleEditor (true);
     const std::pair<const char*, juce::Component*> windows[] = {
-        { "dice", e.riffPage().getDicePanel() },
+        { "dice", e.riffPage().getDicePanel() }, { "bend", e.riffPage().getBendMap() },
         { "settings", e.view->getSettingsWindow() }, { "sample editor", e.view->getSampleEditorWindow() } };
     for (const auto& [name, window] : windows)
     {
@@ -156,6 +174,48 @@ TEST (EditorControllerFlags, TheKeyboardSkinFlagRedrawsTheKeysInTheChosenSkin)
     EXPECT_EQ (differing, 0) << "the first skin again, key for key";
 }
 
+// A tip under a resting pointer needs the real pointer (and JUCE shows tips
+// only while the process holds the display's focus, which the pointer gives it
+// under the test display's window manager): a suite run alone.
+TEST (PointerTooltips, ATipAppearsUnderARestingPointerOnlyWhileTipsAreOn)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "no display";
+    OpenEditor e;
+    ASSERT_NE (e.view, nullptr);
+    e.view->showPage ("main");
+    e.view->setVisible (true);
+    e.view->addToDesktop (0);
+    e.view->toFront (true);
+    auto& window = e.view->getTooltipWindow();
+    const auto restOn = [&] (Kgrt3AudioProcessorEditor::PageButton b) {
+        juce::Desktop::setMousePosition (e.view->getPageButton (b).getScreenBounds().getCentre());
+    };
+    // Waits for a tip to show (or, with a short deadline, to stay away).
+    const auto tipWithin = [&] (int milliseconds) {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (! window.isVisible() && juce::Time::getMillisecondCounter() < end)
+            kittest::runMessages (50);
+        return window.isVisible();
+    };
+    const auto switchTips = [&] (bool off) {
+        e.list().tooltipsOff = off;   // as the Display page's switch does, before raising the flag
+        e.controller().raiseGuiFlag (kgFlagTooltips);
+        e.controller().timerCallback();
+    };
+
+    restOn (Kgrt3AudioProcessorEditor::mainButton);
+    ASSERT_TRUE (tipWithin (30000)) << "tips are on at first";
+    switchTips (true);
+    EXPECT_FALSE (window.isVisible()) << "the tip showing goes";
+    restOn (Kgrt3AudioProcessorEditor::strumButton);
+    EXPECT_FALSE (tipWithin (4000)) << "no tip under a resting pointer while tips are off (the delay is 1 s)";
+    switchTips (false);
+    restOn (Kgrt3AudioProcessorEditor::riffButton);
+    EXPECT_TRUE (tipWithin (30000)) << "tips again once on";
+    switchTips (true);
+}
+
 TEST (EditorControllerFlags, OpeningTheEditorAsksTheUpdateServerOnce)
 {
     // A first instance of the process installs its settings (the server
@@ -187,3 +247,4 @@ TEST (EditorControllerFlags, OpeningTheEditorAsksTheUpdateServerOnce)
     KVUpdateCheck::resetForTesting();
     KVProperty::setKey ("info", app, "UpdateServer", "");
 }
+

@@ -191,8 +191,7 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
 
     tooltipWindow.setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     tooltipWindow.setOpaque (false);
-    if (list.tooltipsOff)
-        tooltipWindow.setMillisecondsBeforeTipAppears (std::numeric_limits<int>::max());
+    tooltipWindow.setEnabled (! list.tooltipsOff);
 
     // Asks the update server once per process, in the background; the About
     // page shows the answer.
@@ -691,7 +690,7 @@ void Kgrt3AudioProcessorEditor::applyGuiFlag (int flag)
                 pick->moveTo (controller.getSoundingNotes().back().playedString);
             break;
         case kgFlagTooltips:
-            tooltipWindow.setMillisecondsBeforeTipAppears (list.tooltipsOff ? std::numeric_limits<int>::max() : 1000);
+            tooltipWindow.setEnabled (! list.tooltipsOff);
             if (list.tooltipsOff)
                 tooltipWindow.hideTip();
             break;

@@ -8,6 +8,7 @@
 #include "ui/foundation/KVSpinner.h"
 #include "ui/foundation/KVStateButton.h"
 #include "ui/foundation/KVTextSlider.h"
+#include "ui/foundation/KVTooltipWindow.h"
 #include "ui/foundation/KVTuner.h"
 #include "ui/pages/editor/KVFretTables.h"
 
@@ -111,6 +112,8 @@ public:
     void openSettings (bool onDesktop);
     void closeSettings (bool fade);
     KVSettingsPanelV1* getSettingsWindow() { return settingsWindow.get(); }
+    /** The tooltip window: disabled while the Display page's switch has tips off. */
+    KVTooltipWindow& getTooltipWindow() { return tooltipWindow; }
     /** Opens the sample editor's window (on the desktop, or its panel inside
         the editor for a snapshot); closing asks while edits are unsaved. */
     void openSampleEditor (bool onDesktop);
@@ -154,5 +157,5 @@ private:
     bool sampleEditorAfterLoad = false;   // a snapshot of the sample editor waits for the database   // a snapshot's learning window, inside the editor
     KVSpinner spinner;
     juce::ComponentAnimator& animator;
-    juce::TooltipWindow tooltipWindow;
+    KVTooltipWindow tooltipWindow;
 };
