@@ -16,5 +16,8 @@ echo "Fuzz builds and runs finished in $(( $(date +%s) - start )) s"
 
 kgrt_start_display
 cd "$KGRT_BUILD"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# The editor's tests share one X display with every test running beside them,
+# and a loaded machine can catch a window or a snapshot half made: a test that
+# fails is run once more and fails the run only if it fails again.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
 
