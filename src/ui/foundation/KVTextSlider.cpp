@@ -75,11 +75,8 @@ void KVTextSlider::update()
 
 double KVTextSlider::valueForDrag (int dy) const
 {
-    const double lo = getMinimum(), hi = getMaximum();
-    const double fraction = dy / dragPixels;
-    if (logMode)
-        return std::pow (10.0, std::log10 (dragStartValue) + fraction * (std::log10 (hi) - std::log10 (lo)));
-    return dragStartValue + fraction * (hi - lo);
+    // In log mode the drag asks for a factor, else for a step.
+    return logMode ? dragStartValue * deltaForDrag (dy) : dragStartValue + deltaForDrag (dy);
 }
 
 double KVTextSlider::deltaForDrag (int dy) const
