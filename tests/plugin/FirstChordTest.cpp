@@ -77,10 +77,6 @@ TEST (FirstChord, EveryHeadChannelAndModeChosenBeforeTheAudioStartsSoundsAsLater
     for (double rate : { 48000.0, 44100.0 })
         for (const auto& voicing : everyVoicing())
         {
-            // Left out until mended: at 44.1 kHz the double head's channel 1
-            // in Push opens 1.6 dB quieter and darker (centroid 0.91x).
-            if (rate == 44100.0 && voicing.name == "Mesa Double ch1 mode 0")
-                continue;
             SCOPED_TRACE (voicing.name + ", " + std::to_string ((int) rate) + " Hz");
             const auto first = chordAfter (rate, 0.0, voicing);
             const auto later = chordAfter (rate, 1.0, voicing);

@@ -68,6 +68,11 @@ void DualRectifierCh1::jumpGainsToTargets()
     cleanChain.jumpGainsToTargets();
     pushedChain.jumpGainsToTargets();
     master.getGainNode().getGain().setSampleRate (44100.0f);
+    // Push switches the bright shelf in with a crossfade, meant for a change
+    // while the head sounds. A channel built for the mode a project chose has
+    // nothing to fade from: faded in, its first chord would open 1.6 dB
+    // quieter and dull for a tenth of a second.
+    brightSwitch.reset();
 }
 
 void DualRectifierCh1::setMode (int newMode)

@@ -50,7 +50,9 @@ public:
     void setPresence (float v) { presence.setValue (v); }
     void setMaster (float v) { master.setValue (v); }
 
-    /** Puts the gain knob's nodes and the master at their values without a ramp. */
+    /** Puts the gain knob's nodes and the master at their values without a
+        ramp, and the bright switch in its mode's state without a fade. For a
+        channel that has played nothing yet. */
     void jumpGainsToTargets();
 
     /** The filters' curve: knob 0, 5, 10 -> -6, 0, +6 dB. */
