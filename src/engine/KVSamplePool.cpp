@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 #include <thread>
 
-bool KVSamplePool::purgeAtStart_ = false;
+std::atomic<bool> KVSamplePool::purgeAtStart_ { false };
 float KVSamplePool::memoryUsage_ = 0.0f;
 
 /** What one load builds before it is committed: a failed load drops it whole. */

@@ -100,7 +100,9 @@ public:
         tuning document or holds a value that is not a sane tune or gain. */
     bool loadTuning (const std::string& path);
 
-    static bool purgeAtStart_;
+    /** Written by each new instance (from the user's settings) while other
+        instances' loading threads read it. */
+    static std::atomic<bool> purgeAtStart_;
 
     /** Megabytes of preloaded float frames; written under the load lock by the
         loading thread, read by any thread. */
