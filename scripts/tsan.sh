@@ -7,6 +7,9 @@
 # and runs them, KGRT_JOBS test processes at once. Any report or failed test
 # fails the run; a suppression needs a comment in tools/tsan-suppressions.txt
 # saying why the access is safe.
+#
+#   scripts/tsan.sh                      # every program below
+#   scripts/tsan.sh kgrt-tests-plugin    # only the programs named
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -22,6 +25,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # The processor's and the engine's tests take longest: they start first.
 threaded_tests=(kgrt-tests-plugin kgrt-tests-engine kgrt-tests-ui kgrt-tests-presets kgrt-tests-tab
                 kgrt-tests-params kgrt-tests-control kgrt-tests-generators kgrt-tests-amp kgrt-tests-fx)
+# Programs named on the command line are built and run alone (after a mend,
+# the ones that failed): scripts/tsan.sh kgrt-tests-plugin
+if [ "$#" -gt 0 ]; then
+    for program in "$@"; do
+        [[ " ${threaded_tests[*]} " == *" $program "* ]] || { echo "not a threaded test program: $program" >&2; exit 2; }
+    done
+    threaded_tests=("$@")
+fi
 
 kgrt_install_packages
 start=$(date +%s)
