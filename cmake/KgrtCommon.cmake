@@ -50,16 +50,18 @@ function(kgrt_add_test_folder folder)
     # other test's window can open under the pointer or take the focus.
     # Listing a sanitized program's tests starts it under the sanitizer's
     # runtime: on a loaded machine that takes far longer than the default 5 s.
+    # Each test is labelled with its program, so that a build of only some
+    # programs (the thread-sanitizer build) can run just those through ctest.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         TEST_FILTER "-Pointer*"
-        PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" LABELS ${target})
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         TEST_FILTER "Pointer*"
-        PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RUN_SERIAL TRUE)
+        PROPERTIES ENVIRONMENT "KGRT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RUN_SERIAL TRUE LABELS ${target})
 endfunction()
 
 # JUCE's module sources set switches before they read their own headers: they

@@ -22,7 +22,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # The end-to-end tests are left out: they drive a second, separately
 # compiled host process, which doubles the build for no thread of ours
 # that the processor tests do not already run.
-# The processor's and the engine's tests take longest: they start first.
 threaded_tests=(kgrt-tests-plugin kgrt-tests-engine kgrt-tests-ui kgrt-tests-presets kgrt-tests-tab
                 kgrt-tests-params kgrt-tests-control kgrt-tests-generators kgrt-tests-amp kgrt-tests-fx)
 # Programs named on the command line are built and run alone (after a mend,
@@ -44,55 +43,14 @@ echo "Thread-sanitizer build finished in $(( $(date +%s) - start )) s"
 kgrt_start_display
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$KGRT_ROOT/tools/tsan-suppressions.txt}"
 
-# Each program runs in GoogleTest shards, KGRT_JOBS shards at once: a program
-# alone under the checker runs on one core for most of its time. A shard that
-# fails (a report ends it) does not stop the others; the run fails at the end.
-shards=8
-logs="$KGRT_TSAN_BUILD/tsan-logs"
-rm -rf "$logs"
-mkdir -p "$logs"
-
-run_shard() {
-    local test=$1 index=$2
-    local name="$test.$index" begun status=0
-    begun=$(date +%s)
-    (cd "$KGRT_TSAN_BUILD/tests" && KGRT_SOURCE_DIR="$KGRT_ROOT" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
-        "./$test") >"$logs/$name.log" 2>&1 || status=$?
-    echo "$status" >"$logs/$name.status"
-    if [ "$status" -eq 0 ]; then
-        echo "passed $test shard $((index + 1))/$shards in $(( $(date +%s) - begun )) s"
-    else
-        echo "FAILED $test shard $((index + 1))/$shards (exit $status) in $(( $(date +%s) - begun )) s: $logs/$name.log"
-    fi
-}
-
+# Each test runs in a process of its own, as in every other test run (tests
+# may leave a setting or a file behind for the rest of their process), run by
+# ctest, KGRT_JOBS at once: it goes on past a failed test, shows each
+# failure's output (a report's included) as it comes and lists the failures
+# at the end.
+labels="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
 start=$(date +%s)
-running=0
-for test in "${threaded_tests[@]}"; do
-    for ((index = 0; index < shards; ++index)); do
-        if [ "$running" -ge "$KGRT_JOBS" ]; then
-            wait -n || true
-            running=$((running - 1))
-        fi
-        run_shard "$test" "$index" &
-        running=$((running + 1))
-    done
-done
-wait
+status=0
+ctest --test-dir "$KGRT_TSAN_BUILD" -L "$labels" --output-on-failure --parallel "$KGRT_JOBS" --timeout 1800 || status=$?
 echo "Thread-sanitizer tests finished in $(( $(date +%s) - start )) s"
-
-failed=()
-for status in "$logs"/*.status; do
-    [ "$(cat "$status")" -eq 0 ] || failed+=("${status%.status}")
-done
-if [ "${#failed[@]}" -gt 0 ]; then
-    for shard in "${failed[@]}"; do
-        echo
-        echo "== ${shard##*/} (the end of ${shard}.log)"
-        tail -n 60 "$shard.log"
-    done
-    echo
-    echo "${#failed[@]} of $(( ${#threaded_tests[@]} * shards )) shards failed"
-    exit 1
-fi
-echo "All $(( ${#threaded_tests[@]} * shards )) shards passed with no report"
+exit "$status"
