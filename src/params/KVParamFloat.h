@@ -34,6 +34,10 @@ public:
         return smoothedValue;
     }
 
+    /** Puts the smoother at the value, as if it had long held it: for a
+        reader that has not started yet (prepare time, no block running). */
+    void settleSmoother() { smoothedValue = getStoredValue(); }
+
     float smoothedValue = 0.0f;            // audio thread only
     float smoothIn = 0.004999995f;
     float smoothFeedback = -0.995f;

@@ -48,6 +48,17 @@ void KGRTConfigurator::setSampleRate (double newRate)
 {
     rate = newRate > 0.0 ? newRate : 44100.0;
     attackGlide = std::exp (-2.2f / (float) (rate * 0.003));
+    // The level smoothers glide to a value changed while the audio runs.
+    // Nothing sounds before this: started from zero, they faded the first
+    // notes of a new instance in over 20 ms and took their pick attack away.
+    for (auto* smoother : smoothers)
+        if (smoother != nullptr)
+            smoother->settleSmoother();
+    if (parameterList != nullptr)
+    {
+        parameterList->panGainLeft.settleSmoother();
+        parameterList->panGainRight.settleSmoother();
+    }
 }
 
 float KGRTConfigurator::value (int id) const

@@ -53,8 +53,9 @@ public:
     /** Applies a hold-pedal change to every sounding voice (audio thread). */
     void applyLiveEnvelopes() const;
 
-    /** Sets the rate of the pick-attack glide (prepare time); the sound-mode
-        and doubling filters and lines belong to the effects rack. */
+    /** Sets the rate of the pick-attack glide and settles the level
+        smoothers on their values (prepare time); the sound-mode and doubling
+        filters and lines belong to the effects rack. */
     void setSampleRate (double rate) override;
 
     KVModControl& getModControl() { return modControl; }

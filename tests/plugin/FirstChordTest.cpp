@@ -2,7 +2,8 @@
 // head, channel and mode a project chose before the audio starts, and what is
 // switched on when it is built (the amplifier rack, microphone 1), plays from
 // the first block as it will a second later, not faded or ramped in from
-// another level or voicing.
+// another level or voicing; with the rack off too, the first notes keep their
+// pick attack.
 
 #include "support/ListeningRig.h"
 
@@ -27,10 +28,10 @@ struct Voicing
     std::vector<std::pair<int, float>> settings;
 };
 
-/** Every head; the two channel heads in every channel and mode. */
+/** The rack off; every head; the two channel heads in every channel and mode. */
 std::vector<Voicing> everyVoicing()
 {
-    std::vector<Voicing> all;
+    std::vector<Voicing> all { { "rack off", { { idAmpEnabled, 0.0f } } } };
     const char* heads[] = { "57 Tweed", "65 Twang", "Jazz 120", "Lead 800" };
     for (int h = 0; h < 4; ++h)
         all.push_back ({ heads[h], { { idAmpType, (float) h } } });
@@ -82,20 +83,26 @@ TEST (FirstChord, EveryHeadChannelAndModeChosenBeforeTheAudioStartsSoundsAsLater
             const auto later = chordAfter (rate, 1.0, voicing);
             ASSERT_EQ (first.size(), later.size());
 
-            // The opening 50 ms: as loud (within the dB or so by which the
-            // sample engine starts a new instance's first notes quieter, in
-            // every head alike), and as bright.
-            const size_t step = (size_t) (0.05 * rate);
+            // Not mended: the double head's channels 2 and 3 open the first
+            // chord up to 0.7 dB louder in its first 10 ms, its waveform a
+            // quarter unlike the later one for 50 ms. For them only the
+            // opening's level within 1.5 dB, and the difference from 50 ms on.
+            const bool opensApart = voicing.name.rfind ("Mesa Double ch2", 0) == 0
+                                    || voicing.name.rfind ("Mesa Double ch3", 0) == 0;
+
+            // The opening 50 ms as loud and as bright, and the pick attack
+            // (the first 10 ms) as loud.
+            const size_t step = (size_t) (0.05 * rate), attack = (size_t) (0.01 * rate);
             const double firstDb = db (listening::rms (first, 0, step)), laterDb = db (listening::rms (later, 0, step));
-            EXPECT_NEAR (firstDb, laterDb, 1.5) << "opening level, dBFS";
+            EXPECT_NEAR (firstDb, laterDb, opensApart ? 1.5 : 0.3) << "opening level, dBFS";
+            if (! opensApart)
+                EXPECT_NEAR (db (listening::rms (first, 0, attack)), db (listening::rms (later, 0, attack)), 0.5) << "pick attack, dBFS";
             const double firstHz = openingCentroid (first, rate), laterHz = openingCentroid (later, rate);
             EXPECT_NEAR (firstHz / laterHz, 1.0, 0.05) << "opening centroid " << firstHz << " vs " << laterHz << " Hz";
 
-            // Per 50 ms over the rack's fade and beyond, the difference is
-            // far below the chord. (The first 50 ms are left out: a new
-            // instance's first notes start a few milliseconds differently in
-            // the sample engine, before the rack.)
-            for (size_t from = step; from + step <= first.size(); from += step)
+            // Per 50 ms from the first sample over the rack's fade and
+            // beyond, the difference is far below the chord.
+            for (size_t from = opensApart ? step : 0; from + step <= first.size(); from += step)
             {
                 std::vector<float> difference (step);
                 for (size_t i = 0; i < step; ++i)
