@@ -83,26 +83,18 @@ TEST (FirstChord, EveryHeadChannelAndModeChosenBeforeTheAudioStartsSoundsAsLater
             const auto later = chordAfter (rate, 1.0, voicing);
             ASSERT_EQ (first.size(), later.size());
 
-            // Not mended: the double head's channels 2 and 3 open the first
-            // chord up to 0.7 dB louder in its first 10 ms, its waveform a
-            // quarter unlike the later one for 50 ms. For them only the
-            // opening's level within 1.5 dB, and the difference from 50 ms on.
-            const bool opensApart = voicing.name.rfind ("Mesa Double ch2", 0) == 0
-                                    || voicing.name.rfind ("Mesa Double ch3", 0) == 0;
-
             // The opening 50 ms as loud and as bright, and the pick attack
             // (the first 10 ms) as loud.
             const size_t step = (size_t) (0.05 * rate), attack = (size_t) (0.01 * rate);
             const double firstDb = db (listening::rms (first, 0, step)), laterDb = db (listening::rms (later, 0, step));
-            EXPECT_NEAR (firstDb, laterDb, opensApart ? 1.5 : 0.3) << "opening level, dBFS";
-            if (! opensApart)
-                EXPECT_NEAR (db (listening::rms (first, 0, attack)), db (listening::rms (later, 0, attack)), 0.5) << "pick attack, dBFS";
+            EXPECT_NEAR (firstDb, laterDb, 0.3) << "opening level, dBFS";
+            EXPECT_NEAR (db (listening::rms (first, 0, attack)), db (listening::rms (later, 0, attack)), 0.5) << "pick attack, dBFS";
             const double firstHz = openingCentroid (first, rate), laterHz = openingCentroid (later, rate);
             EXPECT_NEAR (firstHz / laterHz, 1.0, 0.05) << "opening centroid " << firstHz << " vs " << laterHz << " Hz";
 
             // Per 50 ms from the first sample over the rack's fade and
             // beyond, the difference is far below the chord.
-            for (size_t from = opensApart ? step : 0; from + step <= first.size(); from += step)
+            for (size_t from = 0; from + step <= first.size(); from += step)
             {
                 std::vector<float> difference (step);
                 for (size_t i = 0; i < step; ++i)

@@ -1,5 +1,8 @@
 #include "amp/double/DualRectifierChannel.h"
 
+#include <algorithm>
+#include <array>
+
 namespace MesaDouble3CH
 {
 DualRectifierChannel::DualRectifierChannel (float rate, const DualRectifierVoicing& v)
@@ -26,6 +29,25 @@ void DualRectifierChannel::jumpGainsToTargets()
 {
     common.getGainNode().getGain().setSampleRate (sampleRate);
     master.getGainNode().getGain().setSampleRate (44100.0f);
+}
+
+void DualRectifierChannel::settle()
+{
+    // The stages start from no charge, away from where they rest with this
+    // mode and these knobs: the first chord would open up to 0.7 dB louder
+    // and unlike every later chord for some 45 ms. A third of a second of
+    // silence (some 10 ms of work) brings them to rest.
+    jumpGainsToTargets();
+    std::array<float, 512> left {}, right {};
+    float* const channels[2] = { left.data(), right.data() };
+    const int samples = (int) (0.3f * sampleRate);
+    for (int done = 0; done < samples; done += (int) left.size())
+    {
+        left.fill (0.0f);
+        right.fill (0.0f);
+        process (std::min ((int) left.size(), samples - done), channels);
+    }
+    jumpGainsToTargets();
 }
 
 void DualRectifierChannel::assemble()

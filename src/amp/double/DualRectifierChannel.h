@@ -52,6 +52,11 @@ public:
         keeps its 4410-sample ramp at every rate. */
     void jumpGainsToTargets();
 
+    /** Puts the gains at their knobs' values and runs the channel, in its
+        mode and with its knobs as they are, on silence until its stages
+        rest. For a channel that has played nothing yet (build time). */
+    void settle();
+
     SingleValueControl& getGainKnob() { return gain; }
     DualRectifierCh2Ch3Common& getCore() { return common; }
     MasterControl& getMasterKnob() { return master; }

@@ -85,7 +85,7 @@ void KVGuitarAmpDouble::build (float rate)
             applyKnob (channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
         applyMode (channel, modes[(size_t) channel].load());
         if (auto* node = getChannelNode (channel))
-            node->jumpGainsToTargets();
+            node->settle();
     }
     ch1->jumpGainsToTargets();
     if (tablesWanted.load())
