@@ -356,16 +356,9 @@ TEST_F (Binding, ATextSliderThatDoesNotApplyShowsDashesUnderTheMouseToo)
         mic.hovered = hovered;
         return kittest::paint (mic);
     };
-    auto same = [] (const juce::Image& a, const juce::Image& b) {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
     const auto dashes = painted (false, false);
-    EXPECT_FALSE (same (dashes, painted (true, false))) << "the value and the dashes look different";
-    EXPECT_TRUE (same (dashes, painted (false, true))) << "under the mouse: still the dashes";
+    EXPECT_FALSE (kittest::samePixels (dashes, painted (true, false))) << "the value and the dashes look different";
+    EXPECT_TRUE (kittest::samePixels (dashes, painted (false, true))) << "under the mouse: still the dashes";
 }
 
 TEST_F (Binding, ATextSliderDragTellsTheChangeAskedForBeyondTheEndOfItsRange)

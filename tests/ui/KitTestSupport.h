@@ -39,6 +39,18 @@ inline juce::Image paint (juce::Component& c)
     return image;
 }
 
+/** Whether two pictures have the same size and the same pixels. */
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 /** Which frame of a strip made by strip() shows at a point; -1 for transparent, -2 for no match. */
 inline int frameAt (const juce::Image& painted, int x, int y, int frames = 12)
 {

@@ -191,15 +191,6 @@ TEST (MainPanel, TheMixersReadOutsAreWrittenAt14PixelsAndTheCapoInTheSkinsFont)
         twin.applicable = readout.applicable;
         return kittest::paint (twin);
     };
-    auto same = [] (const juce::Image& a, const juce::Image& b) {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
     const struct { KVTextSlider* readout; const char* picture; double interval; } mixer[] = {
         { p.levelReadouts[0], "fieldSmall", 0.01 }, { p.levelReadouts[2], "fieldSmall", 0.01 },
         { p.panReadout.get(), "fieldWide", 1.0 },   { p.widthReadout.get(), "fieldWide", 1.0 },
@@ -209,9 +200,9 @@ TEST (MainPanel, TheMixersReadOutsAreWrittenAt14PixelsAndTheCapoInTheSkinsFont)
     {
         SCOPED_TRACE (m.readout->getName().toStdString());
         const auto painted = kittest::paint (*m.readout);
-        EXPECT_TRUE (same (painted, paintedWith (*m.readout, m.picture, m.interval, 14.0f))) << "written at 14 px";
-        EXPECT_FALSE (same (painted, paintedWith (*m.readout, m.picture, m.interval, 16.0f))) << "not at the skin's 16";
+        EXPECT_TRUE (kittest::samePixels (painted, paintedWith (*m.readout, m.picture, m.interval, 14.0f))) << "written at 14 px";
+        EXPECT_FALSE (kittest::samePixels (painted, paintedWith (*m.readout, m.picture, m.interval, 16.0f))) << "not at the skin's 16";
     }
-    EXPECT_TRUE (same (kittest::paint (*p.capoReadout), paintedWith (*p.capoReadout, "fieldWide", 1.0, 16.0f)))
+    EXPECT_TRUE (kittest::samePixels (kittest::paint (*p.capoReadout), paintedWith (*p.capoReadout, "fieldWide", 1.0, 16.0f)))
         << "the capo read-out keeps the skin's font";
 }

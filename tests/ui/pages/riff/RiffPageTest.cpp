@@ -349,22 +349,15 @@ TEST (RiffGrid, NotesBeyondTheGridAreNotDrawnOrIndexed)
         t.grid().paint (g);   // must not touch anything past the steps
         return image;
     };
-    auto same = [] (const juce::Image& a, const juce::Image& b) {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
     const auto empty = picture();
     auto* broken = t.riffer().addNote (0, 1, 3, 90, false);
     broken->begin = -1;   // a file note without its begin
     t.riffer().addNote (5000, 2, 3, 90, false);
-    EXPECT_TRUE (same (picture(), empty)) << "the grid draws nothing for notes it cannot place";
+    EXPECT_TRUE (kittest::samePixels (picture(), empty)) << "the grid draws nothing for notes it cannot place";
 
     // A note on the grid is drawn: the comparison sees notes.
     t.riffer().addNote (4, 3, 3, 90, false)->end = 6;
-    EXPECT_FALSE (same (picture(), empty));
+    EXPECT_FALSE (kittest::samePixels (picture(), empty));
 }
 
 TEST (RiffGrid, AnEditOnTheGridPlaysAndUndoSilencesIt)
