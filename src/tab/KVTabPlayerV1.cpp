@@ -630,59 +630,67 @@ bool KVTabPlayer::songEnd()
 double KVTabPlayer::advance()
 {
     // Returns the time from the beat just played to the next one, in clock
-    // intervals; the song's form gives the measures' order, their time
-    // signatures their lengths and its tempo map their speed.
-    const int m = lastMeasure;
+    // intervals.
+    const auto next = following (lastMeasure, lastBeatIndex, orderIndex);
+    orderIndex = next.entry;
+    if (next.beat < 0)
+    {
+        // The song is over: the next hit, at the end of its last measure, stops the player.
+        nextBeat = nullptr;
+        return next.quarters;
+    }
+    measureIndex = next.measure;
+    beatIndex = next.beat;
+    nextBeat = beatAt (next.measure, next.beat);
+    return next.quarters;
+}
+
+KVTabPlayer::Following KVTabPlayer::following (int m, int beat, int entry) const
+{
+    // The song's form gives the measures' order, their time signatures their
+    // lengths and its tempo map their speed.
     const auto& measures = track->measures;
     const int count = (int) measures.size();
-    const int from = tickOf (m, *lastBeat);
+    const int entries = (int) form.order.size();
+    const auto* played = beatAt (m, beat);
+    if (played == nullptr)
+        return { m, -1, juce::jmax (0, entries - 1), 0.0 };
+    const int from = tickOf (m, *played);
     const int length = measureLength (m);
 
     // Beats that only a second voice starts lie inside the first voice's
     // beats (a Guitar Pro 5 reader appends them); the first voice skips them.
     // Beats written past the measure's end do not play.
     const auto& beats = measures[(size_t) m].beats;
-    const int end = lastBeat->start + lastBeat->getTicks();
-    for (int k = lastBeatIndex + 1; k < (int) beats.size(); ++k)
+    const int end = played->start + played->getTicks();
+    for (int k = beat + 1; k < (int) beats.size(); ++k)
         if (beats[(size_t) k].start >= end)
         {
             const int at = tickOf (m, beats[(size_t) k]);
             if (at >= length)
                 break;
-            beatIndex = k;
-            nextBeat = beatAt (m, k);
-            return form.quarters (m, from, at);
+            return { m, k, entry, form.quarters (m, from, at) };
         }
 
     double span = form.quarters (m, from, length);
-    const int entries = (int) form.order.size();
     for (int steps = 0; steps <= entries; ++steps)
     {
-        if (++orderIndex >= entries)
+        if (++entry >= entries)
         {
             if (! loop.load())
                 break;
-            orderIndex = 0;
+            entry = 0;
         }
-        const int next = form.order[(size_t) orderIndex];
+        const int next = form.order[(size_t) entry];
         if (next >= count)
             continue;
         const auto& nextBeats = measures[(size_t) next].beats;
         const int nextLength = measureLength (next);
         if (! nextBeats.empty() && tickOf (next, nextBeats[0]) < nextLength)
-        {
-            measureIndex = next;
-            beatIndex = 0;
-            nextBeat = beatAt (next, 0);
-            return span + form.quarters (next, 0, tickOf (next, nextBeats[0]));
-        }
+            return { next, 0, entry, span + form.quarters (next, 0, tickOf (next, nextBeats[0])) };
         span += form.quarters (next, 0, nextLength);   // a measure without beats is a measure of rest
     }
-
-    // The song is over: the next hit, at the end of its last measure, stops the player.
-    orderIndex = juce::jmax (0, entries - 1);
-    nextBeat = nullptr;
-    return span;
+    return { m, -1, juce::jmax (0, entries - 1), span };
 }
 
 void KVTabPlayer::timeNextHit()
@@ -902,11 +910,24 @@ void KVTabPlayer::endAtWrittenLength (const KVTabBeat& b)
 {
     // A note lasts what it is written to last: when nothing is written after
     // it, it does not ring on through the rest up to the next written beat.
+    // A note tied into the beat after that rest (out of an incomplete measure
+    // into the next) holds through it: the tie chain ends it.
     if (! restFollows (b))
         return;
+    const auto next = following (measureIndex, beatIndex, orderIndex);
+    const KVTabBeat* after = next.beat >= 0 ? beatAt (next.measure, next.beat) : nullptr;
     for (auto& n : b.voices[0].notes)
-        if (! n.effect.deadNote && ! n.effect.letRing && soundsAsWritten (n))
+        if (! n.effect.deadNote && ! n.effect.letRing && soundsAsWritten (n) && ! tieCarriedInto (n, after))
             addModule (std::make_unique<KVTabNoteModule> (n, *this, false), beatLength (b));
+}
+
+bool KVTabPlayer::tieCarriedInto (const KVTabNote& n, const KVTabBeat* next)
+{
+    if (! n.tieOrigin || next == nullptr)
+        return false;
+    return std::any_of (next->voices[0].notes.begin(), next->voices[0].notes.end(), [&n] (const KVTabNote& o) {
+        return o.string == n.string && o.tied && o.value == n.value;
+    });
 }
 
 bool KVTabPlayer::continuesTie (const KVTabNote& n) const
@@ -1297,7 +1318,9 @@ void KVTabPlayer::beatOff()
     for (auto& n : lastBeat->voices[0].notes)
     {
         const int i = stringIndexOf (n);
-        if (! (n.tieOrigin && sameString (n, [&n] (const KVTabNote& o) { return o.tied && o.value == n.value; })))
+        // A tie holds its note only when the next beat continues it.
+        const bool carried = tieCarriedInto (n, b);
+        if (! carried)
         {
             for (size_t k = 0; k < modules.size();)
             {
@@ -1319,8 +1342,6 @@ void KVTabPlayer::beatOff()
         // The next beat has already sounded its notes: a release of the same
         // string and fret would cut the new note, which replaced this one.
         const bool replaced = sameString (n, [&n] (const KVTabNote& o) { return o.value == n.value && ! o.effect.deadNote; });
-        // A tie holds its note only when the next beat continues it.
-        const bool carried = n.tieOrigin && sameString (n, [&n] (const KVTabNote& o) { return o.tied && o.value == n.value; });
         // Nor may it cut a note the new beat has just started on that string
         // and fret: a grace on the same fret, a second voice's note.
         const bool startedAgain = n.value >= 0 && getCapo() + n.value < 64

@@ -156,6 +156,16 @@ private:
     bool reachable (const KVTabNote& n) const;
     void raiseFlag (int flag);
     double advance();
+    /** Where the first voice plays next after beat `beat` of measure `measure`,
+        played at entry `entry` of the playing order: the measure, beat and
+        entry, and the song's quarters from the one beat to the other; a beat
+        of -1 when the song ends first (quarters up to its end). */
+    struct Following
+    {
+        int32_t measure, beat, entry;
+        double quarters;
+    };
+    Following following (int measure, int beat, int entry) const;
     bool songEnd();
     void timeNextHit();
     int tickOf (int measure, const KVTabBeat& b) const;
@@ -165,6 +175,8 @@ private:
     void slideToNext (const KVTabBeat& b, const KVTabNote& n);
     void playSecondVoice (const KVTabBeat& b);
     bool continuesTie (const KVTabNote& n) const;
+    /** Whether beat `next` continues the tie that note n starts (a tied note on its string and fret). */
+    static bool tieCarriedInto (const KVTabNote& n, const KVTabBeat* next);
     void releaseLetRing (int stringIndex, int type);
     void setTuners();
     void dropModules();

@@ -602,3 +602,40 @@ TEST (TabSongPlay, AGraceBeforeTheFirstBeatLeavesItsNoteOnTheBeat)
     EXPECT_EQ (at (58, 0.87, 0.88), 1) << "the later grace, a quarter's quarter early";
     EXPECT_EQ (at (60, 0.997, 1.003), 1);
 }
+
+TEST (TabSongPlay, ANoteTiedOutOfAnIncompleteMeasureSoundsToTheEndOfItsTies)
+{
+    // 4/4 on the first string at 120 bpm: an eighth rest and a half note on
+    // fret 5 (A4), the measure's last eighth left unwritten; the A tied on
+    // through the next measure and the first half of the third, then fret 7
+    // (B4) and, in the last measure, fret 3 (G4). The A sounds from 0.25 s to
+    // the end of its ties at 5 s, struck once; the notes after it keep their places.
+    auto beat = [] (int duration, int type, int fret) {
+        return std::vector<uint8_t> { 0x00, (uint8_t) duration, 0x40, 0x20, (uint8_t) type, (uint8_t) fret };
+    };
+    auto joined = [] (std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<uint8_t> eighthRest { 0x40, 0x02, 0x01, 0x00 };
+    constexpr int whole = 0xFE, half = 0xFF, quarter = 0x00, plain = 1, tied = 2;
+    const auto bytes = TabTestFiles::makeGP3Raw ({ { 0x03, 4, 4 }, { 0 }, { 0 }, { 0 } }, 0,
+                                                 { { 2, joined (eighthRest, beat (half, plain, 5)) },
+                                                   { 1, beat (whole, tied, 0) },
+                                                   { 2, joined (beat (half, tied, 0), beat (half, plain, 7)) },
+                                                   { 1, beat (quarter, plain, 3) } });
+    const auto file = TabTestFiles::writeTemp (bytes, "tied-out-of-short-bar.gp3");
+    const auto played = playThroughBundle (file, 120, 8.5);
+    const auto events = noteEventsInFileOrder (playedMidiFile());
+
+    const auto spans = soundingSpans (events, 69);
+    ASSERT_EQ (spans.size(), 1u) << "struck once";
+    EXPECT_NEAR (spans[0].first, 0.25, 0.003);
+    EXPECT_NEAR (spans[0].first + spans[0].second, 5.0, 0.003);
+    auto at = [&played] (int pitch, double seconds) {
+        return std::count_if (played.begin(), played.end(), [=] (const Note& p) { return p.pitch == pitch && std::abs (p.seconds - seconds) < 0.003; });
+    };
+    EXPECT_EQ (at (71, 5.0), 1);
+    EXPECT_EQ (at (67, 6.0), 1);
+    EXPECT_EQ (played.size(), 3u);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <tuple>
 
 // Small scores played through the tab player: the notes it sends start where
 // the score writes them, at the pitches it writes, and end where it ends them.
@@ -232,6 +233,73 @@ TEST (TabScore, ANoteEndsAtItsWrittenLengthWhenNothingIsWrittenAfterIt)
                 break;
             }
         EXPECT_NEAR (end, c.end, 1e-3);
+    }
+}
+
+TEST (TabScore, ANoteTiedOutOfAnIncompleteMeasureSoundsToTheEndOfItsTies)
+{
+    // 4/4 measures of string 1. The first played measure is incomplete: an
+    // eighth rest and a half note on fret 5 (its last eighth unwritten). The
+    // half note is tied into the next measures; it sounds, struck once, until
+    // the tie chain ends, across the rest left unwritten, and the notes after
+    // the chain keep their places. Each note here: its fret, where it starts
+    // and where it ends (its first note-off), in quarters.
+    using Span = std::tuple<int, double, double>;
+    const auto rest8 = std::vector<uint8_t> { 0x40, 0x02, 0x01, 0x00 };
+    const auto half5 = gp3Beat (0x20, { 1, 5 }, -1);
+    auto tied = [] (int duration) { return gp3Beat (0x20, { 2, 0 }, duration); };   // fret taken from the tie
+    auto note = [] (int fret, int duration) { return gp3Beat (0x20, { 1, (uint8_t) fret }, duration); };
+    const std::vector<uint8_t> fourFour { 0x03, 4, 4 };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<uint8_t>> headers;
+        std::vector<std::pair<int, std::vector<uint8_t>>> measures;
+        std::vector<Span> expected;
+    };
+    const std::vector<Case> cases {
+        { "the song's last notes", { fourFour, { 0 }, { 0 } },
+          { { 2, joined ({ rest8, half5 }) }, { 1, tied (-2) }, { 1, tied (-2) } },
+          { { 5, 0.5, 12.0 } } },
+        { "in the middle of the song, the chain ending on a beat", { fourFour, { 0 }, { 0 }, { 0 } },
+          { { 2, joined ({ rest8, half5 }) }, { 1, tied (-2) }, { 2, joined ({ tied (-1), note (7, -1) }) }, { 1, note (3, 0) } },
+          { { 5, 0.5, 10.0 }, { 7, 10.0, 12.0 }, { 3, 12.0, 13.0 } } },
+        { "in the middle of the song, the chain ending in an incomplete measure", { fourFour, { 0 }, { 0 } },
+          { { 2, joined ({ rest8, half5 }) }, { 1, tied (-1) }, { 1, note (7, 0) } },
+          { { 5, 0.5, 6.0 }, { 7, 8.0, 9.0 } } },
+        // Repeated once: the first pass leads back to the whole note, which
+        // does not continue the tie, so the half note ends where it is written.
+        { "a repeat leads back before the tied measure", { { 0x07, 4, 4 }, { 0x08, 1 }, { 0 } },
+          { { 1, note (3, -2) }, { 2, joined ({ rest8, half5 }) }, { 1, tied (-2) } },
+          { { 3, 0.0, 4.0 }, { 5, 4.5, 6.5 }, { 3, 8.0, 12.0 }, { 5, 12.5, 20.0 } } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TabPlayerFixture f;
+        playFile (f, TabTestFiles::makeGP3Raw (c.headers, 0, c.measures), "tie.gp3", 24.0);
+        ASSERT_TRUE (f.playerLeft) << "the song ends";
+        std::vector<Span> got;
+        const auto& sent = f.control.sent;
+        for (size_t k = 0; k < sent.size(); ++k)
+        {
+            if (sent[k].type != KVCtrlMsg::NoteOn)
+                continue;
+            double end = -1.0;
+            for (size_t j = k + 1; j < sent.size() && end < 0.0; ++j)
+                if ((sent[j].type == KVCtrlMsg::NoteOff || sent[j].type == KVCtrlMsg::ReleaseAllShort)
+                    && (sent[j].string == sent[k].string || sent[j].string < 0) && (sent[j].fret == sent[k].fret || sent[j].fret < 0))
+                    end = sent[j].frame / onsetFramesPerQuarter;
+            got.push_back ({ sent[k].fret, sent[k].frame / onsetFramesPerQuarter, end });
+        }
+        ASSERT_EQ (got.size(), c.expected.size());
+        for (size_t k = 0; k < got.size(); ++k)
+        {
+            SCOPED_TRACE (k);
+            EXPECT_EQ (std::get<0> (got[k]), std::get<0> (c.expected[k]));
+            EXPECT_NEAR (std::get<1> (got[k]), std::get<1> (c.expected[k]), 1e-3);
+            EXPECT_NEAR (std::get<2> (got[k]), std::get<2> (c.expected[k]), 1e-3);
+        }
     }
 }
 
