@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildProgram.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,28 +73,16 @@ struct HostRunner
         return runProgram (KGRT_HOST_PATH, args, timeoutMs, withStdErr);
     }
 
-    /** Runs a program as run() runs the host. A program that dies of a signal
-        (a crash, or a sanitizer's abort) ends with 128 plus the signal, as in
-        a shell: the framework's child process reads 0 for it. */
+    /** Runs a program as run() runs the host (see ChildProgram). */
     static Result runProgram (const juce::String& program, const juce::StringArray& args, int timeoutMs = 120000,
                               bool withStdErr = true)
     {
-        juce::StringArray command { "/bin/sh", "-c", "\"$0\" \"$@\"; exit $?", program };
-        command.addArray (args);
-
+        const auto run = ChildProgram::run (program, args, timeoutMs, withStdErr);
         Result result;
-        juce::ChildProcess child;
-        const int streams = juce::ChildProcess::wantStdOut | (withStdErr ? juce::ChildProcess::wantStdErr : 0);
-        if (! child.start (command, streams))
+        result.exitCode = run.exitCode;
+        result.output = run.output;
+        if (result.exitCode < 0)
             return result;
-        result.output = child.readAllProcessOutput();
-        if (! child.waitForProcessToFinish (timeoutMs))
-        {
-            child.kill();
-            return result;
-        }
-        result.exitCode = (int) child.getExitCode();
-
         for (const auto& line : juce::StringArray::fromLines (result.output))
             if (line.contains (": ") && ! line.startsWith ("kgrt-host"))
                 result.info.set (line.upToFirstOccurrenceOf (": ", false, false),

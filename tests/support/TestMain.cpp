@@ -3,6 +3,7 @@
 // fresh temporary root so that no test touches the real home folder.
 
 #include "support/TestFolders.h"
+#include "XErrorGuard.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -11,20 +12,6 @@
 
 namespace
 {
-int ignoreXError (void*, void*) { return 0; }
-
-/** Like a host application, keeps an X error (typically about a window the
-    window manager was still handling when a test closed it) from ending the
-    whole test program: JUCE installs such a handler only in stand-alone
-    applications, and Xlib's own prints the error and exits. */
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            set (ignoreXError);
-}
-
 #if defined(__has_feature)
  #if __has_feature(address_sanitizer)
   #define KGRT_LEAK_CHECKED 1
@@ -51,7 +38,9 @@ int main (int argc, char** argv)
 {
     TestFolders::redirectToTemporaryRoot();
     juce::ScopedJuceInitialiser_GUI juce;
-    ignoreXErrors();
+    // An X error (typically about a window the window manager was still
+    // handling when a test closed it) ends no test program, as it ends no host.
+    XErrorGuard::ignoreErrors();
     keepSoftwareGLDriverLoaded();
     ::testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -165,3 +165,35 @@ TEST (AlertWindow, ThePromptAsksForATextUnderAOneLineMessageAndAnswersOnlyOk)
     }
 }
 
+
+TEST (AlertWindow, ThePromptsFieldIsDrawnAsABoxOnThePanel)
+{
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    KVAlertWindow::promptAsync (TRANS ("Rename"), TRANS ("RenamePrompt"), "Clean", nullptr, nullptr);
+    kittest::runMessages (20);
+    auto* box = dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (box, nullptr);
+    const auto field = box->textField().getBounds();
+    const auto picture = kittest::paint (*box);
+    box->cancelButton().triggerClick();
+    kittest::runMessages (50);
+
+    const auto panel = picture.getPixelAt (field.getCentreX(), field.getY() - 4);
+    // Inside, past the name's end: the field's own fill, not the panel showing through.
+    const auto inside = picture.getPixelAt (field.getRight() - 5, field.getCentreY());
+    EXPECT_EQ (inside, juce::Colours::white) << "panel " << panel.toString();
+    EXPECT_NE (inside, panel);
+    // A rim round all four sides, of one colour that stands apart from both.
+    const juce::Point<int> rim[] = { { field.getCentreX(), field.getY() }, { field.getCentreX(), field.getBottom() - 1 },
+                                     { field.getX(), field.getCentreY() }, { field.getRight() - 1, field.getCentreY() } };
+    const auto edge = picture.getPixelAt (rim[0].x, rim[0].y);
+    for (const auto& p : rim)
+        EXPECT_EQ (picture.getPixelAt (p.x, p.y), edge) << p.toString();
+    EXPECT_EQ (edge.getAlpha(), 255);
+    auto distance = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+    EXPECT_GT (distance (edge, panel), 90) << edge.toString() << " on " << panel.toString();
+    EXPECT_NE (edge, inside);
+}

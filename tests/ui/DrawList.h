@@ -9,13 +9,13 @@ namespace kittest
 {
 /** A graphics context that draws nothing and lists what was drawn: pictures
     with where they landed, texts as the characters of their glyphs with the
-    position of each, and filled shapes with their bounds and colour. Positions
-    are in the painted component's own space. */
+    position and font of each, and filled shapes with their bounds and colour.
+    Positions are in the painted component's own space. */
 class DrawList : public juce::LowLevelGraphicsContext
 {
 public:
     struct Picture { juce::Image image; juce::Point<float> at; };
-    struct Glyph { juce::juce_wchar character; juce::Point<float> at; };
+    struct Glyph { juce::juce_wchar character; juce::Point<float> at; juce::Font font; };
     struct Fill { juce::Rectangle<float> bounds; juce::Colour colour; };
 
     std::vector<Picture> pictures;
@@ -120,7 +120,8 @@ public:
     const juce::Font& getFont() override { return state.font; }
     void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override
     {
-        glyphs.push_back ({ characterOf (glyphNumber), juce::Point<float>().transformedBy (t.followedBy (state.transform)) });
+        glyphs.push_back ({ characterOf (glyphNumber), juce::Point<float>().transformedBy (t.followedBy (state.transform)),
+                           state.font });
     }
 
 private:

@@ -5,23 +5,17 @@
 #include "HostCommandLine.h"
 #include "HostEditor.h"
 #include "HostSession.h"
+#include "XErrorGuard.h"
 
 #include <iostream>
-
-#include <X11/Xlib.h>
-
-namespace
-{
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-} // namespace
 
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
     // As host applications do: an X error about a window that is already gone
     // (the window manager still handling a window the plug-in closed) must not
-    // end the process. JUCE installs such a handler only in stand-alone apps.
-    XSetErrorHandler (ignoreXError);
+    // end the process.
+    XErrorGuard::ignoreErrors();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

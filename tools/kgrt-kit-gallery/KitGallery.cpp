@@ -1,6 +1,7 @@
 #include "KitGallery.h"
 
 #include "params/KVParameterList.h"
+#include "plugin/KVLocalisedStrings.h"
 #include "plugin/KVPluginExtAPI.h"
 #include "shared/KVSharedTables.h"
 #include "ui/foundation/FXClickButton.h"
@@ -59,6 +60,13 @@ Skin skinFor (int index)
     }
 }
 
+/** The section titles' face: translated titles need the Chinese face's characters. */
+juce::Font titleFont()
+{
+    return (KVLocalisedStrings::langType_ == 1 ? KVLookAndFeelWhite::titleCNFontInfo_
+                                               : KVLookAndFeelWhite::titleENFontInfo_).getFont();
+}
+
 struct Cell
 {
     juce::String caption;
@@ -96,7 +104,7 @@ struct KitGallery::Panel : public juce::Component
         g.setColour (skin.frame);
         g.drawRect (getLocalBounds().reduced (4), 1);
         g.setColour (skin.caption);
-        g.setFont (KVLookAndFeelWhite::titleENFontInfo_.getFont());
+        g.setFont (titleFont());
         g.drawText (juce::translate (skin.name).toUpperCase(), 16, 8, 400, 22, juce::Justification::centredLeft);
         g.setFont (KVLookAndFeelV1::widgetFontInfo_.getFont().withHeight (11.0f));
         for (const auto& slot : slots)
@@ -164,7 +172,7 @@ struct KitGallery::Dialogs : public juce::Component, private KVTableListBoxModel
     {
         g.fillAll (juce::Colour (0xffe2e4e7));
         g.setColour (juce::Colour (0xff707070));
-        g.setFont (KVLookAndFeelWhite::titleENFontInfo_.getFont());
+        g.setFont (titleFont());
         g.drawText (juce::translate ("White").toUpperCase() + " - DIALOGS", 16, 6, 400, 22, juce::Justification::centredLeft);
         if (alert == nullptr)
         {

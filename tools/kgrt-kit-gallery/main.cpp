@@ -2,6 +2,7 @@
 // skin, bound to the plug-in's own parameters, into a PNG.
 
 #include "KitGallery.h"
+#include "XErrorGuard.h"
 #include "plugin/PluginProcessor.h"
 
 #include <iostream>
@@ -67,6 +68,10 @@ int run (const juce::StringArray& args)
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // The gallery shows the product's alert box, a real window: an X error
+    // about it (a hint the window manager has no atom for) must not end the
+    // drawing, as it does not end a host.
+    XErrorGuard::ignoreErrors();
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);

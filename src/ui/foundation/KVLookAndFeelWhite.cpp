@@ -116,6 +116,22 @@ void KVLookAndFeelWhite::drawPopupMenuBackground (juce::Graphics& g, int width, 
     g.strokePath (edge, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
+void KVLookAndFeelWhite::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
+    g.fillRect (0, 0, width, height);
+}
+
+void KVLookAndFeelWhite::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (! editor.isEnabled())
+        return;
+    // A read-only field never looks focused: it cannot be typed into.
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+}
+
 juce::Rectangle<int> KVLookAndFeelWhite::getTooltipBounds (const juce::String& text, juce::Point<int> mouse,
                                                            juce::Rectangle<int> area)
 {

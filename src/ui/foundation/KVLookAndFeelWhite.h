@@ -38,6 +38,11 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& text, juce::Point<int> mouse,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    /** A text field is a box of its own: the editor's background and outline
+        colours (the focused outline while it takes typing). Where the skin's
+        own transparent colours stand, nothing shows, as before. */
+    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawResizableFrame (juce::Graphics&, int, int, const juce::BorderSize<int>&) override {}
     void drawStretchableLayoutResizerBar (juce::Graphics&, int, int, bool, bool isMouseOver, bool isMouseDragging) override;
     void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;

@@ -139,6 +139,12 @@ juce::Component* KVTableListBoxV1::refreshComponentForRow (int row, bool selecte
     return rowComponent;
 }
 
+juce::Component* KVTableListBoxV1::getCellOnScreen (int columnId, int row) const
+{
+    auto* rowComponent = dynamic_cast<TableRowComp*> (getComponentForRowNumber (row));
+    return rowComponent != nullptr && rowComponent->getRow() == row ? rowComponent->getCellComponent (columnId) : nullptr;
+}
+
 template <typename Action>
 void KVTableListBoxV1::forEachRowOnScreen (Action&& action)
 {

@@ -24,6 +24,11 @@ public:
     /** The owner's model, which also hears rows being opened. */
     KVTableListBoxModel* getTableModel() const;
 
+    /** The component a visible row shows in a column's cell; null when the
+        row is not on screen or the column's cells are painted. The list's own
+        getCellComponent finds cells only in its default rows, never in ours. */
+    juce::Component* getCellOnScreen (int columnId, int row) const;
+
     /** Our own row component in place of the list's default one. */
     juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
     void tableColumnsChanged (juce::TableHeaderComponent*) override;

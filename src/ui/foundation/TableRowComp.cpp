@@ -64,6 +64,14 @@ void TableRowComp::update (int newRow, bool selected)
     deleteCellsFrom ((size_t) columns);
 }
 
+juce::Component* TableRowComp::getCellComponent (int columnId) const
+{
+    for (const auto& cell : columnComponents)
+        if (cell != nullptr && (int) cell->getProperties()[columnIdProperty] == columnId)
+            return cell.get();
+    return nullptr;
+}
+
 void TableRowComp::resized()
 {
     for (int i = (int) columnComponents.size(); --i >= 0;)

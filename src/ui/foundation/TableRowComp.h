@@ -21,6 +21,8 @@ public:
     void update (int newRow, bool selected);
 
     int getRow() const { return row; }
+    /** The cell component shown for a column, null where the column has none. */
+    juce::Component* getCellComponent (int columnId) const;
     bool isRowSelected() const { return isSelected; }
 
     void paint (juce::Graphics&) override;

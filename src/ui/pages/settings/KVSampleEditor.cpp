@@ -517,13 +517,13 @@ void KVSampleEditor::setSampleInfo (double value, int row, int columnId)
         if (p >= 0 && p < (int) list.size() && list[(size_t) p] != nullptr)
             apply (*list[(size_t) p]);
 
-    if (auto* cell = dynamic_cast<RowTextSlider*> (sampleTable->getCellComponent (columnId, row)))
+    if (auto* cell = dynamic_cast<RowTextSlider*> (sampleTable->getCellOnScreen (columnId, row)))
         cell->setValue (value, juce::dontSendNotification);
 }
 
 void KVSampleEditor::editRow (int row, int columnId, double value)
 {
-    auto* slider = dynamic_cast<RowTextSlider*> (sampleTable->getCellComponent (columnId, row));
+    auto* slider = dynamic_cast<RowTextSlider*> (sampleTable->getCellOnScreen (columnId, row));
     std::unique_ptr<RowTextSlider> offScreen;
     if (slider == nullptr)
     {

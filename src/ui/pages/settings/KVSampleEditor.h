@@ -80,7 +80,8 @@ public:
     bool sortSamples (const std::pair<int, KVSample*>& a, const std::pair<int, KVSample*>& b) const;
     void recordMouseDownValues (int row, int columnId);
     /** Stores a tune (column 7, truncated to whole cents) or gain (column 8) in
-        the row's sample and the samples at its position in the complement databases. */
+        the row's sample and the samples at its position in the complement
+        databases, and shows it in the row's cell when the row is on screen. */
     void setSampleInfo (double value, int row, int columnId);
     /** Selects the row of a sample alone and scrolls to it; false when it is not shown. */
     bool selectSample (const KVSample* sample);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -90,6 +91,24 @@ struct SampleEditorRig
     bool answerYes = true;
     juce::StringArray failures;
 };
+
+/** The cell the user sees at a row's column: the component at that place in the row on screen. */
+RowTextSlider* cellOnScreen (KVSampleEditor& e, int row, int columnId)
+{
+    auto& table = e.getTable();
+    auto* rowComponent = table.getComponentForRowNumber (row);
+    if (rowComponent == nullptr)
+        return nullptr;
+    const auto column = table.getHeader().getColumnPosition (table.getHeader().getIndexOfColumnId (columnId, true));
+    return dynamic_cast<RowTextSlider*> (rowComponent->getComponentAt (column.getCentreX(), rowComponent->getHeight() / 2));
+}
+
+/** What a cell made afresh for the row shows: what the row shows once the table is scrolled. */
+juce::String shownAfterScrolling (KVSampleEditor& e, int row, int columnId)
+{
+    std::unique_ptr<juce::Component> cell (e.refreshComponentForCell (row, columnId, e.getTable().isRowSelected (row), nullptr));
+    return dynamic_cast<RowTextSlider&> (*cell).valueText();
+}
 } // namespace
 
 TEST (SampleEditor, GroupAndRootNoteGiveArticulationStringAndFret)
@@ -219,6 +238,66 @@ TEST (SampleEditor, AnEditOnASelectedRowMovesEverySelectedRowFromWhereItStarted)
         const double stored = t.column == KVSampleEditor::gainColumn ? (double) info.gain : (double) info.tune;
         EXPECT_NEAR (stored, t.stored, 1e-6) << t.typed;
     }
+}
+
+TEST (SampleEditor, AnEditOnOneSelectedRowShowsAtOnceInEveryVisibleSelectedRow)
+{
+    SampleEditorRig rig ({ { 84, 40, 0, 0, 10, 1.0f }, { 84, 41, 0, 0, 20, 0.5f }, { 84, 42, 0, 0, 30, 1.5f },
+                           { 84, 43, 0, 0, 40, 1.2f } });
+    auto& e = *rig.editor;
+    auto& table = e.getTable();
+    table.selectRangeOfRows (0, 2);
+    const int edited = 1, unselected = 3;
+
+    const juce::Point<float> at (20.0f, 12.0f);
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    const juce::MouseWheelDetails notch { 0.0f, 50.0f / 256.0f, false, false, false };
+    const struct { const char* what; std::function<void (RowTextSlider&)> gesture; } gestures[] = {
+        { "a drag of 5 pixels up", [&] (RowTextSlider& cell) {
+              cell.mouseDown (kittest::press (cell, left, at));
+              cell.mouseDrag (kittest::mouse (cell, at.translated (0.0f, -5.0f), left, at, true));
+              cell.mouseUp (kittest::mouse (cell, at.translated (0.0f, -5.0f), {}, at, true));
+          } },
+        { "a wheel notch up", [&] (RowTextSlider& cell) { cell.mouseWheelMove (kittest::mouse (cell, at, {}, at), notch); } },
+        { "a typed value", [&] (RowTextSlider& cell) {
+              cell.mouseDown (kittest::press (cell, left, at));
+              cell.mouseUp (kittest::mouse (cell, at, {}, at));
+              auto* field = cell.entry.getCurrentTextEditor();
+              ASSERT_NE (field, nullptr);
+              field->setText (cell.columnId == KVSampleEditor::tuneColumn ? "-5" : "0.9");
+              cell.entry.hideEditor (false);
+          } },
+        { "an edit through the editor's own call", [&] (RowTextSlider& cell) {
+              e.editRow (edited, cell.columnId, cell.getValue() + (cell.columnId == KVSampleEditor::tuneColumn ? 7.0 : 0.3));
+          } },
+    };
+    for (const int column : { KVSampleEditor::tuneColumn, KVSampleEditor::gainColumn })
+        for (const auto& g : gestures)
+        {
+            SCOPED_TRACE (juce::String (g.what) + (column == KVSampleEditor::tuneColumn ? " on a tune cell" : " on a gain cell"));
+            std::vector<juce::String> before;
+            for (int r = 0; r < 4; ++r)
+            {
+                auto* cell = cellOnScreen (e, r, column);
+                ASSERT_NE (cell, nullptr) << "row " << r << " is on screen with its cell";
+                before.push_back (cell->valueText());
+            }
+            g.gesture (*cellOnScreen (e, edited, column));
+
+            for (int r = 0; r < 4; ++r)
+            {
+                const auto shown = cellOnScreen (e, r, column)->valueText();
+                EXPECT_EQ (shown, shownAfterScrolling (e, r, column)) << "row " << r << " shows its take's value";
+                if (r == unselected)
+                    EXPECT_EQ (shown, before[(size_t) r]) << "the unselected row stays";
+                else
+                    EXPECT_NE (shown, before[(size_t) r]) << "selected row " << r << " moved and shows it";
+            }
+            // The picture equals the one the table paints once its rows are made again, as a scroll makes them.
+            const auto painted = kittest::paint (table);
+            table.updateContent();
+            EXPECT_TRUE (kittest::samePixels (painted, kittest::paint (table)));
+        }
 }
 
 TEST (SampleEditor, ARowStoppedAtItsEndDoesNotHoldBackTheOtherSelectedRows)
