@@ -14,18 +14,27 @@ juce::MemoryBlock KVPackedFileWriter::makeRecord (const std::vector<float>& inte
     out.writeInt64 (static_cast<juce::int64> (frames));
     out.write (KVPackedFormat::tag, KVPackedFormat::tagSize);
 
+    // The PCM goes straight into the block: a library holds some 60 million
+    // samples, and a stream call for each byte was a quarter of its writing time.
+    const auto numSamples = static_cast<size_t> (frames) * static_cast<size_t> (std::max (0, channels));
+    const auto width = static_cast<size_t> (bytesPerSample == 3 ? 3 : 2);
+    auto record = out.getMemoryBlock();
+    const auto headerBytes = record.getSize();
+    record.setSize (headerBytes + numSamples * width);
+    auto* bytes = static_cast<unsigned char*> (record.getData()) + headerBytes;
+
     const double scale = bytesPerSample == 2 ? 32768.0 : 8388608.0;
     const double largest = scale - 1.0;
-    for (size_t i = 0; i < frames * static_cast<uint64_t> (channels); ++i)
+    for (size_t i = 0; i < numSamples; ++i, bytes += width)
     {
         const auto value = static_cast<int32_t> (std::clamp (std::round (static_cast<double> (interleaved[i]) * scale),
                                                              -scale, largest));
-        out.writeByte (static_cast<char> (value & 0xFF));
-        out.writeByte (static_cast<char> ((value >> 8) & 0xFF));
-        if (bytesPerSample == 3)
-            out.writeByte (static_cast<char> ((value >> 16) & 0xFF));
+        bytes[0] = static_cast<unsigned char> (value & 0xFF);
+        bytes[1] = static_cast<unsigned char> ((value >> 8) & 0xFF);
+        if (width == 3)
+            bytes[2] = static_cast<unsigned char> ((value >> 16) & 0xFF);
     }
-    return out.getMemoryBlock();
+    return record;
 }
 
 KVPackedFileWriter::KVPackedFileWriter (const juce::File& file)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -131,6 +134,49 @@ const DrivenHead drivenHeads[] = {
     { 4, "Metal Treble", { 240, 243, 246 } },
     { 5, "Mesa Double", { 262, 265, 268 } },
 };
+
+/** The default instrument through a head with its gain knobs at their top,
+    the effects rack off (a room's tail would hide what the head does). */
+std::unique_ptr<Player> drivenPlayer (const DrivenHead& h, bool preDrivePedal = false)
+{
+    auto player = std::make_unique<Player> (true);
+    auto* processor = player->fixture->processor.get();
+    processor->setParameterFromGUI (206, (float) h.head, nullptr);
+    for (int knob : h.gainKnobs)
+    {
+        auto* param = processor->getParameterList().getParam (knob);
+        EXPECT_NE (param, nullptr) << h.name;
+        if (param != nullptr)
+            processor->setParameterFromGUI (knob, param->maxValue.load(), nullptr);
+    }
+    if (preDrivePedal)
+        processor->setParameterFromGUI (236, 1.0f, nullptr);   // the Lead 800's pedal
+    processor->getParameterList().setParameter (60, 0.0f);
+    player->render (1.0);   // the head switch and the racks settle
+    return player;
+}
+
+/** Levels in dBFS of 20 ms windows, one every 5 ms. */
+constexpr double envelopeWindow = 0.02, envelopeHop = 0.005;
+
+std::vector<double> envelopeDb (const std::vector<float>& x)
+{
+    std::vector<double> levels;
+    for (double t = 0.0; t + envelopeWindow <= (double) x.size() / rate; t += envelopeHop)
+        levels.push_back (rmsDb (x, t, envelopeWindow));
+    return levels;
+}
+
+/** The steepest fall over 20 ms from a window louder than floorDb, in dB, and where it starts. */
+std::pair<double, double> steepestFall (const std::vector<double>& levels, double floorDb)
+{
+    const auto span = (size_t) std::lround (envelopeWindow / envelopeHop);
+    std::pair<double, double> steepest { 0.0, 0.0 };
+    for (size_t k = 0; k + span < levels.size(); ++k)
+        if (levels[k] > floorDb && levels[k] - levels[k + span] > steepest.first)
+            steepest = { levels[k] - levels[k + span], (double) k * envelopeHop };
+    return steepest;
+}
 } // namespace
 
 TEST (LibrarySound, HeldNotesFadeLikeAPluckedStringAndOutWithoutAStep)
@@ -177,16 +223,8 @@ TEST (LibrarySound, HeldNotesKeepFadingThroughEveryDrivenHeadAndReleasesStayUnde
     // come up over the note.
     for (const auto& h : drivenHeads)
     {
-        Player player (true);
-        player.fixture->processor->setParameterFromGUI (206, (float) h.head, nullptr);
-        for (int knob : h.gainKnobs)
-        {
-            auto* param = player.fixture->processor->getParameterList().getParam (knob);
-            ASSERT_NE (param, nullptr) << h.name;
-            player.fixture->processor->setParameterFromGUI (knob, param->maxValue.load(), nullptr);
-        }
-        player.fixture->processor->getParameterList().setParameter (60, 0.0f);
-        player.render (1.0);   // the head switch and the racks settle
+        auto driven = drivenPlayer (h);
+        auto& player = *driven;
 
         for (int key : { 40, 52, 64 })
         {
@@ -215,6 +253,50 @@ TEST (LibrarySound, HeldNotesKeepFadingThroughEveryDrivenHeadAndReleasesStayUnde
                 release = std::max (release, rmsDb (x, t, 0.05));
             EXPECT_LT (release, attack - 12.0) << h.name << ", key " << key << ": the release at " << release - attack
                                                << " dB of the attack";
+        }
+    }
+}
+
+TEST (LibrarySound, HeldNotesAndChordsFadeOutThroughEveryHeadAtItsTopGain)
+{
+    // A head with some 70 dB of small-signal gain lifts a take's quietest
+    // part, and its end, towards the attack: a held note or chord must fade
+    // out there as a string does, never drop as if a gate shut. The Lead 800
+    // is heard with its pre-drive pedal as well.
+    struct Rig
+    {
+        const DrivenHead* head;
+        bool pedal;
+    };
+    std::vector<Rig> rigs;
+    for (const auto& h : drivenHeads)
+        rigs.push_back ({ &h, false });
+    rigs.push_back ({ &drivenHeads[3], true });
+
+    const std::vector<std::pair<const char*, std::vector<int>>> played = {
+        { "the open A", { 45 } },
+        { "an E major chord", { 40, 47, 52, 56, 59, 64 } },
+    };
+    for (const auto& rig : rigs)
+    {
+        const auto name = std::string (rig.head->name) + (rig.pedal ? " with its pedal" : "");
+        auto player = drivenPlayer (*rig.head, rig.pedal);
+        for (const auto& [what, keys] : played)
+        {
+            std::vector<std::pair<int, juce::MidiMessage>> events;
+            for (int key : keys)
+                events.push_back ({ 0, juce::MidiMessage::noteOn (1, key, (juce::uint8) 110) });
+            const auto x = player->render (9.0, events);
+            const auto levels = envelopeDb (x);
+            ASSERT_GT (*std::max_element (levels.begin(), levels.end()), -30.0) << name << ", " << what << " sounds";
+
+            const auto [fall, at] = steepestFall (levels, -60.0);
+            EXPECT_LE (fall, 8.0) << name << ", " << what << ": falls " << fall << " dB in 20 ms at " << at
+                                  << " s from " << levels[(size_t) std::lround (at / envelopeHop)] << " dBFS";
+
+            for (int key : keys)   // the next chord starts from rest
+                events.push_back ({ 0, juce::MidiMessage::noteOff (1, key) });
+            player->render (0.5, { events.begin() + (long) keys.size(), events.end() });
         }
     }
 }

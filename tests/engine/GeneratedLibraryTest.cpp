@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace samplepool_test;
 
@@ -247,11 +250,11 @@ TEST_F (GeneratedLibrary, TakesSoundAtTheirNotes)
 {
     const auto& strings = KVLibraryWriter::openStrings;
     const struct { const char* db; int base; double semitonesAbove; } groups[] = {
-        { "KGRTFg", 84, 0.0 },    // sustain, 16-bit
+        { "KGRTFg", 84, 0.0 },    // sustain
         { "KGRTPk", 84, 0.0 },    // sustain, with silent pre-roll
         { "KGRTFg", 67, 0.0 },    // palm mute
         { "KGRTPk", 61, 12.0 },   // artificial harmonic
-        { "KGRTCm", 6, 0.0 },     // hammer-on, 24-bit
+        { "KGRTCm", 6, 0.0 },     // hammer-on
         { "KGRTCm", 18, 0.0 },    // pop
     };
     for (const auto& g : groups)
@@ -340,7 +343,7 @@ TEST_F (GeneratedLibrary, NoTakeLoopsAndDefaultTuningsAreConsistent)
     auto* take = find ("KGRTFg", 84, 52, 127, { 80, 80 });
     ASSERT_NE (take, nullptr);
     EXPECT_EQ (take->info.useLoop, 0);
-    EXPECT_EQ (take->reader.is16Bit, 1);
+    EXPECT_EQ (take->reader.is16Bit, 0);
     EXPECT_EQ (find ("KGRTCm", 6, 52, 127)->reader.is16Bit, 0);
     EXPECT_EQ (find ("KGRTPk", 84, 52, 127, { 80, 80 })->reader.skipFrames, 64u);
 
@@ -453,6 +456,47 @@ TEST_F (GeneratedLibrary, EveryTakeEndsInSilenceAndNoisesLieUnderTheNotes)
     for (const auto& n : softNotes)
         EXPECT_LT (1.8f * peakOf (*fretNoise), 0.1f * peakOf (*find ("KGRTFg", n.group, n.note, 40, { 80, 80 })))
             << "note " << n.note;
+}
+
+TEST_F (GeneratedLibrary, HeldTakesFadeUnderWhatAHeadCanLift)
+{
+    // A head at its top gain lifts a take by some 70 dB, and the take plays
+    // with its gain: whatever of a take lies over this level comes out over
+    // -60 dBFS. Down to there a held take must keep fading as a string does,
+    // never fall by more than 8 dB in 20 ms, nor end.
+    const double liftedDb = -60.0 - 70.0 - 20.0 * std::log10 (KVLibraryWriter::playbackGain);
+    const struct { const char* db; int base; } groups[] = {
+        { "KGRTFg", 84 }, { "KGRTPk", 84 },   // sustains
+        { "KGRTFg", 55 }, { "KGRTPk", 61 },   // harmonics
+        { "KGRTCm", 6 }, { "KGRTCm", 18 },    // hammer-on, pop
+    };
+    constexpr size_t window = 441, hop = 220;
+    for (const auto& g : groups)
+        for (int s : { 0, 2, 5 })
+            for (int fret : { 0, 12, 22 })
+                for (int velocity : { 40, 127 })
+                {
+                    auto* take = find (g.db, g.base - s, KVLibraryWriter::openStrings[s] + fret, velocity, { 80, 80 });
+                    ASSERT_NE (take, nullptr);
+                    const auto frames = wholeTake (*take);
+                    std::vector<double> levels;
+                    for (size_t from = onsetOf (*take) + 4410; from + window <= frames.size(); from += hop)
+                    {
+                        double sum = 0.0;
+                        for (size_t i = from; i < from + window; ++i)
+                            sum += (double) frames[i] * frames[i];
+                        levels.push_back (10.0 * std::log10 (sum / window + 1.0e-30));
+                    }
+                    ASSERT_GT (levels.size(), 4u);
+                    const auto label = std::string (g.db) + " group " + std::to_string (g.base - s) + " fret "
+                                       + std::to_string (fret) + " velocity " + std::to_string (velocity);
+                    double steepest = 0.0;
+                    for (size_t k = 0; k + 4 < levels.size(); ++k)
+                        if (levels[k] > liftedDb)
+                            steepest = std::max (steepest, levels[k] - levels[k + 4]);
+                    EXPECT_LE (steepest, 8.0) << label << ": dB in 20 ms";
+                    EXPECT_LT (levels.back(), liftedDb) << label << ": where the take ends";
+                }
 }
 
 TEST_F (GeneratedLibrary, APalmMutedTakeIsDarkerThanTheOpenNote)

@@ -25,7 +25,6 @@ struct Style
     double pluckPosition;
     double brightness;
     double pickClick;
-    int bytesPerSample;
     int cueOffsetFrames;   // silent pre-roll frames at each record's head
     uint32_t seedBase;
 };
@@ -66,16 +65,30 @@ constexpr double levelSeconds = 0.3;
 constexpr float toneRms = 0.24f;
 constexpr float takePeak = 0.89f;   // -1 dBFS
 
-/** A held take rings as its string does until it has fallen this far under
-    its attack; from there it fades fadeDbPerSecond faster, and it ends,
-    faded to digital silence, once endDb under its attack (before the last
-    steps of a 16-bit record). No take loops: a held note through a driven
-    amplifier brings its quietest part up towards its attack, so a loop that
-    held the settled string stood there as a flat tone until the key was let go. */
+/** A held take rings as its string does until it has fallen ringDb under
+    its attack; from there it fades fadeDbPerSecond faster, from deepDb under
+    its attack deepFadeDbPerSecond faster still, and it ends where nothing of
+    it is left in its 24-bit record. No take loops: a held note through a
+    driven amplifier brings its quietest part up towards its attack, so a
+    loop that held the settled string stood there as a flat tone until the
+    key was let go. A head at its top gain lifts a take's tail by some 70 dB
+    (more with a pedal before it): a tail that stopped short of the record's
+    last step, or at a 16-bit record's last step near -96 dBFS, came out as
+    a drop of 25 to 35 dB in 20 ms, as if a gate shut. Under deepDb the tail
+    is inaudible clean, and through such a head it is already far under the
+    note's sustain: the faster fade there keeps the takes short, and even
+    through the head it falls only a few decibels in 20 ms. */
 constexpr double ringDb = 40.0;
 constexpr double fadeDbPerSecond = 30.0;
-constexpr double endDb = 80.0;
+constexpr double deepDb = 80.0;
+constexpr double deepFadeDbPerSecond = 60.0;
 constexpr double endFadeSeconds = 0.03;
+
+/** Every take is a 24-bit record: a value under half its last step is stored as silence. */
+constexpr int bytesPerSample = 3;
+constexpr double silentLevel = 0.5 / 8388608.0;
+/** How far under its attack a held take has faded to silentLevel, with some to spare. */
+constexpr double silentDb = 125.0;
 
 /** The engine starts a note this far into its take: the sample start time
     (35 ms by default) for most groups, 40 ms for legato notes, and at the
@@ -258,37 +271,44 @@ double attackRms (const std::vector<float>& samples, const KVStringModel::Pluck&
     return attack;
 }
 
-/** Ends a ringing take: where it has fallen ringDb under its attack the
-    string is faded out faster, and the take is cut once endDb under its
-    attack, its last frames faded to silence. */
-void ringOut (std::vector<float>& samples, const KVStringModel::Pluck& p)
+/** The first 10 ms window from frame from whose RMS is at most level; the size when none is. */
+size_t firstWindowUnder (const std::vector<float>& samples, size_t from, double level)
 {
     const size_t window = 441;
+    for (size_t w = from; w + window <= samples.size(); w += window)
+        if (rms (samples, w, window) <= level)
+            return w;
+    return samples.size();
+}
+
+/** Fades the frames from frame start on by dbPerSecond. */
+void fadeFrom (std::vector<float>& samples, size_t start, double dbPerSecond)
+{
+    const double perFrame = std::pow (10.0, -dbPerSecond / 20.0 / KVStringModel::sampleRate);
+    double gain = 1.0;
+    for (size_t n = start; n < samples.size(); ++n, gain *= perFrame)
+        samples[n] *= static_cast<float> (gain);
+}
+
+/** Ends a ringing take: where it has fallen ringDb under its attack the
+    string is faded out faster, from deepDb under it faster still, and the
+    take ends after its last frame that a 24-bit record holds as more than
+    silence. Should the string not have got there, its last frames are faded. */
+void ringOut (std::vector<float>& samples, const KVStringModel::Pluck& p)
+{
     const auto skipGlide = static_cast<size_t> (p.glideSeconds * KVStringModel::sampleRate);
     const double attack = attackRms (samples, p);
-    const double ringing = attack * std::pow (10.0, -ringDb / 20.0);
-    size_t start = samples.size();
-    for (size_t w = skipGlide; w + window <= samples.size(); w += window)
-        if (rms (samples, w, window) <= ringing)
-        {
-            start = w;
-            break;
-        }
+    const size_t start = firstWindowUnder (samples, skipGlide, attack * std::pow (10.0, -ringDb / 20.0));
+    fadeFrom (samples, start, fadeDbPerSecond);
+    fadeFrom (samples, firstWindowUnder (samples, start, attack * std::pow (10.0, -deepDb / 20.0)), deepFadeDbPerSecond);
 
-    const double perFrame = fadeDbPerSecond / 20.0 * std::log (10.0) / KVStringModel::sampleRate;
-    for (size_t n = start; n < samples.size(); ++n)
-        samples[n] *= static_cast<float> (std::exp (-perFrame * static_cast<double> (n - start)));
-
-    const double end = attack * std::pow (10.0, -endDb / 20.0);
-    size_t cut = samples.size();
-    for (size_t w = start; w + window <= samples.size(); w += window)
-        if (rms (samples, w, window) <= end)
-        {
-            cut = w + window;
-            break;
-        }
-    samples.resize (cut);
-    fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
+    size_t end = samples.size();
+    while (end > 0 && std::abs (samples[end - 1]) < silentLevel)
+        --end;
+    if (end == samples.size())
+        fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
+    else
+        samples.resize (end + 1);   // its next frame is stored as silence
 }
 
 /** How a take of a kind is played and ends. */
@@ -561,8 +581,9 @@ private:
         p.seed = style.seedBase + static_cast<uint32_t> (records.size() * 7919 + 17);
 
         const auto shape = shapeTake (synthesis, note, p);
-        if (shape.held)   // long enough to ring out: the string's own fall to ringDb, then the faster fade
-            p.seconds = ringDb / 60.0 * p.decaySeconds + p.glideSeconds + (endDb - ringDb) / fadeDbPerSecond + 0.2;
+        if (shape.held)   // long enough to ring out: the string's own fall to ringDb, then the faster fades
+            p.seconds = ringDb / 60.0 * p.decaySeconds + p.glideSeconds + (deepDb - ringDb) / fadeDbPerSecond
+                        + (silentDb - deepDb) / (fadeDbPerSecond + deepFadeDbPerSecond) + 0.2;
         auto samples = KVStringModel::render (p);
         if (synthesis == Kind::release)
         {
@@ -581,7 +602,7 @@ private:
         samples.insert (samples.begin(), static_cast<size_t> (style.cueOffsetFrames), 0.0f);
         Record record;
         record.file = fileName;
-        record.offset = writer.addRecord (samples, 1, style.bytesPerSample);
+        record.offset = writer.addRecord (samples, 1, bytesPerSample);
         record.frames = static_cast<int64_t> (samples.size()) - style.cueOffsetFrames;
         record.cueStart = cueStart;
         failed = failed || record.offset < 0;
@@ -604,10 +625,10 @@ private:
 Style styleOf (const std::string& dbName)
 {
     if (dbName == "KGRTPk")
-        return { 0.11, 0.75, 0.3, 2, 64, 2000 };   // pick: near the bridge, bright, a click
+        return { 0.11, 0.75, 0.3, 64, 2000 };   // pick: near the bridge, bright, a click
     if (dbName == "KGRTCm")
-        return { 0.16, 0.5, 0.1, 3, 0, 3000 };     // common: 24-bit records
-    return { 0.22, 0.45, 0.0, 2, 0, 1000 };         // finger: softer, rounder
+        return { 0.16, 0.5, 0.1, 0, 3000 };
+    return { 0.22, 0.45, 0.0, 0, 1000 };         // finger: softer, rounder
 }
 } // namespace
 
