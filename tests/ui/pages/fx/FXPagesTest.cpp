@@ -665,6 +665,136 @@ TEST (ReverbPage, ADragOnSizePreDelayBassOrTrebleRebuildsTheResponseOnceOnReleas
     }
 }
 
+// The reverb takes a change at the end of the next audio block, after the
+// page has heard of it. Whatever moved the setting (a drag, a typed value, the
+// wheel, a reset, a shelf switch, the host), the waterfall ends on the picture
+// that a page opened afresh at the new settings shows: while the audio runs,
+// after the host stopped calling for blocks, and before any preparation.
+TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
+{
+    enum class Audio { runs, stopped, neverPrepared };
+    using Change = std::function<void (FXPage&, KVReverbUIV1&)>;
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> before;   // settings before the change
+        Change change;
+        Audio audio;
+    };
+    const juce::Point<float> centre { 27.0f, 29.0f };
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    auto dragKnob = [=] (KVKnob& (KVReverbUIV1::*knob)(), int pixelsUp) -> Change
+    {
+        return [=] (FXPage&, KVReverbUIV1& page)
+        {
+            auto& k = (page.*knob)();
+            k.mouseDown (kittest::mouse (k, centre, left, centre));
+            for (int step = 1; step <= 5; ++step)
+                k.mouseDrag (kittest::mouse (k, centre.translated (0.0f, (float) (-pixelsUp * step) / 5.0f), left, centre, true));
+            k.mouseUp (kittest::mouse (k, centre.translated (0.0f, (float) -pixelsUp), {}, centre, true));
+        };
+    };
+    const Change typeSize = [=] (FXPage&, KVReverbUIV1& page)
+    {
+        auto& field = page.getSizeField();
+        field.mouseDown (kittest::press (field, left, { 30.0f, 13.0f }));
+        field.mouseUp (kittest::press (field, {}, { 30.0f, 13.0f }));
+        auto* editor = field.entry.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr) << "a click opens the field for typing";
+        editor->setText ("40");
+        field.entry.hideEditor (false);
+    };
+    const Change wheelBass = [=] (FXPage&, KVReverbUIV1& page)
+    {
+        auto& knob = page.getBassKnob();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 1.0f;
+        knob.mouseWheelMove (kittest::press (knob, {}, centre), wheel);
+    };
+    const Change resetSize = [=] (FXPage&, KVReverbUIV1& page)
+    {
+        auto& knob = page.getSizeKnob();
+        const auto ctrl = left.withFlags (juce::ModifierKeys::ctrlModifier);
+        knob.mouseDown (kittest::mouse (knob, centre, ctrl, centre));
+        knob.mouseUp (kittest::mouse (knob, centre, juce::ModifierKeys::ctrlModifier, centre));
+    };
+    const Change clickTreble = [] (FXPage& t, KVReverbUIV1& page) { t.click (page.getTrebleSwitch()); };
+    const Change clickBass = [] (FXPage& t, KVReverbUIV1& page) { t.click (page.getBassSwitch()); };
+    const Change sizeFromHost = [] (FXPage& t, KVReverbUIV1&) { t.setFromHost (199, 30.0f); };
+
+    const Row rows[] = {
+        { "size drag", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::runs },
+        { "bass drag", { { 196, 1.0f } }, dragKnob (&KVReverbUIV1::getBassKnob, 25), Audio::runs },
+        { "treble drag", { { 197, 1.0f } }, dragKnob (&KVReverbUIV1::getTrebleKnob, -25), Audio::runs },
+        { "typed size", {}, typeSize, Audio::runs },
+        { "bass wheel", { { 196, 1.0f } }, wheelBass, Audio::runs },
+        { "size reset", { { 199, 40.0f } }, resetSize, Audio::runs },
+        { "treble switch", { { 202, 12.0f } }, clickTreble, Audio::runs },
+        { "size from the host", {}, sizeFromHost, Audio::runs },
+        { "size drag, audio stopped", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::stopped },
+        { "bass switch, audio stopped", { { 201, -12.0f } }, clickBass, Audio::stopped },
+        { "size drag, never prepared", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::neverPrepared },
+        { "bass drag, never prepared", { { 196, 1.0f } }, dragKnob (&KVReverbUIV1::getBassKnob, 25), Audio::neverPrepared },
+    };
+    // Blocks on an audio thread of their own, as a host runs them, each set
+    // followed by the builds it started.
+    auto runBlocks = [] (FXPage& t)
+    {
+        std::thread audio ([&t]
+        {
+            for (int block = 0; block < 3; ++block)
+                t.fixture.process (512);
+        });
+        audio.join();
+        if (auto* worker = t.list().buildWorker)
+            worker->waitUntilIdle();
+    };
+    // The editor shows widgets changed elsewhere at its next tick, which comes
+    // before the next block; then the blocks, and more ticks of the editor
+    // and of the page's timer.
+    auto settle = [&runBlocks] (FXPage& t, bool audio)
+    {
+        t.list().refreshFlaggedWidgets();
+        kittest::runMessages (20);
+        if (audio)
+            runBlocks (t);
+        t.list().refreshFlaggedWidgets();
+        kittest::runMessages (160);
+    };
+    for (const auto& row : rows)
+    {
+        FXPage t;
+        t.panel->showUnit (KVFXUnitPage::reverbUnit);
+        auto& page = t.panel->getReverbPage();
+        if (row.audio != Audio::neverPrepared)
+            t.fixture.prepare (44100.0);
+        for (const auto& [id, value] : row.before)
+            t.set (id, value);
+        settle (t, row.audio != Audio::neverPrepared);
+        const auto before = kittest::paint (page.getSpectrumView());
+
+        row.change (t, page);
+        settle (t, row.audio == Audio::runs);
+        const auto after = kittest::paint (page.getSpectrumView());
+
+        // A page opened on a reverb that plays the settings as they now stand.
+        FXPage fresh;
+        fresh.fixture.prepare (44100.0);
+        for (int id : { 196, 197, 198, 199, 201, 202 })
+            fresh.set (id, t.list().getParameter (id));
+        settle (fresh, true);
+        fresh.build();
+        const auto expected = kittest::paint (fresh.panel->getReverbPage().getSpectrumView());
+
+        if (kittest::samePixels (before, expected))
+        {
+            ADD_FAILURE() << row.name << ": the change left the response as it was";
+            continue;
+        }
+        EXPECT_TRUE (kittest::samePixels (after, expected)) << row.name;
+    }
+}
+
 // ---- painting -----------------------------------------------------------------------
 
 TEST (FXPagePainting, EachDisplayDrawsItsDataWhereItsScalePutsIt)
