@@ -39,6 +39,46 @@ bool painted (const juce::Image& image, juce::Rectangle<int> area)
                 return true;
     return false;
 }
+
+/** Blocks on an audio thread of their own, as a host runs them, followed by
+    the builds they started. */
+void runBlocksOnAudioThread (FXPage& t)
+{
+    std::thread audio ([&t]
+    {
+        for (int block = 0; block < 3; ++block)
+            t.fixture.process (512);
+    });
+    audio.join();
+    if (auto* worker = t.list().buildWorker)
+        worker->waitUntilIdle();
+}
+
+/** The editor shows widgets changed elsewhere at its next tick, which comes
+    before the next block; then the blocks (when the audio runs), and more
+    ticks of the editor and of the page's timer. */
+void settleReverbPage (FXPage& t, bool audio)
+{
+    t.list().refreshFlaggedWidgets();
+    kittest::runMessages (20);
+    if (audio)
+        runBlocksOnAudioThread (t);
+    t.list().refreshFlaggedWidgets();
+    kittest::runMessages (160);
+}
+
+/** The waterfall of a reverb page opened on a reverb, prepared at the rate,
+    that plays the response settings of t as they now stand. */
+juce::Image freshWaterfall (FXPage& t, double rate)
+{
+    FXPage fresh;
+    fresh.fixture.prepare (rate);
+    for (int id : { 196, 197, 198, 199, 201, 202 })
+        fresh.set (id, t.list().getParameter (id));
+    settleReverbPage (fresh, true);
+    fresh.build();
+    return kittest::paint (fresh.panel->getReverbPage().getSpectrumView());
+}
 } // namespace
 
 // ---- the host --------------------------------------------------------------
@@ -736,31 +776,6 @@ TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
         { "size drag, never prepared", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::neverPrepared },
         { "bass drag, never prepared", { { 196, 1.0f } }, dragKnob (&KVReverbUIV1::getBassKnob, 25), Audio::neverPrepared },
     };
-    // Blocks on an audio thread of their own, as a host runs them, each set
-    // followed by the builds it started.
-    auto runBlocks = [] (FXPage& t)
-    {
-        std::thread audio ([&t]
-        {
-            for (int block = 0; block < 3; ++block)
-                t.fixture.process (512);
-        });
-        audio.join();
-        if (auto* worker = t.list().buildWorker)
-            worker->waitUntilIdle();
-    };
-    // The editor shows widgets changed elsewhere at its next tick, which comes
-    // before the next block; then the blocks, and more ticks of the editor
-    // and of the page's timer.
-    auto settle = [&runBlocks] (FXPage& t, bool audio)
-    {
-        t.list().refreshFlaggedWidgets();
-        kittest::runMessages (20);
-        if (audio)
-            runBlocks (t);
-        t.list().refreshFlaggedWidgets();
-        kittest::runMessages (160);
-    };
     for (const auto& row : rows)
     {
         FXPage t;
@@ -770,21 +785,14 @@ TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
             t.fixture.prepare (44100.0);
         for (const auto& [id, value] : row.before)
             t.set (id, value);
-        settle (t, row.audio != Audio::neverPrepared);
+        settleReverbPage (t, row.audio != Audio::neverPrepared);
         const auto before = kittest::paint (page.getSpectrumView());
 
         row.change (t, page);
-        settle (t, row.audio == Audio::runs);
+        settleReverbPage (t, row.audio == Audio::runs);
         const auto after = kittest::paint (page.getSpectrumView());
 
-        // A page opened on a reverb that plays the settings as they now stand.
-        FXPage fresh;
-        fresh.fixture.prepare (44100.0);
-        for (int id : { 196, 197, 198, 199, 201, 202 })
-            fresh.set (id, t.list().getParameter (id));
-        settle (fresh, true);
-        fresh.build();
-        const auto expected = kittest::paint (fresh.panel->getReverbPage().getSpectrumView());
+        const auto expected = freshWaterfall (t, 44100.0);
 
         if (kittest::samePixels (before, expected))
         {
@@ -793,6 +801,30 @@ TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
         }
         EXPECT_TRUE (kittest::samePixels (after, expected)) << row.name;
     }
+}
+
+// The shelves are tuned for the rate the reverb runs at. A page shown before
+// the host prepared the plug-in redraws, with no control moved, once the
+// reverb has made its response at the host's rate.
+TEST (ReverbPage, APageShownBeforeThePreparationRedrawsOnceTheReverbHasTheResponseAtTheHostsRate)
+{
+    FXPage t;
+    t.panel->showUnit (KVFXUnitPage::reverbUnit);
+    auto& view = t.panel->getReverbPage().getSpectrumView();
+    t.set (196, 1.0f);
+    t.set (201, 18.0f);
+    t.set (197, 1.0f);
+    t.set (202, -18.0f);
+    settleReverbPage (t, false);
+    const auto before = kittest::paint (view);
+
+    t.fixture.prepare (96000.0);
+    settleReverbPage (t, true);
+    const auto after = kittest::paint (view);
+
+    const auto expected = freshWaterfall (t, 96000.0);
+    ASSERT_FALSE (kittest::samePixels (before, expected)) << "the rate reshapes the shelved response";
+    EXPECT_TRUE (kittest::samePixels (after, expected));
 }
 
 // ---- painting -----------------------------------------------------------------------
