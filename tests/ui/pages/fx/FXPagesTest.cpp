@@ -706,10 +706,11 @@ TEST (ReverbPage, ADragOnSizePreDelayBassOrTrebleRebuildsTheResponseOnceOnReleas
 }
 
 // The reverb takes a change at the end of the next audio block, after the
-// page has heard of it. Whatever moved the setting (a drag, a typed value, the
-// wheel, a reset, a shelf switch, the host), the waterfall ends on the picture
-// that a page opened afresh at the new settings shows: while the audio runs,
-// after the host stopped calling for blocks, and before any preparation.
+// page has heard of it. Whatever moved the setting (a drag, a typed value,
+// the wheel, a reset, a shelf switch, the host, a learned controller), the
+// waterfall ends on the picture that a page opened afresh at the new settings
+// shows: while the audio runs, after the host stopped calling for blocks, and
+// before any preparation.
 TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
 {
     enum class Audio { runs, stopped, neverPrepared };
@@ -761,6 +762,19 @@ TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
     const Change clickTreble = [] (FXPage& t, KVReverbUIV1& page) { t.click (page.getTrebleSwitch()); };
     const Change clickBass = [] (FXPage& t, KVReverbUIV1& page) { t.click (page.getBassSwitch()); };
     const Change sizeFromHost = [] (FXPage& t, KVReverbUIV1&) { t.setFromHost (199, 30.0f); };
+    // Controller 20 learned for the size, then moved: the parameter changes on the audio thread.
+    const Change sizeFromController = [] (FXPage& t, KVReverbUIV1&)
+    {
+        t.list().setControllerRow (4 + 20, 199);
+        std::thread audio ([&t]
+        {
+            t.fixture.process (512);   // takes the learned row
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 20), 0);
+            t.fixture.process (512, midi);
+        });
+        audio.join();
+    };
 
     const Row rows[] = {
         { "size drag", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::runs },
@@ -771,6 +785,7 @@ TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
         { "size reset", { { 199, 40.0f } }, resetSize, Audio::runs },
         { "treble switch", { { 202, 12.0f } }, clickTreble, Audio::runs },
         { "size from the host", {}, sizeFromHost, Audio::runs },
+        { "size from a learned controller", {}, sizeFromController, Audio::runs },
         { "size drag, audio stopped", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::stopped },
         { "bass switch, audio stopped", { { 201, -12.0f } }, clickBass, Audio::stopped },
         { "size drag, never prepared", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::neverPrepared },
