@@ -12,6 +12,9 @@ const juce::StringArray KVReverbV1::typeNames { "Room", "Small Hall", "Hall", "L
 namespace
 {
 float dbGain (float db) { return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f; }
+
+void tuneLowShelf (BiquadFilter& shelf, float rate, float db) { shelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, db); }
+void tuneHighShelf (BiquadFilter& shelf, float rate, float db) { shelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, db); }
 } // namespace
 
 KVReverbV1::KVReverbV1()
@@ -55,8 +58,8 @@ void KVReverbV1::rateUnits (float rate)
     fadeOut.setSampleRate (rate);
     spec.sampleRate = rate;
     crossfadeFrames = std::max (1, (int) std::lround (0.05 * rate));
-    lowShelf.prepare (RBJFilterType::LowShelf, rate, 160.0f, 0.5f, bassGain);
-    highShelf.prepare (RBJFilterType::HighShelf, rate, 5000.0f, 0.5f, trebleGain);
+    tuneLowShelf (lowShelf, rate, bassGain);
+    tuneHighShelf (highShelf, rate, trebleGain);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
     const std::lock_guard<std::mutex> lock (handOverLock);
     middleSlot = middleSlot.load() & 3;
@@ -113,8 +116,16 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
             r.setRoomSize (roomSize);
         if (shelving)
             r.setFilterStatus (lowShelf, bassOn, highShelf, trebleOn);
+        if (sizing || shelving)
+            noteProcessed();   // a pre-delay alone leaves the response as it was
     }
     loadIRToConvolver (type);
+}
+
+void KVReverbV1::noteProcessed()
+{
+    processedShape = { type, roomSize, bassOn, trebleOn, bassGain, trebleGain };
+    ++responseGeneration;
 }
 
 juce::AudioBuffer<float> KVReverbV1::makeEngineResponse (int t, float& rate, int& lead)
@@ -417,7 +428,7 @@ void KVReverbV1::setBassGain (float db)
     if (std::abs (db - bassGain) < 0.001f)
         return;
     bassGain = db;
-    lowShelf.prepare (RBJFilterType::LowShelf, (float) spec.sampleRate, 160.0f, 0.5f, db);
+    tuneLowShelf (lowShelf, (float) spec.sampleRate, db);
     if (bassOn)
         reshelve (true);
 }
@@ -427,7 +438,7 @@ void KVReverbV1::setTrebleGain (float db)
     if (std::abs (db - trebleGain) < 0.001f)
         return;
     trebleGain = db;
-    highShelf.prepare (RBJFilterType::HighShelf, (float) spec.sampleRate, 5000.0f, 0.5f, db);
+    tuneHighShelf (highShelf, (float) spec.sampleRate, db);
     if (trebleOn)
         reshelve (false);
 }
@@ -441,6 +452,7 @@ void KVReverbV1::reshelve (bool lowChanged)
         if (type < 0 || type >= (int) responses.size())
             return;
         decodedResponse (type).setFilterCoeff (lowShelf, highShelf, lowChanged);
+        noteProcessed();
     }
     loadIRToConvolver (type);
 }
@@ -479,6 +491,9 @@ juce::Result KVReverbV1::setUserImpulseResponse (const juce::String& path)
     responses.resize ((size_t) numBuiltIn);
     if (response != nullptr)
         responses.push_back (std::move (response));
+    if (processedShape.type >= numBuiltIn)
+        processedShape.type = -1;   // made from the user response replaced here
+    ++responseGeneration;
     if (error.isNotEmpty())
     {
         std::cerr << "user impulse response: " << error << std::endl;
@@ -531,4 +546,30 @@ juce::AudioBuffer<float> KVReverbV1::copyCurrentResponse (float& responseRate)
     auto& r = decodedResponse (type);
     responseRate = r.getResponseRate();
     return r.copyProcessed (reservedLead);
+}
+
+juce::AudioBuffer<float> KVReverbV1::copyResponse (const ResponseShape& shape, float& responseRate)
+{
+    std::unique_ptr<KVIRData> scratch;
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
+        if (shape.type < 0 || shape.type >= (int) responses.size())
+            return {};
+        auto& r = decodedResponse (shape.type);
+        responseRate = r.getResponseRate();
+        if (shape == processedShape)
+            return r.copyProcessed (reservedLead);
+        scratch = std::make_unique<KVIRData> (r);
+    }
+    // Processed as a new type is: sized, then shelved from the sized copy.
+    // The shelves are tuned for the rate the unit runs at (or will most
+    // likely run at, before its first preparation).
+    const float rate = isPrepared() ? (float) spec.sampleRate : responseRate;
+    BiquadFilter low { 2 }, high { 2 };
+    tuneLowShelf (low, rate, shape.bassGain);
+    tuneHighShelf (high, rate, shape.trebleGain);
+    scratch->lowShelfApplied = scratch->highShelfApplied = false;
+    scratch->setRoomSize (shape.roomSize);
+    scratch->setFilterStatus (low, shape.bassOn, high, shape.trebleOn);
+    return scratch->copyProcessed (reservedLead);
 }

@@ -117,6 +117,28 @@ public:
         (after the lead), taken under the lock that guards the rebuilding. */
     juce::AudioBuffer<float> copyCurrentResponse (float& responseRate);
 
+    /** What a response's processed copy is made from: the type, size and
+        shelves (a shelf's gain counts only while the shelf is on). */
+    struct ResponseShape
+    {
+        int type = 2, roomSize = 100;
+        bool bassOn = false, trebleOn = false;
+        float bassGain = 0.0f, trebleGain = 0.0f;
+        bool operator== (const ResponseShape& o) const
+        {
+            return type == o.type && roomSize == o.roomSize && bassOn == o.bassOn && trebleOn == o.trebleOn
+                && (! bassOn || bassGain == o.bassGain) && (! trebleOn || trebleGain == o.trebleGain);
+        }
+    };
+    /** Reverb page: response shape.type from its first frame, processed as
+        shape says. That is a copy of the unit's own processed response when
+        the unit last made it so; otherwise (the settings still wait for the
+        next block, or no block or preparation has run) it is processed here
+        from the response as read. Off the audio thread. */
+    juce::AudioBuffer<float> copyResponse (const ResponseShape& shape, float& responseRate);
+    /** Moves each time a processed response is in place (any thread). */
+    int getResponseGeneration() const { return responseGeneration.load(); }
+
     /** What the last load put ahead of the response, in frames at the
         response's own rate (tests and page). */
     int getLoadedLeadFrames() const { return loadedLeadFrames.load(); }
@@ -197,6 +219,10 @@ private:
     std::atomic<int> fadeCommand { noFadeChange };
     std::atomic<int> loadedLeadFrames { 0 };
     std::atomic<int> responseLoads { 0 };
+    std::atomic<int> responseGeneration { 0 };
+    ResponseShape processedShape { -1 };   // under responseLock: what the current type's copy was made from
+    /** After the current type's copy was processed; under responseLock. */
+    void noteProcessed();
     ResponseInputs loadedInputs;       // what the last load was made from
 
     // Engines on their way to the audio thread: three slots, one the

@@ -108,14 +108,31 @@ void KVReverbUIV1::showPreDelayRows()
 void KVReverbUIV1::refreshResponse()
 {
     showPreDelayRows();
-    if (reverb != nullptr)
+    if (reverb != nullptr && paramList != nullptr)
     {
+        // Read before the copy: a response put in place during it is drawn at the next tick.
+        drawnGeneration = reverb->getResponseGeneration();
+        KVReverbV1::ResponseShape shape;
+        shape.type = (int) paramList->getParameter (typeId);
+        shape.roomSize = (int) paramList->getParameter (sizeId);
+        shape.bassOn = paramList->getParameter (bassOnId) > 0.5f;
+        shape.trebleOn = paramList->getParameter (trebleOnId) > 0.5f;
+        shape.bassGain = paramList->getParameter (bassId);
+        shape.trebleGain = paramList->getParameter (trebleId);
         // A copy taken under the unit's rebuild lock: the view never holds the unit's own buffer.
         float rate = 44100.0f;
-        const auto response = reverb->copyCurrentResponse (rate);
+        const auto response = reverb->copyResponse (shape, rate);
         spectrumView.updateIRData (response, rate);
     }
     spectrumView.updatePaths();
+}
+
+void KVReverbUIV1::timerCallback()
+{
+    if (reverb != nullptr && reverb->getResponseGeneration() != drawnGeneration)
+        refreshResponse();
+    if (isMetering())
+        readMeters();
 }
 
 void KVReverbUIV1::widgetChanged (juce::Component& widget)
@@ -179,16 +196,17 @@ void KVReverbUIV1::sliderDragEnded (juce::Slider* slider)
 
 void KVReverbUIV1::runningChanged()
 {
-    const bool run = isVisible() && isUnitRunning();
+    // The timer runs while the page is shown, metering or not: the reverb
+    // may put a new response in place whether it sounds or not.
+    if (! isVisible())
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (50);
+    const bool run = isMetering();
     if (reverb != nullptr)
         reverb->historyWanted = run;
     if (run)
-    {
-        if (! isTimerRunning())
-            startTimer (50);
         return;
-    }
-    stopTimer();
     inMeter.setLevel (FXMeter::minDb);
     outMeter.setLevel (FXMeter::minDb);
     inMeter.repaint();

@@ -17,7 +17,12 @@ class KVReverbV1;
 
 /** The reverb page: the four room types, size, pre-delay, bass and treble
     shelves, volume and send, the input and output meters, and the response
-    waterfall, which follows every change of type, size or shelves. */
+    waterfall, which follows every change of type, size or shelves.
+
+    A change reaches the reverb at the next audio block, after the page has
+    heard of it: the waterfall draws the response the controls give at once,
+    and again from the reverb's own response once the reverb has it in place
+    (the page's timer watches for that while the page is shown). */
 class KVReverbUIV1 : public KVFXUnitPage, private juce::Timer
 {
 public:
@@ -34,11 +39,13 @@ public:
     KVKnob& getBassKnob() { return bassKnob; }
     KVKnob& getTrebleKnob() { return trebleKnob; }
     KVTextSlider& getSizeField() { return sizeField; }
+    FXStateButton& getBassSwitch() { return bassSwitch; }
+    FXStateButton& getTrebleSwitch() { return trebleSwitch; }
     KVRadioButton& getTypeButton (int type) { return *typeButtons[(size_t) type]; }
     KVTextSlider& getSendField() { return *sendField; }
     FXSendLockButton& getSendLockButton() { return *sendLockButton; }
     juce::String getTypeText() const { return typeLabel->getText(); }
-    /** The waterfall from a fresh copy of the unit's current response. */
+    /** The waterfall from a fresh copy of the response the controls give. */
     void refreshResponse();
     void readMeters();
     FXMeter& getInMeter() { return inMeter; }
@@ -57,12 +64,15 @@ protected:
     void runningChanged() override;
 
 private:
-    void timerCallback() override { readMeters(); }
+    void timerCallback() override;
     void showPreDelayRows();
     void addSendControls();
     void showTypeName();
     /** The other control of a paired one; null for any other slider. */
     juce::Slider* partnerOf (juce::Slider*);
+    bool isMetering() const { return isVisible() && isUnitRunning(); }
+
+    int drawnGeneration = -1;   // the reverb's response generation last drawn
 
     KVReverbV1* reverb;
     IRSpectrumUI spectrumView;

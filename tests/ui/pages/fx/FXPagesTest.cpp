@@ -39,6 +39,46 @@ bool painted (const juce::Image& image, juce::Rectangle<int> area)
                 return true;
     return false;
 }
+
+/** Blocks on an audio thread of their own, as a host runs them, followed by
+    the builds they started. */
+void runBlocksOnAudioThread (FXPage& t)
+{
+    std::thread audio ([&t]
+    {
+        for (int block = 0; block < 3; ++block)
+            t.fixture.process (512);
+    });
+    audio.join();
+    if (auto* worker = t.list().buildWorker)
+        worker->waitUntilIdle();
+}
+
+/** The editor shows widgets changed elsewhere at its next tick, which comes
+    before the next block; then the blocks (when the audio runs), and more
+    ticks of the editor and of the page's timer. */
+void settleReverbPage (FXPage& t, bool audio)
+{
+    t.list().refreshFlaggedWidgets();
+    kittest::runMessages (20);
+    if (audio)
+        runBlocksOnAudioThread (t);
+    t.list().refreshFlaggedWidgets();
+    kittest::runMessages (160);
+}
+
+/** The waterfall of a reverb page opened on a reverb, prepared at the rate,
+    that plays the response settings of t as they now stand. */
+juce::Image freshWaterfall (FXPage& t, double rate)
+{
+    FXPage fresh;
+    fresh.fixture.prepare (rate);
+    for (int id : { 196, 197, 198, 199, 201, 202 })
+        fresh.set (id, t.list().getParameter (id));
+    settleReverbPage (fresh, true);
+    fresh.build();
+    return kittest::paint (fresh.panel->getReverbPage().getSpectrumView());
+}
 } // namespace
 
 // ---- the host --------------------------------------------------------------
@@ -663,6 +703,143 @@ TEST (ReverbPage, ADragOnSizePreDelayBassOrTrebleRebuildsTheResponseOnceOnReleas
         const auto answer = reverbImpulseAnswer (reference, 48);
         EXPECT_GT (*std::max_element (answer.begin(), answer.end()), 1e-4f) << row.name << ": not two silent reverbs";
     }
+}
+
+// The reverb takes a change at the end of the next audio block, after the
+// page has heard of it. Whatever moved the setting (a drag, a typed value,
+// the wheel, a reset, a shelf switch, the host, a learned controller), the
+// waterfall ends on the picture that a page opened afresh at the new settings
+// shows: while the audio runs, after the host stopped calling for blocks, and
+// before any preparation.
+TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
+{
+    enum class Audio { runs, stopped, neverPrepared };
+    using Change = std::function<void (FXPage&, KVReverbUIV1&)>;
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> before;   // settings before the change
+        Change change;
+        Audio audio;
+    };
+    const juce::Point<float> centre { 27.0f, 29.0f };
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    auto dragKnob = [=] (KVKnob& (KVReverbUIV1::*knob)(), int pixelsUp) -> Change
+    {
+        return [=] (FXPage&, KVReverbUIV1& page)
+        {
+            auto& k = (page.*knob)();
+            k.mouseDown (kittest::mouse (k, centre, left, centre));
+            for (int step = 1; step <= 5; ++step)
+                k.mouseDrag (kittest::mouse (k, centre.translated (0.0f, (float) (-pixelsUp * step) / 5.0f), left, centre, true));
+            k.mouseUp (kittest::mouse (k, centre.translated (0.0f, (float) -pixelsUp), {}, centre, true));
+        };
+    };
+    const Change typeSize = [=] (FXPage&, KVReverbUIV1& page)
+    {
+        auto& field = page.getSizeField();
+        field.mouseDown (kittest::press (field, left, { 30.0f, 13.0f }));
+        field.mouseUp (kittest::press (field, {}, { 30.0f, 13.0f }));
+        auto* editor = field.entry.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr) << "a click opens the field for typing";
+        editor->setText ("40");
+        field.entry.hideEditor (false);
+    };
+    const Change wheelBass = [=] (FXPage&, KVReverbUIV1& page)
+    {
+        auto& knob = page.getBassKnob();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 1.0f;
+        knob.mouseWheelMove (kittest::press (knob, {}, centre), wheel);
+    };
+    const Change resetSize = [=] (FXPage&, KVReverbUIV1& page)
+    {
+        auto& knob = page.getSizeKnob();
+        const auto ctrl = left.withFlags (juce::ModifierKeys::ctrlModifier);
+        knob.mouseDown (kittest::mouse (knob, centre, ctrl, centre));
+        knob.mouseUp (kittest::mouse (knob, centre, juce::ModifierKeys::ctrlModifier, centre));
+    };
+    const Change clickTreble = [] (FXPage& t, KVReverbUIV1& page) { t.click (page.getTrebleSwitch()); };
+    const Change clickBass = [] (FXPage& t, KVReverbUIV1& page) { t.click (page.getBassSwitch()); };
+    const Change sizeFromHost = [] (FXPage& t, KVReverbUIV1&) { t.setFromHost (199, 30.0f); };
+    // Controller 20 learned for the size, then moved: the parameter changes on the audio thread.
+    const Change sizeFromController = [] (FXPage& t, KVReverbUIV1&)
+    {
+        t.list().setControllerRow (4 + 20, 199);
+        std::thread audio ([&t]
+        {
+            t.fixture.process (512);   // takes the learned row
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 20), 0);
+            t.fixture.process (512, midi);
+        });
+        audio.join();
+    };
+
+    const Row rows[] = {
+        { "size drag", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::runs },
+        { "bass drag", { { 196, 1.0f } }, dragKnob (&KVReverbUIV1::getBassKnob, 25), Audio::runs },
+        { "treble drag", { { 197, 1.0f } }, dragKnob (&KVReverbUIV1::getTrebleKnob, -25), Audio::runs },
+        { "typed size", {}, typeSize, Audio::runs },
+        { "bass wheel", { { 196, 1.0f } }, wheelBass, Audio::runs },
+        { "size reset", { { 199, 40.0f } }, resetSize, Audio::runs },
+        { "treble switch", { { 202, 12.0f } }, clickTreble, Audio::runs },
+        { "size from the host", {}, sizeFromHost, Audio::runs },
+        { "size from a learned controller", {}, sizeFromController, Audio::runs },
+        { "size drag, audio stopped", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::stopped },
+        { "bass switch, audio stopped", { { 201, -12.0f } }, clickBass, Audio::stopped },
+        { "size drag, never prepared", {}, dragKnob (&KVReverbUIV1::getSizeKnob, -30), Audio::neverPrepared },
+        { "bass drag, never prepared", { { 196, 1.0f } }, dragKnob (&KVReverbUIV1::getBassKnob, 25), Audio::neverPrepared },
+    };
+    for (const auto& row : rows)
+    {
+        FXPage t;
+        t.panel->showUnit (KVFXUnitPage::reverbUnit);
+        auto& page = t.panel->getReverbPage();
+        if (row.audio != Audio::neverPrepared)
+            t.fixture.prepare (44100.0);
+        for (const auto& [id, value] : row.before)
+            t.set (id, value);
+        settleReverbPage (t, row.audio != Audio::neverPrepared);
+        const auto before = kittest::paint (page.getSpectrumView());
+
+        row.change (t, page);
+        settleReverbPage (t, row.audio == Audio::runs);
+        const auto after = kittest::paint (page.getSpectrumView());
+
+        const auto expected = freshWaterfall (t, 44100.0);
+
+        if (kittest::samePixels (before, expected))
+        {
+            ADD_FAILURE() << row.name << ": the change left the response as it was";
+            continue;
+        }
+        EXPECT_TRUE (kittest::samePixels (after, expected)) << row.name;
+    }
+}
+
+// The shelves are tuned for the rate the reverb runs at. A page shown before
+// the host prepared the plug-in redraws, with no control moved, once the
+// reverb has made its response at the host's rate.
+TEST (ReverbPage, APageShownBeforeThePreparationRedrawsOnceTheReverbHasTheResponseAtTheHostsRate)
+{
+    FXPage t;
+    t.panel->showUnit (KVFXUnitPage::reverbUnit);
+    auto& view = t.panel->getReverbPage().getSpectrumView();
+    t.set (196, 1.0f);
+    t.set (201, 18.0f);
+    t.set (197, 1.0f);
+    t.set (202, -18.0f);
+    settleReverbPage (t, false);
+    const auto before = kittest::paint (view);
+
+    t.fixture.prepare (96000.0);
+    settleReverbPage (t, true);
+    const auto after = kittest::paint (view);
+
+    const auto expected = freshWaterfall (t, 96000.0);
+    ASSERT_FALSE (kittest::samePixels (before, expected)) << "the rate reshapes the shelved response";
+    EXPECT_TRUE (kittest::samePixels (after, expected));
 }
 
 // ---- painting -----------------------------------------------------------------------
