@@ -58,8 +58,6 @@ void KVReverbV1::rateUnits (float rate)
     fadeOut.setSampleRate (rate);
     spec.sampleRate = rate;
     crossfadeFrames = std::max (1, (int) std::lround (0.05 * rate));
-    tuneLowShelf (lowShelf, rate, bassGain);
-    tuneHighShelf (highShelf, rate, trebleGain);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
     const std::lock_guard<std::mutex> lock (handOverLock);
     middleSlot = middleSlot.load() & 3;
@@ -115,11 +113,24 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
         if (sizing)
             r.setRoomSize (roomSize);
         if (shelving)
+        {
+            tuneShelvesFor (r);
             r.setFilterStatus (lowShelf, bassOn, highShelf, trebleOn);
+        }
         if (sizing || shelving)
             noteProcessed();   // a pre-delay alone leaves the response as it was
     }
     loadIRToConvolver (type);
+}
+
+void KVReverbV1::tuneShelvesFor (const KVIRData& r)
+{
+    // The shelves filter the response at the rate it was recorded at, before
+    // it is resampled to the engine's rate: tuned at the engine's rate, their
+    // corners fell by the ratio of the two (the treble shelf near 2.3 kHz at
+    // 96 kHz instead of 5 kHz).
+    tuneLowShelf (lowShelf, r.getResponseRate(), bassGain);
+    tuneHighShelf (highShelf, r.getResponseRate(), trebleGain);
 }
 
 void KVReverbV1::noteProcessed()
@@ -428,7 +439,6 @@ void KVReverbV1::setBassGain (float db)
     if (std::abs (db - bassGain) < 0.001f)
         return;
     bassGain = db;
-    tuneLowShelf (lowShelf, (float) spec.sampleRate, db);
     if (bassOn)
         reshelve (true);
 }
@@ -438,7 +448,6 @@ void KVReverbV1::setTrebleGain (float db)
     if (std::abs (db - trebleGain) < 0.001f)
         return;
     trebleGain = db;
-    tuneHighShelf (highShelf, (float) spec.sampleRate, db);
     if (trebleOn)
         reshelve (false);
 }
@@ -451,7 +460,9 @@ void KVReverbV1::reshelve (bool lowChanged)
         const std::lock_guard<std::mutex> lock (responseLock);
         if (type < 0 || type >= (int) responses.size())
             return;
-        decodedResponse (type).setFilterCoeff (lowShelf, highShelf, lowChanged);
+        auto& r = decodedResponse (type);
+        tuneShelvesFor (r);
+        r.setFilterCoeff (lowShelf, highShelf, lowChanged);
         noteProcessed();
     }
     loadIRToConvolver (type);
@@ -561,13 +572,11 @@ juce::AudioBuffer<float> KVReverbV1::copyResponse (const ResponseShape& shape, f
             return r.copyProcessed (reservedLead);
         scratch = std::make_unique<KVIRData> (r);
     }
-    // Processed as a new type is: sized, then shelved from the sized copy.
-    // The shelves are tuned for the rate the unit runs at (or will most
-    // likely run at, before its first preparation).
-    const float rate = isPrepared() ? (float) spec.sampleRate : responseRate;
+    // Processed as a new type is: sized, then shelved from the sized copy,
+    // with the shelves tuned at the response's own rate.
     BiquadFilter low { 2 }, high { 2 };
-    tuneLowShelf (low, rate, shape.bassGain);
-    tuneHighShelf (high, rate, shape.trebleGain);
+    tuneLowShelf (low, responseRate, shape.bassGain);
+    tuneHighShelf (high, responseRate, shape.trebleGain);
     scratch->lowShelfApplied = scratch->highShelfApplied = false;
     scratch->setRoomSize (shape.roomSize);
     scratch->setFilterStatus (low, shape.bassOn, high, shape.trebleOn);

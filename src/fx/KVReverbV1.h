@@ -189,6 +189,8 @@ private:
     void convolve (const juce::dsp::AudioBlock<float>& in, const juce::dsp::AudioBlock<float>& out, int channels, int n);
     /** After one shelf's gain changed: re-applies it to the current response and reloads. */
     void reshelve (bool lowChanged);
+    /** Tunes both shelves for the response they filter; under responseLock. */
+    void tuneShelvesFor (const KVIRData& r);
     void feedHistory (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& out, int n);
     /** Audio thread: counts silent input; true when the engines can rest for this piece. */
     bool restsOn (const juce::dsp::AudioBlock<const float>& in, int channels, int n);

@@ -551,3 +551,116 @@ TEST (ReverbResponseCopies, EachSettingSelectsItsProcessingAndTheLeadStaysSilent
     EXPECT_EQ (sized.getMagnitude (0, lead), 0.0f);
     EXPECT_NEAR (sized.getSample (0, lead + frames - 1), 0.5f * 0.063095726f, 1e-4f);
 }
+
+namespace
+{
+/** The left wet output, for a click, of a reverb playing at `rate` whose
+    bass or treble shelf is switched on at `db` while it plays (neither when
+    `db` is 0). A click has the same flat spectrum at every rate, where a
+    burst of noise weights each band's frequencies differently at each. */
+std::vector<float> shelvedBurst (float rate, bool bass, float db)
+{
+    KVReverbV1 reverb;
+    reverb.setType (1);
+    reverb.prepareToPlay (rate, 512);
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    auto playSilence = [&] (double seconds) {
+        in.clear();
+        for (int done = 0; done < (int) (seconds * rate); done += 512)
+            runBlock (reverb, in, out);
+    };
+    playSilence (0.1);
+    if (db != 0.0f)
+    {
+        if (bass)
+        {
+            reverb.setBassGain (db);
+            reverb.setBassOn (true);
+        }
+        else
+        {
+            reverb.setTrebleGain (db);
+            reverb.setTrebleOn (true);
+        }
+    }
+    playSilence (0.25);   // past the switch's crossfade
+
+    std::vector<float> wet;
+    for (int done = 0; done < (int) (1.5 * rate); done += 512)
+    {
+        in.clear();
+        if (done == 0)
+            for (int c = 0; c < 2; ++c)
+                in.setSample (c, 0, 0.5f);
+        runBlock (reverb, in, out);
+        wet.insert (wet.end(), out.getReadPointer (0), out.getReadPointer (0) + 512);
+    }
+    return wet;
+}
+
+/** The energy of `x` between two frequencies, in dB. */
+double bandDb (const std::vector<float>& x, float rate, double low, double high)
+{
+    int order = 1;
+    while ((size_t) 1 << order < x.size())
+        ++order;
+    const size_t size = (size_t) 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data (2 * size, 0.0f);
+    std::copy (x.begin(), x.end(), data.begin());
+    fft.performFrequencyOnlyForwardTransform (data.data());
+    double sum = 0.0;
+    for (size_t k = 1; k < size / 2; ++k)
+    {
+        const double f = (double) k * rate / (double) size;
+        if (f >= low && f < high)
+            sum += (double) data[k] * data[k];
+    }
+    return 10.0 * std::log10 (sum + 1e-30);
+}
+} // namespace
+
+// The rooms are recorded at 44.1 kHz and shaped before they are resampled to
+// the host's rate: a shelf turned up while the reverb plays lifts the same
+// part of the room's sound at every rate. Each lift is taken against the
+// room's middle (800 Hz to 1.2 kHz), which neither shelf moves much: the
+// response is normalised after shaping, so the whole room's level moves too.
+TEST (ReverbShelves, AShelfLiftsTheRoomAroundItsOwnCornerAtEveryRate)
+{
+    struct Band { bool bass; double low, high; };
+    const Band bands[] = {
+        { true, 50.0, 100.0 }, { true, 250.0, 400.0 },
+        { false, 2000.0, 3500.0 }, { false, 7000.0, 14000.0 },
+    };
+    const float db = 12.0f;
+    auto lifts = [&] (float rate) {
+        const auto flat = shelvedBurst (rate, false, 0.0f);
+        const auto bass = shelvedBurst (rate, true, db);
+        const auto treble = shelvedBurst (rate, false, db);
+        auto lift = [&] (const std::vector<float>& shaped, double low, double high) {
+            return bandDb (shaped, rate, low, high) - bandDb (flat, rate, low, high);
+        };
+        std::vector<double> out;
+        for (const auto& b : bands)
+        {
+            const auto& shaped = b.bass ? bass : treble;
+            out.push_back (lift (shaped, b.low, b.high) - lift (shaped, 800.0, 1200.0));
+        }
+        return out;
+    };
+    const auto reference = lifts (44100.0f);
+    // Each shelf lifts its own end of the spectrum by most of its gain, and
+    // much less an octave or so towards the middle.
+    EXPECT_GT (reference[0], 6.0);
+    EXPECT_LT (reference[1], 4.5);
+    EXPECT_LT (reference[2], 4.5);
+    EXPECT_GT (reference[3], 6.0);
+    for (float rate : { 48000.0f, 96000.0f })
+    {
+        const auto measured = lifts (rate);
+        for (size_t i = 0; i < std::size (bands); ++i)
+            EXPECT_NEAR (measured[i], reference[i], 0.3)
+                << (bands[i].bass ? "bass" : "treble") << " shelf, " << bands[i].low << " to " << bands[i].high
+                << " Hz at " << rate << " Hz";
+    }
+}

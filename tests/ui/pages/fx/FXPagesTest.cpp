@@ -818,10 +818,9 @@ TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
     }
 }
 
-// The shelves are tuned for the rate the reverb runs at. A page shown before
-// the host prepared the plug-in redraws, with no control moved, once the
-// reverb has made its response at the host's rate.
-TEST (ReverbPage, APageShownBeforeThePreparationRedrawsOnceTheReverbHasTheResponseAtTheHostsRate)
+// A page shown before the host prepared the plug-in, with both shelves on,
+// shows the room the reverb plays once prepared at the host's rate.
+TEST (ReverbPage, APageShownBeforeThePreparationShowsTheShelvedResponseThePreparedReverbPlays)
 {
     FXPage t;
     t.panel->showUnit (KVFXUnitPage::reverbUnit);
@@ -837,8 +836,10 @@ TEST (ReverbPage, APageShownBeforeThePreparationRedrawsOnceTheReverbHasTheRespon
     settleReverbPage (t, true);
     const auto after = kittest::paint (view);
 
+    // The shelves shape the room at its own rate, so the host's rate leaves
+    // the picture as it was before the preparation.
     const auto expected = freshWaterfall (t, 96000.0);
-    ASSERT_FALSE (kittest::samePixels (before, expected)) << "the rate reshapes the shelved response";
+    EXPECT_TRUE (kittest::samePixels (before, expected));
     EXPECT_TRUE (kittest::samePixels (after, expected));
 }
 
