@@ -172,6 +172,19 @@ PartitionedConvolver::PartitionedConvolver (const juce::AudioBuffer<float>& resp
 
 PartitionedConvolver::~PartitionedConvolver() = default;
 
+float PartitionedConvolver::normalisingGain (const juce::AudioBuffer<float>& response)
+{
+    float loudest = 0.0f;
+    for (int ch = 0; ch < response.getNumChannels(); ++ch)
+    {
+        float energy = 0.0f;
+        for (int i = 0; i < response.getNumSamples(); ++i)
+            energy += response.getSample (ch, i) * response.getSample (ch, i);
+        loudest = std::max (loudest, energy);
+    }
+    return loudest >= 1.0e-8f ? 0.125f / std::sqrt (loudest) : 1.0f;
+}
+
 juce::AudioBuffer<float> PartitionedConvolver::prepareResponse (const juce::AudioBuffer<float>& response,
                                                                 double responseRate, double engineRate)
 {
@@ -184,33 +197,28 @@ juce::AudioBuffer<float> PartitionedConvolver::prepareResponse (const juce::Audi
         for (int ch = 0; ch < numChannels; ++ch)
             fixed.copyFrom (ch, 0, response, ch, 0, response.getNumSamples());
 
-    juce::AudioBuffer<float> result;
+    // The level is set at the response's own rate. Brought to another rate
+    // by interpolation, a response holds engineRate / responseRate times as
+    // many frames of the same values, and so sums that much more of the
+    // input: scaled back by the inverse it plays at the level it has at its
+    // own rate, whatever rate the engine runs at (the same energy spread
+    // over more frames would play louder).
+    const float gain = normalisingGain (fixed);
     if (responseRate == engineRate || responseRate <= 0.0 || engineRate <= 0.0)
     {
-        result = std::move (fixed);
-    }
-    else
-    {
-        const double reading = responseRate / engineRate;
-        juce::MemoryAudioSource source (fixed, false);
-        juce::ResamplingAudioSource resampler (&source, false, fixed.getNumChannels());
-        const int length = juce::roundToInt (std::max (1.0, fixed.getNumSamples() / reading));
-        resampler.setResamplingRatio (reading);
-        resampler.prepareToPlay (length, responseRate);
-        result.setSize (fixed.getNumChannels(), length);
-        resampler.getNextAudioBlock ({ &result, 0, length });
+        fixed.applyGain (gain);
+        return fixed;
     }
 
-    float loudest = 0.0f;
-    for (int ch = 0; ch < result.getNumChannels(); ++ch)
-    {
-        float energy = 0.0f;
-        for (int i = 0; i < result.getNumSamples(); ++i)
-            energy += result.getSample (ch, i) * result.getSample (ch, i);
-        loudest = std::max (loudest, energy);
-    }
-    if (loudest >= 1.0e-8f)
-        result.applyGain (0.125f / std::sqrt (loudest));
+    const double reading = responseRate / engineRate;
+    juce::MemoryAudioSource source (fixed, false);
+    juce::ResamplingAudioSource resampler (&source, false, fixed.getNumChannels());
+    const int length = juce::roundToInt (std::max (1.0, fixed.getNumSamples() / reading));
+    resampler.setResamplingRatio (reading);
+    resampler.prepareToPlay (length, responseRate);
+    juce::AudioBuffer<float> result (fixed.getNumChannels(), length);
+    resampler.getNextAudioBlock ({ &result, 0, length });
+    result.applyGain (gain * (float) reading);
     return result;
 }
 

@@ -35,8 +35,9 @@ public:
     ~PartitionedConvolver();
 
     /** The response made ready as a convolution reverb takes it: at most two
-        channels, brought from its own rate to the engine's, and scaled so that
-        its loudest channel has an energy of 1 / 64 (a silent one is left). */
+        channels, scaled so that at its own rate its loudest channel has an
+        energy of 1 / 64 (a silent one is left), then brought to the engine's
+        rate at that level: it sounds as loud at every engine rate. */
     static juce::AudioBuffer<float> prepareResponse (const juce::AudioBuffer<float>& response,
                                                      double responseRate, double engineRate);
 
@@ -49,6 +50,9 @@ public:
     int getResponseLength() const { return responseLength; }
 
 private:
+    /** The gain that brings the loudest channel's energy to 1 / 64; 1 for a silent response. */
+    static float normalisingGain (const juce::AudioBuffer<float>& response);
+
     /** Adds the products of one partition's spectra into its sums, bin by bin. */
     using ProductAdder = void (*) (float* accRe, float* accIm, const float* xRe, const float* xIm,
                                    const float* hRe, const float* hIm, int bins) noexcept;

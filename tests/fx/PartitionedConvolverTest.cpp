@@ -1,6 +1,7 @@
 // The spread-out convolution gives what a plain convolution gives, sample for
 // sample, whatever the blocks the host sends, and makes a response ready as
-// the reverb always has (same length, same level).
+// the reverb always has at the response's own rate (same length, same
+// level), and as loud at every other rate.
 
 #include "fx/PartitionedConvolver.h"
 
@@ -119,14 +120,14 @@ TEST (PartitionedConvolver, EachChannelHasItsOwnResponseAndResetForgetsTheInput)
     EXPECT_EQ (worstError (got[1], silence), 0.0);
 }
 
-TEST (PartitionedConvolver, AResponseIsMadeReadyAsTheReverbAlwaysMadeIt)
+TEST (PartitionedConvolver, AResponseIsMadeReadyAsTheReverbAlwaysMadeItAtItsOwnRate)
 {
-    // The reverb's engines have always resampled a response to the engine's
-    // rate and scaled it to an energy of 1 / 64: a stock JUCE convolution
-    // given the same response must sound the same, level included.
+    // At the response's own rate the reverb's engines have always scaled a
+    // response to an energy of 1 / 64: a stock JUCE convolution given the
+    // same response must sound the same, level included.
     const auto hl = decayingResponse (30000, 21), hr = decayingResponse (30000, 22);
     const auto response = bufferOf ({ &hl, &hr });
-    const double responseRate = 44100.0, engineRate = 48000.0;
+    const double responseRate = 44100.0, engineRate = 44100.0;
     constexpr int block = 256;
 
     juce::dsp::Convolution reference;
@@ -159,4 +160,44 @@ TEST (PartitionedConvolver, AResponseIsMadeReadyAsTheReverbAlwaysMadeIt)
         }
     ASSERT_GT (peak, 0.01);
     EXPECT_LT (worst / peak, 1.0e-3) << "largest difference " << worst << " against a peak of " << peak;
+}
+
+namespace
+{
+/** The level in dB of a steady 300 Hz sine convolved with the response made
+    ready for the engine's rate, once the whole response is under the sine. */
+double sineLevelDb (const juce::AudioBuffer<float>& response, double responseRate, double engineRate)
+{
+    PartitionedConvolver convolver (PartitionedConvolver::prepareResponse (response, responseRate, engineRate));
+    const int length = convolver.getResponseLength();
+    std::vector<float> x ((size_t) (3 * length));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (float) std::sin (2.0 * M_PI * 300.0 * (double) i / engineRate);
+    const auto y = convolveInBlocks (convolver, x, x, 512);
+    double sum = 0.0;
+    for (size_t i = (size_t) (2 * length); i < x.size(); ++i)
+        sum += (double) y[0][i] * y[0][i];
+    return 10.0 * std::log10 (sum / (double) length);
+}
+} // namespace
+
+TEST (PartitionedConvolver, AResponseSoundsAsLoudAtEveryEngineRateAsAtItsOwn)
+{
+    // A room must not grow louder with the host's rate: brought to the
+    // engine's rate, the response gives the same level in its band as at the
+    // rate it was made at (the responses' own 44100 Hz, or a user's file).
+    // Dull, as a room's response mostly is: interpolating white noise to
+    // another rate adds noise of its own to every band.
+    auto hl = decayingResponse (20000, 31), hr = decayingResponse (20000, 32);
+    for (auto* h : { &hl, &hr })
+        for (size_t i = 1; i < h->size(); ++i)
+            (*h)[i] = 0.1f * (*h)[i] + 0.9f * (*h)[i - 1];
+    const auto response = bufferOf ({ &hl, &hr });
+    for (double responseRate : { 44100.0, 48000.0 })
+    {
+        const double own = sineLevelDb (response, responseRate, responseRate);
+        for (double engineRate : { 44100.0, 48000.0, 96000.0 })
+            EXPECT_NEAR (sineLevelDb (response, responseRate, engineRate), own, 0.1)
+                << "a response made at " << responseRate << " Hz played at " << engineRate << " Hz";
+    }
 }

@@ -472,7 +472,7 @@ TEST (ReverbSwitching, ALoadBeforePreparationPlaysItsResponseOncePrepared)
             else if (block >= 48000 * 3 / 2 / 512)
                 late = std::max (late, energy);
         }
-        EXPECT_GT (early, -60.0) << c.type;
+        EXPECT_GT (early, -66.0) << c.type;
         if (c.ringsAfterOneAndAHalfSeconds)
             EXPECT_GT (late, early - 60.0) << c.type;
         else

@@ -3,13 +3,16 @@
 // switched on when it is built (the amplifier rack, microphone 1), plays from
 // the first block as it will a second later, not faded or ramped in from
 // another level or voicing; with the rack off too, the first notes keep their
-// pick attack.
+// pick attack. An instance that plays nothing is silent from its first sample.
 
+#include "amp/double/KVGuitarAmpDouble.h"
 #include "support/ListeningRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +106,65 @@ TEST (FirstChord, EveryHeadChannelAndModeChosenBeforeTheAudioStartsSoundsAsLater
                 ASSERT_GT (chord, 1.0e-3) << "the chord sounds";
                 EXPECT_LT (listening::rms (difference) / chord, 0.03) << "from " << (double) from / rate << " s";
             }
+        }
+}
+
+/** The double head's triode tables in the cache folder, as every instance
+    after the first one on a machine finds them; no more are computed after. */
+void computeTriodeTables()
+{
+    setenv ("KORVANE_COMPUTE_TABLES", "1", 1);
+    {
+        KVGuitarAmpDouble head (true);
+        ASSERT_TRUE (head.getTables().waitForAll (600000));
+    }
+    setenv ("KORVANE_COMPUTE_TABLES", "0", 1);
+}
+
+/** The loudest sample of either output channel over blocks of silence with no notes. */
+double silentPeakDb (ListeningRig& rig, double seconds)
+{
+    juce::AudioBuffer<float> buffer (2, rig.block);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int done = 0; done < (int) (seconds * rig.rate); done += rig.block)
+    {
+        buffer.clear();
+        {
+            const juce::ScopedLock callback (rig.processor().getCallbackLock());
+            rig.processor().processBlock (buffer, midi);
+        }
+        for (int c = 0; c < 2; ++c)
+            peak = std::max (peak, buffer.getMagnitude (c, 0, rig.block));
+    }
+    return db (peak);
+}
+
+// A project opened (or a state loaded) before the audio starts builds its
+// head at the host's rate; from the first sample on, nothing plays and
+// nothing is heard, the double head's stages included, which rest at
+// another point with their tables than without. The same when the host
+// prepares the instance again at another rate.
+TEST (FirstChord, AnInstanceThatPlaysNothingIsSilentFromItsFirstSample)
+{
+    constexpr double silentDb = -80.0;
+    computeTriodeTables();
+    const std::pair<double, double> rates[] = { { 44100.0, 48000.0 }, { 48000.0, 44100.0 }, { 96000.0, 44100.0 } };
+    for (const auto& [rate, nextRate] : rates)
+        for (const auto& voicing : everyVoicing())
+        {
+            SCOPED_TRACE (voicing.name + ", " + std::to_string ((int) rate) + " Hz");
+            ListeningRig rig (rate, true, 512, false);
+            rig.fromEditor (idAmpEnabled, 1.0f);
+            for (const auto& [id, value] : voicing.settings)
+                rig.fromEditor (id, value);
+            rig.prepare();
+            EXPECT_LT (silentPeakDb (rig, 0.5), silentDb) << "peak, dBFS";
+
+            rig.processor().releaseResources();
+            rig.rate = nextRate;
+            rig.prepare();
+            EXPECT_LT (silentPeakDb (rig, 0.5), silentDb) << "peak after a new preparation at " << nextRate << " Hz, dBFS";
         }
 }
 } // namespace firstchord

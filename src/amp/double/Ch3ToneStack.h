@@ -42,11 +42,18 @@ struct TrebleBranch<false>
 
 /** The passive three-pot tone stack behind the shared core of channels 2 and
     3, pots fixed at 0.5. It takes the plate voltage with its standing DC and
-    removes 213 V before filtering. */
+    removes the standing voltage before filtering. */
 template <bool Modern>
 class Ch3ToneStack
 {
 public:
+    /** The core's plate at rest: its third stage's plate curve at a grid of
+        0 V. The modern stack passes a constant input at twice its level, so
+        whatever it is fed beyond this voltage at rest stands on channel 2's
+        output, and reaches the cabinets as a step when the head starts. The
+        core hands its plate voltage on as a float. */
+    static constexpr double standingVoltage = (double) 211.87f;
+
     explicit Ch3ToneStack (float sampleRate)
         : T (1.0 / (double) sampleRate),
           branch (T),
@@ -80,7 +87,7 @@ public:
     float step (float sample) noexcept
     {
         const double k = 1.0 - (double) treble;
-        const double x = (double) sample - 213.0;
+        const double x = (double) sample - standingVoltage;
         root.step (Sall, x);
         return (float) (x + k * wdfVoltage (Rt) + branch.outputTerm());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace MesaDouble3CH
 {
@@ -43,13 +44,27 @@ void DualRectifierCh1::settle()
 {
     std::array<float, 512> left {}, right {};
     float* const channels[2] = { left.data(), right.data() };
+    // The chains' stages come to rest over a few blocks from the state they
+    // are built in, and over seconds when their triode tables (made for
+    // 44100 Hz) move the resting point: they run until a block's output
+    // moves no more than restStep, and for at most maxSettleSeconds.
+    const int maxBlocks = (int) (maxSettleSeconds * sampleRate) / (int) left.size();
     for (auto* chain : { static_cast<AmpProcessor*> (&cleanChain), static_cast<AmpProcessor*> (&pushedChain) })
-        for (int block = 0; block < 10; ++block)
+    {
+        std::array<float, 2> last { 0.0f, 0.0f };
+        for (int block = 0; block < maxBlocks; ++block)
         {
             left.fill (0.0f);
             right.fill (0.0f);
-            chain->process (512, channels);
+            chain->process ((int) left.size(), channels);
+            const std::array<float, 2> now { left.back(), right.back() };
+            const bool resting = block >= minSettleBlocks && std::abs (now[0] - last[0]) <= restStep
+                              && std::abs (now[1] - last[1]) <= restStep;
+            last = now;
+            if (resting)
+                break;
         }
+    }
     // The pushed third stage starts with its coupling capacitor empty and its
     // plate at 252 V: left alone it would swell and decay over half a second
     // the first time Push is heard. Its network is cheap, so it is run on to

@@ -55,6 +55,16 @@ public:
         channel that has played nothing yet. */
     void jumpGainsToTargets();
 
+    /** Runs both chains on silence until their stages rest (the pushed
+        third stage's coupling capacitor included). The constructor does it
+        once; an owner does it again after handing the stages their triode
+        tables, with which they rest elsewhere. */
+    void settle();
+    /** Settling stops once a block's output (V) moves no more than this. */
+    static constexpr float restStep = 1.0e-7f;
+    static constexpr int minSettleBlocks = 10;
+    static constexpr float maxSettleSeconds = 5.0f;
+
     /** The filters' curve: knob 0, 5, 10 -> -6, 0, +6 dB. */
     static std::vector<EQFilterSpec> toneFilters();
 
@@ -64,7 +74,6 @@ public:
     SwitchableAmpProcessor& getBrightSwitch() { return brightSwitch; }
 
 private:
-    void settle();
     /** The mode's chain, the tone section, the master: one block, mono or stereo. */
     template <typename Buffer>
     void run (int numSamples, Buffer buffer);

@@ -84,14 +84,36 @@ void KVGuitarAmpDouble::build (float rate)
         for (int k = 0; k < numKnobs; ++k)
             applyKnob (channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
         applyMode (channel, modes[(size_t) channel].load());
-        if (auto* node = getChannelNode (channel))
-            node->settle();
     }
     ch1->jumpGainsToTargets();
+    settledWithTables = notSettled;
     if (tablesWanted.load())
         startTables();
+    // An offline render settles them in its first block, once every table
+    // has arrived, whether it was read or computed: the same sound on every run.
+    if (! (tablesWanted.load() && waitsForTables.load()))
+    {
+        if (tables != nullptr)
+            tables->waitForReads (tableReadWaitMs);
+        settleChannels();
+    }
     ++buildCount;
     built = true;
+}
+
+void KVGuitarAmpDouble::settleChannels()
+{
+    // A stage solving from its table rests at another point than one solving
+    // directly (above all at other rates than the tables were made for):
+    // settled before its table reaches it, it would jump to the other point
+    // when the table takes over, a click from an instance that plays nothing.
+    // So the channels are settled with the tables they have, which the first
+    // block of the settling hands them.
+    const auto* cache = startedTables.load();
+    settledWithTables = cache != nullptr ? cache->numFinished() : 0;
+    ch1->settle();
+    ch2->settle();
+    ch3->settle();
 }
 
 void KVGuitarAmpDouble::wantTables()
@@ -179,19 +201,27 @@ void KVGuitarAmpDouble::buildBeforeFirstBlock()
 
 void KVGuitarAmpDouble::settleTablesForOfflineRender()
 {
-    if (! waitsForTables.load() || tableStarts.load() == tablesSettled)
-        return;
-    // Only a rebuild, which never runs with the audio, destroys the cache:
-    // it stays valid after the lock, and the wait leaves the lock free for
-    // the knobs.
-    const TriodeTableCache* cache = nullptr;
+    const bool offline = waitsForTables.load();
+    if (offline && tableStarts.load() != tablesSettled)
     {
-        std::lock_guard<std::mutex> lock (rebuildLock);
-        cache = tables.get();
-        tablesSettled = tableStarts.load();
+        // Only a rebuild, which never runs with the audio, destroys the cache:
+        // it stays valid after the lock, and the wait leaves the lock free for
+        // the knobs.
+        const TriodeTableCache* cache = nullptr;
+        {
+            std::lock_guard<std::mutex> lock (rebuildLock);
+            cache = tables.get();
+            tablesSettled = tableStarts.load();
+        }
+        if (cache != nullptr)
+            cache->waitForAll (offlineTableWaitMs);
     }
-    if (cache != nullptr)
-        cache->waitForAll (offlineTableWaitMs);
+    // Channels an offline build left to this block, or settled before tables
+    // that the render has waited for since, settle now with every table.
+    const auto* cache = startedTables.load();
+    const int arrived = cache != nullptr ? cache->numFinished() : 0;
+    if (settledWithTables.load() == notSettled || (offline && arrived > settledWithTables.load()))
+        settleChannels();
 }
 
 void KVGuitarAmpDouble::setSampleRate (float rate)

@@ -111,6 +111,9 @@ public:
         Set by the owner with the render mode. */
     void setWaitsForTables (bool wait) { waitsForTables = wait; }
     static constexpr int offlineTableWaitMs = 30 * 60 * 1000;
+    /** How long a build waits for the tables in the cache folder to be read
+        (never for one being computed) before it settles the channels. */
+    static constexpr int tableReadWaitMs = 10 * 1000;
 
     using AmpProcessor::process;
     void process (int numSamples, float* const* channels) override;
@@ -132,8 +135,13 @@ private:
     static std::uint32_t knobChange (int channel, Knob knob) { return 1u << (channel * numKnobs + knob); }
     static std::uint32_t modeChange (int channel) { return 1u << (3 * numKnobs + channel); }
     static constexpr std::uint32_t channelChange = 1u << (3 * numKnobs + 3);
-    /** Audio thread: the wait of setWaitsForTables, once per set of tables. */
+    /** Audio thread: the wait of setWaitsForTables, once per set of tables;
+        then settles channels that are not settled with the tables they have
+        (see settleChannels). */
     void settleTablesForOfflineRender();
+    /** Runs every channel on silence until its stages rest, with the
+        triode tables that have reached them (settling hands them over). */
+    void settleChannels();
     void buildBeforeFirstBlock();
 
     std::unique_ptr<MesaDouble3CH::DualRectifierCh3> ch3;
@@ -154,6 +162,10 @@ private:
     std::atomic<bool> waitsForTables { false };
     std::atomic<int> tableStarts { 0 };   // sets of tables started
     int tablesSettled = 0;                // audio thread: the set last waited for
+    static constexpr int notSettled = -1;
+    // How many table jobs had finished when the channels were last settled
+    // (notSettled: not since they were built).
+    std::atomic<int> settledWithTables { notSettled };
     mutable std::mutex rebuildLock;
     std::atomic<std::uint32_t> pendingChanges { 0 };   // stored values not applied yet
     std::atomic<KVBuildWorker*> pendingDesignWorker { nullptr };   // the design scope they were set in

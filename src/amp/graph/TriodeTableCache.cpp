@@ -51,6 +51,7 @@ void TriodeTableCache::start (std::vector<Job> newJobs, std::vector<std::unique_
         {
             tables[i] = std::move (loaded[i]);
             publish (i, "cached");
+            ++readsOver;
             continue;
         }
         workers.emplace_back ([this, i] { run (i); });
@@ -82,8 +83,18 @@ void TriodeTableCache::finish (size_t index, const juce::String& status)
 
 bool TriodeTableCache::waitForAll (int timeoutMs) const
 {
+    return waitUntilAllCounted (finished, timeoutMs);
+}
+
+bool TriodeTableCache::waitForReads (int timeoutMs) const
+{
+    return waitUntilAllCounted (readsOver, timeoutMs);
+}
+
+bool TriodeTableCache::waitUntilAllCounted (const std::atomic<int>& count, int timeoutMs) const
+{
     const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (finished.load() < (int) jobs.size())
+    while (count.load() < (int) jobs.size())
     {
         if (juce::Time::getMillisecondCounter() > until)
             return false;
@@ -109,24 +120,27 @@ void TriodeTableCache::run (size_t index)
     if (problem.isEmpty() && root.loadTable (file.getFullPathName(), &cancel) != regions)
         problem = "unreadable values";
     if (cancel.load())
-        return finish (index, "cancelled");
-    juce::String status = "cached";
-    if (problem.isNotEmpty() && ! compute)
-        return finish (index, "missing");
-    if (problem.isNotEmpty())
+        finish (index, "cancelled");
+    else if (problem.isEmpty())
     {
-        // Missing, torn, foreign or damaged: compute it again with a solver of our own.
-        const auto computed = computeTable (job, file);
-        if (computed.isNotEmpty())
-            return finish (index, computed);
-        status = "computed";
-        root = interpolator3d_node();
-        if (root.loadTable (file.getFullPathName()) != regions)
-            return finish (index, "unreadable " + file.getFullPathName());
+        tables[index] = std::make_unique<interpolator3d_node> (root);
+        publish (index, "cached");
     }
+    else if (! compute)
+        finish (index, "missing");
+    ++readsOver;
+    if (done[index]->load())
+        return;
 
+    // Missing, torn, foreign or damaged: compute it again with a solver of our own.
+    const auto computed = computeTable (job, file);
+    if (computed.isNotEmpty())
+        return finish (index, computed);
+    root = interpolator3d_node();
+    if (root.loadTable (file.getFullPathName()) != regions)
+        return finish (index, "unreadable " + file.getFullPathName());
     tables[index] = std::make_unique<interpolator3d_node> (root);
-    publish (index, status);
+    publish (index, "computed");
 }
 
 juce::String TriodeTableCache::computeTable (const Job& job, const juce::File& file)

@@ -59,6 +59,11 @@ public:
     std::vector<std::unique_ptr<interpolator3d_node>> finishAndTakeTables();
     /** Waits (bounded) until every job has finished; true when all did. */
     bool waitForAll (int timeoutMs) const;
+    /** Waits (bounded) until every job has either finished or begun to
+        compute its table (minutes of work, not worth waiting for): the
+        tables in the folder have been read and handed to their stages.
+        True when every job got that far. */
+    bool waitForReads (int timeoutMs) const;
     int numFinished() const { return finished.load(); }
     /** "pending" until the job has finished; then "cached", "computed",
         "missing" (not computed) or a
@@ -71,6 +76,8 @@ private:
     void publish (size_t index, const juce::String& status);
     /** Records the job's status and marks it finished. */
     void finish (size_t index, const juce::String& status);
+    /** Waits (bounded) until `count` reaches the number of jobs. */
+    bool waitUntilAllCounted (const std::atomic<int>& count, int timeoutMs) const;
     /** Computes and writes the job's table (going on from where an earlier
         sweep stopped, or waiting for another writer); empty when the table is
         in place, else why not. */
@@ -88,4 +95,5 @@ private:
     std::atomic<bool> cancel { false };             // all work: the cache goes away
     std::atomic<bool> cancelComputing { false };    // computing only: a cache for new stages takes over
     std::atomic<int> finished { 0 };
+    std::atomic<int> readsOver { 0 };   // jobs finished, or computing after finding no usable table
 };

@@ -26,6 +26,8 @@ namespace
         return peak;
     }
 
+    constexpr double standing = MesaDouble3CH::Ch3ToneStack<true>::standingVoltage;
+
     struct StackCase
     {
         bool modern;
@@ -45,12 +47,12 @@ namespace
             if (c.modern)
             {
                 MesaDouble3CH::Ch3ToneStack<true> stack (44100.0f);
-                peak = steadyPeak (stack, 44100.0, c.frequency, 213.0);
+                peak = steadyPeak (stack, 44100.0, c.frequency, standing);
             }
             else
             {
                 MesaDouble3CH::Ch3ToneStack<false> stack (44100.0f);
-                peak = steadyPeak (stack, 44100.0, c.frequency, 213.0);
+                peak = steadyPeak (stack, 44100.0, c.frequency, standing);
             }
             EXPECT_NEAR (peak, c.expected, 0.01);
         }
@@ -60,7 +62,7 @@ namespace
     {
         MesaDouble3CH::Ch3ToneStack<false> nonModern (44100.0f);
         MesaDouble3CH::Ch3ToneStack<true> modern (44100.0f);
-        std::vector<float> a (44100, 214.0f), b (44100, 214.0f);
+        std::vector<float> a (44100, (float) standing + 1.0f), b (44100, (float) standing + 1.0f);
         for (int start = 0; start < 44100; start += 441)
         {
             nonModern.process (441, a.data() + start);
@@ -92,9 +94,9 @@ namespace
     TEST (ToneStack, StereoWrapperKeepsChannelsIndependentAndMonoRunsOnlyTheFirst)
     {
         MesaDouble3CH::Ch3ToneStackModern pair (44100.0f), reference (44100.0f);
-        std::vector<float> left (512), right (512, 213.0f), refLeft (512);
+        std::vector<float> left (512), right (512, (float) standing), refLeft (512);
         for (int i = 0; i < 512; ++i)
-            left[(size_t) i] = refLeft[(size_t) i] = (float) (213.0 + std::sin (i * 0.1));
+            left[(size_t) i] = refLeft[(size_t) i] = (float) (standing + std::sin (i * 0.1));
         float* const channels[2] = { left.data(), right.data() };
         pair.process (512, channels);
         reference.process (512, refLeft.data());

@@ -355,7 +355,19 @@ namespace
         auto reader = readWav (data, size);
         juce::AudioBuffer<float> ir ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&ir, 0, ir.getNumSamples(), 0, true, true);
-        PartitionedConvolver exact (PartitionedConvolver::prepareResponse (ir, reader->sampleRate, 48000.0));
+        // The room's engine brings its response to the engine's rate and
+        // then scales its loudest channel to an energy of 1 / 64.
+        auto response = PartitionedConvolver::prepareResponse (ir, reader->sampleRate, 48000.0);
+        double loudest = 0.0;
+        for (int ch = 0; ch < response.getNumChannels(); ++ch)
+        {
+            double energy = 0.0;
+            for (int i = 0; i < response.getNumSamples(); ++i)
+                energy += (double) response.getSample (ch, i) * response.getSample (ch, i);
+            loudest = std::max (loudest, energy);
+        }
+        response.applyGain ((float) (0.125 / std::sqrt (loudest)));
+        PartitionedConvolver exact (response);
         auto left = roomTestNoise (0), right = roomTestNoise (1);
         float* io[2] = { left.data(), right.data() };
         exact.process (io, io, 2, roomTestFrames);
