@@ -257,12 +257,13 @@ TEST (LibrarySound, HeldNotesKeepFadingThroughEveryDrivenHeadAndReleasesStayUnde
     }
 }
 
-TEST (LibrarySound, HeldNotesAndChordsFadeOutThroughEveryHeadAtItsTopGain)
+TEST (LibrarySound, NotesChordsAndNoisesFadeOutThroughEveryHeadAtItsTopGain)
 {
     // A head with some 70 dB of small-signal gain lifts a take's quietest
-    // part, and its end, towards the attack: a held note or chord must fade
-    // out there as a string does, never drop as if a gate shut. The Lead 800
-    // is heard with its pre-drive pedal as well.
+    // part, and its end, towards the attack: a held note or chord, a palm
+    // mute, a slide out or a scratch must fade out there as a string or a
+    // noise does, never drop as if a gate shut. The Lead 800 is heard with
+    // its pre-drive pedal as well.
     struct Rig
     {
         const DrivenHead* head;
@@ -273,30 +274,53 @@ TEST (LibrarySound, HeldNotesAndChordsFadeOutThroughEveryHeadAtItsTopGain)
         rigs.push_back ({ &h, false });
     rigs.push_back ({ &drivenHeads[3], true });
 
-    const std::vector<std::pair<const char*, std::vector<int>>> played = {
-        { "the open A", { 45 } },
-        { "an E major chord", { 40, 47, 52, 56, 59, 64 } },
+    using Events = std::vector<std::pair<int, juce::MidiMessage>>;
+    auto on = [] (int key) { return juce::MidiMessage::noteOn (1, key, (juce::uint8) 110); };
+    auto tap = [on] (int frame, int key) { return Events { { frame, on (key) }, { frame + 1, juce::MidiMessage::noteOff (1, key) } }; };
+    auto join = [] (std::vector<Events> parts)
+    {
+        Events all;
+        for (const auto& part : parts)
+            all.insert (all.end(), part.begin(), part.end());
+        return all;
+    };
+    const int second = (int) rate;
+    // Each starts with the sustain key switch, so the articulation is known.
+    const struct
+    {
+        const char* what;
+        Events events;
+        double seconds;
+    } played[] = {
+        { "the open A", join ({ tap (0, 24), { { 10, on (45) } } }), 9.0 },
+        { "an E major chord", join ({ tap (0, 24), { { 10, on (40) }, { 10, on (47) }, { 10, on (52) }, { 10, on (56) },
+                                                     { 10, on (59) }, { 10, on (64) } } }), 9.0 },
+        { "a palm-muted A", join ({ tap (0, 24), tap (2, 26), { { 10, on (45) } } }), 2.0 },
+        { "a palm-muted low E", join ({ tap (0, 24), tap (2, 26), { { 10, on (40) } } }), 2.0 },
+        // Played above the second fret wherever it is placed, so the key switch slides it out.
+        { "a D slid out", join ({ tap (0, 24), { { 10, on (62) } }, tap (second, 27) }), 3.0 },
+        { "an F slid out", join ({ tap (0, 24), { { 10, on (53) } }, tap (second, 27) }), 3.0 },
+        { "both scratches", join ({ tap (0, 24), tap (10, 89), tap (second, 89) }), 3.0 },
     };
     for (const auto& rig : rigs)
     {
         const auto name = std::string (rig.head->name) + (rig.pedal ? " with its pedal" : "");
         auto player = drivenPlayer (*rig.head, rig.pedal);
-        for (const auto& [what, keys] : played)
+        for (const auto& p : played)
         {
-            std::vector<std::pair<int, juce::MidiMessage>> events;
-            for (int key : keys)
-                events.push_back ({ 0, juce::MidiMessage::noteOn (1, key, (juce::uint8) 110) });
-            const auto x = player->render (9.0, events);
+            const auto x = player->render (p.seconds, p.events);
             const auto levels = envelopeDb (x);
-            ASSERT_GT (*std::max_element (levels.begin(), levels.end()), -30.0) << name << ", " << what << " sounds";
+            ASSERT_GT (*std::max_element (levels.begin(), levels.end()), -30.0) << name << ", " << p.what << " sounds";
 
             const auto [fall, at] = steepestFall (levels, -60.0);
-            EXPECT_LE (fall, 8.0) << name << ", " << what << ": falls " << fall << " dB in 20 ms at " << at
+            EXPECT_LE (fall, 8.0) << name << ", " << p.what << ": falls " << fall << " dB in 20 ms at " << at
                                   << " s from " << levels[(size_t) std::lround (at / envelopeHop)] << " dBFS";
 
-            for (int key : keys)   // the next chord starts from rest
-                events.push_back ({ 0, juce::MidiMessage::noteOff (1, key) });
-            player->render (0.5, { events.begin() + (long) keys.size(), events.end() });
+            Events offs;   // the next starts from rest
+            for (const auto& e : p.events)
+                if (e.second.isNoteOn())
+                    offs.push_back ({ 0, juce::MidiMessage::noteOff (1, e.second.getNoteNumber()) });
+            player->render (0.5, offs);
         }
     }
 }

@@ -458,44 +458,79 @@ TEST_F (GeneratedLibrary, EveryTakeEndsInSilenceAndNoisesLieUnderTheNotes)
             << "note " << n.note;
 }
 
-TEST_F (GeneratedLibrary, HeldTakesFadeUnderWhatAHeadCanLift)
+TEST_F (GeneratedLibrary, TakesFadeUnderWhatAHeadCanLift)
 {
     // A head at its top gain lifts a take by some 70 dB, and the take plays
     // with its gain: whatever of a take lies over this level comes out over
-    // -60 dBFS. Down to there a held take must keep fading as a string does,
-    // never fall by more than 8 dB in 20 ms, nor end.
+    // -60 dBFS. Down to there every take, held or not, string or noise, must
+    // keep fading: never fall for good by more than 8 dB in 20 ms (a string
+    // that beats may dip and come back), nor end. Short takes stay as short:
+    // they fall 60 dB under their loudest 10 ms within the time given.
     const double liftedDb = -60.0 - 70.0 - 20.0 * std::log10 (KVLibraryWriter::playbackGain);
-    const struct { const char* db; int base; } groups[] = {
-        { "KGRTFg", 84 }, { "KGRTPk", 84 },   // sustains
-        { "KGRTFg", 55 }, { "KGRTPk", 61 },   // harmonics
-        { "KGRTCm", 6 }, { "KGRTCm", 18 },    // hammer-on, pop
+    const std::vector<int> strings { 0, 2, 5 }, single;
+    const struct
+    {
+        const char* db;
+        int group;                  // of the low E string for a group of each string
+        std::vector<int> strings;   // none for a single take
+        double from;                // seconds after the attack from which the take is heard fading
+        double shortSeconds;        // 0 for a take that rings
+    } rows[] = {
+        { "KGRTFg", 84, strings, 0.1, 0.0 }, { "KGRTPk", 84, strings, 0.1, 0.0 },   // sustains
+        { "KGRTFg", 55, strings, 0.1, 0.0 }, { "KGRTPk", 61, strings, 0.1, 0.0 },   // harmonics
+        { "KGRTCm", 6, strings, 0.1, 0.0 }, { "KGRTCm", 18, strings, 0.1, 0.0 },    // hammer-on, pop
+        // Palm mutes; a palm chokes the high E's upper frets faster than this by itself.
+        { "KGRTFg", 67, { 0, 2 }, 0.1, 0.45 }, { "KGRTPk", 67, { 0, 2 }, 0.1, 0.45 },
+        { "KGRTCm", 41, strings, 0.1, 0.6 },                                        // slide outs
+        { "KGRTCm", 25, strings, 0.1, 0.0 },                                        // release noises
+        { "KGRTCm", 26, single, 0.1, 0.5 }, { "KGRTCm", 28, single, 0.1, 0.5 },     // scratches
+        { "KGRTCm", 27, single, 0.1, 0.0 }, { "KGRTCm", 35, single, 0.1, 0.0 },     // pick scrape, slap
+        { "KGRTCm", 0, single, 0.1, 0.0 }, { "KGRTCm", 19, single, 0.1, 0.0 },      // fret noise, silent press
+        { "KGRTCm", 48, single, 0.1, 0.0 },                                         // wheel
+        { "KGRTPk", 74, single, 0.15, 0.0 }, { "KGRTFg", 78, single, 0.15, 0.0 },   // strokes, after their body
     };
     constexpr size_t window = 441, hop = 220;
-    for (const auto& g : groups)
-        for (int s : { 0, 2, 5 })
-            for (int fret : { 0, 12, 22 })
+    for (const auto& row : rows)
+        for (int s : row.strings.empty() ? std::vector<int> { 0 } : row.strings)
+            for (int fret : row.strings.empty() ? std::vector<int> { 0 } : std::vector<int> { 0, 12, 22 })
                 for (int velocity : { 40, 127 })
                 {
-                    auto* take = find (g.db, g.base - s, KVLibraryWriter::openStrings[s] + fret, velocity, { 80, 80 });
-                    ASSERT_NE (take, nullptr);
+                    const int group = row.group - s;
+                    const int note = row.strings.empty() ? 0 : KVLibraryWriter::openStrings[s] + fret;
+                    const auto label = std::string (row.db) + " group " + std::to_string (group) + " fret "
+                                       + std::to_string (fret) + " velocity " + std::to_string (velocity);
+                    auto* take = find (row.db, group, note, velocity, { 80, 80 });
+                    ASSERT_NE (take, nullptr) << label;
                     const auto frames = wholeTake (*take);
-                    std::vector<double> levels;
-                    for (size_t from = onsetOf (*take) + 4410; from + window <= frames.size(); from += hop)
+                    std::vector<double> levels;   // of 10 ms, every 5 ms from the attack on
+                    for (size_t from = onsetOf (*take); from + window <= frames.size(); from += hop)
                     {
                         double sum = 0.0;
                         for (size_t i = from; i < from + window; ++i)
                             sum += (double) frames[i] * frames[i];
                         levels.push_back (10.0 * std::log10 (sum / window + 1.0e-30));
                     }
-                    ASSERT_GT (levels.size(), 4u);
-                    const auto label = std::string (g.db) + " group " + std::to_string (g.base - s) + " fret "
-                                       + std::to_string (fret) + " velocity " + std::to_string (velocity);
+                    const auto heard = (size_t) (row.from * KVStringModel::sampleRate / hop);
+                    ASSERT_GT (levels.size(), heard + 4) << label;
+                    std::vector<double> after (levels.size(), -300.0);   // the loudest level from here on
+                    for (size_t k = levels.size(); k-- > 0;)
+                        after[k] = std::max (levels[k], k + 1 < levels.size() ? after[k + 1] : -300.0);
                     double steepest = 0.0;
-                    for (size_t k = 0; k + 4 < levels.size(); ++k)
+                    for (size_t k = heard; k + 4 < levels.size(); ++k)
                         if (levels[k] > liftedDb)
-                            steepest = std::max (steepest, levels[k] - levels[k + 4]);
+                            steepest = std::max (steepest, levels[k] - after[k + 4]);
                     EXPECT_LE (steepest, 8.0) << label << ": dB in 20 ms";
                     EXPECT_LT (levels.back(), liftedDb) << label << ": where the take ends";
+
+                    if (row.shortSeconds > 0.0)
+                    {
+                        const double loudest = *std::max_element (levels.begin(), levels.end());
+                        size_t gone = 0;
+                        while (gone < levels.size() && levels[gone] > loudest - 60.0)
+                            ++gone;
+                        EXPECT_LE ((double) (gone * hop) / KVStringModel::sampleRate, row.shortSeconds)
+                            << label << ": sounds too long";
+                    }
                 }
 }
 

@@ -90,6 +90,22 @@ constexpr double silentLevel = 0.5 / 8388608.0;
 /** How far under its attack a held take has faded to silentLevel, with some to spare. */
 constexpr double silentDb = 125.0;
 
+/** A take that is not held (a palm mute, a slide out, a release noise) is
+    as short as its string's own decay makes it, and that decay goes on until
+    nothing of the take is left in its record: it is rendered this far under
+    its attack. Cut with a short fade while still 40 to 110 dB under its
+    attack, such a take stopped through a head at its top gain as if a gate
+    shut; clean, what lies past that is inaudible, so it sounds no longer. */
+constexpr double rungOutDb = 150.0;
+
+/** After its body a noise fades out at this rate until its record holds
+    silence: under the 8 dB in 20 ms that a head lifts into a cut, with room
+    for a narrow band's own flutter. A scratch ended 28 dB under its peak,
+    a pick scrape 17 dB: clean they now fade where they stopped, about as
+    short. */
+constexpr double noiseTailDbPerSecond = 120.0;
+constexpr double noiseTailSeconds = 150.0 / noiseTailDbPerSecond;
+
 /** The engine starts a note this far into its take: the sample start time
     (35 ms by default) for most groups, 40 ms for legato notes, and at the
     take's head for release noises and slides that begin at once. Takes hold
@@ -290,18 +306,10 @@ void fadeFrom (std::vector<float>& samples, size_t start, double dbPerSecond)
         samples[n] *= static_cast<float> (gain);
 }
 
-/** Ends a ringing take: where it has fallen ringDb under its attack the
-    string is faded out faster, from deepDb under it faster still, and the
-    take ends after its last frame that a 24-bit record holds as more than
-    silence. Should the string not have got there, its last frames are faded. */
-void ringOut (std::vector<float>& samples, const KVStringModel::Pluck& p)
+/** Ends a take after its last frame that a 24-bit record holds as more
+    than silence. Should it not have faded there, its last frames are faded. */
+void endAtSilence (std::vector<float>& samples)
 {
-    const auto skipGlide = static_cast<size_t> (p.glideSeconds * KVStringModel::sampleRate);
-    const double attack = attackRms (samples, p);
-    const size_t start = firstWindowUnder (samples, skipGlide, attack * std::pow (10.0, -ringDb / 20.0));
-    fadeFrom (samples, start, fadeDbPerSecond);
-    fadeFrom (samples, firstWindowUnder (samples, start, attack * std::pow (10.0, -deepDb / 20.0)), deepFadeDbPerSecond);
-
     size_t end = samples.size();
     while (end > 0 && std::abs (samples[end - 1]) < silentLevel)
         --end;
@@ -309,6 +317,27 @@ void ringOut (std::vector<float>& samples, const KVStringModel::Pluck& p)
         fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
     else
         samples.resize (end + 1);   // its next frame is stored as silence
+}
+
+/** Ends a ringing take: where it has fallen ringDb under its attack the
+    string is faded out faster, from deepDb under it faster still, until
+    nothing of it is left in its record. */
+void ringOut (std::vector<float>& samples, const KVStringModel::Pluck& p)
+{
+    const auto skipGlide = static_cast<size_t> (p.glideSeconds * KVStringModel::sampleRate);
+    const double attack = attackRms (samples, p);
+    const size_t start = firstWindowUnder (samples, skipGlide, attack * std::pow (10.0, -ringDb / 20.0));
+    fadeFrom (samples, start, fadeDbPerSecond);
+    fadeFrom (samples, firstWindowUnder (samples, start, attack * std::pow (10.0, -deepDb / 20.0)), deepFadeDbPerSecond);
+    endAtSilence (samples);
+}
+
+/** A noise of this body that fades out after it until nothing of it is left in its record. */
+KVStringModel::Noise withTail (KVStringModel::Noise spec)
+{
+    spec.tailSeconds = noiseTailSeconds;
+    spec.tailDbPerSecond = noiseTailDbPerSecond;
+    return spec;
 }
 
 /** How a take of a kind is played and ends. */
@@ -326,7 +355,6 @@ TakeShape shapeTake (Kind kind, double note, KVStringModel::Pluck& p)
     switch (kind)
     {
         case Kind::palmMute:
-            p.seconds = 0.45;
             p.decaySeconds = 0.25;
             p.brightness *= 0.3;
             // The palm by the bridge leaves little above the second partial.
@@ -366,12 +394,10 @@ TakeShape shapeTake (Kind kind, double note, KVStringModel::Pluck& p)
             p.glideSemitones = 7.0;
             p.glideSeconds = 0.15;
             p.decaySeconds = 0.5;
-            p.seconds = 0.6;
             shape.held = false;
             shape.level = 0.7;
             break;
         case Kind::release:
-            p.seconds = 0.15;
             p.decaySeconds = 0.06;
             p.velocity = 0.3;
             p.brightness = 0.2;
@@ -399,7 +425,7 @@ void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, con
     if (shape.held)
         ringOut (samples, p);
     else
-        fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
+        endAtSilence (samples);
     samples.insert (samples.begin(), static_cast<size_t> (leadIn), 0.0f);
 }
 
@@ -529,9 +555,9 @@ private:
 
         auto spec = plan.noise;
         spec.seed += style.seedBase;
-        auto samples = KVStringModel::renderNoise (spec);
+        auto samples = KVStringModel::renderNoise (withTail (spec));
         KVStringModel::normalise (samples, static_cast<float> (spec.level) * toneRms);
-        fadeToSilence (samples, static_cast<size_t> (endFadeSeconds * KVStringModel::sampleRate));
+        endAtSilence (samples);
         samples.insert (samples.begin(), static_cast<size_t> (leadInFrames (plan.id)), 0.0f);
         return store (key, noises, noiseFile, samples, 0);
     }
@@ -584,11 +610,14 @@ private:
         if (shape.held)   // long enough to ring out: the string's own fall to ringDb, then the faster fades
             p.seconds = ringDb / 60.0 * p.decaySeconds + p.glideSeconds + (deepDb - ringDb) / fadeDbPerSecond
                         + (silentDb - deepDb) / (fadeDbPerSecond + deepFadeDbPerSecond) + 0.2;
+        else   // long enough for the string's own decay to take it to silence
+            p.seconds = p.glideSeconds + rungOutDb / 60.0 * p.decaySeconds;
         auto samples = KVStringModel::render (p);
         if (synthesis == Kind::release)
         {
-            const auto squeak = KVStringModel::renderNoise (noiseSpec (p.seconds, 1800, 1400, 2.0, 0.03, 0, p.seed, 0.5));
-            for (size_t i = 0; i < samples.size() && i < squeak.size(); ++i)
+            const auto squeak = KVStringModel::renderNoise (withTail (noiseSpec (0.15, 1800, 1400, 2.0, 0.03, 0, p.seed, 0.5)));
+            samples.resize (std::max (samples.size(), squeak.size()), 0.0f);
+            for (size_t i = 0; i < squeak.size(); ++i)
                 samples[i] += 0.3f * squeak[i];
         }
 

@@ -43,7 +43,7 @@ public:
     /** The generator's version, written beside the databases: a library
         written by an older generator (other takes, levels or gains) is
         recognised and written again. */
-    static constexpr int version = 4;
+    static constexpr int version = 5;
 
     /** True when the folder holds the databases this generator writes. */
     static bool isCurrent (const juce::File& instrumentFolder);

@@ -287,15 +287,23 @@ std::vector<float> KVStringModel::render (const Pluck& p)
 
 std::vector<float> KVStringModel::renderNoise (const Noise& spec)
 {
-    const auto numFrames = static_cast<size_t> (std::max (1.0, spec.seconds * sampleRate));
+    const auto bodyFrames = static_cast<size_t> (std::max (1.0, spec.seconds * sampleRate));
+    const auto numFrames = bodyFrames + static_cast<size_t> (std::max (0.0, spec.tailSeconds * sampleRate));
+    const double bodySeconds = static_cast<double> (bodyFrames) / sampleRate;
+    const double tailPerFrame = std::pow (10.0, -spec.tailDbPerSecond / 20.0 / sampleRate);
     NoiseSource noise (spec.seed);
     std::vector<float> result (numFrames, 0.0f);
 
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double tail = 1.0;
     for (size_t n = 0; n < numFrames; ++n)
     {
-        const double t = static_cast<double> (n) / sampleRate;
-        const double position = static_cast<double> (n) / static_cast<double> (numFrames);
+        // Past its body the noise holds its end centre and its envelope's
+        // last value, and fades by the tail's rate.
+        const double t = std::min (static_cast<double> (n) / sampleRate, bodySeconds);
+        if (n > bodyFrames)
+            tail *= tailPerFrame;
+        const double position = std::min (1.0, static_cast<double> (n) / static_cast<double> (bodyFrames));
         const double centre = spec.centreHz * std::pow (spec.endCentreHz / spec.centreHz, position);
         const double w = 2.0 * pi * centre / sampleRate;
         const double alpha = std::sin (w) / (2.0 * spec.q);
@@ -310,9 +318,9 @@ std::vector<float> KVStringModel::renderNoise (const Noise& spec)
         const double envelope = (t < spec.attackSeconds ? t / spec.attackSeconds : 1.0)
                                 * std::exp (-std::max (0.0, t - spec.attackSeconds) / std::max (0.001, spec.decaySeconds));
         double value = y * envelope;
-        if (spec.thumpHz > 0.0)
-            value += 0.8 * std::sin (2.0 * pi * spec.thumpHz * t) * std::exp (-t / 0.04);
-        result[n] = static_cast<float> (value * spec.level);
+        if (spec.thumpHz > 0.0)   // the sine runs on, its envelope held as the noise's is
+            value += 0.8 * std::sin (2.0 * pi * spec.thumpHz * static_cast<double> (n) / sampleRate) * std::exp (-t / 0.04);
+        result[n] = static_cast<float> (value * tail * spec.level);
     }
     return result;
 }

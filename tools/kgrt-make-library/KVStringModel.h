@@ -32,7 +32,7 @@ public:
     /** Bands of filtered noise for fret, scratch, slap and stroke noises. */
     struct Noise
     {
-        double seconds = 0.1;
+        double seconds = 0.1;          // the body, over which the band sweeps
         double centreHz = 1500.0;
         double endCentreHz = 1500.0;   // the band sweeps to here
         double q = 1.5;
@@ -41,6 +41,8 @@ public:
         double thumpHz = 0.0;          // a decaying low sine under the noise (slaps), 0 for none
         double level = 0.5;
         uint32_t seed = 1;
+        double tailSeconds = 0.0;       // after seconds the band rings on at its end centre this long ...
+        double tailDbPerSecond = 0.0;   // ... fading this fast
     };
 
     static constexpr double sampleRate = 44100.0;
