@@ -143,11 +143,12 @@ double silentPeakDb (ListeningRig& rig, double seconds)
 // A project opened (or a state loaded) before the audio starts builds its
 // head at the host's rate; from the first sample on, nothing plays and
 // nothing is heard, the double head's stages included, which rest at
-// another point with their tables than without. The same when the host
-// prepares the instance again at another rate.
+// another point with their tables than without, and the pedals a mode
+// switches on, whose filters' first samples the drive would lift. The same
+// when the host prepares the instance again at another rate.
 TEST (FirstChord, AnInstanceThatPlaysNothingIsSilentFromItsFirstSample)
 {
-    constexpr double silentDb = -80.0;
+    constexpr double silentDb = -120.0;
     computeTriodeTables();
     const std::pair<double, double> rates[] = { { 44100.0, 48000.0 }, { 48000.0, 44100.0 }, { 96000.0, 44100.0 } };
     for (const auto& [rate, nextRate] : rates)

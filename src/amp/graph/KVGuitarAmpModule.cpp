@@ -16,3 +16,9 @@ KVGuitarAmpModule::~KVGuitarAmpModule()
         if (productList->ampRack == this)
             productList->ampRack = nullptr;
 }
+
+void KVGuitarAmpModule::reset()
+{
+    KVAmpModule::reset();
+    models->pedalModule.settlePedals();
+}

@@ -17,6 +17,9 @@ public:
     ~KVGuitarAmpModule() override;
 
     void updateDB() override {}
+    /** As the rack's reset, with the pedals settled after it. Owner thread;
+        a rack switched off on the audio thread clears its content without. */
+    void reset() override;
 
     /** The pedal board and the heads (amp/KVGuitarAmpModels.h), whose knobs
         the parameter list drives directly. */

@@ -1,6 +1,7 @@
 #include "amp/heads/KVGuitarPedalModule.h"
 
 #include <algorithm>
+#include <vector>
 
 const juce::StringArray KVGuitarPedalModule::pedalTypeStrings_ { "delux", "champ", "ts808", "bossHm2" };
 
@@ -19,4 +20,20 @@ void KVGuitarPedalModule::setPedalType (int index)
     pedalType.store (clamped);
     if (pedalNodes->getActiveIndex() != clamped)
         pedalNodes->setActiveNode (clamped);
+}
+
+void KVGuitarPedalModule::settlePedals()
+{
+    constexpr double settleSeconds = 0.5;
+    const int total = (int) (settleSeconds * getSampleRate());
+    std::vector<float> left (maxFrame), right (maxFrame);
+    float* const channels[2] = { left.data(), right.data() };
+    for (AmpProcessor* pedal : { static_cast<AmpProcessor*> (&deluxe), static_cast<AmpProcessor*> (&champ),
+                                 static_cast<AmpProcessor*> (&ts808), static_cast<AmpProcessor*> (&bossHm2) })
+        for (int done = 0; done < total; done += maxFrame)
+        {
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            pedal->process (std::min (maxFrame, total - done), channels);
+        }
 }

@@ -21,6 +21,14 @@ public:
     int getPedalType() const { return pedalType.load(); }
     SwitchableNodes& getPedalNodes() { return *pedalNodes; }
 
+    /** Runs every pedal on silence until its start-up has died away: the
+        pedals' Butterworth filters start their anti-denormal offset from
+        rest, and its first samples are a step of some -160 dBFS that the
+        drive and the head after it lift to an audible tick. Settled after a
+        reset, it is over before the host hears the board. Owner thread,
+        with no audio running (it allocates and takes milliseconds). */
+    void settlePedals();
+
     PedalDeluxe5E3 deluxe;
     PedalChamp champ;
     PedalTS808 ts808;
