@@ -243,10 +243,11 @@ TEST (AmpSound, EveryHeadPlaysTheLoudChordAndTheRiffAtItsEarlierLevel)
 
     struct Head { int head, cabinet; double chordDb, riffDb; };
     // dB RMS of the left channel from 0.25 to 2 s at 48 kHz, as the heads played
-    // them before the direct sound was lowered.
+    // them before the direct sound was lowered, with the cabinet as loud as
+    // at its responses' own 44.1 kHz.
     const Head heads[] = {
-        { 0, 0, -21.05, -15.71 }, { 1, 1, -30.46, -21.50 }, { 2, 2, -24.82, -17.57 },
-        { 3, 3, -29.12, -22.10 }, { 4, 5, -23.49, -19.26 }, { 5, 6, -21.24, -16.48 },
+        { 0, 0, -21.75, -16.32 }, { 1, 1, -31.28, -22.19 }, { 2, 2, -25.65, -18.32 },
+        { 3, 3, -29.75, -22.67 }, { 4, 5, -24.20, -19.86 }, { 5, 6, -22.20, -17.12 },
     };
     auto levelDb = [] (const juce::AudioBuffer<float>& audio)
     {

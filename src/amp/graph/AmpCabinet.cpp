@@ -35,7 +35,7 @@ const std::vector<CabinetImpulseResponse>& AmpCabinet::table()
                 const auto name = juce::String::formatted ("cab%02d_wav", cab * numMicrophones + mic);
                 int size = 0;
                 const char* data = BinaryDataCab::getNamedResource (name.toRawUTF8(), size);
-                list.push_back ({ data, size, makeUpLevel (cab, mic) });
+                list.push_back ({ data, size, makeUpLevel (cab, mic), ConvolutionProcessor::scaledImage (data, size) });
             }
         return list;
     }();
@@ -63,7 +63,7 @@ AmpCabinet::AmpCabinet()
     // first block convolves with it, with no other one built before it.
     currentIndex = std::min (cabType * numMicrophones + micType, (int) table().size() - 1);
     const auto& initial = table()[(size_t) currentIndex.load()];
-    convolver->load (initial.data, initial.numBytes);
+    convolver->load (initial.played.getData(), (int) initial.played.getSize());
     convolver->prepare (spec);
 }
 
@@ -74,7 +74,7 @@ void AmpCabinet::select (int entry)
         return;
     currentIndex = entry;
     const auto& e = table()[(size_t) entry];
-    convolver->load (e.data, e.numBytes);
+    convolver->load (e.played.getData(), (int) e.played.getSize());
 }
 
 void AmpCabinet::setCabType (int cab)

@@ -6,13 +6,15 @@
 #include <memory>
 #include <vector>
 
-/** One built-in cabinet-and-microphone response: a WAVE file image and the
-    make-up level the microphone channel applies. */
+/** One built-in cabinet-and-microphone response: the recorded WAVE file
+    image, the make-up level the microphone channel applies and the image the
+    engine plays (scaled at its own rate). */
 struct CabinetImpulseResponse
 {
     const void* data;
     int numBytes;
     float levelDb;
+    juce::MemoryBlock played;
 };
 
 /** A cabinet body: the convolution node and its processing spec. */

@@ -1,14 +1,46 @@
 #include "amp/graph/ConvolutionProcessor.h"
 
+#include "fx/PartitionedConvolver.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
 ConvolutionProcessor::ConvolutionProcessor (int chunk)
     : convolution (std::make_unique<juce::dsp::Convolution>()), chunkSize (chunk)
 {
 }
 
+juce::MemoryBlock ConvolutionProcessor::scaledImage (const void* data, int numBytes)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (data, (size_t) std::max (0, numBytes), false), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+        return juce::MemoryBlock (data, (size_t) std::max (0, numBytes));
+
+    juce::AudioBuffer<float> recorded ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&recorded, 0, recorded.getNumSamples(), 0, true, true);
+    // Scaled as the effects' reverb scales its rooms, at the response's own rate.
+    const auto response = PartitionedConvolver::prepareResponse (recorded, reader->sampleRate, reader->sampleRate);
+
+    juce::MemoryBlock image;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::MemoryOutputStream (image, false), reader->sampleRate,
+                             (unsigned int) response.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (response, 0, response.getNumSamples()))
+        return juce::MemoryBlock (data, (size_t) std::max (0, numBytes));
+    writer.reset();   // completes the image
+    return image;
+}
+
 void ConvolutionProcessor::loadInto (juce::dsp::Convolution& engine, const void* data, int numBytes)
 {
+    // Unnormalised, the engine brings a response to its rate scaled by the
+    // ratio of the rates, which keeps the level it has at its own rate (the
+    // response holds that many more frames of the same values). Normalised
+    // there instead, the same energy spread over more frames played louder
+    // at higher rates.
     engine.loadImpulseResponse (data, (size_t) numBytes, juce::dsp::Convolution::Stereo::yes,
-                                juce::dsp::Convolution::Trim::no, 0, juce::dsp::Convolution::Normalise::yes);
+                                juce::dsp::Convolution::Trim::no, 0, juce::dsp::Convolution::Normalise::no);
 }
 
 void ConvolutionProcessor::run (juce::dsp::Convolution& engine, int chunk, int n, float* const* channels, int numChannels)

@@ -27,7 +27,8 @@ public:
         thread, while no block runs: re-prepares and reloads when it changes
         the engine's layout. */
     void setHostBlockSize (int frames);
-    /** Stores the image (not owned) and loads it: stereo, untrimmed, normalised. */
+    /** Stores the image (not owned) and loads it: stereo, untrimmed, at the
+        level it holds at its own rate (see scaledImage). */
     void load (const void* data, int numBytes);
     /** Loads the stored image again (after a re-prepare). */
     void reload();
@@ -38,6 +39,11 @@ public:
     int getEngineBlockSize() const { return (int) preparedSpec.maximumBlockSize; }
     void setChunkSize (int size) { chunkSize = size; }
 
+    /** A WAVE image of a recorded response (a WAVE image) with its loudest
+        channel scaled to an energy of 1/64 at its own rate: what load()
+        takes. Made off the audio thread; the recorded image when it cannot
+        be read. */
+    static juce::MemoryBlock scaledImage (const void* data, int numBytes);
     /** The loading options every response uses. */
     static void loadInto (juce::dsp::Convolution& engine, const void* data, int numBytes);
     /** Runs the engine in place in chunks. */

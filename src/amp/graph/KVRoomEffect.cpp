@@ -7,12 +7,21 @@ const char* KVRoomEffect::getImpulse (int& numBytes)
     return BinaryDataCab::getNamedResource ("room_wav", numBytes);
 }
 
+const juce::MemoryBlock& KVRoomEffect::getPlayedImpulse()
+{
+    static const juce::MemoryBlock played = [] {
+        int size = 0;
+        const char* data = getImpulse (size);
+        return ConvolutionProcessor::scaledImage (data, size);
+    }();
+    return played;
+}
+
 KVRoomEffect::KVRoomEffect()
 {
     convolver.prepare (spec);
-    int size = 0;
-    const char* data = getImpulse (size);
-    convolver.load (data, size);
+    const auto& played = getPlayedImpulse();
+    convolver.load (played.getData(), (int) played.getSize());
 }
 
 void KVRoomEffect::setSampleRate (float fs)

@@ -18,6 +18,8 @@ public:
     const ConvolutionProcessor& getConvolver() const { return convolver; }
     /** The built-in room response (a WAVE file image). */
     static const char* getImpulse (int& numBytes);
+    /** The image the engine plays: the room's response scaled at its own rate. */
+    static const juce::MemoryBlock& getPlayedImpulse();
 
 protected:
     void doProcess (int n, float* samples) override { convolver.process (n, samples); }

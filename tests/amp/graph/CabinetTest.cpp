@@ -192,7 +192,7 @@ TEST (CabinetSelection, TheFirstBlockConvolvesWithTheChosenResponseAtEveryRate)
 
         const auto& entry = AmpCabinet::table()[(size_t) cab.getCurrentIndex()];
         ConvolutionProcessor reference (512);
-        reference.load (entry.data, entry.numBytes);
+        reference.load (entry.played.getData(), (int) entry.played.getSize());
         reference.prepare ({ (double) rate, 512, 2 });
 
         for (int block = 0; block < 8; ++block)
@@ -355,18 +355,10 @@ namespace
         auto reader = readWav (data, size);
         juce::AudioBuffer<float> ir ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&ir, 0, ir.getNumSamples(), 0, true, true);
-        // The room's engine brings its response to the engine's rate and
-        // then scales its loudest channel to an energy of 1 / 64.
-        auto response = PartitionedConvolver::prepareResponse (ir, reader->sampleRate, 48000.0);
-        double loudest = 0.0;
-        for (int ch = 0; ch < response.getNumChannels(); ++ch)
-        {
-            double energy = 0.0;
-            for (int i = 0; i < response.getNumSamples(); ++i)
-                energy += (double) response.getSample (ch, i) * response.getSample (ch, i);
-            loudest = std::max (loudest, energy);
-        }
-        response.applyGain ((float) (0.125 / std::sqrt (loudest)));
+        // The room's engine scales its loudest channel to an energy of
+        // 1 / 64 at the response's own rate and brings it to the engine's
+        // rate at that level.
+        const auto response = PartitionedConvolver::prepareResponse (ir, reader->sampleRate, 48000.0);
         PartitionedConvolver exact (response);
         auto left = roomTestNoise (0), right = roomTestNoise (1);
         float* io[2] = { left.data(), right.data() };
