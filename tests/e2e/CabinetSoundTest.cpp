@@ -16,23 +16,6 @@ namespace cabinetsound
 {
 constexpr int idEffectsOn = 60, idMic1 = 281, idCabinet = 283, idMic1Mute = 431, idRoomMute = 433;
 
-/** Sets the named parameters wherever the state holds them; how many it set. */
-int setParameters (juce::XmlElement& element, const std::map<juce::String, juce::String>& values)
-{
-    int set = 0;
-    for (auto* child : element.getChildIterator())
-    {
-        const auto found = values.find (child->getStringAttribute ("Name"));
-        if (child->hasTagName ("Parameter") && found != values.end())
-        {
-            child->setAttribute ("Value", found->second);
-            ++set;
-        }
-        set += setParameters (*child, values);
-    }
-    return set;
-}
-
 /** What is heard: the first microphone on a cabinet, or the room alone. */
 struct Listening
 {
@@ -58,7 +41,7 @@ juce::File writeState (const Listening& l)
             { "AMP-Cabinet Mic1 Index", names.convertParameterToString (idMic1, (float) l.microphone) },
             { "AMP-Cabinet Mic1 Mute", names.convertParameterToString (idMic1Mute, l.room ? 1.0f : 0.0f) },
             { "AMP-Cabinet Room Mute", names.convertParameterToString (idRoomMute, l.room ? 0.0f : 1.0f) } };
-        return setParameters (xml, values) == 4;
+        return HostRunner::setStateParameters (xml, values) == 4;
     }, error);
     EXPECT_TRUE (error.isEmpty()) << error;
     return state;

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,24 @@ struct HostRunner
                 result.info.set (line.upToFirstOccurrenceOf (": ", false, false),
                                  line.fromFirstOccurrenceOf (": ", false, false));
         return result;
+    }
+
+    /** Sets the named parameters of a processor's state wherever it holds
+        them (for writeEditedState); how many it set. */
+    static int setStateParameters (juce::XmlElement& element, const std::map<juce::String, juce::String>& values)
+    {
+        int set = 0;
+        for (auto* child : element.getChildIterator())
+        {
+            const auto found = values.find (child->getStringAttribute ("Name"));
+            if (child->hasTagName ("Parameter") && found != values.end())
+            {
+                child->setAttribute ("Value", found->second);
+                ++set;
+            }
+            set += setStateParameters (*child, values);
+        }
+        return set;
     }
 
     /** A state file of the bundle as a session saves it, its processor's

@@ -15,23 +15,6 @@ namespace reverbsound
 {
 constexpr int idEffectsOn = 60, idReverbOn = 195, idReverbType = 198;
 
-/** Sets the named parameters wherever the state holds them; how many it set. */
-int setParameters (juce::XmlElement& element, const std::map<juce::String, juce::String>& values)
-{
-    int set = 0;
-    for (auto* child : element.getChildIterator())
-    {
-        const auto found = values.find (child->getStringAttribute ("Name"));
-        if (child->hasTagName ("Parameter") && found != values.end())
-        {
-            child->setAttribute ("Value", found->second);
-            ++set;
-        }
-        set += setParameters (*child, values);
-    }
-    return set;
-}
-
 /** A saved session with the reverb on or off and the given room. */
 juce::File writeState (int type, bool reverbOn)
 {
@@ -42,7 +25,7 @@ juce::File writeState (int type, bool reverbOn)
         const std::map<juce::String, juce::String> values {
             { "FX-Reverb-Toggle", names.convertParameterToString (idReverbOn, reverbOn ? 1.0f : 0.0f) },
             { "FX-Reverb-IRType", names.convertParameterToString (idReverbType, (float) type) } };
-        return setParameters (xml, values) == 2;
+        return HostRunner::setStateParameters (xml, values) == 2;
     }, error);
     EXPECT_TRUE (error.isEmpty()) << error;
     return state;

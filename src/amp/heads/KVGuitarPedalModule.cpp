@@ -1,7 +1,7 @@
 #include "amp/heads/KVGuitarPedalModule.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 const juce::StringArray KVGuitarPedalModule::pedalTypeStrings_ { "delux", "champ", "ts808", "bossHm2" };
 
@@ -26,14 +26,14 @@ void KVGuitarPedalModule::settlePedals()
 {
     constexpr double settleSeconds = 0.5;
     const int total = (int) (settleSeconds * getSampleRate());
-    std::vector<float> left (maxFrame), right (maxFrame);
+    std::array<float, maxFrame> left {}, right {};
     float* const channels[2] = { left.data(), right.data() };
     for (AmpProcessor* pedal : { static_cast<AmpProcessor*> (&deluxe), static_cast<AmpProcessor*> (&champ),
                                  static_cast<AmpProcessor*> (&ts808), static_cast<AmpProcessor*> (&bossHm2) })
         for (int done = 0; done < total; done += maxFrame)
         {
-            std::fill (left.begin(), left.end(), 0.0f);
-            std::fill (right.begin(), right.end(), 0.0f);
+            left.fill (0.0f);
+            right.fill (0.0f);
             pedal->process (std::min (maxFrame, total - done), channels);
         }
 }

@@ -26,7 +26,7 @@ public:
         rest, and its first samples are a step of some -160 dBFS that the
         drive and the head after it lift to an audible tick. Settled after a
         reset, it is over before the host hears the board. Owner thread,
-        with no audio running (it allocates and takes milliseconds). */
+        with no audio running (it takes milliseconds). */
     void settlePedals();
 
     PedalDeluxe5E3 deluxe;
