@@ -572,6 +572,7 @@ juce::AudioBuffer<float> KVReverbV1::copyResponse (const ResponseShape& shape, f
             return r.copyProcessed (reservedLead);
         scratch = std::make_unique<KVIRData> (r);
     }
+    ++responsesShapedForCopies;
     // Processed as a new type is: sized, then shelved from the sized copy,
     // with the shelves tuned at the response's own rate.
     BiquadFilter low { 2 }, high { 2 };

@@ -134,10 +134,15 @@ public:
         shape says. That is a copy of the unit's own processed response when
         the unit last made it so; otherwise (the settings still wait for the
         next block, or no block or preparation has run) it is processed here
-        from the response as read. Off the audio thread. */
+        from the response as read, which takes up to a few hundred
+        milliseconds: the page asks for it on a thread of its own. Off the
+        audio thread; waits for a rebuild in progress. */
     juce::AudioBuffer<float> copyResponse (const ResponseShape& shape, float& responseRate);
     /** Moves each time a processed response is in place (any thread). */
     int getResponseGeneration() const { return responseGeneration.load(); }
+    /** How many of copyResponse's copies were sized and shelved from the
+        response as read, the unit's own not being in that shape (tests). */
+    int getResponsesShapedForCopies() const { return responsesShapedForCopies.load(); }
 
     /** What the last load put ahead of the response, in frames at the
         response's own rate (tests and page). */
@@ -222,6 +227,7 @@ private:
     std::atomic<int> loadedLeadFrames { 0 };
     std::atomic<int> responseLoads { 0 };
     std::atomic<int> responseGeneration { 0 };
+    std::atomic<int> responsesShapedForCopies { 0 };
     ResponseShape processedShape { -1 };   // under responseLock: what the current type's copy was made from
     /** After the current type's copy was processed; under responseLock. */
     void noteProcessed();

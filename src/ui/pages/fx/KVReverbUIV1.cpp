@@ -65,6 +65,9 @@ KVReverbUIV1::KVReverbUIV1 (KVPluginExtAPI* api, KVParameterList* list, juce::Im
     inMeter.setLevel (FXMeter::minDb);
     outMeter.setLevel (FXMeter::minDb);
     addSendControls();
+    if (reverb != nullptr)
+        responseCopies = std::make_unique<ResponseCopyWorker> (
+            *reverb, [this] (juce::AudioBuffer<float>&& response, float rate) { drawResponse (response, rate); });
     refreshResponse();
 }
 
@@ -96,6 +99,7 @@ void KVReverbUIV1::showTypeName()
 KVReverbUIV1::~KVReverbUIV1()
 {
     stopTimer();
+    responseCopies.reset();
 }
 
 void KVReverbUIV1::showPreDelayRows()
@@ -108,10 +112,11 @@ void KVReverbUIV1::showPreDelayRows()
 void KVReverbUIV1::refreshResponse()
 {
     showPreDelayRows();
-    if (reverb != nullptr && paramList != nullptr)
+    if (responseCopies != nullptr && paramList != nullptr)
     {
-        // Read before the copy: a response put in place during it is drawn at the next tick.
-        drawnGeneration = reverb->getResponseGeneration();
+        // Read before the copy is asked for: a response put in place while it
+        // is made is asked for again at the next tick.
+        askedGeneration = reverb->getResponseGeneration();
         KVReverbV1::ResponseShape shape;
         shape.type = (int) paramList->getParameter (typeId);
         shape.roomSize = (int) paramList->getParameter (sizeId);
@@ -119,17 +124,28 @@ void KVReverbUIV1::refreshResponse()
         shape.trebleOn = paramList->getParameter (trebleOnId) > 0.5f;
         shape.bassGain = paramList->getParameter (bassId);
         shape.trebleGain = paramList->getParameter (trebleId);
-        // A copy taken under the unit's rebuild lock: the view never holds the unit's own buffer.
-        float rate = 44100.0f;
-        const auto response = reverb->copyResponse (shape, rate);
-        spectrumView.updateIRData (response, rate);
+        responseCopies->request (shape);
     }
     spectrumView.updatePaths();
 }
 
+void KVReverbUIV1::drawResponse (const juce::AudioBuffer<float>& response, float rate)
+{
+    showPreDelayRows();
+    spectrumView.updateIRData (response, rate);
+    spectrumView.updatePaths();
+}
+
+bool KVReverbUIV1::isDrawingPending() const
+{
+    if (responseCopies == nullptr)
+        return false;
+    return responseCopies->isBusy() || (isVisible() && reverb->getResponseGeneration() != askedGeneration);
+}
+
 void KVReverbUIV1::timerCallback()
 {
-    if (reverb != nullptr && reverb->getResponseGeneration() != drawnGeneration)
+    if (reverb != nullptr && reverb->getResponseGeneration() != askedGeneration)
         refreshResponse();
     if (isMetering())
         readMeters();

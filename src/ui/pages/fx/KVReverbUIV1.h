@@ -9,6 +9,7 @@
 #include "ui/pages/fx/FXSendLockButton.h"
 #include "ui/pages/fx/IRSpectrumUI.h"
 #include "ui/pages/fx/KVFXUnitPage.h"
+#include "ui/pages/fx/ResponseCopyWorker.h"
 
 #include <array>
 #include <memory>
@@ -20,9 +21,11 @@ class KVReverbV1;
     waterfall, which follows every change of type, size or shelves.
 
     A change reaches the reverb at the next audio block, after the page has
-    heard of it: the waterfall draws the response the controls give at once,
-    and again from the reverb's own response once the reverb has it in place
-    (the page's timer watches for that while the page is shown). */
+    heard of it: the page asks at once for the response the controls give,
+    and again for the reverb's own response once the reverb has it in place
+    (the page's timer watches for that while the page is shown). The copies
+    are made off the message thread, only the latest asked for counts, and
+    the waterfall is redrawn when it arrives. */
 class KVReverbUIV1 : public KVFXUnitPage, private juce::Timer
 {
 public:
@@ -45,8 +48,12 @@ public:
     KVTextSlider& getSendField() { return *sendField; }
     FXSendLockButton& getSendLockButton() { return *sendLockButton; }
     juce::String getTypeText() const { return typeLabel->getText(); }
-    /** The waterfall from a fresh copy of the response the controls give. */
+    /** Asks for a fresh copy of the response the controls give; the waterfall
+        is redrawn from it when it arrives. */
     void refreshResponse();
+    /** Whether the waterfall still waits for the response the controls give,
+        or (while shown) for one the reverb has put in place since. */
+    bool isDrawingPending() const;
     void readMeters();
     FXMeter& getInMeter() { return inMeter; }
     FXMeter& getOutMeter() { return outMeter; }
@@ -68,11 +75,13 @@ private:
     void showPreDelayRows();
     void addSendControls();
     void showTypeName();
+    /** Message thread: the waterfall from a copy the worker made. */
+    void drawResponse (const juce::AudioBuffer<float>& response, float rate);
     /** The other control of a paired one; null for any other slider. */
     juce::Slider* partnerOf (juce::Slider*);
     bool isMetering() const { return isVisible() && isUnitRunning(); }
 
-    int drawnGeneration = -1;   // the reverb's response generation last drawn
+    int askedGeneration = -1;   // the reverb's response generation when the latest copy was asked for
 
     KVReverbV1* reverb;
     IRSpectrumUI spectrumView;
@@ -86,4 +95,6 @@ private:
     std::unique_ptr<KVTextSlider> sendField;
     std::unique_ptr<FXLabel> typeLabel;
     std::unique_ptr<FXSendLockButton> sendLockButton;
+    // Last: it ends (and stops delivering) before the view it draws goes.
+    std::unique_ptr<ResponseCopyWorker> responseCopies;
 };

@@ -54,9 +54,24 @@ void runBlocksOnAudioThread (FXPage& t)
         worker->waitUntilIdle();
 }
 
+/** Runs the message loop until the reverb page's waterfall shows the
+    response its controls give (and, while shown, the reverb's latest); false
+    when it still waits after a generous while. */
+bool waitForWaterfall (KVReverbUIV1& page)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (page.isDrawingPending())
+    {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        kittest::runMessages (5);
+    }
+    return true;
+}
+
 /** The editor shows widgets changed elsewhere at its next tick, which comes
-    before the next block; then the blocks (when the audio runs), and more
-    ticks of the editor and of the page's timer. */
+    before the next block; then the blocks (when the audio runs), more ticks
+    of the editor, and the page's waterfall drawn from what it asked for. */
 void settleReverbPage (FXPage& t, bool audio)
 {
     t.list().refreshFlaggedWidgets();
@@ -64,7 +79,8 @@ void settleReverbPage (FXPage& t, bool audio)
     if (audio)
         runBlocksOnAudioThread (t);
     t.list().refreshFlaggedWidgets();
-    kittest::runMessages (160);
+    kittest::runMessages (20);
+    EXPECT_TRUE (waitForWaterfall (t.panel->getReverbPage())) << "the waterfall is never drawn";
 }
 
 /** The waterfall of a reverb page opened on a reverb, prepared at the rate,
@@ -77,6 +93,7 @@ juce::Image freshWaterfall (FXPage& t, double rate)
         fresh.set (id, t.list().getParameter (id));
     settleReverbPage (fresh, true);
     fresh.build();
+    EXPECT_TRUE (waitForWaterfall (fresh.panel->getReverbPage()));
     return kittest::paint (fresh.panel->getReverbPage().getSpectrumView());
 }
 } // namespace
@@ -592,11 +609,13 @@ TEST (ReverbPage, EachTypeNamesItselfLightsItsButtonAndDrawsItsOwnWaterfall)
     auto& view = page.getSpectrumView();
     struct Row { int type; const char* label; };
     const Row table[] = { { 0, "Room" }, { 3, "Large Hall" }, { 1, "Small Hall" }, { 2, "Hall" } };
+    ASSERT_TRUE (waitForWaterfall (page));
     auto picture = kittest::paint (view);
     for (const auto& row : table)
     {
         // The host or a preset changes the type: no click.
         t.setFromHost (198, (float) row.type);
+        ASSERT_TRUE (waitForWaterfall (page)) << row.label;
         EXPECT_EQ (page.getTypeText(), row.label);
         for (int b = 0; b < 4; ++b)
             EXPECT_EQ (page.getTypeButton (b).getToggleState(), b == row.type) << row.label << " button " << b;
@@ -815,6 +834,71 @@ TEST (ReverbPage, TheWaterfallEndsOnTheResponseTheControlsGiveWhateverMovedThem)
             continue;
         }
         EXPECT_TRUE (kittest::samePixels (after, expected)) << row.name;
+    }
+}
+
+// A burst of wheel notches on a knob of the Large Hall with both shelves on
+// (each notch a change written at once): the waterfall ends on the picture a
+// page opened afresh at the last notch's values shows, and the responses made
+// for the picture alone (sized and shelved apart from the reverb's own) are
+// not one per notch: a notch that came while one was being made replaces
+// every notch before it. While the audio runs, after the host stopped
+// calling for blocks, and before any preparation.
+TEST (ReverbPage, ABurstOfWheelNotchesEndsOnTheLastNotchsPictureWithoutShapingAResponsePerNotch)
+{
+    enum class Audio { runs, stopped, neverPrepared };
+    struct Row
+    {
+        const char* name;
+        KVKnob& (KVReverbUIV1::*knob)();
+        float notch;   // a wheel notch's delta, as a mouse wheel gives it
+        Audio audio;
+    };
+    const Row rows[] = {
+        { "size down, audio stopped", &KVReverbUIV1::getSizeKnob, -0.2f, Audio::stopped },
+        { "bass up, audio runs", &KVReverbUIV1::getBassKnob, 0.2f, Audio::runs },
+        { "treble down, never prepared", &KVReverbUIV1::getTrebleKnob, -0.2f, Audio::neverPrepared },
+    };
+    constexpr int notches = 10;
+    for (const auto& row : rows)
+    {
+        FXPage t;
+        t.panel->showUnit (KVFXUnitPage::reverbUnit);
+        auto& page = t.panel->getReverbPage();
+        if (row.audio != Audio::neverPrepared)
+            t.fixture.prepare (44100.0);
+        for (auto [id, value] : { std::pair<int, float> { 198, 3.0f }, { 196, 1.0f }, { 197, 1.0f }, { 201, 6.0f }, { 202, 4.0f } })
+            t.set (id, value);
+        settleReverbPage (t, row.audio != Audio::neverPrepared);
+        const auto before = kittest::paint (page.getSpectrumView());
+        const int shapedBefore = t.rack().reverb.getResponsesShapedForCopies();
+
+        // Notches a few milliseconds apart, as a wheel sends them (the knob
+        // takes one notch per event time).
+        auto& knob = (page.*row.knob)();
+        const float valueBefore = (float) knob.getValue();
+        const juce::Point<float> centre { 27.0f, 29.0f };
+        const auto start = juce::Time::getCurrentTime();
+        for (int n = 1; n <= notches; ++n)
+        {
+            const auto when = start + juce::RelativeTime::milliseconds (8 * n);
+            juce::MouseWheelDetails wheel {};
+            wheel.deltaY = row.notch;
+            knob.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+                                                   juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                   &knob, &knob, when, centre, when, 0, false),
+                                 wheel);
+        }
+        ASSERT_GT (std::abs ((float) knob.getValue() - valueBefore), 5.0f) << row.name << ": the notches moved the knob";
+        settleReverbPage (t, row.audio == Audio::runs);
+        const auto after = kittest::paint (page.getSpectrumView());
+        const int shaped = t.rack().reverb.getResponsesShapedForCopies() - shapedBefore;
+
+        const auto expected = freshWaterfall (t, 44100.0);
+        ASSERT_FALSE (kittest::samePixels (before, expected)) << row.name << ": the notches left the response as it was";
+        EXPECT_TRUE (kittest::samePixels (after, expected)) << row.name;
+        EXPECT_GE (shaped, 1) << row.name;
+        EXPECT_LE (shaped, notches / 2) << row.name << ": responses made for the picture";
     }
 }
 
