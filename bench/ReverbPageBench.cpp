@@ -80,7 +80,7 @@ static void ReverbPageSizeNotchOnLargeHall (benchmark::State& state)
     auto& knob = page.getSizeKnob();
     auto when = juce::Time::getCurrentTime();
     float up = 1.0f;
-    double changeCallMs = 0.0;
+    double changeCallMs = 0.0, untilDrawnMs = 0.0, idleCpuMs = 0.0;
     for (auto _ : state)
     {
         juce::MouseWheelDetails wheel {};
@@ -92,9 +92,23 @@ static void ReverbPageSizeNotchOnLargeHall (benchmark::State& state)
         knob.mouseWheelMove (wheelEventOn (knob, when), wheel);
         changeCallMs += std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - wallBefore).count();
         rig.waitForPicture();
-        state.SetIterationTime (1.0e-6 * (cpuMicroseconds (CLOCK_THREAD_CPUTIME_ID) - cpuBefore));
+        const double cpuMs = 1.0e-3 * (cpuMicroseconds (CLOCK_THREAD_CPUTIME_ID) - cpuBefore);
+        const double wallMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - wallBefore).count();
+        state.SetIterationTime (1.0e-3 * cpuMs);
+        untilDrawnMs += wallMs;
+
+        // The same wait with no change: what the message loop costs by itself
+        // (the editor's timers, the polling) over that time.
+        state.PauseTiming();
+        const double idleBefore = cpuMicroseconds (CLOCK_THREAD_CPUTIME_ID);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) wallMs + 1);
+        idleCpuMs += 1.0e-3 * (cpuMicroseconds (CLOCK_THREAD_CPUTIME_ID) - idleBefore);
+        state.ResumeTiming();
     }
-    state.counters["notch_call_ms"] = changeCallMs / (double) state.iterations();
+    const auto n = (double) state.iterations();
+    state.counters["notch_call_ms"] = changeCallMs / n;     // the notch's own handling, wall time
+    state.counters["until_drawn_ms"] = untilDrawnMs / n;   // from the notch to the new waterfall, wall time
+    state.counters["idle_loop_cpu_ms"] = idleCpuMs / n;    // the message loop alone over as long
 }
 BENCHMARK (ReverbPageSizeNotchOnLargeHall)->UseManualTime()->Iterations (20)->Unit (benchmark::kMillisecond);
 
