@@ -118,19 +118,25 @@ constexpr size_t longestRun = 70;   // every tail length after several vector st
 TEST (PcmConverter, EveryUnpackerGivesTheReferenceFloatsForEveryLengthAndStart)
 {
     // Disk reads convert runs of any length from any byte of the chunk
-    // buffer: each length, starting at each byte within a step of the vector
-    // loops, into destinations at each float within a vector, and ending at
-    // a page no read may touch.
+    // buffer: each length, starting at each sample within two steps of the
+    // vector loops, into destinations at each float within a vector, and
+    // ending at a page no read may touch; 24-bit samples with each unpacker,
+    // 16-bit samples with their one loop.
     GuardedBytes guarded;
-    const auto pcm = edgeAndRandomPcm (3, longestRun + 16);
-    for (auto unpacker : availableUnpackers())
-        for (size_t offset = 0; offset < 16; ++offset)
-            for (size_t count = 0; count <= longestRun; ++count)
-                for (size_t destShift : { size_t { 0 }, size_t { 1 }, size_t { 3 } })
-                    expectMatchesReference (guarded, pcm, 3, offset, count, destShift,
+    const auto pcm24 = edgeAndRandomPcm (3, longestRun + 16);
+    const auto pcm16 = edgeAndRandomPcm (2, longestRun + 16);
+    for (size_t offset = 0; offset < 16; ++offset)
+        for (size_t count = 0; count <= longestRun; ++count)
+            for (size_t destShift : { size_t { 0 }, size_t { 1 }, size_t { 3 } })
+            {
+                const auto where = ", offset " + std::to_string (offset);
+                for (auto unpacker : availableUnpackers())
+                    expectMatchesReference (guarded, pcm24, 3, offset, count, destShift,
                                             [unpacker] (const unsigned char* b, float* d, size_t n)
                                             { KVPcmConverter::convert24 (b, d, n, unpacker); },
-                                            nameOf (unpacker) + ", offset " + std::to_string (offset));
+                                            nameOf (unpacker) + where);
+                expectMatchesReference (guarded, pcm16, 2, offset, count, destShift, KVPcmConverter::convert16, "16-bit" + where);
+            }
 }
 
 TEST (PcmConverter, TheReaderConvertsBothWidthsAsTheReference)
