@@ -42,30 +42,31 @@ public:
     KVMidiKeyboardState keyboard;
 };
 
-/** The generated library in the benchmark's instrument folder ("InstDir"). */
-void ensureLibrary()
+/** The generated library, with takes of bitsPerSample, made the benchmark's
+    instrument folder ("InstDir"). */
+void ensureLibrary (int bitsPerSample = 24)
 {
-    static const bool written = []
+    static const bool initialised = []
     {
         KVFirstStart::install();
         KVUtility::initTables();
-        const auto folder = LocalAppInfo::getInstance().getRootPath() + "/BenchLibrary";
-        juce::File dir (folder);
-        juce::String error;
-        if (! dir.getChildFile ("KGRTFg_DBConfig.cf").existsAsFile())
-            KVLibraryWriter::write (dir, dir.getChildFile ("Tune"), error);
-        KVProperty::setKey ("inst", LocalAppInfo::getInstance().getAppName(), "InstDir", folder);
-        return error.isEmpty();
+        return true;
     }();
-    (void) written;
+    (void) initialised;
+    const auto folder = LocalAppInfo::getInstance().getRootPath() + (bitsPerSample == 24 ? "/BenchLibrary" : "/BenchLibrary16");
+    juce::File dir (folder);
+    juce::String error;
+    if (! KVLibraryWriter::isCurrent (dir, bitsPerSample))
+        KVLibraryWriter::write (dir, dir.getChildFile ("Tune"), error, nullptr, bitsPerSample);
+    KVProperty::setKey ("inst", LocalAppInfo::getInstance().getAppName(), "InstDir", folder);
 }
 
 /** One instrument playing `voices` sustained notes of the selected database. */
 struct VoiceLoad
 {
-    VoiceLoad (bool diskVoices, int voices, bool converter) : numVoices (voices)
+    VoiceLoad (bool diskVoices, int voices, bool converter, int bitsPerSample = 24) : numVoices (voices)
     {
-        ensureLibrary();
+        ensureLibrary (bitsPerSample);
         // Memory voices read a take's preloaded frames; a head of 2^18
         // frames holds every (looped) take whole.
         const int frames = diskVoices ? bufSize : 1 << 18;
@@ -152,6 +153,28 @@ void BM_Voices (benchmark::State& state)
 BENCHMARK (BM_Voices)
     ->ArgNames ({ "disk", "src", "voices" })
     ->ArgsProduct ({ { 0, 1 }, { 0, 1 }, { 32, 64, 128 } })
+    ->Unit (benchmark::kMicrosecond);
+
+// Disk voices on the same takes recorded at 16 and at 24 bits, with the CPU
+// time of every thread: the disk thread's reads and conversions count, as
+// they do for a user's machine.
+// Arguments: bits per sample (16, 24), converter (0 off: 48000 Hz, 1 on: 96000 Hz), voices.
+void BM_VoicesBitDepth (benchmark::State& state)
+{
+    VoiceLoad load (true, (int) state.range (2), state.range (1) != 0, (int) state.range (0));
+    for (auto _ : state)
+    {
+        load.renderBlock();
+        benchmark::DoNotOptimize (load.buffer.getReadPointer (0));
+    }
+    state.counters["rt_voices"] = benchmark::Counter ((double) load.numVoices * load.seconds,
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["sounding"] = (double) load.instrument->activeVoiceCount;
+}
+BENCHMARK (BM_VoicesBitDepth)
+    ->ArgNames ({ "bits", "src", "voices" })
+    ->ArgsProduct ({ { 16, 24 }, { 0, 1 }, { 128 } })
+    ->MeasureProcessCPUTime()
     ->Unit (benchmark::kMicrosecond);
 
 // The product's whole path: disk voices with the configurator's hooks, the

@@ -89,6 +89,9 @@ set(KGRT_UNITY_ALONE
     ui/pages/fx/KVEQUIV1.cpp
     ui/pages/fx/KVReverbUIV1.cpp
     ui/pages/riff/KVRiffSaveWindowV1.cpp)
+# The PCM converter picks its vector instructions with macros of its own and
+# of the intrinsics headers; alone, none of them reaches a neighbour.
+list(APPEND KGRT_UNITY_ALONE engine/KVPcmConverter.cpp)
 list(TRANSFORM KGRT_UNITY_ALONE PREPEND "${CMAKE_SOURCE_DIR}/src/")
 set_source_files_properties(${KGRT_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 

@@ -1,5 +1,6 @@
 #include "engine/KVPackedWavFile.h"
 #include "engine/KVPackedFormat.h"
+#include "engine/KVPcmConverter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -60,23 +61,7 @@ int KVPackedWavFile::chunkFramesFor (int frameBytes)
 
 void KVPackedWavFile::convert (const unsigned char* bytes, float* dest, size_t numSamples, bool sixteenBit)
 {
-    if (sixteenBit)
-    {
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            const auto word = static_cast<int16_t> (static_cast<uint16_t> (bytes[2 * i] | (bytes[2 * i + 1] << 8)));
-            dest[i] = static_cast<float> (word) * norm16_;
-        }
-        return;
-    }
-
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const auto* p = bytes + 3 * i;
-        const auto word = static_cast<int32_t> ((static_cast<uint32_t> (p[0]) << 8) | (static_cast<uint32_t> (p[1]) << 16)
-                                                | (static_cast<uint32_t> (p[2]) << 24));
-        dest[i] = static_cast<float> (word) * norm24_;
-    }
+    KVPcmConverter::convert (bytes, dest, numSamples, sixteenBit);
 }
 
 bool KVPackedWavFile::readHeader (uint64_t offset, uint64_t cueOffset)

@@ -35,7 +35,8 @@ public:
     static int chunkFramesFor (int bytesPerFrame);
 
     /** Converts interleaved little-endian PCM to float: 16-bit as value x 2^-15,
-        24-bit placed in the top three bytes of a 32-bit word x 2^-31. */
+        24-bit placed in the top three bytes of a 32-bit word x 2^-31
+        (KVPcmConverter, with the fastest unpacking the processor has). */
     static void convert (const unsigned char* bytes, float* dest, size_t numSamples, bool sixteenBit);
 
     uint64_t recordOffset = 0;

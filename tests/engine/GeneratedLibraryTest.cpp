@@ -3,12 +3,15 @@
 #include "KVLibraryWriter.h"
 #include "KVStringModel.h"
 #include "engine/KVDBConfigReader.h"
+#include "engine/KVDBFile.h"
+#include "engine/KVPackedWavFile.h"
 #include "support/Spectrum.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -376,6 +379,63 @@ TEST_F (GeneratedLibrary, ALibraryOfAnotherGeneratorIsWrittenAgain)
     ASSERT_TRUE (KVLibraryWriter::write (older, older.getChildFile ("Tune"), error)) << error;
     EXPECT_TRUE (KVLibraryWriter::isCurrent (older));
     older.deleteRecursively();
+}
+
+TEST_F (GeneratedLibrary, SixteenBitTakesAreTheSameTakesAtSixteenBits)
+{
+    // The generator writes the library at 16 bits on request, so that the
+    // engine can be measured on the same takes at both depths: record for
+    // record the same length, each sample the 24-bit one rounded to 16 bits,
+    // in a folder stamped as a 16-bit library.
+    const auto folder16 = instrumentFolder().getSiblingFile ("Library16");
+    folder16.deleteRecursively();
+    juce::String error;
+    ASSERT_TRUE (KVLibraryWriter::write (folder16, folder16.getChildFile ("Tune"), error, nullptr, 16)) << error;
+    EXPECT_TRUE (KVLibraryWriter::isCurrent (folder16, 16));
+    EXPECT_FALSE (KVLibraryWriter::isCurrent (folder16)) << "not the 24-bit library";
+    EXPECT_FALSE (KVLibraryWriter::isCurrent (instrumentFolder(), 16)) << "not a 16-bit library";
+
+    for (const auto& name : KVLibraryWriter::getDatabaseNames())
+        for (const auto* fileName : { "_Samples1.kvp", "_Samples2.kvp" })
+        {
+            const auto leaf = juce::String (name) + fileName;
+            auto fileOf = [&leaf] (const juce::File& dir)
+            { return std::make_shared<KVDBFile> ("db", leaf.toStdString(), dir.getChildFile (leaf).getFullPathName().toStdString()); };
+            const auto file24 = fileOf (instrumentFolder()), file16 = fileOf (folder16);
+            const auto size24 = file24->getFileSize(), size16 = file16->getFileSize();
+            uint64_t at24 = 0, at16 = 0;
+            int records = 0;
+            double worst = 0.0;
+            while (at24 < (uint64_t) size24)
+            {
+                KVPackedWavFile take24 (file24), take16 (file16);
+                ASSERT_TRUE (take24.readHeader (at24, 0)) << leaf << " record " << records;
+                ASSERT_TRUE (take16.readHeader (at16, 0)) << leaf << " record " << records;
+                ASSERT_EQ (take16.is16Bit, 1);
+                ASSERT_EQ (take24.is16Bit, 0);
+                ASSERT_EQ (take16.numFrames, take24.numFrames) << leaf << " record " << records;
+                ASSERT_EQ (take16.channels, take24.channels);
+
+                std::vector<float> frames24 (take24.numFrames * (uint64_t) take24.channels), frames16 (frames24.size());
+                take24.dbFile->open();
+                take24.readFrames (frames24.data(), 0, take24.numFrames, 0, 0, 0, false);
+                take24.dbFile->close();
+                take16.dbFile->open();
+                take16.readFrames (frames16.data(), 0, take16.numFrames, 0, 0, 0, false);
+                take16.dbFile->close();
+                for (size_t i = 0; i < frames24.size(); ++i)
+                    worst = std::max (worst, std::abs ((double) frames16[i] - frames24[i]));
+
+                at24 += take24.dataOffset + take24.numFrames * (uint64_t) take24.bytesPerFrame;
+                at16 += take16.dataOffset + take16.numFrames * (uint64_t) take16.bytesPerFrame;
+                ++records;
+            }
+            EXPECT_GT (records, 0) << leaf;
+            EXPECT_EQ (at16, (uint64_t) size16) << leaf << ": as many records";
+            // Half a 16-bit step, and half a 24-bit step that the 24-bit take was rounded by.
+            EXPECT_LE (worst, 0.5 / 32768.0 + 0.5 / 8388608.0) << leaf;
+        }
+    folder16.deleteRecursively();
 }
 
 TEST_F (GeneratedLibrary, TakesHoldTheLeadInTheEngineSkips)

@@ -84,8 +84,9 @@ constexpr double deepDb = 80.0;
 constexpr double deepFadeDbPerSecond = 60.0;
 constexpr double endFadeSeconds = 0.03;
 
-/** Every take is a 24-bit record: a value under half its last step is stored as silence. */
-constexpr int bytesPerSample = 3;
+/** Takes are made for a 24-bit record: a value under half its last step is
+    stored as silence. A library written at 16 bits holds the same takes, the
+    quietest steps of their tails stored as silence. */
 constexpr double silentLevel = 0.5 / 8388608.0;
 /** How far under its attack a held take has faded to silentLevel, with some to spare. */
 constexpr double silentDb = 125.0;
@@ -432,8 +433,9 @@ void finishTone (std::vector<float>& samples, const KVStringModel::Pluck& p, con
 class DatabaseBuilder
 {
 public:
-    DatabaseBuilder (std::string name, const juce::File& instrumentFolder, Style s)
-        : dbName (std::move (name)), folder (instrumentFolder), style (s), config (juce::String (dbName)),
+    DatabaseBuilder (std::string name, const juce::File& instrumentFolder, Style s, int sampleBytes)
+        : dbName (std::move (name)), folder (instrumentFolder), style (s), bytesPerSample (sampleBytes),
+          config (juce::String (dbName)),
           toneFile (juce::String (dbName) + "_Samples1.kvp"), noiseFile (juce::String (dbName) + "_Samples2.kvp"),
           tones (folder.getChildFile (toneFile)), noises (folder.getChildFile (noiseFile))
     {
@@ -642,6 +644,7 @@ private:
     std::string dbName;
     juce::File folder;
     Style style;
+    int bytesPerSample;
     KVDBConfigWriter config;
     juce::String toneFile, noiseFile;
     KVPackedFileWriter tones, noises;
@@ -672,7 +675,8 @@ double KVLibraryWriter::noteFrequency (double note)
 }
 
 bool KVLibraryWriter::writeDatabase (const std::string& dbName, const juce::File& instrumentFolder,
-                                     const juce::File& tuneFolder, juce::String& error, Summary* summary)
+                                     const juce::File& tuneFolder, juce::String& error, Summary* summary,
+                                     int bitsPerSample)
 {
     const auto names = getDatabaseNames();
     if (std::find (names.begin(), names.end(), dbName) == names.end())
@@ -686,7 +690,13 @@ bool KVLibraryWriter::writeDatabase (const std::string& dbName, const juce::File
         return false;
     }
 
-    DatabaseBuilder builder (dbName, instrumentFolder, styleOf (dbName));
+    if (bitsPerSample != 16 && bitsPerSample != 24)
+    {
+        error = "Takes are written at 16 or 24 bits, not " + juce::String (bitsPerSample);
+        return false;
+    }
+
+    DatabaseBuilder builder (dbName, instrumentFolder, styleOf (dbName), bitsPerSample / 8);
     for (const auto& plan : dbName == "KGRTCm" ? planCommonDatabase() : planSelectedDatabase())
         builder.addGroup (plan);
 
@@ -701,24 +711,32 @@ juce::File versionFile (const juce::File& instrumentFolder)
 {
     return instrumentFolder.getChildFile ("KGRT_Generated.version");
 }
+
+/** The stamp names the bit depth when it is not the usual 24, so that a
+    folder of 16-bit takes is not taken for the library a reader of 24-bit
+    takes expects. */
+juce::String versionStamp (int bitsPerSample)
+{
+    return juce::String (KVLibraryWriter::version) + (bitsPerSample == 24 ? "" : " " + juce::String (bitsPerSample) + "-bit");
+}
 } // namespace
 
-bool KVLibraryWriter::isCurrent (const juce::File& instrumentFolder)
+bool KVLibraryWriter::isCurrent (const juce::File& instrumentFolder, int bitsPerSample)
 {
     const auto stamp = versionFile (instrumentFolder);
-    return stamp.existsAsFile() && stamp.loadFileAsString().trim() == juce::String (version);
+    return stamp.existsAsFile() && stamp.loadFileAsString().trim() == versionStamp (bitsPerSample);
 }
 
 bool KVLibraryWriter::write (const juce::File& instrumentFolder, const juce::File& tuneFolder, juce::String& error,
-                             Summary* summary)
+                             Summary* summary, int bitsPerSample)
 {
     // The stamp goes first and is written last: a write that stops half way
     // leaves no current-looking library behind.
     versionFile (instrumentFolder).deleteFile();
     for (const auto& name : getDatabaseNames())
-        if (! writeDatabase (name, instrumentFolder, tuneFolder, error, summary))
+        if (! writeDatabase (name, instrumentFolder, tuneFolder, error, summary, bitsPerSample))
             return false;
-    if (! versionFile (instrumentFolder).replaceWithText (juce::String (version) + "\n"))
+    if (! versionFile (instrumentFolder).replaceWithText (versionStamp (bitsPerSample) + "\n"))
     {
         error = "Cannot write " + versionFile (instrumentFolder).getFullPathName();
         return false;

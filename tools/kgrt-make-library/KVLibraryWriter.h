@@ -45,18 +45,20 @@ public:
         recognised and written again. */
     static constexpr int version = 5;
 
-    /** True when the folder holds the databases this generator writes. */
-    static bool isCurrent (const juce::File& instrumentFolder);
+    /** True when the folder holds the databases this generator writes at bitsPerSample. */
+    static bool isCurrent (const juce::File& instrumentFolder, int bitsPerSample = 24);
 
     static std::vector<std::string> getDatabaseNames();
 
-    /** Writes all three databases; false with a message when a file cannot be written. */
+    /** Writes all three databases with takes of bitsPerSample (24, as recorded,
+        or 16); false with a message when a file cannot be written. */
     static bool write (const juce::File& instrumentFolder, const juce::File& tuneFolder, juce::String& error,
-                       Summary* summary = nullptr);
+                       Summary* summary = nullptr, int bitsPerSample = 24);
 
     /** Writes one database (a name of getDatabaseNames()). */
     static bool writeDatabase (const std::string& dbName, const juce::File& instrumentFolder,
-                               const juce::File& tuneFolder, juce::String& error, Summary* summary = nullptr);
+                               const juce::File& tuneFolder, juce::String& error, Summary* summary = nullptr,
+                               int bitsPerSample = 24);
 
     /** Hz of a MIDI note with A4 at 440 Hz. */
     static double noteFrequency (double note);
