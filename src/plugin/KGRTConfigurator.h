@@ -24,12 +24,14 @@ class KGRTConfigurator final : public KVConfigurator
 public:
     static constexpr int releasingLimit = 50;
 
-    /** The voices' level as a direct signal, with the amplifier rack off:
-        10 dB under what the rack is fed. The takes play hot so that they
-        drive the heads through the cabinet's loss, which a direct signal does
-        not have; a full-velocity strum must leave a guitarist's own amplifier
-        plug-in headroom. */
-    static constexpr float directLevel = 0.316f;
+    /** The voices' level as a direct signal, with the amplifier rack off and
+        on the rack's DI channel: 13 dB under what the rack is fed. The takes
+        play hot so that they drive the heads through the cabinet's loss,
+        which a direct signal does not have; six strings struck at once at
+        full velocity, on any take, must leave a decibel of headroom (at
+        10 dB under, the loudest plain strike of a barre chord reached
+        +1 dBFS). */
+    static constexpr float directLevel = 0.224f;
 
     KGRTConfigurator (KVInstrument* instrument, KNGParameterList* list);
 

@@ -1,6 +1,9 @@
-// The amplifier's cabinet and room as a user hears them through the real
-// bundle: a cabinet, microphone or room plays as loud at every host rate.
-// Measured on renders of kgrt-host.
+// The amplifier's cabinet mixer as a user hears it through the real bundle:
+// a cabinet, microphone or room plays as loud at every host rate, the DI
+// channel carries the guitar as loud as the amplifier-off output does, and
+// the DI blended with the first microphone under every head, like the
+// amplifier-off output, leaves headroom over the loudest chords and the demo
+// riff. Measured on renders of kgrt-host.
 
 #include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
@@ -9,12 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <vector>
 
 namespace cabinetsound
 {
-constexpr int idEffectsOn = 60, idMic1 = 281, idCabinet = 283, idMic1Mute = 431, idRoomMute = 433;
+constexpr int idEffectsOn = 60, idAmpOn = 205, idHead = 206, idMic1 = 281, idCabinet = 283, idDIGain = 292,
+              idMic1Mute = 431, idRoomMute = 433, idDIMute = 434;
 
 /** What is heard: the first microphone on a cabinet, or the room alone. */
 struct Listening
@@ -99,6 +106,178 @@ TEST (CabinetSound, ACabinetAndTheRoomAreAsLoudAtEveryHostRate)
         EXPECT_GT (atOwnRate, -50.0) << "the chord is heard";
         for (double hostRate : { 48000.0, 96000.0 })
             EXPECT_NEAR (levelDb (hostRate, l), atOwnRate, 0.3) << "at " << hostRate << " Hz, dB";
+    }
+}
+
+/** A saved session with a head and the cabinet its page picks for it, the DI
+    channel switched on beside the first microphone (or alone, the
+    microphone muted) and, when given, the DI's gain. */
+juce::File writeDIState (int head, int cabinet, bool microphoneMuted, float diGain = -1.0f)
+{
+    const auto file = TestFolders::getRoot().getChildFile ("di-head" + juce::String (head) + (microphoneMuted ? "-alone" : "")
+                                                           + "-gain" + juce::String (diGain) + ".bin");
+    juce::String error;
+    const auto state = HostRunner::writeEditedState (file, [=] (juce::XmlElement& xml) {
+        KNGParameterList names (nullptr, nullptr, nullptr);
+        std::map<juce::String, juce::String> values {
+            { "AMP-Type-Index", names.convertParameterToString (idHead, (float) head) },
+            { "AMP-Cabinet Type Index", names.convertParameterToString (idCabinet, (float) cabinet) },
+            { "AMP-Cabinet Mic1 Mute", names.convertParameterToString (idMic1Mute, microphoneMuted ? 1.0f : 0.0f) },
+            { "AMP-Cabinet DI Mute", names.convertParameterToString (idDIMute, 0.0f) } };
+        if (diGain >= 0.0f)
+            values["AMP-Cabinet DI Gain"] = names.convertParameterToString (idDIGain, diGain);
+        return HostRunner::setStateParameters (xml, values) == (int) values.size();
+    }, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return state;
+}
+
+/** Both channels of a render of `midi` with the given extra arguments; empty on failure. */
+juce::AudioBuffer<float> render (const juce::File& midi, const juce::StringArray& extra, const juce::String& name,
+                                 double& rate)
+{
+    const auto wav = TestFolders::getRoot().getChildFile (name + ".wav");
+    juce::StringArray args { "render", HostRunner::bundle(), "--out", wav.getFullPathName(), "--midi", midi.getFullPathName() };
+    args.addArray (extra);
+    const auto result = HostRunner::run (args);
+    if (result.exitCode != 0)
+    {
+        ADD_FAILURE() << result.output;
+        return {};
+    }
+    return HostRunner::readWav (wav, rate);
+}
+
+/** The peak in dBFS of both channels over [from, to) samples. */
+double peakDb (const juce::AudioBuffer<float>& audio, int from, int to)
+{
+    float peak = 0.0f;
+    to = std::min (to, audio.getNumSamples());
+    for (int c = 0; c < audio.getNumChannels() && to > from; ++c)
+        peak = std::max (peak, audio.getMagnitude (c, from, to - from));
+    return juce::Decibels::gainToDecibels ((double) peak, -300.0);
+}
+
+/** A chord a guitarist strikes with all its strings at once. */
+struct Shape
+{
+    const char* name;
+    std::vector<int> keys;
+};
+
+const std::vector<Shape> struckShapes {
+    { "E", { 40, 47, 52, 56, 59, 64 } }, { "Em", { 40, 47, 52, 55, 59, 64 } }, { "A", { 45, 52, 57, 61, 64 } },
+    { "G", { 43, 47, 50, 55, 59, 67 } }, { "C", { 48, 52, 55, 60, 64 } },      { "D", { 50, 57, 62, 66 } },
+    { "F", { 41, 48, 53, 57, 60, 65 } },
+};
+
+/** The hardest strikes: 127 plays the accent's articulation (harmonics by
+    default), 126 the loudest plain strike. */
+constexpr int struckVelocities[] = { 127, 126 };
+/** Striking a chord again plays other round-robin takes. */
+constexpr int takesPerShape = 3;
+/** One strike every two seconds at the host's 120 bpm, held for one and a half. */
+constexpr double strikeSeconds = 2.0;
+constexpr int strikesPerShape = (int) (std::size (struckVelocities) * takesPerShape);
+
+/** Every shape struck at each velocity takesPerShape times in a row. */
+juce::File writeStruckChords()
+{
+    juce::MidiMessageSequence track;
+    int strike = 0;
+    for (const auto& shape : struckShapes)
+        for (int velocity : struckVelocities)
+            for (int take = 0; take < takesPerShape; ++take, ++strike)
+                for (int key : shape.keys)
+                {
+                    track.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity), strike * 3840.0);
+                    track.addEvent (juce::MidiMessage::noteOff (1, key), strike * 3840.0 + 2880.0);
+                }
+    return HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("struck-chords.mid"));
+}
+
+/** Mean square in dB of both channels over [from, to) seconds. */
+double levelDb (const juce::AudioBuffer<float>& audio, double rate, double fromSeconds, double toSeconds)
+{
+    const int from = (int) (fromSeconds * rate), to = std::min (audio.getNumSamples(), (int) (toSeconds * rate));
+    double sum = 0.0;
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = from; i < to; ++i)
+            sum += (double) audio.getSample (c, i) * audio.getSample (c, i);
+    return 10.0 * std::log10 (std::max (1.0e-20, sum / std::max (1, audio.getNumChannels() * (to - from))));
+}
+
+// The DI channel takes the amplifier's input, which the guitar drives hot;
+// at unity gain it carries the guitar as loud as the amplifier-off output,
+// and at its default gain 6 dB under it.
+TEST (CabinetSound, TheDIChannelCarriesTheGuitarAtTheAmplifierOffLevel)
+{
+    installGeneratedLibrary();
+    const auto chord = writeChord();
+    double rate = 0.0;
+    const auto off = render (chord, { "--seconds", "2.0", "--param", juce::String (idAmpOn) + "=0" }, "di-amp-off", rate);
+    ASSERT_GT (off.getNumSamples(), 0);
+    const double offDb = levelDb (off, rate, 0.1, 1.4);
+    EXPECT_GT (offDb, -50.0) << "the chord is heard";
+
+    struct Case { float gain; double dbUnderAmpOff; };
+    for (const auto& c : { Case { 1.0f, 0.0 }, Case { -1.0f, 6.02 } })
+    {
+        const auto state = writeDIState (0, 0, true, c.gain);
+        const auto di = render (chord, { "--seconds", "2.0", "--load-state", state.getFullPathName() },
+                                "di-alone-gain" + juce::String (c.gain), rate);
+        ASSERT_GT (di.getNumSamples(), 0);
+        EXPECT_NEAR (levelDb (di, rate, 0.1, 1.4), offDb - c.dbUnderAmpOff, 0.3)
+            << "the DI alone at gain " << (c.gain < 0.0f ? "default" : juce::String (c.gain)) << ", dB";
+    }
+}
+
+// The loudest a player gets: each head at its defaults with the DI switched
+// on at its default gain beside the first microphone, and the amplifier off;
+// each playing every shape struck at full velocity over several takes, and
+// the demo riff.
+TEST (CabinetSound, TheDIBesideTheMicrophoneAndTheAmplifierOffLeaveHeadroom)
+{
+    installGeneratedLibrary();
+    // Through a head the hardest strike is 127; with the amplifier off the
+    // plain strike at 126 is the loudest.
+    struct Rig { int head, cabinet; bool amplifierOn; int heldFromVelocity; };
+    const Rig rigs[] = { { 0, 0, true, 127 }, { 1, 1, true, 127 }, { 2, 2, true, 127 }, { 3, 3, true, 127 },
+                         { 4, 5, true, 127 }, { 5, 6, true, 127 }, { 0, 0, false, 126 } };
+    const auto chords = writeStruckChords();
+    const juce::File riff (KGRT_SOURCE_DIR "/scripts/demo-riff.mid");
+    constexpr double headroomDb = -1.0;
+    for (const auto& rig : rigs)
+    {
+        const juce::String name = rig.amplifierOn ? "head " + juce::String (rig.head) + " with the DI" : juce::String ("amplifier off");
+        SCOPED_TRACE (name.toStdString());
+        const juce::StringArray setting = rig.amplifierOn
+            ? juce::StringArray { "--load-state", writeDIState (rig.head, rig.cabinet, false).getFullPathName() }
+            : juce::StringArray { "--param", juce::String (idAmpOn) + "=0" };
+        const auto wavName = "headroom-" + juce::String (rig.amplifierOn ? rig.head : -1);
+
+        double rate = 0.0;
+        auto chordArgs = setting;
+        chordArgs.addArray ({ "--seconds", juce::String (strikeSeconds * strikesPerShape * (double) struckShapes.size()) });
+        const auto struck = render (chords, chordArgs, wavName + "-chords", rate);
+        ASSERT_GT (struck.getNumSamples(), 0);
+        const int strikeFrames = (int) (strikeSeconds * rate);
+        int strike = 0;
+        for (const auto& shape : struckShapes)
+            for (int velocity : struckVelocities)
+                for (int take = 0; take < takesPerShape; ++take, ++strike)
+                {
+                    const double peak = peakDb (struck, strike * strikeFrames, (strike + 1) * strikeFrames);
+                    if (velocity >= rig.heldFromVelocity)
+                        EXPECT_LT (peak, headroomDb) << shape.name << " at " << velocity << ", take " << take << ": peak dBFS";
+                    EXPECT_GT (peak, -30.0) << shape.name << " at " << velocity << ", take " << take << ": the chord is heard";
+                }
+
+        auto riffArgs = setting;
+        riffArgs.addArray ({ "--tempo", "100", "--playing" });
+        const auto played = render (riff, riffArgs, wavName + "-riff", rate);
+        ASSERT_GT (played.getNumSamples(), 0);
+        EXPECT_LT (peakDb (played, 0, played.getNumSamples()), headroomDb) << "the demo riff: peak dBFS";
     }
 }
 } // namespace cabinetsound

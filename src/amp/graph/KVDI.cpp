@@ -9,6 +9,11 @@ KVDI::KVDI (float maxDelay) : maxDelaySeconds (maxDelay)
 
 void KVDI::doProcess (int n, float* const* buffers)
 {
+    if (inputLevel != 1.0f)
+    {
+        juce::FloatVectorOperations::multiply (buffers[0], inputLevel, n);
+        juce::FloatVectorOperations::multiply (buffers[1], inputLevel, n);
+    }
     delayLine.beginBlock();
     delayLine.process (buffers[0], buffers[1], n);
 }

@@ -5,9 +5,10 @@
 #include "amp/graph/MixableChannel.h"
 #include "amp/graph/MixableChannelInversion.h"
 
-/** The direct channel: the rack's dry input through an optional delay, with
-    polarity and meters. The delay is set from any thread (setDelaySeconds);
-    room for up to maxDelaySeconds is reserved when the rate is set. */
+/** The direct channel: the rack's dry input at the instrument's direct
+    level through an optional delay, with polarity and meters. The delay is
+    set from any thread (setDelaySeconds); room for up to maxDelaySeconds is
+    reserved when the rate is set. */
 class KVDI : public MixableChannel, public MixableChannelInversion, public AmpHistory
 {
 public:
@@ -22,11 +23,19 @@ public:
     void setDelaySeconds (float seconds) { delayLine.changeDelayTime (seconds); }
     const CircularBufferStereo& getDelayLine() const { return delayLine; }
 
+    /** The level the channel takes the rack's input at, before its own gain:
+        an instrument that feeds the rack hotter than a direct signal should
+        play sets its direct level here, so that at unity gain the channel
+        is as loud as the rack switched off. 1 by default; set before the
+        audio starts. */
+    void setInputLevel (float gain) { inputLevel = gain; }
+
 protected:
     void doProcess (int, float*) override {}
     void doProcess (int n, float* const* buffers) override;
 
 private:
     float maxDelaySeconds;
+    float inputLevel = 1.0f;
     CircularBufferStereo delayLine { 44100.0f, 0.0f };
 };

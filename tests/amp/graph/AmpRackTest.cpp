@@ -256,3 +256,25 @@ TEST (AmpRack, TheDryLevelHoldsWhileOffAndOnTheDrySideOfBothFades)
     for (int i = 17640; i < fadedIn.size(); ++i)
         ASSERT_FLOAT_EQ (fadedIn.left[(size_t) i], rising.left[(size_t) i] * level) << i;
 }
+
+TEST (AmpRack, TheDirectChannelCarriesTheDryLevel)
+{
+    // An instrument that feeds the rack hot plays its direct signal lower,
+    // and the direct channel is that direct signal: at unity gain it is the
+    // rack-off output one sample late, at any other gain that times the gain.
+    constexpr float level = 0.316f;
+    for (float gain : { 1.0f, 0.5f })
+    {
+        KVGuitarAmpModule rack (nullptr, nullptr);
+        rack.setDirectLevel (level);
+        rack.getChannel (KVAmpModule::diChannel).adjustVolume (gain);
+        settleWithDirectOnly (rack);
+        Stereo in (2048, 4), out = in;
+        run (rack, out);
+        for (int i = 1; i < out.size(); ++i)
+        {
+            ASSERT_NEAR (out.left[(size_t) i], in.left[(size_t) i - 1] * level * gain, 1.0e-6f) << gain << " " << i;
+            ASSERT_NEAR (out.right[(size_t) i], in.right[(size_t) i - 1] * level * gain, 1.0e-6f) << gain << " " << i;
+        }
+    }
+}
