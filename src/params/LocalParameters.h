@@ -145,6 +145,10 @@ public:
         host's thread while no block can run (prepareToPlay): applies, in the
         order they were made, the side effects other threads left waiting. */
     void applyPendingChanges();
+    /** The host's thread while no block can run: the rack takes the cabinet,
+        the microphones and the mixer's channels on or off as the parameters
+        hold them now, not with the end of the next block. */
+    void applyCabinetAndChannels();
     bool hasPendingChanges() const { return ! pendingChanges.isEmpty(); }
 
     /** A state's articulation and capo-window position: through the engine

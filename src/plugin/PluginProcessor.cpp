@@ -257,12 +257,17 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // No block runs during prepareToPlay: what other threads changed while
     // the plug-in was inactive takes effect now, in order.
     parameterList.applyPendingChanges();
+    // The cabinets and room a state chose play from the first block, built
+    // here rather than faded in by the convolutions' loading thread.
+    ampModule.settleResponses();
+    blockSincePrepare = false;
 }
 
 void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     if (isSuspended())
         return;
+    blockSincePrepare.store (true, std::memory_order_relaxed);
 
     // What this block changes (a tab started by the host's transport, a
     // learned controller) acts on the engine at once, from the first block
@@ -296,6 +301,7 @@ void Kgrt3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce:
 {
     ctrlModule.checkAndUpdateRiff();
     ctrlModule.checkAndUpdatePattern();
+    blockSincePrepare.store (true, std::memory_order_relaxed);
     // Changes made while bypassed still take effect, in order.
     parameterList.noteAudioThread();
     parameterList.applyPendingChanges();
@@ -515,6 +521,21 @@ void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes
         return;
     if (auto state = readStateBlob (data, sizeInBytes))
         parameterList.loadState (state.get());
+    settleRackBeforeFirstBlock();
+}
+
+void Kgrt3AudioProcessor::settleRackBeforeFirstBlock()
+{
+    // A state restored once prepared reaches the engine with the end of the
+    // next block, and the responses it chose would then be faded in over
+    // the blocks after. Before the first block they are chosen and built
+    // here, with the host's blocks kept out meanwhile; while the audio runs,
+    // a state changes the cabinet as a live change does.
+    const juce::ScopedLock blocksKeptOut (getCallbackLock());
+    if (parameterList.prepareState != 1 || blockSincePrepare.load())
+        return;
+    parameterList.applyCabinetAndChannels();
+    ampModule.settleResponses();
 }
 
 void Kgrt3AudioProcessor::setParameterFromGUI (int index, float value, KVAutomationControl* source)

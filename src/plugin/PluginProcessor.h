@@ -14,6 +14,7 @@
 #include "shared/KVBuildWorker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ private:
     void copyMidiOut (juce::MidiBuffer& midi);
     void setLoadingStatus (const juce::String& text);
     void showLoadingInEditor();
+    void settleRackBeforeFirstBlock();
 
     const bool startedUp;                // first-start installation and language: before anything reads a setting
     KVBuildWorker buildWorker;           // builds for changes applied on the audio thread; stopped first on destruction
@@ -127,6 +129,7 @@ private:
     KVGuitarAmpModule ampModule;
     std::unique_ptr<SRCWrapper> srcWrapper;
     KVUtility::Generator randomDraws;    // this instance's random draws (audio thread)
+    std::atomic<bool> blockSincePrepare { false };   // a block ran since the last prepareToPlay
 
     std::vector<std::string> heldDatabases;   // databases this instance counts in the pool (loading thread)
 

@@ -1,9 +1,10 @@
 // The amplifier's cabinet mixer as a user hears it through the real bundle:
-// a cabinet, microphone or room plays as loud at every host rate, the DI
-// channel carries the guitar as loud as the amplifier-off output does, and
-// the DI blended with the first microphone under every head, like the
-// amplifier-off output, leaves headroom over the loudest chords and the demo
-// riff. Measured on renders of kgrt-host.
+// a cabinet, microphone or room plays as loud at every host rate, a restored
+// session plays them from its first frame (as a bounce started right after a
+// project opens does), the DI channel carries the guitar as loud as the
+// amplifier-off output does, and the DI blended with the first microphone
+// under every head, like the amplifier-off output, leaves headroom over the
+// loudest chords and the demo riff. Measured on renders of kgrt-host.
 
 #include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
@@ -39,6 +40,11 @@ struct Listening
     microphone or the room unmuted. */
 juce::File writeState (const Listening& l)
 {
+    // One saved session per listening: each costs a render of its own.
+    static std::map<juce::String, juce::File> written;
+    if (const auto found = written.find (l.name()); found != written.end() && found->second.existsAsFile())
+        return found->second;
+
     const auto file = TestFolders::getRoot().getChildFile ("cabinet-" + l.name() + ".bin");
     juce::String error;
     const auto state = HostRunner::writeEditedState (file, [l] (juce::XmlElement& xml) {
@@ -51,6 +57,8 @@ juce::File writeState (const Listening& l)
         return HostRunner::setStateParameters (xml, values) == 4;
     }, error);
     EXPECT_TRUE (error.isEmpty()) << error;
+    if (error.isEmpty())
+        written[l.name()] = state;
     return state;
 }
 
@@ -278,6 +286,105 @@ TEST (CabinetSound, TheDIBesideTheMicrophoneAndTheAmplifierOffLeaveHeadroom)
         const auto played = render (riff, riffArgs, wavName + "-riff", rate);
         ASSERT_GT (played.getNumSamples(), 0);
         EXPECT_LT (peakDb (played, 0, played.getNumSamples()), headroomDb) << "the demo riff: peak dBFS";
+    }
+}
+
+/** One render of a restored session, as a host bounces it. */
+struct FirstBlockCase
+{
+    Listening listening;
+    double rate;
+    int block;
+
+    juce::String name() const
+    {
+        return listening.name() + "-" + juce::String ((int) rate) + "-" + juce::String (block);
+    }
+};
+
+/** The first 50 ms of one note (an open E) struck `atSeconds` into a render
+    of the case's session, both channels one after the other; empty on failure. */
+std::vector<float> noteStart (const FirstBlockCase& c, double atSeconds)
+{
+    const auto tag = c.name() + "-at" + juce::String (atSeconds, 1);
+    juce::MidiMessageSequence track;
+    const double startTick = atSeconds * 2.0 * 960.0;   // 120 bpm
+    track.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), startTick);
+    track.addEvent (juce::MidiMessage::noteOff (1, 52), startTick + 960.0);
+    const auto midi = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("first-" + tag + ".mid"));
+    const auto wav = TestFolders::getRoot().getChildFile ("first-" + tag + ".wav");
+    const juce::StringArray args { "render", HostRunner::bundle(), "--out", wav.getFullPathName(), "--midi",
+                                   midi.getFullPathName(), "--seconds", juce::String (atSeconds + 0.1),
+                                   "--rate", juce::String ((int) c.rate), "--block", juce::String (c.block),
+                                   "--param", juce::String (idEffectsOn) + "=0",
+                                   "--load-state", writeState (c.listening).getFullPathName() };
+    const auto result = HostRunner::run (args);
+    if (result.exitCode != 0)
+    {
+        ADD_FAILURE() << result.output;
+        return {};
+    }
+    double rate = 0.0;
+    const auto audio = HostRunner::readWav (wav, rate);
+    const int from = (int) std::floor (atSeconds * c.rate), length = (int) (0.05 * c.rate);
+    if (rate != c.rate || audio.getNumSamples() < from + length)
+    {
+        ADD_FAILURE() << "the render is too short or at another rate";
+        return {};
+    }
+    std::vector<float> start;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        start.insert (start.end(), audio.getReadPointer (ch, from), audio.getReadPointer (ch, from) + length);
+    return start;
+}
+
+double energy (const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (float v : x)
+        sum += (double) v * v;
+    return sum;
+}
+
+/** The sessions heard: every cabinet (none of them the default entry) at
+    44.1 kHz in 4096-frame blocks, where the responses used to be faded in;
+    the room and one cabinet at every rate and block size. */
+std::vector<FirstBlockCase> firstBlockCases()
+{
+    std::vector<FirstBlockCase> cases;
+    for (int cab = 0; cab < 7; ++cab)
+        cases.push_back ({ { cab, 0, false }, 44100.0, 4096 });
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int block : { 32, 256, 512, 1024, 4096 })
+        {
+            cases.push_back ({ { 0, 1, true }, rate, block });
+            if (rate != 44100.0 || block != 4096)
+                cases.push_back ({ { 3, 0, false }, rate, block });
+        }
+    return cases;
+}
+
+// A session restored and bounced at once: the note on its first frame
+// comes out of the session's cabinet, microphone and room, as the same note
+// does a second later; not out of the default cabinet fading over, nor a
+// room that passes the dry guitar until its response arrives.
+TEST (CabinetSound, ANoteOnARestoredSessionsFirstFrameSoundsAsItDoesLater)
+{
+    installGeneratedLibrary();
+    for (const auto& c : firstBlockCases())
+    {
+        SCOPED_TRACE (c.name().toStdString());
+        const auto first = noteStart (c, 0.0);
+        const auto later = noteStart (c, 1.0);
+        ASSERT_EQ (first.size(), later.size());
+        const double reference = energy (later);
+        ASSERT_GT (reference, 0.0) << "the note is heard";
+        std::vector<float> difference (first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            difference[i] = first[i] - later[i];
+        EXPECT_NEAR (10.0 * std::log10 (energy (first) / reference), 0.0, 0.3) << "level against the later note, dB";
+        EXPECT_LT (10.0 * std::log10 (std::max (1.0e-30, energy (difference)) / reference), -30.0)
+            << "waveform difference against the later note, dB";
     }
 }
 } // namespace cabinetsound

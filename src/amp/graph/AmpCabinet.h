@@ -30,6 +30,9 @@ public:
     void reset() override { convolver->reset(); }
     /** The longest block the host sends; while no block runs. */
     void setHostBlockSize (int frames) { convolver->setHostBlockSize (frames); }
+    /** The response chosen last plays from the next block on, with no
+        crossfade from the one before; while no block runs. */
+    void settle() { convolver->settle(); }
 
     virtual void setCabType (int cab) = 0;
     virtual void setMicType (int mic) = 0;

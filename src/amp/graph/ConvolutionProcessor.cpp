@@ -79,6 +79,7 @@ void ConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     }
     convolution->reset();
     convolution->prepare (preparedSpec);
+    loadedSincePrepare = false;
     chunkSize = (int) preparedSpec.maximumBlockSize;
 }
 
@@ -105,7 +106,14 @@ void ConvolutionProcessor::reload()
     if (impulseData == nullptr)
         return;
     loadInto (*convolution, impulseData, impulseBytes);
+    loadedSincePrepare = true;
     ++loads;
+}
+
+void ConvolutionProcessor::settle()
+{
+    if (loadedSincePrepare && requestedSpec.sampleRate > 0.0)
+        prepare (requestedSpec);
 }
 
 void ConvolutionProcessor::process (int n, float* samples)

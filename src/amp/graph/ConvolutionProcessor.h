@@ -32,6 +32,13 @@ public:
     void load (const void* data, int numBytes);
     /** Loads the stored image again (after a re-prepare). */
     void reload();
+    /** Off the audio thread, while no block runs: every response loaded so
+        far is in place for the next block, with no crossfade from the one
+        before. The engine is prepared again when a response was loaded
+        since its last preparation: that builds the newest one here (after
+        any build its loading thread has begun) instead of handing it to the
+        next block to fade in. */
+    void settle();
 
     int getLoadCount() const { return loads; }
     int getCurrentIRSize() const { return convolution->getCurrentIRSize(); }
@@ -62,4 +69,5 @@ private:
     int impulseBytes = 0;
     int chunkSize;
     int loads = 0;
+    bool loadedSincePrepare = false;   // a response waits on the engine's loading thread
 };

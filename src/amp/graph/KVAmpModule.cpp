@@ -64,6 +64,13 @@ void KVAmpModule::setHostBlockSize (int frames)
     room->setHostBlockSize (frames);
 }
 
+void KVAmpModule::settleResponses()
+{
+    micCab1->settle();
+    micCab2->settle();
+    room->settle();
+}
+
 void KVAmpModule::selectHead (int index)
 {
     const int clamped = std::clamp (index, 0, heads->getNumNodes() - 1);

@@ -43,6 +43,10 @@ public:
     /** The longest block the rack is run with, for the convolutions' layout;
         while no block runs. */
     void setHostBlockSize (int frames);
+    /** While no block runs (off the audio thread): the cabinets, microphones
+        and room chosen so far are what the next block plays, each response
+        built here rather than faded in over the first blocks. */
+    void settleResponses();
     virtual void updateDB() = 0;
 
     /** Clamps to the heads there are, remembers the index and switches to it;

@@ -29,3 +29,10 @@ void KVMicCab::reset()
     MixableChannel::reset();
     cabinet->reset();
 }
+
+void KVMicCab::settle()
+{
+    reset();
+    cabinet->settle();
+    level.setCurrentAndTargetValue (requestedLevel.load());
+}

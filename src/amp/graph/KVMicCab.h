@@ -13,6 +13,10 @@ public:
 
     void setSampleRate (float fs) override;
     void reset() override;
+    /** While no block runs: the cabinet and microphone chosen last, and
+        their level, are what the next block plays, with no crossfade or
+        glide from the ones before. */
+    void settle();
 
     /** Any thread, after a cabinet or microphone change: the level of the
         now current entry becomes the target. */

@@ -19,9 +19,12 @@ const juce::MemoryBlock& KVRoomEffect::getPlayedImpulse()
 
 KVRoomEffect::KVRoomEffect()
 {
-    convolver.prepare (spec);
+    // Loaded before the preparation, which builds it: the first block
+    // convolves with the room, not with the engine's unit response that a
+    // background load would crossfade from.
     const auto& played = getPlayedImpulse();
     convolver.load (played.getData(), (int) played.getSize());
+    convolver.prepare (spec);
 }
 
 void KVRoomEffect::setSampleRate (float fs)
@@ -38,4 +41,10 @@ void KVRoomEffect::reset()
 {
     MixableChannel::reset();
     convolver.reset();
+}
+
+void KVRoomEffect::settle()
+{
+    reset();
+    convolver.settle();
 }

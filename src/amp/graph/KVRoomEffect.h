@@ -14,6 +14,9 @@ public:
     void reset() override;
     /** The longest block the host sends; while no block runs. */
     void setHostBlockSize (int frames) { convolver.setHostBlockSize (frames); }
+    /** While no block runs: the response plays in full from the next block
+        on, with no crossfade from the dry signal. */
+    void settle();
 
     const ConvolutionProcessor& getConvolver() const { return convolver; }
     /** The built-in room response (a WAVE file image). */
