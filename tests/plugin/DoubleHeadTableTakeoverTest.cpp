@@ -120,6 +120,10 @@ std::unique_ptr<ListeningRig> liveDoubleHead (double rate, const Voicing& voicin
     rig->fromEditor (idDoubleChannel, (float) voicing.channel);
     rig->fromEditor (doubleModeIds[voicing.channel], (float) voicing.mode);
     rig->prepare();
+    // The head keeps the live preparation's way (it does not wait for its
+    // tables); the voices read their samples as in a bounce, not racing the
+    // disk thread, so a level step is the head's.
+    rig->processor().setNonRealtime (true);
     return rig;
 }
 
@@ -229,8 +233,9 @@ TEST (DoubleHeadTableTakeover, TablesArrivingWhileTheHeadPlaysTakeOverWithoutASt
             }
             ASSERT_EQ (late.size(), fromTheStart.size());
             ASSERT_GT (listening::rms (fromTheStart), 1.0e-3) << "the chord sounds";
-            // From 0.2 s into the chord, past its attack, to the end.
-            const auto from = (size_t) (0.2 * rate);
+            // From just before the tables arrive (0.5 s into the chord, past
+            // its attack) to the end.
+            const auto from = (size_t) (0.45 * rate);
             const double withTables = largestLevelStepDb (fromTheStart, rate, from);
             const double takingOver = largestLevelStepDb (late, rate, from);
             EXPECT_LE (takingOver, withTables + 0.5) << "largest 10 ms level step, dB (" << withTables << " with the tables from the start)";
