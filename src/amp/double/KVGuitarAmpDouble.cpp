@@ -42,7 +42,7 @@ KVGuitarAmpDouble::KVGuitarAmpDouble (bool loadTablesNow) : tablesWanted (loadTa
 void KVGuitarAmpDouble::prepareChannels()
 {
     std::lock_guard<std::mutex> lock (rebuildLock);
-    if (ch1 == nullptr)
+    if (channels == nullptr)
         build (sampleRate);
 }
 
@@ -50,7 +50,7 @@ void KVGuitarAmpDouble::prepareWhenChosen()
 {
     std::lock_guard<std::mutex> lock (rebuildLock);
     rateGiven = true;
-    if (ch1 == nullptr && tablesWanted.load())
+    if (channels == nullptr && tablesWanted.load())
         build (sampleRate);
 }
 
@@ -59,7 +59,9 @@ KVGuitarAmpDouble::~KVGuitarAmpDouble()
     startedTables.store (nullptr);
     tables.reset();
     children.clear();
-    channelSet.reset();
+    channels.reset();
+    incoming.reset();
+    retired.reset();
 }
 
 void KVGuitarAmpDouble::build (float rate)
@@ -70,25 +72,21 @@ void KVGuitarAmpDouble::build (float rate)
     if (tables != nullptr)
         loadedTables = tables->finishAndTakeTables();
     startedTables.store (nullptr);
-    tables.reset();
+    tables.reset();   // no worker prepares a takeover any more
     children.clear();
-    channelSet.reset();
-    ch3 = std::make_unique<MesaDouble3CH::DualRectifierCh3> (rate);
-    ch2 = std::make_unique<MesaDouble3CH::DualRectifierCh2> (rate);
-    ch1 = std::make_unique<MesaDouble3CH::DualRectifierCh1> (rate);
-    channelSet = std::make_unique<SwitchableNodes> (std::vector<AmpProcessor*> { ch1.get(), ch2.get(), ch3.get() });
-    channelSet->setActiveNode (channelIndex.load());
-    addSubProcessor (channelSet.get());
-    for (int channel = 0; channel < 3; ++channel)
-    {
-        for (int k = 0; k < numKnobs; ++k)
-            applyKnob (channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
-        applyMode (channel, modes[(size_t) channel].load());
-    }
-    ch1->jumpGainsToTargets();
+    channels.reset();
+    incoming.reset();
+    retired.reset();
+    takeoverReady = false;
+    takingOver = false;
+    tookOver = false;
+    takeover.setSampleRate (rate);
+    channels = std::make_unique<DoubleHeadChannels> (rate, channelIndex.load());
+    addSubProcessor (channels->channelSet.get());
+    applyStoredValues (*channels);
     settledWithTables = notSettled;
     if (tablesWanted.load())
-        startTables();
+        startTables (rate);
     // An offline render settles them in its first block, once every table
     // has arrived, whether it was read or computed: the same sound on every run.
     if (! (tablesWanted.load() && waitsForTables.load()))
@@ -108,12 +106,91 @@ void KVGuitarAmpDouble::settleChannels()
     // settled before its table reaches it, it would jump to the other point
     // when the table takes over, a click from an instance that plays nothing.
     // So the channels are settled with the tables they have, which the first
-    // block of the settling hands them.
-    const auto* cache = startedTables.load();
-    settledWithTables = cache != nullptr ? cache->numFinished() : 0;
-    ch1->settle();
-    ch2->settle();
-    ch3->settle();
+    // block of the settling hands them. Tables that arrive later are kept
+    // from the settled stages: a set settled on them takes over with a
+    // crossfade (see prepareTakeover).
+    auto* cache = tables.get();
+    settledWithTables = cache != nullptr ? cache->holdLaterTables() : 0;
+    channels->settle();
+}
+
+void KVGuitarAmpDouble::applyStoredValues (DoubleHeadChannels& set)
+{
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        for (int k = 0; k < numKnobs; ++k)
+            applyKnobTo (set, channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
+        applyModeTo (set, channel, modes[(size_t) channel].load());
+    }
+    set.ch1->jumpGainsToTargets();
+    set.channelSet->setActiveNode (channelIndex.load());
+}
+
+void KVGuitarAmpDouble::prepareTakeover (const TriodeTableCache& cache, float rate)
+{
+    // On the worker whose table came last, while the head plays on: the
+    // cache (and with it this worker) is finished before any rebuild
+    // touches the channels, so nothing here needs the rebuild lock.
+    auto next = std::make_unique<DoubleHeadChannels> (rate, channelIndex.load());
+    valuesInIncoming = valueChanges.load();
+    applyStoredValues (*next);
+    cache.handTablesTo (next->tableUsers());
+    if (cache.isStopping())
+        return;   // the head goes away or is rebuilt: no need to settle
+    next->settle();
+    incoming = std::move (next);
+    takeoverReady.store (true, std::memory_order_release);
+}
+
+void KVGuitarAmpDouble::beginTakeover()
+{
+    if (takingOver || ! takeoverReady.load (std::memory_order_acquire))
+        return;
+    // An offline render settled the playing set again on every table since.
+    if (settledWithTables.load() >= (int) TriodeTableCache::standardTables().size())
+        return;
+    std::unique_lock<std::mutex> lock (rebuildLock, std::try_to_lock);
+    if (! lock.owns_lock())
+        return;
+    // What was set while the incoming set was being built and settled.
+    if (valueChanges.load() != valuesInIncoming)
+    {
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            for (int k = 0; k < numKnobs; ++k)
+                applyKnobTo (*incoming, channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
+            applyModeTo (*incoming, channel, modes[(size_t) channel].load());
+        }
+        incoming->channelSet->setActiveNode (channelIndex.load());
+    }
+    takeover.start (incoming->channelSet.get(), channels->channelSet.get());
+    takingOver = true;
+}
+
+template <typename Samples>
+void KVGuitarAmpDouble::processTakeover (int numSamples, Samples samples)
+{
+    if (takeover.isSwitching())
+        takeover.process (numSamples, samples);
+    else
+        incoming->channelSet->process (numSamples, samples);
+}
+
+void KVGuitarAmpDouble::finishTakeover()
+{
+    if (! takingOver || takeover.isSwitching())
+        return;
+    std::unique_lock<std::mutex> lock (rebuildLock, std::try_to_lock);
+    if (! lock.owns_lock())
+        return;
+    // Pointer moves only: the old set is freed by the next build, off the
+    // audio thread.
+    std::swap (channels, incoming);
+    retired = std::move (incoming);
+    children[0] = channels->channelSet.get();
+    takeoverReady = false;
+    takingOver = false;
+    tookOver = true;
 }
 
 void KVGuitarAmpDouble::wantTables()
@@ -124,14 +201,14 @@ void KVGuitarAmpDouble::wantTables()
         tablesWanted = true;
         // The channels of a head never chosen before are built here, off
         // the audio thread: a live switch waits until the head is ready.
-        if (ch1 == nullptr && rateGiven)
+        if (channels == nullptr && rateGiven)
             build (sampleRate);
-        else if (ch1 != nullptr)   // else the build starts them
-            startTables();
+        else if (channels != nullptr)   // else the build starts them
+            startTables (sampleRate);
     }
 }
 
-void KVGuitarAmpDouble::startTables()
+void KVGuitarAmpDouble::startTables (float rate)
 {
     using namespace MesaDouble3CH;
     // One table per stage kind, made for the stage at 44100 Hz whatever the
@@ -147,21 +224,12 @@ void KVGuitarAmpDouble::startTables()
         { specs[4], model, circuitAt44k (Ch3V1a (44100.0f, false, false)), {} },
         { specs[5], model, circuitAt44k (Ch3V2a (44100.0f, false)), {} },
     };
-    for (int k = 0; k < 2; ++k)
-    {
-        jobs[0].users.push_back (&ch1->cleanChain.v1a[k].solver);
-        jobs[1].users.push_back (&ch1->pushedChain.v1a[k].solver);
-        jobs[2].users.push_back (&ch1->cleanChain.v2a[k].solver);
-        jobs[3].users.push_back (&ch1->pushedChain.v2a[k].solver);
-        for (DualRectifierChannel* channel : { static_cast<DualRectifierChannel*> (ch2.get()),
-                                               static_cast<DualRectifierChannel*> (ch3.get()) })
-        {
-            jobs[4].users.push_back (&channel->getCore().getFirstStage (k).solver);
-            jobs[5].users.push_back (&channel->getCore().getSecondStage (k).solver);
-        }
-    }
+    auto users = channels->tableUsers();
+    for (size_t job = 0; job < jobs.size(); ++job)
+        jobs[job].users = std::move (users[job]);
     tables = std::make_unique<TriodeTableCache>();
-    tables->start (std::move (jobs), std::move (loadedTables));
+    const auto* cache = tables.get();
+    tables->start (std::move (jobs), std::move (loadedTables), [this, rate, cache] { prepareTakeover (*cache, rate); });
     startedTables.store (tables.get());
     loadedTables.clear();
     ++tableStarts;
@@ -172,7 +240,8 @@ bool KVGuitarAmpDouble::isReadyToPlay() const
     // Every table job has finished: its table is published to the stages'
     // solvers (or there is none to wait for).
     const auto* cache = startedTables.load();
-    return cache != nullptr && cache->numFinished() >= (int) TriodeTableCache::standardTables().size();
+    return cache != nullptr && cache->numFinished() >= (int) TriodeTableCache::standardTables().size()
+           && (! cache->heldAnyTable() || takeoverReady.load() || tookOver.load());
 }
 
 void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
@@ -180,7 +249,12 @@ void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
     buildBeforeFirstBlock();
     settleTablesForOfflineRender();
     applyPendingAtBlock();
-    AmpProcessor::process (numSamples, channels);
+    beginTakeover();
+    if (takingOver)
+        processTakeover (numSamples, channels);
+    else
+        AmpProcessor::process (numSamples, channels);
+    finishTakeover();
 }
 
 void KVGuitarAmpDouble::process (int numSamples, float* samples)
@@ -188,7 +262,12 @@ void KVGuitarAmpDouble::process (int numSamples, float* samples)
     buildBeforeFirstBlock();
     settleTablesForOfflineRender();
     applyPendingAtBlock();
-    AmpProcessor::process (numSamples, samples);
+    beginTakeover();
+    if (takingOver)
+        processTakeover (numSamples, samples);
+    else
+        AmpProcessor::process (numSamples, samples);
+    finishTakeover();
 }
 
 void KVGuitarAmpDouble::buildBeforeFirstBlock()
@@ -229,43 +308,59 @@ void KVGuitarAmpDouble::setSampleRate (float rate)
     if (! std::isfinite (rate) || rate <= 0.0f)
         return;
     std::lock_guard<std::mutex> lock (rebuildLock);
-    if (ch1 != nullptr && std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
+    if (channels != nullptr && std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
         return;
     sampleRate = rate;
     rateGiven = true;
     // A head never chosen is not built (the costliest part of preparing
     // the rack: a fifth of an instance's start) until it is.
-    if (ch1 != nullptr || tablesWanted.load())
+    if (channels != nullptr || tablesWanted.load())
         build (rate);
 }
 
 MesaDouble3CH::DualRectifierChannel* KVGuitarAmpDouble::getChannelNode (int channel) const
 {
+    if (channels == nullptr)
+        return nullptr;
     if (channel == 1)
-        return ch2.get();
+        return channels->ch2.get();
     if (channel == 2)
-        return ch3.get();
+        return channels->ch3.get();
     return nullptr;
 }
 
 void KVGuitarAmpDouble::applyKnob (int channel, Knob knob, float value)
 {
-    if (ch1 == nullptr)
+    if (channels == nullptr)
         return;   // the build applies the stored value
-    if (channel == 0)
-        setChannelKnob (*ch1, knob, value);
-    else if (auto* node = getChannelNode (channel))
-        setChannelKnob (*node, knob, value);
+    applyKnobTo (*channels, channel, knob, value);
+    if (takeoverReady.load (std::memory_order_acquire))
+        applyKnobTo (*incoming, channel, knob, value);
 }
 
 void KVGuitarAmpDouble::applyMode (int channel, int mode)
 {
-    if (ch1 == nullptr)
+    if (channels == nullptr)
         return;   // the build applies the stored mode
+    applyModeTo (*channels, channel, mode);
+    if (takeoverReady.load (std::memory_order_acquire))
+        applyModeTo (*incoming, channel, mode);
+}
+
+void KVGuitarAmpDouble::applyKnobTo (DoubleHeadChannels& set, int channel, Knob knob, float value)
+{
     if (channel == 0)
-        ch1->setMode (mode);
-    else if (auto* node = getChannelNode (channel))
-        node->setMode (mode);
+        setChannelKnob (*set.ch1, knob, value);
+    else
+        setChannelKnob (channel == 1 ? static_cast<MesaDouble3CH::DualRectifierChannel&> (*set.ch2) : *set.ch3, knob, value);
+}
+
+void KVGuitarAmpDouble::applyModeTo (DoubleHeadChannels& set, int channel, int mode)
+{
+    if (channel == 0)
+        set.ch1->setMode (mode);
+    else
+        (channel == 1 ? static_cast<MesaDouble3CH::DualRectifierChannel&> (*set.ch2) : *set.ch3).setMode (mode);
 }
 
 void KVGuitarAmpDouble::setKnob (int channel, Knob knob, float value)
@@ -292,6 +387,7 @@ void KVGuitarAmpDouble::setChannel (int index)
 
 void KVGuitarAmpDouble::requestApply (std::uint32_t changes)
 {
+    ++valueChanges;
     pendingChanges.fetch_or (changes, std::memory_order_acq_rel);
     // The block that applies it later posts the designs where this setter
     // would have.
@@ -316,8 +412,12 @@ bool KVGuitarAmpDouble::tryApplyPending()
         if ((changes & modeChange (channel)) != 0)
             applyMode (channel, modes[(size_t) channel].load());
     }
-    if ((changes & channelChange) != 0 && channelSet != nullptr)
-        channelSet->setActiveNode (channelIndex.load());
+    if ((changes & channelChange) != 0 && channels != nullptr)
+    {
+        channels->channelSet->setActiveNode (channelIndex.load());
+        if (takeoverReady.load (std::memory_order_acquire))
+            incoming->channelSet->setActiveNode (channelIndex.load());
+    }
     return true;
 }
 

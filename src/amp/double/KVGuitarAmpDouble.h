@@ -1,9 +1,7 @@
 #pragma once
 
-#include "amp/double/DualRectifierCh1.h"
-#include "amp/double/DualRectifierCh2.h"
-#include "amp/double/DualRectifierCh3.h"
-#include "amp/graph/SwitchableNodes.h"
+#include "amp/double/DoubleHeadChannels.h"
+#include "amp/graph/AudioNodeSwitcher.h"
 #include "amp/graph/TriodeTableCache.h"
 
 class KVBuildWorker;
@@ -84,8 +82,8 @@ public:
     /** Channels 2 and 3 (index 1, 2); nullptr for channel 1. The channel
         accessors need built channels (nullptr, or for the set undefined, before). */
     MesaDouble3CH::DualRectifierChannel* getChannelNode (int channel) const;
-    MesaDouble3CH::DualRectifierCh1* getChannel1() const { return ch1.get(); }
-    SwitchableNodes& getChannelSet() { return *channelSet; }
+    MesaDouble3CH::DualRectifierCh1* getChannel1() const { return channels != nullptr ? channels->ch1.get() : nullptr; }
+    SwitchableNodes& getChannelSet() { return *channels->channelSet; }
     /** The triode tables of the current channels, being loaded (or computed)
         in the background. Only once they are wanted and the channels built. */
     const TriodeTableCache& getTables() const { return *tables; }
@@ -100,9 +98,20 @@ public:
     bool areTablesWanted() const override { return tablesWanted.load(); }
     /** Lock-free: the tables were wanted and every one of them has been read
         or computed and handed to its stages (or found missing where none may
-        be computed). Until then the stages solve every sample directly, at
+        be computed), or to channels settled on them that take over at the
+        next block. Until then the stages solve every sample directly, at
         several times a steady block's cost. */
     bool isReadyToPlay() const override;
+    /** Lock-free: tables that arrived while the head played have taken over
+        (the channels settled on them replaced the playing ones). */
+    bool haveLateTablesTakenOver() const { return tookOver.load(); }
+
+    /** Tables that arrive while the head plays: a set of channels settled on
+        them runs beside the playing one for takeoverPreRollSeconds (it
+        starts at rest and must catch up with what plays), then a 0.1 s
+        crossfade hands over to it. A stage whose table took over while it
+        played would jump to the table's resting point: a click. */
+    static constexpr float takeoverPreRollSeconds = 0.5f;
 
     /** For an offline render, whose sound must not depend on when a worker
         thread finishes: the head's first block after its tables were asked
@@ -121,9 +130,27 @@ public:
 
 private:
     void build (float rate);
-    void startTables();
+    void startTables (float rate);
     void applyKnob (int channel, Knob knob, float value);
     void applyMode (int channel, int mode);
+    void applyKnobTo (DoubleHeadChannels& set, int channel, Knob knob, float value);
+    void applyModeTo (DoubleHeadChannels& set, int channel, int mode);
+    /** Every stored knob, mode and the channel choice, to a set of channels. */
+    void applyStoredValues (DoubleHeadChannels& set);
+    /** A table worker, once every table has arrived and some came after the
+        channels had settled: builds and settles a set on all of them for
+        the audio thread to take over with. */
+    void prepareTakeover (const TriodeTableCache& cache, float rate);
+    /** Audio thread, block start: starts the crossfade to a set a worker has
+        prepared. Never waits. */
+    void beginTakeover();
+    /** Audio thread: the block through the takeover's crossfade (or the
+        incoming set alone once it is over, until the set can be swapped). */
+    template <typename Samples>
+    void processTakeover (int numSamples, Samples samples);
+    /** Audio thread, after a block: once the crossfade is over, the
+        incoming set becomes the playing one. Never waits. */
+    void finishTakeover();
     /** Marks stored values to apply and applies them unless a rebuild holds
         the channels; then the next block applies them. Never waits. */
     void requestApply (std::uint32_t changes);
@@ -144,10 +171,15 @@ private:
     void settleChannels();
     void buildBeforeFirstBlock();
 
-    std::unique_ptr<MesaDouble3CH::DualRectifierCh3> ch3;
-    std::unique_ptr<MesaDouble3CH::DualRectifierCh2> ch2;
-    std::unique_ptr<MesaDouble3CH::DualRectifierCh1> ch1;
-    std::unique_ptr<SwitchableNodes> channelSet;
+    std::unique_ptr<DoubleHeadChannels> channels;   // the set that plays
+    std::unique_ptr<DoubleHeadChannels> incoming;   // settled on late tables; published by takeoverReady
+    std::unique_ptr<DoubleHeadChannels> retired;    // the set it replaced, freed by the next build
+    AudioNodeSwitcher takeover { takeoverPreRollSeconds };
+    std::atomic<bool> takeoverReady { false };   // `incoming` is settled and belongs to the audio thread's takeover
+    bool takingOver = false;                      // audio thread: the crossfade runs (or has run)
+    std::atomic<bool> tookOver { false };
+    std::atomic<unsigned> valueChanges { 0 };     // every stored knob, mode and channel change counts
+    unsigned valuesInIncoming = 0;                // valueChanges when `incoming` took the stored values
     std::unique_ptr<TriodeTableCache> tables;   // its workers hand tables to the channels' solvers
     std::atomic<const TriodeTableCache*> startedTables { nullptr };   // `tables` once started, for lock-free readers
     std::vector<std::unique_ptr<interpolator3d_node>> loadedTables;   // a rebuild's tables, from the cache before it

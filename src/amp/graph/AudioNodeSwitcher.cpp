@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-AudioNodeSwitcher::AudioNodeSwitcher() : fade (0.1f, FadeType::Linear), bufferLeft (512), bufferRight (512) {}
+AudioNodeSwitcher::AudioNodeSwitcher (float preRoll)
+    : preRollSeconds (preRoll), preRollLength ((int) (preRoll * 44100.0f)), fade (0.1f, FadeType::Linear), bufferLeft (512), bufferRight (512)
+{
+}
 
 void AudioNodeSwitcher::setSampleRate (float fs)
 {
-    preRollLength = (int) (0.1 * fs);
+    preRollLength = (int) ((double) preRollSeconds * fs);
     fade.setSampleRate (fs);
 }
 

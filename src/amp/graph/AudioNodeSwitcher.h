@@ -6,12 +6,12 @@
 #include <vector>
 
 /** The switching work of a node set: the incoming node runs on a copy for a
-    0.1 s pre-roll while the outgoing one is heard, then a 0.1 s crossfade.
-    Audio thread only; its set starts switches. */
+    pre-roll (0.1 s unless told) while the outgoing one is heard, then a
+    0.1 s crossfade. Audio thread only; its set starts switches. */
 class AudioNodeSwitcher : public AmpProcessor
 {
 public:
-    AudioNodeSwitcher();
+    explicit AudioNodeSwitcher (float preRollSeconds = 0.1f);
 
     void process (int numSamples, float* samples) override;
     void process (int numSamples, float* const* channels) override;
@@ -27,7 +27,8 @@ private:
 
     AmpProcessor* incoming = nullptr;
     AmpProcessor* outgoing = nullptr;
-    int preRollLength = 4410;
+    float preRollSeconds;
+    int preRollLength;
     int preRollCounter = -1;
     KVCrossFade fade;
     std::vector<float> bufferLeft, bufferRight;

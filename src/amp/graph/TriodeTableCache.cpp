@@ -38,11 +38,14 @@ TriodeTableCache::~TriodeTableCache()
             w.join();
 }
 
-void TriodeTableCache::start (std::vector<Job> newJobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded)
+void TriodeTableCache::start (std::vector<Job> newJobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded,
+                              std::function<void()> heldTablesComplete)
 {
     jobs = std::move (newJobs);
+    whenHeldComplete = std::move (heldTablesComplete);
     statuses.assign (jobs.size(), "pending");
     tables.resize (jobs.size());
+    held.assign (jobs.size(), false);
     for (size_t i = 0; i < jobs.size(); ++i)
         done.push_back (std::make_unique<std::atomic<bool>> (false));
     for (size_t i = 0; i < jobs.size(); ++i)
@@ -69,16 +72,54 @@ std::vector<std::unique_ptr<interpolator3d_node>> TriodeTableCache::finishAndTak
 
 void TriodeTableCache::publish (size_t index, const juce::String& status)
 {
-    for (auto* user : jobs[index].users)
-        user->publishTable (std::make_unique<interpolator3d_node> (*tables[index]));
+    {
+        std::lock_guard<std::mutex> lock (publishLock);
+        if (holding)
+        {
+            held[index] = true;
+            heldAny = true;
+        }
+        else
+            for (auto* user : jobs[index].users)
+                user->publishTable (std::make_unique<interpolator3d_node> (*tables[index]));
+    }
     finish (index, status);
 }
 
 void TriodeTableCache::finish (size_t index, const juce::String& status)
 {
-    statuses[index] = status;
-    done[index]->store (true);
-    ++finished;
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock (publishLock);
+        statuses[index] = status;
+        done[index]->store (true);
+        count = ++finished;
+    }
+    if (count == (int) jobs.size() && heldAny.load() && ! cancelComputing.load() && whenHeldComplete)
+        whenHeldComplete();
+}
+
+int TriodeTableCache::holdLaterTables()
+{
+    std::lock_guard<std::mutex> lock (publishLock);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (held[i])
+        {
+            held[i] = false;
+            for (auto* user : jobs[i].users)
+                user->publishTable (std::make_unique<interpolator3d_node> (*tables[i]));
+        }
+    holding = true;
+    return finished.load();
+}
+
+void TriodeTableCache::handTablesTo (const std::vector<std::vector<triodecc_ip_solver*>>& users) const
+{
+    std::lock_guard<std::mutex> lock (publishLock);
+    for (size_t i = 0; i < jobs.size() && i < users.size(); ++i)
+        if (done[i]->load() && tables[i] != nullptr)
+            for (auto* user : users[i])
+                user->publishTable (std::make_unique<interpolator3d_node> (*tables[i]));
 }
 
 bool TriodeTableCache::waitForAll (int timeoutMs) const

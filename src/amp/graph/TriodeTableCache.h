@@ -7,6 +7,8 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -50,8 +52,24 @@ public:
 
     /** Starts one worker per job. Call once. A job whose table is given in
         `loaded` (by job index; a previous cache's tables) hands copies of it
-        to its stages at once and reads nothing. */
-    void start (std::vector<Job> jobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded = {});
+        to its stages at once and reads nothing. `heldTablesComplete` runs on
+        the worker that finishes the last job when some table was held (see
+        holdLaterTables), unless the cache is going away or being replaced. */
+    void start (std::vector<Job> jobs, std::vector<std::unique_ptr<interpolator3d_node>> loaded = {},
+                std::function<void()> heldTablesComplete = {});
+    /** The stages have come to rest with the tables they were handed: the
+        tables held so far go to them now, and those that arrive from now on
+        are kept from them (a stage whose table takes over while it plays
+        jumps to the table's resting point) until handTablesTo(). Returns
+        how many jobs had finished. */
+    int holdLaterTables();
+    /** Gives copies of every table the jobs have to other stages (by job
+        index): a set settled on them to take over from the playing one. */
+    void handTablesTo (const std::vector<std::vector<triodecc_ip_solver*>>& users) const;
+    /** Some table arrived after holdLaterTables() and was kept from its stages. */
+    bool heldAnyTable() const { return heldAny.load(); }
+    /** The cache goes away, or a cache for new stages takes over. */
+    bool isStopping() const { return cancelComputing.load(); }
     /** Lets every job finish reading (a table being computed is left for the
         next cache, which goes on from where it stopped) and gives up the tables they
         loaded, by job index (null where a job has none), for a cache made
@@ -96,4 +114,9 @@ private:
     std::atomic<bool> cancelComputing { false };    // computing only: a cache for new stages takes over
     std::atomic<int> finished { 0 };
     std::atomic<int> readsOver { 0 };   // jobs finished, or computing after finding no usable table
+    mutable std::mutex publishLock;     // a job's handing over against holding and handing elsewhere
+    bool holding = false;               // under publishLock
+    std::vector<bool> held;             // likewise: the job's table was kept from its stages
+    std::atomic<bool> heldAny { false };
+    std::function<void()> whenHeldComplete;
 };
