@@ -1,6 +1,7 @@
 // Alert boxes need a desktop window: these run under Xvfb (scripts/test.sh
 // starts one) and are skipped without a display.
 
+#include "CompositorStandIn.h"
 #include "DrawList.h"
 #include "KitTestSupport.h"
 #include "ScreenPixels.h"
@@ -293,4 +294,36 @@ TEST (PointerAlertWindow, WithoutACompositorTheMarginShowsThePanelsColourOnTheSc
     }
     EXPECT_EQ (black, 0);
     EXPECT_EQ (panelColoured, (int) margin.size()) << "of " << margin.size() << " pixels round the panel";
+}
+
+TEST (PointerAlertWindow, ABoxAsksForACompositorEachTimeItShows)
+{
+    // Claims the display's compositor selection: no other window may be asking meanwhile.
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    if (DesktopTransparency::isAvailable())
+        GTEST_SKIP() << "a compositing manager runs on this display";
+    auto marginSeenThrough = [] {
+        KVAlertWindow::promptAsync (TRANS ("Rename"), TRANS ("RenamePrompt"), "Clean", nullptr, nullptr);
+        kittest::runMessages (20);
+        auto* box = dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        if (box == nullptr)
+            return -1;
+        int seeThrough = 0;
+        for (const auto& pixel : marginOf (kittest::paint (*box)))
+            seeThrough += pixel.getAlpha() < 255 ? 1 : 0;
+        box->cancelButton().triggerClick();
+        kittest::runMessages (50);
+        return seeThrough;
+    };
+    const int all = (int) marginOf (juce::Image (juce::Image::ARGB, KVAlertWindow::boxWidth, KVAlertWindow::boxHeight, true)).size();
+    EXPECT_EQ (marginSeenThrough(), 0) << "no compositor: the margin as the panel";
+    {
+        CompositorStandIn compositor;
+        ASSERT_TRUE (compositor.claimed());
+        EXPECT_TRUE (DesktopTransparency::isAvailable());
+        EXPECT_EQ (marginSeenThrough(), all) << "a compositor started: the shadow on a see-through margin";
+    }
+    EXPECT_FALSE (DesktopTransparency::isAvailable());
+    EXPECT_EQ (marginSeenThrough(), 0) << "the compositor gone again";
 }
