@@ -65,10 +65,11 @@ function(kgrt_add_test_folder folder)
 endfunction()
 
 # JUCE's module sources set switches before they read their own headers: they
-# take neither a precompiled header nor a unity batch. Neither does the one
-# product file that asks for JUCE's X11 headers.
+# take neither a precompiled header nor a unity batch. Neither do the
+# product files that ask for JUCE's X11 headers.
 file(GLOB KGRT_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
 set_source_files_properties(${KGRT_JUCE_MODULE_SOURCES} "${CMAKE_SOURCE_DIR}/src/ui/pages/fx/GLAvailability.cpp"
+    "${CMAKE_SOURCE_DIR}/src/ui/foundation/DesktopTransparency.cpp"
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 
 # Product files whose file-local names (anonymous namespaces, enums of ids)

@@ -65,11 +65,11 @@ juce::Image snapshot (juce::StringArray extra, std::function<bool (const juce::I
     // loaded test machine it may not have been painted when the picture is
     // taken (the whole picture, or the part a GL context draws on its own
     // thread, is then one plain colour), or not yet show what was asked for:
-    // take it again, for as long as a loaded machine may need.
-    const auto giveUp = juce::Time::getMillisecondCounter() + 120000;
-    for (int attempt = 0; attempt < 8 && (! image.isValid() || ! shown (image)); ++attempt)
+    // take it again until it does, for as long as a loaded machine may need.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 300000;
+    for (bool first = true; ! image.isValid() || ! shown (image); first = false)
     {
-        if (attempt > 0 && juce::Time::getMillisecondCounter() > giveUp)
+        if (! first && juce::Time::getMillisecondCounter() > giveUp)
             break;
         out.deleteFile();
         juce::StringArray args { "snapshot", HostRunner::bundle(), "--out", out.getFullPathName() };

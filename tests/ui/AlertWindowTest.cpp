@@ -1,9 +1,12 @@
 // Alert boxes need a desktop window: these run under Xvfb (scripts/test.sh
 // starts one) and are skipped without a display.
 
+#include "CompositorStandIn.h"
 #include "DrawList.h"
 #include "KitTestSupport.h"
+#include "ScreenPixels.h"
 
+#include "ui/foundation/DesktopTransparency.h"
 #include "ui/foundation/KVAlertWindow.h"
 #include "ui/foundation/KVAlertWindowComponentWhite.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
@@ -24,6 +27,20 @@ std::function<void (bool)> recordInto (Answer& answer)
         answer.heard = true;
         answer.yes = yes;
     };
+}
+
+const juce::Colour panelColour (0xfff6f6f6);
+
+/** The pixels of the 10-pixel margin round the box's panel. */
+std::vector<juce::Colour> marginOf (const juce::Image& picture)
+{
+    std::vector<juce::Colour> margin;
+    const auto panel = picture.getBounds().reduced (10);
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (! panel.contains (x, y))
+                margin.push_back (picture.getPixelAt (x, y));
+    return margin;
 }
 
 KVAlertWindow* openBox (Answer& answer, bool withCancel = true)
@@ -196,4 +213,117 @@ TEST (AlertWindow, ThePromptsFieldIsDrawnAsABoxOnThePanel)
     };
     EXPECT_GT (distance (edge, panel), 90) << edge.toString() << " on " << panel.toString();
     EXPECT_NE (edge, inside);
+}
+
+TEST (AlertWindow, TheShadowsMarginIsSeeThroughOnlyWhereTheDesktopShowsTransparentWindows)
+{
+    // Painted off the screen, the desktop's answer given through the box's own
+    // check. JUCE's alert window lays itself out on a monitor: it needs a display.
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    KVAlertWindow box ("Rename", "The preset's new name:", true);
+    bool transparency = true;
+    box.setTransparencyCheck ([&transparency] { return transparency; });
+    // Asked at each showing: a compositor can come and go between two boxes.
+    for (const bool available : { true, false, true })
+    {
+        transparency = available;
+        box.setVisible (true);
+        const auto picture = kittest::paint (box);
+        box.setVisible (false);
+        SCOPED_TRACE (available ? "with transparency" : "without transparency");
+        int seeThrough = 0, panelColoured = 0, shadowed = 0;
+        const auto margin = marginOf (picture);
+        for (const auto& pixel : margin)
+        {
+            seeThrough += pixel.getAlpha() < 255 ? 1 : 0;
+            panelColoured += pixel == panelColour ? 1 : 0;
+            shadowed += pixel.getAlpha() > 0 && pixel.getBrightness() < 0.05f ? 1 : 0;
+        }
+        if (available)
+        {
+            EXPECT_EQ (seeThrough, (int) margin.size()) << "the desktop shows through the whole margin";
+            EXPECT_EQ (picture.getPixelAt (0, 0).getAlpha(), 0) << "clear at the corner";
+            EXPECT_GT (shadowed, (int) margin.size() / 2) << "a black shadow fading out from the panel";
+        }
+        else
+        {
+            EXPECT_EQ (panelColoured, (int) margin.size()) << "the margin as the panel, where it would show black";
+        }
+        EXPECT_EQ (picture.getPixelAt (230, 140), panelColour) << "the panel itself either way";
+    }
+}
+
+TEST (PointerAlertWindow, WithoutACompositorTheMarginShowsThePanelsColourOnTheScreen)
+{
+    // Reads the screen: it needs the box uncovered, so it runs alone.
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    if (DesktopTransparency::isAvailable())
+        GTEST_SKIP() << "a compositing manager runs on this display: the margin is see-through";
+    KVAlertWindow::promptAsync (TRANS ("Rename"), TRANS ("RenamePrompt"), "Clean", nullptr, nullptr);
+    kittest::runMessages (20);
+    auto* box = dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (box, nullptr);
+
+    // Until the screen shows the box painted (the panel and the field), for as long as a loaded machine may need.
+    const auto field = box->textField().getBounds();
+    juce::Image screen;
+    auto shown = [&] {
+        return screen.isValid() && screen.getPixelAt (20, box->getHeight() - 20) == panelColour
+               && screen.getPixelAt (field.getRight() - 5, field.getCentreY()) == juce::Colours::white;
+    };
+    for (const auto giveUp = juce::Time::getMillisecondCounter() + 30000;
+         ! shown() && juce::Time::getMillisecondCounter() < giveUp;)
+    {
+        kittest::runMessages (50);
+        if (auto* peer = box->getPeer())
+            peer->performAnyPendingRepaintsNow();
+        screen = ScreenPixels::of (*box);
+    }
+    box->cancelButton().triggerClick();
+    kittest::runMessages (50);
+    ASSERT_TRUE (shown()) << "the box never showed on the screen";
+
+    int black = 0, panelColoured = 0;
+    const auto margin = marginOf (screen);
+    for (const auto& pixel : margin)
+    {
+        black += pixel.getBrightness() < 0.05f ? 1 : 0;
+        panelColoured += pixel == panelColour ? 1 : 0;
+    }
+    EXPECT_EQ (black, 0);
+    EXPECT_EQ (panelColoured, (int) margin.size()) << "of " << margin.size() << " pixels round the panel";
+}
+
+TEST (PointerAlertWindow, ABoxAsksForACompositorEachTimeItShows)
+{
+    // Claims the display's compositor selection: no other window may be asking meanwhile.
+    if (! kittest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    if (DesktopTransparency::isAvailable())
+        GTEST_SKIP() << "a compositing manager runs on this display";
+    auto marginSeenThrough = [] {
+        KVAlertWindow::promptAsync (TRANS ("Rename"), TRANS ("RenamePrompt"), "Clean", nullptr, nullptr);
+        kittest::runMessages (20);
+        auto* box = dynamic_cast<KVAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        if (box == nullptr)
+            return -1;
+        int seeThrough = 0;
+        for (const auto& pixel : marginOf (kittest::paint (*box)))
+            seeThrough += pixel.getAlpha() < 255 ? 1 : 0;
+        box->cancelButton().triggerClick();
+        kittest::runMessages (50);
+        return seeThrough;
+    };
+    const int all = (int) marginOf (juce::Image (juce::Image::ARGB, KVAlertWindow::boxWidth, KVAlertWindow::boxHeight, true)).size();
+    EXPECT_EQ (marginSeenThrough(), 0) << "no compositor: the margin as the panel";
+    {
+        CompositorStandIn compositor;
+        ASSERT_TRUE (compositor.claimed());
+        EXPECT_TRUE (DesktopTransparency::isAvailable());
+        EXPECT_EQ (marginSeenThrough(), all) << "a compositor started: the shadow on a see-through margin";
+    }
+    EXPECT_FALSE (DesktopTransparency::isAvailable());
+    EXPECT_EQ (marginSeenThrough(), 0) << "the compositor gone again";
 }

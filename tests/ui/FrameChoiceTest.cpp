@@ -288,17 +288,48 @@ TEST (FrameChoice, MenuWidgetsShowTheirTitleAndChoiceAndTheLowerFrameWhileTheirL
     if (! kittest::hasDisplay())
         GTEST_SKIP() << "the open lists need a display (the test script starts Xvfb)";
 
-    // Away from the pointer, which would dim the button.
+    // Away from the pointer, which would dim the button. The window holds the
+    // keyboard focus: a menu closes itself when none of the program's windows
+    // has it.
     juce::Component window;
     window.setBounds (400, 300, 200, 100);
     window.addAndMakeVisible (capoMenu);
     window.addAndMakeVisible (pictures);
     pictures.setTopLeftPosition (100, 0);
+    window.setWantsKeyboardFocus (true);
     window.addToDesktop (0);
     window.setVisible (true);
+    // Each wait lasts until its condition holds, for as long as a loaded machine may need.
     auto waitFor = [] (std::function<bool()> done) {
-        for (int i = 0; i < 100 && ! done(); ++i)
-            kittest::runMessages (20);
+        const auto giveUp = juce::Time::getMillisecondCounter() + 30000;
+        while (! done() && juce::Time::getMillisecondCounter() < giveUp)
+            kittest::runMessages (10);
+        return done();
+    };
+    auto focused = [&window] {
+        window.grabKeyboardFocus();
+        return window.hasKeyboardFocus (false) && juce::Process::isForegroundProcess();
+    };
+    auto menuShowing = [] {
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+        return menu != nullptr && menu->isShowing();
+    };
+    // The frame shown while the list is open, read as soon as the list is seen
+    // on the screen. A list that closed before (another program took the
+    // focus) is opened again.
+    auto frameWhileOpen = [&] (std::function<bool()> open, std::function<void()> reopen, std::function<int()> frame) {
+        int shown = -2;
+        waitFor ([&] {
+            if (open() && menuShowing())
+            {
+                shown = frame();
+                return true;
+            }
+            if (! open() && focused())
+                reopen();
+            return false;
+        });
+        return shown;
     };
 
     // The frame under the button's text, whatever the opacity the mouse gives it.
@@ -309,19 +340,28 @@ TEST (FrameChoice, MenuWidgetsShowTheirTitleAndChoiceAndTheLowerFrameWhileTheirL
                 return f;
         return -1;
     };
-    capoMenu.triggerClick();
-    waitFor ([&] { return capoMenu.getToggleState(); });
-    EXPECT_EQ (shownFrame(), 1) << "the open frame while the menu shows";
+    ASSERT_TRUE (waitFor (focused)) << "the window never got the keyboard focus";
+    bool clickPending = false;
+    capoMenu.onClick = [&clickPending] { clickPending = false; };
+    EXPECT_EQ (frameWhileOpen ([&] { return capoMenu.getToggleState() || clickPending; },
+                               [&] {
+                                   clickPending = true;
+                                   capoMenu.triggerClick();
+                               },
+                               shownFrame),
+               1)
+        << "the open frame while the menu shows";
     juce::PopupMenu::dismissAllActiveMenus();
     waitFor ([&] { return ! capoMenu.getToggleState(); });
     EXPECT_EQ (shownFrame(), 0) << "closed again";
     EXPECT_FALSE (capoMenu.choiceMade);
 
-    pictures.showPopup();
-    waitFor ([&] { return pictures.isPopupActive(); });
-    EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), 1) << "the open frame while the list shows";
+    EXPECT_EQ (frameWhileOpen ([&] { return pictures.isPopupActive(); }, [&] { pictures.showPopup(); },
+                               [&] { return frameAt (kittest::paint (pictures), 10, 5); }),
+               1)
+        << "the open frame while the list shows";
     pictures.hidePopup();
-    waitFor ([&] { return ! pictures.isPopupActive(); });
+    waitFor ([&] { return ! pictures.isPopupActive() && ! menuShowing(); });
     EXPECT_EQ (frameAt (kittest::paint (pictures), 10, 5), 0);
     window.removeFromDesktop();
 }

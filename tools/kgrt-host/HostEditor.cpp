@@ -177,9 +177,11 @@ bool HostEditor::snapshot (const juce::File& file, int settleMilliseconds, bool 
     // its own window, and its paints have not all reached it yet. Pending
     // paints are forced and the picture taken again until it shows more than
     // one colour and no unpainted square (and, when asked, until it no longer
-    // changes), for at most a further 15 s.
+    // changes), for at most a further 90 s: a GL context's first frame
+    // (shaders compiled and textures uploaded on a software renderer) can take
+    // that long on a loaded machine.
     juce::Image image, previous;
-    const auto giveUp = juce::Time::getMillisecondCounter() + 15000;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 90000;
     for (;;)
     {
         window->getPeer()->performAnyPendingRepaintsNow();

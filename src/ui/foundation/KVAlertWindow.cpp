@@ -1,5 +1,6 @@
 #include "ui/foundation/KVAlertWindow.h"
 
+#include "ui/foundation/DesktopTransparency.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/foundation/WhiteComponent.h"
@@ -11,7 +12,8 @@ KVAlertWindow::KVAlertWindow (const juce::String& t, const juce::String& m, bool
       ok (this, KVPictures::get ("alertButtonStrip"), juce::translate ("OK")),
       cancel (this, KVPictures::get ("alertButtonStrip"), juce::translate ("Cancel")),
       close (nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26")),
-      icon (KVPictures::get ("alertInfoIcon"))
+      icon (KVPictures::get ("alertInfoIcon")),
+      transparencyCheck (DesktopTransparency::isAvailable)
 {
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     setOpaque (false);
@@ -116,16 +118,35 @@ void KVAlertWindow::resized()
     field.setBounds (21, 92, getWidth() - 42, 26);
 }
 
+void KVAlertWindow::visibilityChanged()
+{
+    juce::AlertWindow::visibilityChanged();
+    if (! isVisible())
+        return;
+    // Asked at each showing, for the desktop as it is now.
+    const bool seeThrough = ! transparencyCheck || transparencyCheck();
+    if (seeThrough != marginSeeThrough)
+    {
+        marginSeeThrough = seeThrough;
+        repaint();
+    }
+}
+
 void KVAlertWindow::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     const auto titleBand = WhiteComponent::titleBandFor (w);
+    const juce::Colour panelColour (0xfff6f6f6);
 
     const juce::Rectangle<float> panel (10.0f, 10.0f, (float) juce::jmax (0, w - 20), (float) juce::jmax (0, h - 20));
     juce::Path shape;
     shape.addRoundedRectangle (panel, 6.0f);
-    juce::DropShadow (juce::Colours::black, 10, {}).drawForPath (g, shape);
-    g.setColour (juce::Colour (0xfff6f6f6));
+    // A desktop without transparency would show the shadow's margin black.
+    if (marginSeeThrough)
+        juce::DropShadow (juce::Colours::black, 10, {}).drawForPath (g, shape);
+    else
+        g.fillAll (panelColour);
+    g.setColour (panelColour);
     g.fillPath (shape);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), 0.0f, 1.0f, juce::Colour (0xffd0d0d0), 0.0f,
                                              49.0f, false));

@@ -7,6 +7,8 @@
 
 /** The white alert box, 460 x 180: an icon over the grey title band, up to
     two lines of message centred below it, OK (and Cancel) and a close button.
+    The panel's shadow lies in a 10-pixel transparent margin; where the desktop
+    cannot show transparent windows the margin is the panel's colour instead.
     The title is the window's name and is not drawn. The result is 1 for OK and
     Return, 0 for Cancel, Escape and the close button: closing a question
     never counts as a yes. */
@@ -51,7 +53,12 @@ public:
     FXClickButton& closeButton() { return close; }
     juce::Rectangle<int> messageArea() const;
 
+    /** What tells, each time the box shows, whether the desktop draws its
+        transparent margin as see-through (DesktopTransparency unless given). */
+    void setTransparencyCheck (std::function<bool()> check) { transparencyCheck = std::move (check); }
+
     void paint (juce::Graphics&) override;
+    void visibilityChanged() override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void lookAndFeelChanged() override {}
@@ -69,4 +76,6 @@ private:
     FXClickButton close;
     juce::Image icon;
     juce::ComponentDragger dragger;
+    std::function<bool()> transparencyCheck;
+    bool marginSeeThrough = true;   // as last asked when shown
 };
