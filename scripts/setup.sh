@@ -64,10 +64,17 @@ kgrt_start_display() {
     local twmrc
     twmrc="$(mktemp)"
     cat /etc/X11/twm/system.twmrc "$KGRT_ROOT/scripts/twmrc" > "$twmrc" 2>/dev/null || cp "$KGRT_ROOT/scripts/twmrc" "$twmrc"
-    twm -f "$twmrc" >/dev/null 2>&1 &
+    # twm's title font is a core X fontset: under a UTF-8 locale it finds no
+    # fontset for it on a bare Xvfb and exits at once, leaving the display
+    # without a window manager. The C locale gives it the plain font.
+    LC_ALL=C twm -f "$twmrc" >/dev/null 2>&1 &
     KGRT_TWM_PID=$!
     trap 'kill "$KGRT_TWM_PID" "$KGRT_XVFB_PID" 2>/dev/null || true' EXIT
     sleep 0.5
+    if ! kill -0 "$KGRT_TWM_PID" 2>/dev/null; then
+        echo "twm did not start on $DISPLAY" >&2
+        return 1
+    fi
 }
 
 # The sanitizer builds: separate folders, each compiled once with its

@@ -10,12 +10,11 @@
 
 namespace
 {
-/** Conversion buffers of the calling thread, allocated on its first read
+/** The read buffer of the calling thread, allocated on its first read
     (the loading thread or the disk-streaming thread, never the audio thread). */
 struct ReadScratch
 {
     std::vector<unsigned char> bytes = std::vector<unsigned char> (KVPackedFormat::chunkBytes);
-    std::vector<float> floats = std::vector<float> (KVPackedFormat::chunkBytes / sizeof (float));
 };
 
 ReadScratch& scratch()
