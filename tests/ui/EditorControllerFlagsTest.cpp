@@ -191,11 +191,18 @@ TEST (PointerTooltips, ATipAppearsUnderARestingPointerOnlyWhileTipsAreOn)
     const auto restOn = [&] (Kgrt3AudioProcessorEditor::PageButton b) {
         juce::Desktop::setMousePosition (e.view->getPageButton (b).getScreenBounds().getCentre());
     };
-    // Waits for a tip to show (or, with a short deadline, to stay away).
-    const auto tipWithin = [&] (int milliseconds) {
+    // Rests the pointer on the button and waits for a tip to show (or, with a
+    // short deadline, to stay away). The pointer is put back on the button
+    // while it waits: the window manager may still be placing the window,
+    // which moves the button from under a pointer put there once.
+    const auto tipWithin = [&] (Kgrt3AudioProcessorEditor::PageButton b, int milliseconds) {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        restOn (b);
         while (! window.isVisible() && juce::Time::getMillisecondCounter() < end)
+        {
             kittest::runMessages (50);
+            restOn (b);
+        }
         return window.isVisible();
     };
     const auto switchTips = [&] (bool off) {
@@ -204,15 +211,13 @@ TEST (PointerTooltips, ATipAppearsUnderARestingPointerOnlyWhileTipsAreOn)
         e.controller().timerCallback();
     };
 
-    restOn (Kgrt3AudioProcessorEditor::mainButton);
-    ASSERT_TRUE (tipWithin (30000)) << "tips are on at first";
+    ASSERT_TRUE (tipWithin (Kgrt3AudioProcessorEditor::mainButton, 30000)) << "tips are on at first";
     switchTips (true);
     EXPECT_FALSE (window.isVisible()) << "the tip showing goes";
-    restOn (Kgrt3AudioProcessorEditor::strumButton);
-    EXPECT_FALSE (tipWithin (4000)) << "no tip under a resting pointer while tips are off (the delay is 1 s)";
+    EXPECT_FALSE (tipWithin (Kgrt3AudioProcessorEditor::strumButton, 4000))
+        << "no tip under a resting pointer while tips are off (the delay is 1 s)";
     switchTips (false);
-    restOn (Kgrt3AudioProcessorEditor::riffButton);
-    EXPECT_TRUE (tipWithin (30000)) << "tips again once on";
+    EXPECT_TRUE (tipWithin (Kgrt3AudioProcessorEditor::riffButton, 30000)) << "tips again once on";
     switchTips (true);
 }
 

@@ -123,8 +123,10 @@ void KVAlertWindow::visibilityChanged()
     juce::AlertWindow::visibilityChanged();
     if (! isVisible())
         return;
-    // Asked at each showing, for the desktop as it is now.
-    const bool seeThrough = ! transparencyCheck || transparencyCheck();
+    // Asked at each showing, for the desktop as it is now. A box drawn inside
+    // another component (not a window of its own) shows that component
+    // through its margin whatever the desktop can do.
+    const bool seeThrough = ! isOnDesktop() || ! transparencyCheck || transparencyCheck();
     if (seeThrough != marginSeeThrough)
     {
         marginSeeThrough = seeThrough;
