@@ -138,25 +138,6 @@ bool waitUntilReady (KVGuitarAmpDouble& head)
     return head.isReadyToPlay();
 }
 
-/** The loudest sample of either output channel over blocks with no notes. */
-float silentPeak (ListeningRig& rig, double seconds)
-{
-    juce::AudioBuffer<float> buffer (2, rig.block);
-    juce::MidiBuffer midi;
-    float peak = 0.0f;
-    for (int done = 0; done < (int) (seconds * rig.rate); done += rig.block)
-    {
-        buffer.clear();
-        {
-            const juce::ScopedLock callback (rig.processor().getCallbackLock());
-            rig.processor().processBlock (buffer, midi);
-        }
-        for (int c = 0; c < 2; ++c)
-            peak = std::max (peak, buffer.getMagnitude (c, 0, rig.block));
-    }
-    return peak;
-}
-
 double db (double level) { return 20.0 * std::log10 (level + 1.0e-12); }
 
 /** The tables play in the stages of the head's every kind (the takeover happened). */
@@ -195,10 +176,10 @@ TEST (DoubleHeadTableTakeover, TablesArrivingWhileTheHeadPlaysTakeOverWithoutASt
             SCOPED_TRACE (voicing.name() + ", " + std::to_string ((int) rate) + " Hz, no notes");
             TablesComputedElsewhere tables (store);
             auto rig = liveDoubleHead (rate, voicing);
-            const float before = silentPeak (*rig, 0.2);
+            const float before = rig->silentPeak (0.2);
             tables.deliver();
             ASSERT_TRUE (waitUntilReady (headOf (*rig)));
-            const float through = silentPeak (*rig, 1.0);
+            const float through = rig->silentPeak (1.0);
             EXPECT_TRUE (tablesPlay (headOf (*rig)));
             EXPECT_LT (db (std::max (before, through)), -120.0) << "peak, dBFS";
         }

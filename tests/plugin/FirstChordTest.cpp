@@ -124,20 +124,7 @@ void computeTriodeTables()
 /** The loudest sample of either output channel over blocks of silence with no notes. */
 double silentPeakDb (ListeningRig& rig, double seconds)
 {
-    juce::AudioBuffer<float> buffer (2, rig.block);
-    juce::MidiBuffer midi;
-    float peak = 0.0f;
-    for (int done = 0; done < (int) (seconds * rig.rate); done += rig.block)
-    {
-        buffer.clear();
-        {
-            const juce::ScopedLock callback (rig.processor().getCallbackLock());
-            rig.processor().processBlock (buffer, midi);
-        }
-        for (int c = 0; c < 2; ++c)
-            peak = std::max (peak, buffer.getMagnitude (c, 0, rig.block));
-    }
-    return db (peak);
+    return db (rig.silentPeak (seconds));
 }
 
 // A project opened (or a state loaded) before the audio starts builds its

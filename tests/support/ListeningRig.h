@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -90,6 +91,26 @@ public:
         }
         output.insert (output.end(), mono.begin(), mono.end());
         return mono;
+    }
+
+    /** The loudest sample of either output channel over whole blocks of at
+        least the given time with no notes (not added to `output`). */
+    float silentPeak (double seconds)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer none;
+        float peak = 0.0f;
+        for (int done = 0; done < (int) (seconds * rate); done += block)
+        {
+            buffer.clear();
+            {
+                const juce::ScopedLock callback (processor().getCallbackLock());
+                processor().processBlock (buffer, none);
+            }
+            for (int c = 0; c < 2; ++c)
+                peak = std::max (peak, buffer.getMagnitude (c, 0, block));
+        }
+        return peak;
     }
 
     double rate;
