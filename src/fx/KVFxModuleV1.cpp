@@ -74,7 +74,11 @@ void KVFxModuleV1::rateLines (float rate)
 
 void KVFxModuleV1::setDoublingWidth (float seconds)
 {
-    doublingLine.changeDelayTime (juce::jlimit (0.0f, maxDoublingSeconds, seconds));
+    // Taking a width over restarts the ring: the width it already has is
+    // kept as it runs.
+    const float width = juce::jlimit (0.0f, maxDoublingSeconds, seconds);
+    if (width != doublingLine.getDelaySeconds())
+        doublingLine.changeDelayTime (width);
 }
 
 void KVFxModuleV1::prepareSoundModeFilters()

@@ -304,7 +304,10 @@ void KNGParameterList::applyMainChange (int id, float value, float old, bool loa
     switch (id)
     {
         case idDoublingWidth:
-            releaseSoundingVoices();
+            // A new width would move the doubled copy under a sounding note;
+            // the same width again (a state restored as it was) leaves it be.
+            if (value != old)
+                releaseSoundingVoices();
             store (id, value);
             if (fxRack != nullptr)
                 fxRack->setDoublingWidth (getParameter (id) / 1000.0f);
