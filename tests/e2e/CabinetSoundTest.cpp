@@ -10,6 +10,7 @@
 #include "HostRunner.h"
 #include "params/LocalParameters.h"
 #include "support/TestFolders.h"
+#include "support/SoundsAlike.h"
 
 #include <gtest/gtest.h>
 
@@ -338,14 +339,6 @@ std::vector<float> noteStart (const FirstBlockCase& c, double atSeconds)
     return start;
 }
 
-double energy (const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x)
-        sum += (double) v * v;
-    return sum;
-}
-
 /** The sessions heard: every cabinet (none of them the default entry) at
     44.1 kHz in 4096-frame blocks, where the responses used to be faded in;
     the room and one cabinet at every rate and block size. */
@@ -374,17 +367,7 @@ TEST (CabinetSound, ANoteOnARestoredSessionsFirstFrameSoundsAsItDoesLater)
     for (const auto& c : firstBlockCases())
     {
         SCOPED_TRACE (c.name().toStdString());
-        const auto first = noteStart (c, 0.0);
-        const auto later = noteStart (c, 1.0);
-        ASSERT_EQ (first.size(), later.size());
-        const double reference = energy (later);
-        ASSERT_GT (reference, 0.0) << "the note is heard";
-        std::vector<float> difference (first.size());
-        for (size_t i = 0; i < first.size(); ++i)
-            difference[i] = first[i] - later[i];
-        EXPECT_NEAR (10.0 * std::log10 (energy (first) / reference), 0.0, 0.3) << "level against the later note, dB";
-        EXPECT_LT (10.0 * std::log10 (std::max (1.0e-30, energy (difference)) / reference), -30.0)
-            << "waveform difference against the later note, dB";
+        soundsalike::expectSoundsAsTheLaterNote (noteStart (c, 0.0), noteStart (c, 1.0));
     }
 }
 } // namespace cabinetsound

@@ -7,6 +7,7 @@
 // again they leave the note as it sounds.
 
 #include "support/ListeningRig.h"
+#include "support/SoundsAlike.h"
 
 #include <gtest/gtest.h>
 
@@ -102,14 +103,6 @@ std::vector<float> noteStart (const RestoreCase& c, double silenceSeconds)
     played.resize ((size_t) (0.3 * c.rate));
     return played;
 }
-
-double energy (const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x)
-        sum += (double) v * v;
-    return sum;
-}
 } // namespace
 
 TEST (RestoredCabinetFirstBlock, ANoteOnTheFirstFrameSoundsAsTheSameNoteLater)
@@ -117,16 +110,6 @@ TEST (RestoredCabinetFirstBlock, ANoteOnTheFirstFrameSoundsAsTheSameNoteLater)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto first = noteStart (c, 0.0);
-        const auto later = noteStart (c, 1.0);
-        ASSERT_EQ (first.size(), later.size());
-        const double reference = energy (later);
-        ASSERT_GT (reference, 0.0) << "the note is heard";
-        std::vector<float> difference (first.size());
-        for (size_t i = 0; i < first.size(); ++i)
-            difference[i] = first[i] - later[i];
-        EXPECT_NEAR (10.0 * std::log10 (energy (first) / reference), 0.0, 0.3) << "level against the later note, dB";
-        EXPECT_LT (10.0 * std::log10 (std::max (1.0e-30, energy (difference)) / reference), -30.0)
-            << "waveform difference against the later note, dB";
+        soundsalike::expectSoundsAsTheLaterNote (noteStart (c, 0.0), noteStart (c, 1.0));
     }
 }
