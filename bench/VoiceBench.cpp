@@ -136,19 +136,25 @@ struct VoiceLoad
     double seconds = 0.0;
 };
 
-// Arguments: voice kind (0 memory, 1 disk), converter (0 off, 1 on), voices.
-void BM_Voices (benchmark::State& state)
+/** Renders the load's blocks for the benchmark and reports the voices that
+    fit in real time (voices x seconds of audio per second of one core). */
+void renderVoices (benchmark::State& state, VoiceLoad& load)
 {
-    VoiceLoad load (state.range (0) != 0, (int) state.range (2), state.range (1) != 0);
     for (auto _ : state)
     {
         load.renderBlock();
         benchmark::DoNotOptimize (load.buffer.getReadPointer (0));
     }
-    // Voices x seconds of audio per second of one core: the voices that fit in real time.
     state.counters["rt_voices"] = benchmark::Counter ((double) load.numVoices * load.seconds,
                                                       benchmark::Counter::kIsIterationInvariantRate);
     state.counters["sounding"] = (double) load.instrument->activeVoiceCount;
+}
+
+// Arguments: voice kind (0 memory, 1 disk), converter (0 off, 1 on), voices.
+void BM_Voices (benchmark::State& state)
+{
+    VoiceLoad load (state.range (0) != 0, (int) state.range (2), state.range (1) != 0);
+    renderVoices (state, load);
 }
 BENCHMARK (BM_Voices)
     ->ArgNames ({ "disk", "src", "voices" })
@@ -162,14 +168,7 @@ BENCHMARK (BM_Voices)
 void BM_VoicesBitDepth (benchmark::State& state)
 {
     VoiceLoad load (true, (int) state.range (2), state.range (1) != 0, (int) state.range (0));
-    for (auto _ : state)
-    {
-        load.renderBlock();
-        benchmark::DoNotOptimize (load.buffer.getReadPointer (0));
-    }
-    state.counters["rt_voices"] = benchmark::Counter ((double) load.numVoices * load.seconds,
-                                                      benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["sounding"] = (double) load.instrument->activeVoiceCount;
+    renderVoices (state, load);
 }
 BENCHMARK (BM_VoicesBitDepth)
     ->ArgNames ({ "bits", "src", "voices" })
