@@ -531,6 +531,8 @@ void Kgrt3AudioProcessor::settleRackBeforeFirstBlock()
     // the blocks after. Before the first block they are chosen and built
     // here, with the host's blocks kept out meanwhile; while the audio runs,
     // a state changes the cabinet as a live change does.
+    if (blockSincePrepare.load())
+        return;   // the audio runs: no need to hold its blocks up
     const juce::ScopedLock blocksKeptOut (getCallbackLock());
     if (parameterList.prepareState != 1 || blockSincePrepare.load())
         return;

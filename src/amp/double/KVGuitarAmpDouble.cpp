@@ -84,6 +84,7 @@ void KVGuitarAmpDouble::build (float rate)
     channels = std::make_unique<DoubleHeadChannels> (rate, channelIndex.load());
     addSubProcessor (channels->channelSet.get());
     applyStoredValues (*channels);
+    channels->ch1->jumpGainsToTargets();
     settledWithTables = notSettled;
     if (tablesWanted.load())
         startTables (rate);
@@ -122,7 +123,6 @@ void KVGuitarAmpDouble::applyStoredValues (DoubleHeadChannels& set)
             applyKnobTo (set, channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
         applyModeTo (set, channel, modes[(size_t) channel].load());
     }
-    set.ch1->jumpGainsToTargets();
     set.channelSet->setActiveNode (channelIndex.load());
 }
 
@@ -134,6 +134,7 @@ void KVGuitarAmpDouble::prepareTakeover (const TriodeTableCache& cache, float ra
     auto next = std::make_unique<DoubleHeadChannels> (rate, channelIndex.load());
     valuesInIncoming = valueChanges.load();
     applyStoredValues (*next);
+    next->ch1->jumpGainsToTargets();
     cache.handTablesTo (next->tableUsers());
     if (cache.isStopping())
         return;   // the head goes away or is rebuilt: no need to settle
@@ -154,15 +155,7 @@ void KVGuitarAmpDouble::beginTakeover()
         return;
     // What was set while the incoming set was being built and settled.
     if (valueChanges.load() != valuesInIncoming)
-    {
-        for (int channel = 0; channel < 3; ++channel)
-        {
-            for (int k = 0; k < numKnobs; ++k)
-                applyKnobTo (*incoming, channel, (Knob) k, knobs[(size_t) channel][(size_t) k].load());
-            applyModeTo (*incoming, channel, modes[(size_t) channel].load());
-        }
-        incoming->channelSet->setActiveNode (channelIndex.load());
-    }
+        applyStoredValues (*incoming);
     takeover.start (incoming->channelSet.get(), channels->channelSet.get());
     takingOver = true;
 }
@@ -244,20 +237,8 @@ bool KVGuitarAmpDouble::isReadyToPlay() const
            && (! cache->heldAnyTable() || takeoverReady.load() || tookOver.load());
 }
 
-void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
-{
-    buildBeforeFirstBlock();
-    settleTablesForOfflineRender();
-    applyPendingAtBlock();
-    beginTakeover();
-    if (takingOver)
-        processTakeover (numSamples, channels);
-    else
-        AmpProcessor::process (numSamples, channels);
-    finishTakeover();
-}
-
-void KVGuitarAmpDouble::process (int numSamples, float* samples)
+template <typename Samples>
+void KVGuitarAmpDouble::processBlock (int numSamples, Samples samples)
 {
     buildBeforeFirstBlock();
     settleTablesForOfflineRender();
@@ -268,6 +249,16 @@ void KVGuitarAmpDouble::process (int numSamples, float* samples)
     else
         AmpProcessor::process (numSamples, samples);
     finishTakeover();
+}
+
+void KVGuitarAmpDouble::process (int numSamples, float* const* channels)
+{
+    processBlock (numSamples, channels);
+}
+
+void KVGuitarAmpDouble::process (int numSamples, float* samples)
+{
+    processBlock (numSamples, samples);
 }
 
 void KVGuitarAmpDouble::buildBeforeFirstBlock()

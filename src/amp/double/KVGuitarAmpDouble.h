@@ -146,6 +146,9 @@ private:
     void beginTakeover();
     /** Audio thread: the block through the takeover's crossfade (or the
         incoming set alone once it is over, until the set can be swapped). */
+    /** Audio thread: one block of either kind (mono or stereo). */
+    template <typename Samples>
+    void processBlock (int numSamples, Samples samples);
     template <typename Samples>
     void processTakeover (int numSamples, Samples samples);
     /** Audio thread, after a block: once the crossfade is over, the
