@@ -267,10 +267,12 @@ TEST (PointerAlertWindow, WithoutACompositorTheMarginShowsThePanelsColourOnTheSc
     ASSERT_NE (box, nullptr);
 
     // Until the screen shows the box painted (the panel and the field), for as long as a loaded machine may need.
+    // What the check needs of the box is read now: the cancel click below closes and deletes it.
     const auto field = box->textField().getBounds();
+    const int boxHeight = box->getHeight();
     juce::Image screen;
     auto shown = [&] {
-        return screen.isValid() && screen.getPixelAt (20, box->getHeight() - 20) == panelColour
+        return screen.isValid() && screen.getPixelAt (20, boxHeight - 20) == panelColour
                && screen.getPixelAt (field.getRight() - 5, field.getCentreY()) == juce::Colours::white;
     };
     for (const auto giveUp = juce::Time::getMillisecondCounter() + 30000;
