@@ -45,7 +45,9 @@ kgrt_build() {
 
 # The editor's window tests need an X display with a window manager (JUCE's
 # first desktop window fails on a bare X server). Without a display of the
-# user's own, start a virtual one and twm in it for this shell.
+# user's own, start a virtual one and twm in it for this shell; both are
+# stopped when the shell exits, twm first (it crashes when its display goes
+# away under it).
 kgrt_start_display() {
     if [ -n "${DISPLAY:-}" ]; then
         return
@@ -54,26 +56,54 @@ kgrt_start_display() {
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
         n=$((n + 1))
     done
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    KGRT_DISPLAY_LOG="$(mktemp -d)"
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$KGRT_DISPLAY_LOG/xvfb.log" 2>&1 &
     KGRT_XVFB_PID=$!
     export DISPLAY=":$n"
+    trap kgrt_stop_display EXIT
     for _ in $(seq 50); do
         [ -e "/tmp/.X11-unix/X$n" ] && break
         sleep 0.1
     done
-    local twmrc
-    twmrc="$(mktemp)"
+    if ! kill -0 "$KGRT_XVFB_PID" 2>/dev/null; then
+        echo "Xvfb did not start on $DISPLAY:" >&2
+        cat "$KGRT_DISPLAY_LOG/xvfb.log" >&2
+        return 1
+    fi
+    local twmrc="$KGRT_DISPLAY_LOG/twmrc"
     cat /etc/X11/twm/system.twmrc "$KGRT_ROOT/scripts/twmrc" > "$twmrc" 2>/dev/null || cp "$KGRT_ROOT/scripts/twmrc" "$twmrc"
     # twm's title font is a core X fontset: under a UTF-8 locale it finds no
     # fontset for it on a bare Xvfb and exits at once, leaving the display
     # without a window manager. The C locale gives it the plain font.
-    LC_ALL=C twm -f "$twmrc" >/dev/null 2>&1 &
+    LC_ALL=C twm -f "$twmrc" >"$KGRT_DISPLAY_LOG/twm.log" 2>&1 &
     KGRT_TWM_PID=$!
-    trap 'kill "$KGRT_TWM_PID" "$KGRT_XVFB_PID" 2>/dev/null || true' EXIT
-    sleep 0.5
-    if ! kill -0 "$KGRT_TWM_PID" 2>/dev/null; then
-        echo "twm did not start on $DISPLAY" >&2
-        return 1
+    # A window manager that fails does so while it reads its fonts and takes
+    # the screen: watch it for two seconds, not only the first moment.
+    for _ in $(seq 20); do
+        sleep 0.1
+        kgrt_window_manager_is_up || return 1
+    done
+}
+
+# True while the display's twm runs; otherwise says so, with what it printed.
+kgrt_window_manager_is_up() {
+    [ -n "${KGRT_TWM_PID:-}" ] || return 0   # the user's own display
+    kill -0 "$KGRT_TWM_PID" 2>/dev/null && return 0
+    echo "twm is not running on $DISPLAY; what it printed:" >&2
+    sed 's/^/    /' "$KGRT_DISPLAY_LOG/twm.log" >&2
+    return 1
+}
+
+kgrt_stop_display() {
+    if [ -n "${KGRT_TWM_PID:-}" ]; then
+        kill "$KGRT_TWM_PID" 2>/dev/null || true
+        wait "$KGRT_TWM_PID" 2>/dev/null || true
+        KGRT_TWM_PID=""
+    fi
+    if [ -n "${KGRT_XVFB_PID:-}" ]; then
+        kill "$KGRT_XVFB_PID" 2>/dev/null || true
+        wait "$KGRT_XVFB_PID" 2>/dev/null || true
+        KGRT_XVFB_PID=""
     fi
 }
 
