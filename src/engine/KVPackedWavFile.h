@@ -52,9 +52,6 @@ public:
     int is16Bit = 0;
     int maxChunkFrames = 0;
 
-    static constexpr float norm16_ = 1.0f / 32768.0f;
-    static constexpr float norm24_ = 1.0f / 2147483648.0f;
-
 private:
     /** Reads frames [start, start + count) of the take into dest in chunks;
         returns the frames read. Unread samples of a short chunk are zeros. */
