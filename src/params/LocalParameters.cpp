@@ -319,7 +319,7 @@ bool KNGParameterList::mustWaitForEngine() const
 bool KNGParameterList::buildsElsewhere() const
 {
     // An offline render builds where the change is applied: the same output on every run.
-    return buildWorker != nullptr && prepareState == 1 && isAudioThread()
+    return buildWorker != nullptr && prepareState == 1 && isAudioThread() && ! noBlockRuns
         && ! (pluginApi != nullptr && pluginApi->isHostNonRealtime());
 }
 
@@ -337,6 +337,12 @@ void KNGParameterList::applyPendingChanges()
     bool loading = false;
     for (int n = 0; n < 2 * KVPendingChanges::maxKeys && pendingChanges.take (key, value, loading); ++n)
         applyPendingChange (key, value, loading);
+}
+
+void KNGParameterList::applyPendingChangesWhileNoBlockRuns()
+{
+    const juce::ScopedValueSetter<bool> inPlace (noBlockRuns, true);
+    applyPendingChanges();
 }
 
 void KNGParameterList::applyPendingChange (int key, float value, bool loading)

@@ -141,14 +141,17 @@ public:
         have been there (loading: the list was applying a state then). */
     void applyPostedChange (int id, float value, bool loading);
 
-    /** The audio thread at the end of a block (processed or bypassed), or the
-        host's thread while no block can run (prepareToPlay): applies, in the
-        order they were made, the side effects other threads left waiting. */
+    /** The audio thread at the end of a block (processed or bypassed):
+        applies, in the order they were made, the side effects other threads
+        left waiting. */
     void applyPendingChanges();
-    /** The host's thread while no block can run: the rack takes the cabinet,
-        the microphones and the mixer's channels on or off as the parameters
-        hold them now, not with the end of the next block. */
-    void applyCabinetAndChannels();
+    /** The host's thread while no block can run (it prepares the instance,
+        or restores a state before the first block): applies them as
+        applyPendingChanges does, but what a live change would have built on
+        the build worker and taken over later (a head, filter designs, the
+        reverb's response) is built here and in place, so that the next block
+        plays it. */
+    void applyPendingChangesWhileNoBlockRuns();
     bool hasPendingChanges() const { return ! pendingChanges.isEmpty(); }
 
     /** A state's articulation and capo-window position: through the engine
@@ -289,6 +292,7 @@ private:
         built on the build worker: applied on the audio thread of a running
         engine that renders in real time. */
     bool buildsElsewhere() const;
+    bool noBlockRuns = false;   // applyPendingChangesWhileNoBlockRuns is under way
     /** The track parameter ranges over the loaded song's tracks (its declared range without a song). */
     void followTrackCount();
     void applyPendingChange (int key, float value, bool loading);

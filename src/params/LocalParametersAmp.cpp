@@ -362,15 +362,6 @@ void KNGParameterList::selectAmpHead (int index)
         ampRack->selectHead (index);
 }
 
-void KNGParameterList::applyCabinetAndChannels()
-{
-    if (ampRack == nullptr)
-        return;
-    for (int id : { (int) idCabType, (int) idMic1Index, (int) idMic2Index })
-        applyCabinetChange (id, getParameter (id));
-    updateAmpChannelStatus();
-}
-
 void KNGParameterList::applyCabinetChange (int id, float v)
 {
     auto& rack = *ampRack;

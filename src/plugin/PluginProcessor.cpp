@@ -231,7 +231,6 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // The echo's taps start at their own tempo; the host's, kept in the list,
     // is passed on only when it changes: give it to them now.
     fxModule.updateBPM (parameterList.bpm, parameterList.timeSigDenominator);
-    ampModule.reset();
     // Through a rate converter the rack runs in the converter's chunks; else
     // in the host's blocks, which the cabinets' convolutions are sized for.
     ampModule.setHostBlockSize (srcWrapper->isActive() ? converterChunkFrames : samplesPerBlock);
@@ -256,11 +255,19 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     // No block runs during prepareToPlay: what other threads changed while
     // the plug-in was inactive takes effect now, in order.
-    parameterList.applyPendingChanges();
-    // The cabinets and room a state chose play from the first block, built
-    // here rather than faded in by the convolutions' loading thread.
-    ampModule.settleResponses();
+    settleBeforeFirstBlock();
     blockSincePrepare = false;
+}
+
+void Kgrt3AudioProcessor::settleBeforeFirstBlock()
+{
+    parameterList.applyPendingChangesWhileNoBlockRuns();
+    // Switches, fades and channels start where the changes left them,
+    // rather than moving there over the first blocks...
+    ampModule.reset();
+    // ...and the cabinets and room chosen are built here rather than faded
+    // in by the convolutions' loading thread.
+    ampModule.settleResponses();
 }
 
 void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -521,23 +528,25 @@ void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes
         return;
     if (auto state = readStateBlob (data, sizeInBytes))
         parameterList.loadState (state.get());
-    settleRackBeforeFirstBlock();
+    applyStateBeforeFirstBlock();
 }
 
-void Kgrt3AudioProcessor::settleRackBeforeFirstBlock()
+void Kgrt3AudioProcessor::applyStateBeforeFirstBlock()
 {
-    // A state restored once prepared reaches the engine with the end of the
-    // next block, and the responses it chose would then be faded in over
-    // the blocks after. Before the first block they are chosen and built
-    // here, with the host's blocks kept out meanwhile; while the audio runs,
-    // a state changes the cabinet as a live change does.
+    // A state restored once prepared waits, as a live change does, for the
+    // end of the next block, and what it builds would then be taken over
+    // over the blocks after. A host that restores a project between its
+    // preparation and the first block (and bounces it at once) hears the
+    // first note as saved only if the state is in place before that block:
+    // it is applied here as prepareToPlay applies it, with the host's
+    // blocks kept out meanwhile. While the audio runs, a state changes the
+    // sound as a live change does.
     if (blockSincePrepare.load())
         return;   // the audio runs: no need to hold its blocks up
     const juce::ScopedLock blocksKeptOut (getCallbackLock());
     if (parameterList.prepareState != 1 || blockSincePrepare.load())
         return;
-    parameterList.applyCabinetAndChannels();
-    ampModule.settleResponses();
+    settleBeforeFirstBlock();
 }
 
 void Kgrt3AudioProcessor::setParameterFromGUI (int index, float value, KVAutomationControl* source)

@@ -111,7 +111,10 @@ private:
     void copyMidiOut (juce::MidiBuffer& midi);
     void setLoadingStatus (const juce::String& text);
     void showLoadingInEditor();
-    void settleRackBeforeFirstBlock();
+    /** While no block runs, the host's thread: what other threads changed
+        plays from the next block's first frame. */
+    void settleBeforeFirstBlock();
+    void applyStateBeforeFirstBlock();
 
     const bool startedUp;                // first-start installation and language: before anything reads a setting
     KVBuildWorker buildWorker;           // builds for changes applied on the audio thread; stopped first on destruction

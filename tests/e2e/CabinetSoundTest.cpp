@@ -37,8 +37,8 @@ struct Listening
     }
 };
 
-/** A saved session with the cabinet and microphone chosen and the first
-    microphone or the room unmuted. */
+/** A saved session with the cabinet and microphone chosen, the first
+    microphone or the room unmuted and the effects rack off. */
 juce::File writeState (const Listening& l)
 {
     // One saved session per listening: each costs a render of its own.
@@ -54,8 +54,9 @@ juce::File writeState (const Listening& l)
             { "AMP-Cabinet Type Index", names.convertParameterToString (idCabinet, (float) l.cabinet) },
             { "AMP-Cabinet Mic1 Index", names.convertParameterToString (idMic1, (float) l.microphone) },
             { "AMP-Cabinet Mic1 Mute", names.convertParameterToString (idMic1Mute, l.room ? 1.0f : 0.0f) },
-            { "AMP-Cabinet Room Mute", names.convertParameterToString (idRoomMute, l.room ? 0.0f : 1.0f) } };
-        return HostRunner::setStateParameters (xml, values) == 4;
+            { "AMP-Cabinet Room Mute", names.convertParameterToString (idRoomMute, l.room ? 0.0f : 1.0f) },
+            { "FX-Bypassed", names.convertParameterToString (idEffectsOn, 0.0f) } };
+        return HostRunner::setStateParameters (xml, values) == (int) values.size();
     }, error);
     EXPECT_TRUE (error.isEmpty()) << error;
     if (error.isEmpty())
@@ -296,10 +297,12 @@ struct FirstBlockCase
     Listening listening;
     double rate;
     int block;
+    bool stateAfterPrepare = false;   // a host that restores the project into an instance it prepared
 
     juce::String name() const
     {
-        return listening.name() + "-" + juce::String ((int) rate) + "-" + juce::String (block);
+        return listening.name() + "-" + juce::String ((int) rate) + "-" + juce::String (block)
+               + (stateAfterPrepare ? "-after" : "");
     }
 };
 
@@ -314,11 +317,13 @@ std::vector<float> noteStart (const FirstBlockCase& c, double atSeconds)
     track.addEvent (juce::MidiMessage::noteOff (1, 52), startTick + 960.0);
     const auto midi = HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("first-" + tag + ".mid"));
     const auto wav = TestFolders::getRoot().getChildFile ("first-" + tag + ".wav");
-    const juce::StringArray args { "render", HostRunner::bundle(), "--out", wav.getFullPathName(), "--midi",
-                                   midi.getFullPathName(), "--seconds", juce::String (atSeconds + 0.1),
-                                   "--rate", juce::String ((int) c.rate), "--block", juce::String (c.block),
-                                   "--param", juce::String (idEffectsOn) + "=0",
-                                   "--load-state", writeState (c.listening).getFullPathName() };
+    juce::StringArray args { "render", HostRunner::bundle(), "--out", wav.getFullPathName(), "--midi",
+                             midi.getFullPathName(), "--seconds", juce::String (atSeconds + 0.1),
+                             "--rate", juce::String ((int) c.rate), "--block", juce::String (c.block),
+                             "--param", juce::String (idEffectsOn) + "=0",
+                             "--load-state", writeState (c.listening).getFullPathName() };
+    if (c.stateAfterPrepare)
+        args.add ("--state-after-prepare");
     const auto result = HostRunner::run (args);
     if (result.exitCode != 0)
     {
@@ -354,10 +359,16 @@ std::vector<FirstBlockCase> firstBlockCases()
             if (rate != 44100.0 || block != 4096)
                 cases.push_back ({ { 3, 0, false }, rate, block });
         }
+    // The other order: the host prepares, then restores the project.
+    cases.push_back ({ { 0, 1, true }, 44100.0, 4096, true });
+    cases.push_back ({ { 3, 0, false }, 44100.0, 1024, true });
+    cases.push_back ({ { 5, 2, false }, 48000.0, 512, true });
+    cases.push_back ({ { 3, 0, false }, 96000.0, 256, true });
     return cases;
 }
 
-// A session restored and bounced at once: the note on its first frame
+// A session restored and bounced at once, whether the host restores it
+// before or after it prepares the instance: the note on its first frame
 // comes out of the session's cabinet, microphone and room, as the same note
 // does a second later; not out of the default cabinet fading over, nor a
 // room that passes the dry guitar until its response arrives.

@@ -5,7 +5,8 @@ juce::String HostCommandLine::usage()
     return "usage: kgrt-host info BUNDLE\n"
            "       kgrt-host render BUNDLE --out FILE.wav [--midi FILE.mid] [--seconds S] [--rate HZ]\n"
            "                 [--block N] [--random-blocks] [--tempo BPM] [--playing] [--realtime]\n"
-           "                 [--param ID=VALUE]... [--load-state FILE] [--save-state FILE] [--midi-out FILE.mid]\n"
+           "                 [--param ID=VALUE]... [--load-state FILE [--state-after-prepare]] [--save-state FILE]\n"
+           "                 [--midi-out FILE.mid]\n"
            "       kgrt-host edit BUNDLE [--page NAME] [--state FILE]\n"
            "       kgrt-host snapshot BUNDLE --out FILE.png [--page NAME] [--state FILE] [--size WxH] [--gl]\n"
            "                 [--midi FILE.mid [--seconds S]]   (plays the MIDI, then takes the picture while notes hold)\n"
@@ -102,6 +103,7 @@ bool HostCommandLine::parse (const juce::StringArray& args, juce::String& error)
         else if (option == "--random-blocks") { randomBlocks = true; }
         else if (option == "--playing") { playing = true; }
         else if (option == "--realtime") { realtime = true; }
+        else if (option == "--state-after-prepare") { stateAfterPrepare = true; }
         else if (option == "--param")
         {
             juce::String assignment;
@@ -127,6 +129,11 @@ bool HostCommandLine::parse (const juce::StringArray& args, juce::String& error)
     if (command == "render" && outFile.isEmpty())
     {
         error = "render needs --out FILE.wav";
+        return false;
+    }
+    if (stateAfterPrepare && (command != "render" || loadState.isEmpty()))
+    {
+        error = "--state-after-prepare goes with render and --load-state";
         return false;
     }
     if (command == "snapshot" && outFile.isEmpty())

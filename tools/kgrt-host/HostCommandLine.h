@@ -19,6 +19,7 @@ struct HostCommandLine
     double tempo = 120.0;
     bool playing = false;
     bool realtime = false;           // render as a live host would, not as an offline bounce
+    bool stateAfterPrepare = false;  // render: restore the state once prepared, as a host opening a project into a running instance
     juce::StringPairArray params;    // host parameter id -> normalised value text
     juce::String page;               // editor page to show (edit, snapshot)
     int width = 0, height = 0;       // editor size for snapshot; 0: the editor's own

@@ -345,7 +345,7 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
 {
     const double rate = options.rate;
 
-    if (! loadState (options.loadState, error))
+    if (! options.stateAfterPrepare && ! loadState (options.loadState, error))
         return false;
 
     juce::MidiMessageSequence input;
@@ -370,6 +370,10 @@ bool HostSession::render (const HostCommandLine& options, juce::String& error)
     }
     plugin->setNonRealtime (! options.realtime);
     plugin->prepareToPlay (rate, options.block);
+    // The parameters set on the command line stand over the state's, in
+    // either order.
+    if (options.stateAfterPrepare && ! (loadState (options.loadState, error) && applyParameters (options.params, error)))
+        return false;
 
     const int channels = std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
     const int outputs = plugin->getTotalNumOutputChannels();

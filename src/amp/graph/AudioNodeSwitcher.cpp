@@ -21,6 +21,12 @@ void AudioNodeSwitcher::start (AmpProcessor* in, AmpProcessor* out)
     fade.position = 0;
 }
 
+void AudioNodeSwitcher::stop()
+{
+    preRollCounter = -1;
+    fade.position = -1;
+}
+
 int AudioNodeSwitcher::advancePreRoll (int n)
 {
     if (preRollCounter < 0)

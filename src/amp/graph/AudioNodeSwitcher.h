@@ -18,6 +18,8 @@ public:
     void setSampleRate (float fs) override;
 
     void start (AmpProcessor* incomingNode, AmpProcessor* outgoingNode);
+    /** Ends a switch under way at once: its incoming node alone plays on. */
+    void stop();
     bool isSwitching() const { return preRollCounter >= 0 || fade.isRunning(); }
     int getPreRollLength() const { return preRollLength; }
 

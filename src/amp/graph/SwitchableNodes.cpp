@@ -77,4 +77,9 @@ void SwitchableNodes::reset()
 {
     for (auto* node : nodes)
         node->reset();
+    switcher.stop();
+    const int index = requestedIndex.load (std::memory_order_acquire);
+    activeIndex = validIndex (index) ? index : -1;
+    previousIndex = -1;
+    resetDone = true;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -129,6 +130,28 @@ TEST (SwitchableNodes, PreRollEndingOnABlockBoundaryAndRateChanges)
     EXPECT_EQ (out[4800], 1.0f);           // the crossfade starts with the next block, at 0
     EXPECT_FLOAT_EQ (out[4801], 1.0f + 1.0f / 4799.0f);
     EXPECT_EQ (out[9599], 2.0f);
+}
+
+TEST (SwitchableNodes, AResetPlaysTheNodeAskedForFromTheNextBlockWithoutASwitch)
+{
+    // A host that prepares the rack again and restores a project before its
+    // first block: the head the project chose plays from the first sample,
+    // whether it was asked for before the reset or its switch had begun.
+    for (const int blocksIntoSwitch : { 0, 3 })
+    {
+        SCOPED_TRACE (blocksIntoSwitch);
+        Offset a (1.0f), b (2.0f);
+        SwitchableNodes set ({ &a, &b });
+        set.setActiveNode (0);
+        run (set, 2, 512);
+        set.setActiveNode (1);
+        run (set, blocksIntoSwitch, 512);
+        set.reset();
+        const auto out = run (set, 2, 512);
+        EXPECT_FALSE (set.isSwitching());
+        EXPECT_EQ (*std::min_element (out.begin(), out.end()), 2.0f);
+        EXPECT_EQ (*std::max_element (out.begin(), out.end()), 2.0f);
+    }
 }
 
 TEST (SwitchableNodes, RequestsFromAnotherThreadNeverTearASwitch)
