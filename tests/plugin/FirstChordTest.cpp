@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -132,7 +133,8 @@ double silentPeakDb (ListeningRig& rig, double seconds)
 // nothing is heard, the double head's stages included, which rest at
 // another point with their tables than without, and the pedals a mode
 // switches on, whose filters' first samples the drive would lift. The same
-// when the host prepares the instance again at another rate.
+// when the host prepares the instance again at another rate, and when it
+// restores the project into an instance it has prepared.
 TEST (FirstChord, AnInstanceThatPlaysNothingIsSilentFromItsFirstSample)
 {
     constexpr double silentDb = -120.0;
@@ -146,8 +148,18 @@ TEST (FirstChord, AnInstanceThatPlaysNothingIsSilentFromItsFirstSample)
             rig.fromEditor (idAmpEnabled, 1.0f);
             for (const auto& [id, value] : voicing.settings)
                 rig.fromEditor (id, value);
+            juce::MemoryBlock state;
+            rig.processor().getStateInformation (state);
             rig.prepare();
             EXPECT_LT (silentPeakDb (rig, 0.5), silentDb) << "peak, dBFS";
+
+            // The project restored, on the host's state thread, into an
+            // instance the host has prepared.
+            ListeningRig restored (rate, true, 512, true);
+            std::thread host ([&] { restored.processor().setStateInformation (state.getData(), (int) state.getSize()); });
+            host.join();
+            restored.processor().waitForLoadingThread();
+            EXPECT_LT (silentPeakDb (restored, 0.5), silentDb) << "peak, restored after the preparation, dBFS";
 
             rig.processor().releaseResources();
             rig.rate = nextRate;

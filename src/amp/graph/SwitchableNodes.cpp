@@ -77,9 +77,13 @@ void SwitchableNodes::reset()
 {
     for (auto* node : nodes)
         node->reset();
+    // Before any node played, the first selection is immediate anyway.
+    if (! validIndex (activeIndex))
+        return;
     switcher.stop();
     const int index = requestedIndex.load (std::memory_order_acquire);
-    activeIndex = validIndex (index) ? index : -1;
+    if (validIndex (index))
+        activeIndex = index;
     previousIndex = -1;
     resetDone = true;
 }

@@ -27,9 +27,9 @@ public:
     void process (int numSamples, float* const* channels) override;
     /** Re-rates every node, active or not, and the switcher. */
     void setSampleRate (float fs) override;
-    /** Resets every node. No audio runs through a reset by the owner: the
-        node asked for last plays from the next block, with no switch (one
-        under way ends). */
+    /** Resets every node. No audio runs through a reset by the owner: once a
+        node has played, the node asked for last plays from the next block,
+        with no switch (one under way ends). */
     void reset() override;
 
     AmpProcessor* getNode (int index) const { return nodes[(size_t) index]; }
