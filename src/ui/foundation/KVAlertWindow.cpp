@@ -1,6 +1,5 @@
 #include "ui/foundation/KVAlertWindow.h"
 
-#include "ui/foundation/DesktopTransparency.h"
 #include "ui/foundation/KVLookAndFeelWhite.h"
 #include "ui/foundation/KVPictures.h"
 #include "ui/foundation/WhiteComponent.h"
@@ -12,8 +11,7 @@ KVAlertWindow::KVAlertWindow (const juce::String& t, const juce::String& m, bool
       ok (this, KVPictures::get ("alertButtonStrip"), juce::translate ("OK")),
       cancel (this, KVPictures::get ("alertButtonStrip"), juce::translate ("Cancel")),
       close (nullptr, KVPictures::get ("whiteCloseStrip"), KVPictures::get ("hoverFrame26")),
-      icon (KVPictures::get ("alertInfoIcon")),
-      transparencyCheck (DesktopTransparency::isAvailable)
+      icon (KVPictures::get ("alertInfoIcon"))
 {
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     setOpaque (false);
@@ -118,22 +116,6 @@ void KVAlertWindow::resized()
     field.setBounds (21, 92, getWidth() - 42, 26);
 }
 
-void KVAlertWindow::visibilityChanged()
-{
-    juce::AlertWindow::visibilityChanged();
-    if (! isVisible())
-        return;
-    // Asked at each showing, for the desktop as it is now. A box drawn inside
-    // another component (not a window of its own) shows that component
-    // through its margin whatever the desktop can do.
-    const bool seeThrough = ! isOnDesktop() || ! transparencyCheck || transparencyCheck();
-    if (seeThrough != marginSeeThrough)
-    {
-        marginSeeThrough = seeThrough;
-        repaint();
-    }
-}
-
 void KVAlertWindow::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
@@ -144,7 +126,7 @@ void KVAlertWindow::paint (juce::Graphics& g)
     juce::Path shape;
     shape.addRoundedRectangle (panel, 6.0f);
     // A desktop without transparency would show the shadow's margin black.
-    if (marginSeeThrough)
+    if (margin.isSeeThrough())
         juce::DropShadow (juce::Colours::black, 10, {}).drawForPath (g, shape);
     else
         g.fillAll (panelColour);

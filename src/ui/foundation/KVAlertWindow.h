@@ -2,6 +2,7 @@
 
 #include "ui/foundation/FXClickButton.h"
 #include "ui/foundation/FXClickTextButton.h"
+#include "ui/foundation/SeeThroughMargin.h"
 
 #include <functional>
 
@@ -55,10 +56,9 @@ public:
 
     /** What tells, each time the box shows, whether the desktop draws its
         transparent margin as see-through (DesktopTransparency unless given). */
-    void setTransparencyCheck (std::function<bool()> check) { transparencyCheck = std::move (check); }
+    void setTransparencyCheck (std::function<bool()> check) { margin.setTransparencyCheck (std::move (check)); }
 
     void paint (juce::Graphics&) override;
-    void visibilityChanged() override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void lookAndFeelChanged() override {}
@@ -76,6 +76,5 @@ private:
     FXClickButton close;
     juce::Image icon;
     juce::ComponentDragger dragger;
-    std::function<bool()> transparencyCheck;
-    bool marginSeeThrough = true;   // as last asked when shown
+    SeeThroughMargin margin { *this };
 };

@@ -2,16 +2,23 @@
 
 #include "ui/foundation/KVLookAndFeelWhite.h"
 
-KVWindowWhite::KVWindowWhite (const juce::String& name, bool addToDesktop)
+KVWindowWhite::KVWindowWhite (const juce::String& name, bool onDesktop)
     : juce::DocumentWindow (name, juce::Colours::transparentBlack,
-                            juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton, addToDesktop)
+                            juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton, false)
 {
     setLookAndFeel (&KVLookAndFeelWhite::getDefault());
     setUsingNativeTitleBar (false);
     setTitleBarHeight (0);
     setDropShadowEnabled (false);
+    // The colour goes in as it is, not through setBackgroundColour: that makes
+    // a window opaque wherever the framework cannot draw semi-transparent
+    // windows itself (always in this build), leaving it no alpha channel, so
+    // its panel's margin showed black even where a compositor runs. Not opaque
+    // before it goes on the desktop, so that its X window is made with one.
+    setColour (juce::ResizableWindow::backgroundColourId, juce::Colours::transparentBlack);
     setOpaque (false);
-    setBackgroundColour (juce::Colours::transparentBlack);
+    if (onDesktop)
+        addToDesktop();
 }
 
 void KVWindowWhite::closeButtonPressed()

@@ -5,11 +5,12 @@
 /** A secondary window of the white skin (presets, settings, lists), with a
     maximise and a close button. Its close button only hides it, answering 0
     (no) when it was entered modally; the owner keeps the window and shows it
-    again later. */
+    again later. Not opaque: the panel it holds draws its own margin and
+    shadow, which a compositor shows through. */
 class KVWindowWhite : public juce::DocumentWindow
 {
 public:
-    explicit KVWindowWhite (const juce::String& name, bool addToDesktop = true);
+    explicit KVWindowWhite (const juce::String& name, bool onDesktop = true);
 
     void closeButtonPressed() override;
     /** Resized by its bottom and right edges, 11 pixels wide. */

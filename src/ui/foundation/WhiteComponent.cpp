@@ -46,7 +46,11 @@ void WhiteComponent::paint (juce::Graphics& g)
 {
     const int h = getHeight();
     const juce::Rectangle<int> panel (10, 10, juce::jmax (0, getWidth() - 20), juce::jmax (0, h - 20));
-    shadow.drawForRectangle (g, panel);
+    // A desktop without transparency would show the shadow's margin black.
+    if (margin.isSeeThrough())
+        shadow.drawForRectangle (g, panel);
+    else
+        g.fillAll (backgroundColour);
     g.setColour (backgroundColour);
     g.fillRoundedRectangle (panel.toFloat(), 6.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), 0.0f, 1.0f, juce::Colour (0xffd0d0d0), 0.0f,

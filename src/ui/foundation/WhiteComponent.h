@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/foundation/SeeThroughMargin.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The white dialog panel, in the white skin: a black shadow in a 10-pixel
-    margin, a rounded panel in backgroundColour, a grey title band (y 11 to 59)
+    transparent margin (where the desktop cannot show the margin of a panel in
+    a window of its own as see-through, the margin is backgroundColour
+    instead), a rounded panel in backgroundColour, a grey title band (y 11 to 59)
     and optionally a grey bottom band (the last 49 pixels above the margin),
     both shaded from light to darker grey. The panel can be dragged by its
     background to move the window it sits in. */
@@ -28,5 +32,6 @@ public:
 
 private:
     juce::DropShadow shadow { juce::Colours::black, 10, {} };
+    SeeThroughMargin margin { *this };
     juce::ComponentDragger dragger;
 };

@@ -190,7 +190,6 @@ Kgrt3AudioProcessorEditor::Kgrt3AudioProcessorEditor (Kgrt3AudioProcessor& p)
     animator.addChangeListener (this);
 
     tooltipWindow.setLookAndFeel (&KVLookAndFeelWhite::getDefault());
-    tooltipWindow.setOpaque (false);
     tooltipWindow.setEnabled (! list.tooltipsOff);
 
     // Asks the update server once per process, in the background; the About
