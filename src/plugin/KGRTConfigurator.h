@@ -24,14 +24,24 @@ class KGRTConfigurator final : public KVConfigurator
 public:
     static constexpr int releasingLimit = 50;
 
-    /** The voices' level as a direct signal, with the amplifier rack off and
-        on the rack's DI channel: 13 dB under what the rack is fed. The takes
-        play hot so that they drive the heads through the cabinet's loss,
-        which a direct signal does not have; six strings struck at once at
-        full velocity, on any take, must leave a decibel of headroom (at
-        10 dB under, the loudest plain strike of a barre chord reached
-        +1 dBFS). */
+    /** The voices' level as a direct signal, with the amplifier rack off:
+        13 dB under what the rack is fed. The takes play hot so that they
+        drive the heads through the cabinet's loss, which a direct signal does
+        not have; six strings struck at once at full velocity, on any take,
+        must leave a decibel of headroom (at 10 dB under, the loudest plain
+        strike of a barre chord reached +1 dBFS). */
     static constexpr float directLevel = 0.224f;
+
+    /** The level the rack's DI channel takes the guitar at, before its own
+        gain: 20 dB under what the rack is fed, as a DI box's pad takes a hot
+        instrument down, and so 7 dB under the direct signal. The DI is a
+        blend channel: it plays beside a microphone that the clean heads
+        bring to 1.3 to 3 dB under full scale on the hardest chords, and its
+        attacks coincide with the microphone's. Taken at the direct signal's
+        level, at its default gain beside the first microphone, chords struck
+        hard up the neck reached +0.7 dBFS through the default head at
+        44.1 kHz; 20 dB under, every head keeps a decibel of headroom there. */
+    static constexpr float diLevel = 0.1f;
 
     KGRTConfigurator (KVInstrument* instrument, KNGParameterList* list);
 

@@ -73,6 +73,7 @@ Kgrt3AudioProcessor::Kgrt3AudioProcessor()
     finishInstrument();
     wireGenerators();
     ampModule.setDirectLevel (KGRTConfigurator::directLevel);
+    ampModule.getDirectChannel().setInputLevel (KGRTConfigurator::diLevel);
 
     std::cerr << "processor const" << std::endl;
 

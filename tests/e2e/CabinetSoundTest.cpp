@@ -1,10 +1,11 @@
 // The amplifier's cabinet mixer as a user hears it through the real bundle:
 // a cabinet, microphone or room plays as loud at every host rate, a restored
 // session plays them from its first frame (as a bounce started right after a
-// project opens does), the DI channel carries the guitar as loud as the
-// amplifier-off output does, and the DI blended with the first microphone
-// under every head, like the amplifier-off output, leaves headroom over the
-// loudest chords and the demo riff. Measured on renders of kgrt-host.
+// project opens does), the DI channel carries the guitar padded under the
+// amplifier-off output, and the DI blended with the first microphone under
+// every head, like the amplifier-off output, leaves headroom over the
+// loudest chords at every host rate and the demo riff. Measured on renders
+// of kgrt-host.
 
 #include "GeneratedLibraryInstall.h"
 #include "HostRunner.h"
@@ -168,42 +169,83 @@ double peakDb (const juce::AudioBuffer<float>& audio, int from, int to)
     return juce::Decibels::gainToDecibels ((double) peak, -300.0);
 }
 
-/** A chord a guitarist strikes with all its strings at once. */
+/** A chord a guitarist strikes with all its strings at once, with the hand
+    at a fret. */
 struct Shape
 {
     const char* name;
+    int fret;
     std::vector<int> keys;
 };
 
+/** The open chords, the first-fret F barre and the barres up the neck, which
+    play the loudest takes. */
 const std::vector<Shape> struckShapes {
-    { "E", { 40, 47, 52, 56, 59, 64 } }, { "Em", { 40, 47, 52, 55, 59, 64 } }, { "A", { 45, 52, 57, 61, 64 } },
-    { "G", { 43, 47, 50, 55, 59, 67 } }, { "C", { 48, 52, 55, 60, 64 } },      { "D", { 50, 57, 62, 66 } },
-    { "F", { 41, 48, 53, 57, 60, 65 } },
+    { "E", 0, { 40, 47, 52, 56, 59, 64 } },           { "Em", 0, { 40, 47, 52, 55, 59, 64 } },
+    { "A", 0, { 45, 52, 57, 61, 64 } },               { "G", 0, { 43, 47, 50, 55, 59, 67 } },
+    { "C", 0, { 48, 52, 55, 60, 64 } },               { "D", 0, { 50, 57, 62, 66 } },
+    { "F barre 1", 1, { 41, 48, 53, 57, 60, 65 } },   { "C barre 8", 8, { 48, 55, 60, 64, 67, 72 } },
+    { "D barre 10", 10, { 50, 57, 62, 66, 69, 74 } },
 };
 
-/** The hardest strikes: 127 plays the accent's articulation (harmonics by
-    default), 126 the loudest plain strike. */
-constexpr int struckVelocities[] = { 127, 126 };
-/** Striking a chord again plays other round-robin takes. */
-constexpr int takesPerShape = 3;
-/** One strike every two seconds at the host's 120 bpm, held for one and a half. */
-constexpr double strikeSeconds = 2.0;
-constexpr int strikesPerShape = (int) (std::size (struckVelocities) * takesPerShape);
+/** The hard strikes: 120 to 126 play the loud layer, 127 the accent's
+    articulation (harmonics by default). */
+constexpr int struckVelocities[] = { 120, 123, 126, 127 };
+/** Each velocity struck twice in a row plays both round-robin takes. */
+constexpr int takesPerVelocity = 2;
+/** One strike a second at the host's 120 bpm, held for three quarters of
+    it: a strike peaks while it is held, and the hand moves to the next
+    shape's fret after the notes are let go. */
+constexpr double strikeSeconds = 1.0, heldSeconds = 0.75, moveSeconds = 0.8;
+constexpr int strikesPerShape = (int) std::size (struckVelocities) * takesPerVelocity;
 
-/** Every shape struck at each velocity takesPerShape times in a row. */
-juce::File writeStruckChords()
+/** Calls `visit (shape, velocity, take, strike)` for each strike of
+    writeStruckChords, in the order it strikes them. */
+template <typename Visit>
+void forEachStrike (Visit&& visit)
 {
-    juce::MidiMessageSequence track;
     int strike = 0;
     for (const auto& shape : struckShapes)
         for (int velocity : struckVelocities)
-            for (int take = 0; take < takesPerShape; ++take, ++strike)
-                for (int key : shape.keys)
-                {
-                    track.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity), strike * 3840.0);
-                    track.addEvent (juce::MidiMessage::noteOff (1, key), strike * 3840.0 + 2880.0);
-                }
+            for (int take = 0; take < takesPerVelocity; ++take, ++strike)
+                visit (shape, velocity, take, strike);
+}
+
+/** Every shape struck at each velocity takesPerVelocity times in a row.
+    Before a shape's first strike the hand moves to the shape's fret (the
+    position key, then the fret's key, softly: the shift scratches the
+    strings), so that a barre is fingered up the neck where a guitarist
+    plays it, not wherever the last shape left the hand. */
+juce::File writeStruckChords()
+{
+    constexpr double ticksPerSecond = 2.0 * 960.0;
+    constexpr int positionKey = 37, fretZeroKey = 40;
+    juce::MidiMessageSequence track;
+    forEachStrike ([&track] (const Shape& shape, int velocity, int take, int strike) {
+        const double tick = strike * strikeSeconds * ticksPerSecond;
+        if (velocity == struckVelocities[0] && take == 0 && strike > 0)
+        {
+            const double moveTick = tick - (strikeSeconds - moveSeconds) * ticksPerSecond;
+            for (int key : { positionKey, fretZeroKey + shape.fret })
+            {
+                track.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 1), moveTick);
+                track.addEvent (juce::MidiMessage::noteOff (1, key), moveTick + 10.0);
+            }
+        }
+        for (int key : shape.keys)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity), tick);
+            track.addEvent (juce::MidiMessage::noteOff (1, key), tick + heldSeconds * ticksPerSecond);
+        }
+    });
     return HostRunner::writeMidiFile (track, TestFolders::getRoot().getChildFile ("struck-chords.mid"));
+}
+
+/** The peak in dBFS of one strike of writeStruckChords while it is held. */
+double strikePeakDb (const juce::AudioBuffer<float>& audio, double rate, int strike)
+{
+    const int from = (int) (strike * strikeSeconds * rate);
+    return peakDb (audio, from, from + (int) (heldSeconds * rate));
 }
 
 /** Mean square in dB of both channels over [from, to) seconds. */
@@ -217,10 +259,10 @@ double levelDb (const juce::AudioBuffer<float>& audio, double rate, double fromS
     return 10.0 * std::log10 (std::max (1.0e-20, sum / std::max (1, audio.getNumChannels() * (to - from))));
 }
 
-// The DI channel takes the amplifier's input, which the guitar drives hot;
-// at unity gain it carries the guitar as loud as the amplifier-off output,
-// and at its default gain 6 dB under it.
-TEST (CabinetSound, TheDIChannelCarriesTheGuitarAtTheAmplifierOffLevel)
+// The DI channel takes the amplifier's input, which the guitar drives hot,
+// through a DI box's 20 dB pad: at unity gain it carries the guitar 7 dB
+// under the amplifier-off output, at its default gain 13 dB under it.
+TEST (CabinetSound, TheDIChannelCarriesTheGuitarPaddedUnderTheAmplifierOffLevel)
 {
     installGeneratedLibrary();
     const auto chord = writeChord();
@@ -231,7 +273,7 @@ TEST (CabinetSound, TheDIChannelCarriesTheGuitarAtTheAmplifierOffLevel)
     EXPECT_GT (offDb, -50.0) << "the chord is heard";
 
     struct Case { float gain; double dbUnderAmpOff; };
-    for (const auto& c : { Case { 1.0f, 0.0 }, Case { -1.0f, 6.02 } })
+    for (const auto& c : { Case { 1.0f, 7.0 }, Case { -1.0f, 13.03 } })
     {
         const auto state = writeDIState (0, 0, true, c.gain);
         const auto di = render (chord, { "--seconds", "2.0", "--load-state", state.getFullPathName() },
@@ -242,50 +284,78 @@ TEST (CabinetSound, TheDIChannelCarriesTheGuitarAtTheAmplifierOffLevel)
     }
 }
 
-// The loudest a player gets: each head at its defaults with the DI switched
-// on at its default gain beside the first microphone, and the amplifier off;
-// each playing every shape struck at full velocity over several takes, and
-// the demo riff.
+/** What a player hears the struck chords and the demo riff through: a head
+    at its defaults with the cabinet its page picks for it and the DI switched
+    on at its default gain beside the first microphone, or the amplifier off. */
+struct Rig
+{
+    int head, cabinet;
+    bool amplifierOn;
+
+    juce::String name() const { return amplifierOn ? "head " + juce::String (head) + " with the DI" : "amplifier off"; }
+
+    juce::StringArray setting() const
+    {
+        return amplifierOn ? juce::StringArray { "--load-state", writeDIState (head, cabinet, false).getFullPathName() }
+                           : juce::StringArray { "--param", juce::String (idAmpOn) + "=0" };
+    }
+};
+
+const Rig loudestRigs[] = { { 0, 0, true }, { 1, 1, true }, { 2, 2, true }, { 3, 3, true },
+                            { 4, 5, true }, { 5, 6, true }, { -1, 0, false } };
+
+constexpr double headroomDb = -1.0;
+/** With the amplifier off the loudest strike comes within a few decibels of
+    that headroom at every rate (closest at 44.1 kHz, where the takes' sharp
+    attacks play unresampled): a direct signal much quieter would make a
+    player turn every session up. */
+constexpr double loudestDirectDb = -4.5;
+
+/** The struck chords through a rig's setting at the host rate; empty on failure. */
+juce::AudioBuffer<float> renderStruckChords (const juce::StringArray& setting, const juce::String& name, double hostRate)
+{
+    auto args = setting;
+    args.addArray ({ "--rate", juce::String ((int) hostRate), "--seconds",
+                     juce::String (strikeSeconds * strikesPerShape * (double) struckShapes.size() + 0.5) });
+    double rate = 0.0;
+    const auto audio = render (writeStruckChords(), args, name + "-" + juce::String ((int) hostRate), rate);
+    EXPECT_EQ (rate, hostRate);
+    return audio;
+}
+
+// The loudest a player gets: every rig playing every shape struck at all
+// the hard velocities over both takes, at each host rate, and the demo riff.
 TEST (CabinetSound, TheDIBesideTheMicrophoneAndTheAmplifierOffLeaveHeadroom)
 {
     installGeneratedLibrary();
-    // Through a head the hardest strike is 127; with the amplifier off the
-    // plain strike at 126 is the loudest.
-    struct Rig { int head, cabinet; bool amplifierOn; int heldFromVelocity; };
-    const Rig rigs[] = { { 0, 0, true, 127 }, { 1, 1, true, 127 }, { 2, 2, true, 127 }, { 3, 3, true, 127 },
-                         { 4, 5, true, 127 }, { 5, 6, true, 127 }, { 0, 0, false, 126 } };
-    const auto chords = writeStruckChords();
-    const juce::File riff (KGRT_SOURCE_DIR "/scripts/demo-riff.mid");
-    constexpr double headroomDb = -1.0;
-    for (const auto& rig : rigs)
+    for (const auto& rig : loudestRigs)
     {
-        const juce::String name = rig.amplifierOn ? "head " + juce::String (rig.head) + " with the DI" : juce::String ("amplifier off");
-        SCOPED_TRACE (name.toStdString());
-        const juce::StringArray setting = rig.amplifierOn
-            ? juce::StringArray { "--load-state", writeDIState (rig.head, rig.cabinet, false).getFullPathName() }
-            : juce::StringArray { "--param", juce::String (idAmpOn) + "=0" };
-        const auto wavName = "headroom-" + juce::String (rig.amplifierOn ? rig.head : -1);
+        SCOPED_TRACE (rig.name().toStdString());
+        const auto setting = rig.setting();
+        const auto wavName = "headroom-" + juce::String (rig.head);
+        for (double hostRate : { 44100.0, 48000.0, 96000.0 })
+        {
+            SCOPED_TRACE (juce::String ((int) hostRate).toStdString() + " Hz");
+            const auto struck = renderStruckChords (setting, wavName, hostRate);
+            ASSERT_GT (struck.getNumSamples(), 0);
+            double loudest = -300.0;
+            forEachStrike ([&] (const Shape& shape, int velocity, int take, int strike) {
+                const double peak = strikePeakDb (struck, hostRate, strike);
+                loudest = std::max (loudest, peak);
+                EXPECT_LT (peak, headroomDb) << shape.name << " at " << velocity << ", take " << take << ": peak dBFS";
+                EXPECT_GT (peak, -30.0) << shape.name << " at " << velocity << ", take " << take << ": the chord is heard";
+            });
+            if (! rig.amplifierOn)
+            {
+                EXPECT_GT (loudest, loudestDirectDb) << "the loudest strike with the amplifier off, dBFS";
+            }
+        }
 
         double rate = 0.0;
-        auto chordArgs = setting;
-        chordArgs.addArray ({ "--seconds", juce::String (strikeSeconds * strikesPerShape * (double) struckShapes.size()) });
-        const auto struck = render (chords, chordArgs, wavName + "-chords", rate);
-        ASSERT_GT (struck.getNumSamples(), 0);
-        const int strikeFrames = (int) (strikeSeconds * rate);
-        int strike = 0;
-        for (const auto& shape : struckShapes)
-            for (int velocity : struckVelocities)
-                for (int take = 0; take < takesPerShape; ++take, ++strike)
-                {
-                    const double peak = peakDb (struck, strike * strikeFrames, (strike + 1) * strikeFrames);
-                    if (velocity >= rig.heldFromVelocity)
-                        EXPECT_LT (peak, headroomDb) << shape.name << " at " << velocity << ", take " << take << ": peak dBFS";
-                    EXPECT_GT (peak, -30.0) << shape.name << " at " << velocity << ", take " << take << ": the chord is heard";
-                }
-
         auto riffArgs = setting;
         riffArgs.addArray ({ "--tempo", "100", "--playing" });
-        const auto played = render (riff, riffArgs, wavName + "-riff", rate);
+        const auto played = render (juce::File (KGRT_SOURCE_DIR "/scripts/demo-riff.mid"), riffArgs,
+                                    wavName + "-riff", rate);
         ASSERT_GT (played.getNumSamples(), 0);
         EXPECT_LT (peakDb (played, 0, played.getNumSamples()), headroomDb) << "the demo riff: peak dBFS";
     }

@@ -161,12 +161,6 @@ void KVAmpModule::processFrame (int n, float* const* io)
     }
 }
 
-void KVAmpModule::setDirectLevel (float gain)
-{
-    directLevel = gain;
-    directChannel->setInputLevel (gain);
-}
-
 void KVAmpModule::applyDirectLevel (int n, float* const* io) const
 {
     if (directLevel == 1.0f)

@@ -63,11 +63,10 @@ public:
     int getAmpType() const { return ampType.load(); }
 
     /** The gain of the dry signal while the rack is off (and on its side of
-        the on/off crossfade), and of the direct channel's input: an
-        instrument may feed the rack hotter than a direct signal should leave
-        it, and the direct channel is that direct signal. 1 by default; set
-        before the audio starts. */
-    void setDirectLevel (float gain);
+        the on/off crossfade): an instrument may feed the rack hotter than a
+        direct signal should leave it. The direct channel takes its own level
+        (KVDI::setInputLevel). 1 by default; set before the audio starts. */
+    void setDirectLevel (float gain) { directLevel = gain; }
 
     SwitchableNodes& getHeads() { return *heads; }
     KVDI& getDirectChannel() { return *directChannel; }

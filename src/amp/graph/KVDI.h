@@ -5,9 +5,9 @@
 #include "amp/graph/MixableChannel.h"
 #include "amp/graph/MixableChannelInversion.h"
 
-/** The direct channel: the rack's dry input at the instrument's direct
-    level through an optional delay, with polarity and meters. The delay is
-    set from any thread (setDelaySeconds); room for up to maxDelaySeconds is
+/** The direct channel: the rack's dry input at the instrument's DI level
+    through an optional delay, with polarity and meters. The delay is set
+    from any thread (setDelaySeconds); room for up to maxDelaySeconds is
     reserved when the rate is set. */
 class KVDI : public MixableChannel, public MixableChannelInversion, public AmpHistory
 {
@@ -24,10 +24,9 @@ public:
     const CircularBufferStereo& getDelayLine() const { return delayLine; }
 
     /** The level the channel takes the rack's input at, before its own gain:
-        an instrument that feeds the rack hotter than a direct signal should
-        play sets its direct level here, so that at unity gain the channel
-        is as loud as the rack switched off. 1 by default; set before the
-        audio starts. */
+        an instrument that feeds the rack hot pads its DI down here, so that
+        the channel blends with a microphone without clipping the mix. 1 by
+        default; set before the audio starts. */
     void setInputLevel (float gain) { inputLevel = gain; }
 
 protected:

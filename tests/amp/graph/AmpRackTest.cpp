@@ -257,24 +257,26 @@ TEST (AmpRack, TheDryLevelHoldsWhileOffAndOnTheDrySideOfBothFades)
         ASSERT_FLOAT_EQ (fadedIn.left[(size_t) i], rising.left[(size_t) i] * level) << i;
 }
 
-TEST (AmpRack, TheDirectChannelCarriesTheDryLevel)
+TEST (AmpRack, TheDirectChannelCarriesTheGuitarAtItsOwnLevel)
 {
-    // An instrument that feeds the rack hot plays its direct signal lower,
-    // and the direct channel is that direct signal: at unity gain it is the
-    // rack-off output one sample late, at any other gain that times the gain.
-    constexpr float level = 0.316f;
+    // An instrument that feeds the rack hot plays its direct signal lower
+    // and pads its DI down further: the direct channel is the rack's input
+    // at the DI's level one sample late, times the channel's gain, whatever
+    // the dry level is.
+    constexpr float dryLevel = 0.316f, diLevel = 0.1f;
     for (float gain : { 1.0f, 0.5f })
     {
         KVGuitarAmpModule rack (nullptr, nullptr);
-        rack.setDirectLevel (level);
+        rack.getDirectChannel().setInputLevel (diLevel);
+        rack.setDirectLevel (dryLevel);
         rack.getChannel (KVAmpModule::diChannel).adjustVolume (gain);
         settleWithDirectOnly (rack);
         Stereo in (2048, 4), out = in;
         run (rack, out);
         for (int i = 1; i < out.size(); ++i)
         {
-            ASSERT_NEAR (out.left[(size_t) i], in.left[(size_t) i - 1] * level * gain, 1.0e-6f) << gain << " " << i;
-            ASSERT_NEAR (out.right[(size_t) i], in.right[(size_t) i - 1] * level * gain, 1.0e-6f) << gain << " " << i;
+            ASSERT_NEAR (out.left[(size_t) i], in.left[(size_t) i - 1] * diLevel * gain, 1.0e-6f) << gain << " " << i;
+            ASSERT_NEAR (out.right[(size_t) i], in.right[(size_t) i - 1] * diLevel * gain, 1.0e-6f) << gain << " " << i;
         }
     }
 }
