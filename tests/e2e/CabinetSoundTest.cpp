@@ -26,19 +26,22 @@ namespace cabinetsound
 constexpr int idEffectsOn = 60, idAmpOn = 205, idHead = 206, idMic1 = 281, idCabinet = 283, idDIGain = 292,
               idMic1Mute = 431, idRoomMute = 433, idDIMute = 434;
 
-/** What is heard: the first microphone on a cabinet, or the room alone. */
+/** What is heard: the first microphone on a cabinet, or the room alone,
+    through a head (the default one unless told). */
 struct Listening
 {
     int cabinet, microphone;
     bool room;
+    int head = 0;
 
     juce::String name() const
     {
-        return "cab" + juce::String (cabinet) + "-mic" + juce::String (microphone) + (room ? "-room" : "");
+        return "cab" + juce::String (cabinet) + "-mic" + juce::String (microphone) + (room ? "-room" : "")
+               + (head != 0 ? "-head" + juce::String (head) : "");
     }
 };
 
-/** A saved session with the cabinet and microphone chosen, the first
+/** A saved session with the head, cabinet and microphone chosen, the first
     microphone or the room unmuted and the effects rack off. */
 juce::File writeState (const Listening& l)
 {
@@ -56,7 +59,8 @@ juce::File writeState (const Listening& l)
             { "AMP-Cabinet Mic1 Index", names.convertParameterToString (idMic1, (float) l.microphone) },
             { "AMP-Cabinet Mic1 Mute", names.convertParameterToString (idMic1Mute, l.room ? 1.0f : 0.0f) },
             { "AMP-Cabinet Room Mute", names.convertParameterToString (idRoomMute, l.room ? 0.0f : 1.0f) },
-            { "FX-Bypassed", names.convertParameterToString (idEffectsOn, 0.0f) } };
+            { "FX-Bypassed", names.convertParameterToString (idEffectsOn, 0.0f) },
+            { "AMP-Type-Index", names.convertParameterToString (idHead, (float) l.head) } };
         return HostRunner::setStateParameters (xml, values) == (int) values.size();
     }, error);
     EXPECT_TRUE (error.isEmpty()) << error;
@@ -429,8 +433,11 @@ std::vector<FirstBlockCase> firstBlockCases()
             if (rate != 44100.0 || block != 4096)
                 cases.push_back ({ { 3, 0, false }, rate, block });
         }
-    // The other order: the host prepares, then restores the project.
+    // The other order: the host prepares, then restores the project, which
+    // may choose another head as well.
     cases.push_back ({ { 0, 1, true }, 44100.0, 4096, true });
+    cases.push_back ({ { 3, 0, false, 3 }, 44100.0, 512, true });
+    cases.push_back ({ { 1, 2, false, 2 }, 48000.0, 1024, true });
     cases.push_back ({ { 3, 0, false }, 44100.0, 1024, true });
     cases.push_back ({ { 5, 2, false }, 48000.0, 512, true });
     cases.push_back ({ { 3, 0, false }, 96000.0, 256, true });
