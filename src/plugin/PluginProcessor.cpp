@@ -534,9 +534,9 @@ void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
 void Kgrt3AudioProcessor::applyStateBeforeFirstBlock()
 {
-    // A state restored once prepared waits, as a live change does, for the
-    // end of the next block, and what it builds would then be taken over
-    // over the blocks after. A host that restores a project between its
+    // A state restored once prepared would wait, as a live change does, for
+    // the end of the next block, and what it builds would be faded in over
+    // the blocks after. A host that restores a project between its
     // preparation and the first block (and bounces it at once) hears the
     // first note as saved only if the state is in place before that block:
     // it is applied here as prepareToPlay applies it, with the host's
