@@ -4,6 +4,17 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
 namespace
 {
 juce::File scratch (const juce::String& name)
@@ -197,4 +208,117 @@ TEST (HostEndToEnd, MidiInAndOutFiles)
     juce::FileInputStream stream (midiOut);
     juce::MidiFile written;
     EXPECT_TRUE (written.readFrom (stream));
+}
+
+namespace
+{
+/** A stand-in X server socket: it takes every connection on display `:N`,
+    counts it and closes it at once (a client then fails as on a display
+    that refuses it, rather than waiting for a reply). */
+class FakeXSocket
+{
+public:
+    FakeXSocket()
+    {
+        juce::File ("/tmp/.X11-unix").createDirectory();
+        for (number = 700; number < 800; ++number)
+        {
+            path = "/tmp/.X11-unix/X" + std::to_string (number);
+            if (juce::File (path).exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                continue;
+            fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
+            if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0 && ::listen (fd, 8) == 0)
+                break;
+            ::close (fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            acceptor = std::thread ([this] { acceptUntilClosed(); });
+    }
+
+    ~FakeXSocket()
+    {
+        if (fd < 0)
+            return;
+        stopping = true;
+        ::shutdown (fd, SHUT_RDWR);
+        acceptor.join();
+        ::close (fd);
+        ::unlink (path.c_str());
+    }
+
+    bool isOpen() const { return fd >= 0; }
+    juce::String displayName() const { return ":" + juce::String (number); }
+    int connections() const { return accepted.load(); }
+
+private:
+    void acceptUntilClosed()
+    {
+        while (! stopping)
+        {
+            const int client = ::accept (fd, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            ++accepted;
+            ::close (client);
+        }
+    }
+
+    int number = 0;
+    std::string path;
+    int fd = -1;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> accepted { 0 };
+    std::thread acceptor;
+};
+
+/** Sets an environment variable for a scope; the children a test starts inherit it. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* name, const juce::String& value) : key (name)
+    {
+        if (const char* old = std::getenv (name))
+            previous = std::string (old);
+        setenv (name, value.toRawUTF8(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous)
+            setenv (key, previous->c_str(), 1);
+        else
+            unsetenv (key);
+    }
+
+private:
+    const char* key;
+    std::optional<std::string> previous;
+};
+} // namespace
+
+// A render or a bundle's description opens no window: it must not depend on
+// an X display that can end under it (a render died with the display's
+// broken connection), whether DISPLAY names one or the framework falls back
+// to ":0" without it.
+TEST (HostEndToEnd, CommandsThatOpenNoWindowConnectToNoDisplay)
+{
+    FakeXSocket display;
+    ASSERT_TRUE (display.isOpen());
+    const ScopedEnvironment onThatDisplay ("DISPLAY", display.displayName());
+
+    const auto wav = scratch ("windowless-render.wav");
+    const juce::StringArray commands[] = {
+        { "info", HostRunner::bundle() },
+        { "render", HostRunner::bundle(), "--out", wav.getFullPathName(), "--seconds", "0.2" },
+    };
+    for (const auto& args : commands)
+    {
+        const auto result = HostRunner::run (args);
+        EXPECT_EQ (result.exitCode, 0) << args[0] << ": " << result.output;
+        EXPECT_EQ (display.connections(), 0) << args[0] << " connected to the display";
+    }
+    EXPECT_TRUE (readWav (wav).ok);
 }

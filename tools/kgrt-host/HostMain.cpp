@@ -7,10 +7,28 @@
 #include "HostSession.h"
 #include "XErrorGuard.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+
+namespace
+{
+/** info and render open no window, so they connect to no X display, neither
+    the one DISPLAY names nor, without DISPLAY, the framework's fallback ":0"
+    (whose end under a render would kill it with a broken connection). Set
+    before the framework or the bundle first asks for the display: a name
+    without a colon names no display, so every connection fails at once,
+    before any socket is opened, and both run as on a machine without X. */
+void keepWindowlessCommandsOffTheDisplay (int argc, char* argv[])
+{
+    if (argc > 1 && (std::strcmp (argv[1], "info") == 0 || std::strcmp (argv[1], "render") == 0))
+        setenv ("DISPLAY", "none", 1);
+}
+} // namespace
 
 int main (int argc, char* argv[])
 {
+    keepWindowlessCommandsOffTheDisplay (argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     // As host applications do: an X error about a window that is already gone
     // (the window manager still handling a window the plug-in closed) must not
