@@ -33,7 +33,7 @@ start=$(date +%s)
 status=0
 ctest --test-dir "$KGRT_ASAN_BUILD" --output-on-failure --parallel "$KGRT_JOBS" --timeout 1800 "$@" || status=$?
 echo "Address-sanitizer tests finished in $(( $(date +%s) - start )) s"
-kgrt_window_manager_is_up || { echo "the window manager ended during the tests" >&2; status=1; }
+kgrt_report_window_manager
 
 if [ -n "$(ls -A "$reports")" ]; then
     for report in "$reports"/*; do

@@ -72,30 +72,108 @@ kgrt_start_display() {
     fi
     local twmrc="$KGRT_DISPLAY_LOG/twmrc"
     cat /etc/X11/twm/system.twmrc "$KGRT_ROOT/scripts/twmrc" > "$twmrc" 2>/dev/null || cp "$KGRT_ROOT/scripts/twmrc" "$twmrc"
-    # twm's title font is a core X fontset: under a UTF-8 locale it finds no
-    # fontset for it on a bare Xvfb and exits at once, leaving the display
-    # without a window manager. The C locale gives it the plain font.
-    LC_ALL=C twm -f "$twmrc" >"$KGRT_DISPLAY_LOG/twm.log" 2>&1 &
+    kgrt_keep_window_manager "$twmrc" &
     KGRT_TWM_PID=$!
-    # A window manager that fails does so while it reads its fonts and takes
-    # the screen: watch it for two seconds, not only the first moment.
+    for _ in $(seq 50); do
+        [ -s "$KGRT_DISPLAY_LOG/twm.pid" ] && break
+        sleep 0.1
+    done
+    # A window manager that fails to start does so while it reads its fonts
+    # and takes the screen: watch it for two seconds, not only the first
+    # moment. A display without one from the start is a set-up fault.
     for _ in $(seq 20); do
         sleep 0.1
         kgrt_window_manager_is_up || return 1
+        if [ -s "$KGRT_DISPLAY_LOG/restarts.log" ]; then
+            return 1
+        fi
     done
+}
+
+# twm's title font is a core X fontset: under a UTF-8 locale it finds no
+# fontset for it on a bare Xvfb and exits at once, leaving the display
+# without a window manager. The C locale gives it the plain font.
+kgrt_run_twm() {
+    LC_ALL=C twm -f "$1" >"$KGRT_DISPLAY_LOG/twm.log" 2>&1 &
+    echo "$!" > "$KGRT_DISPLAY_LOG/twm.pid"
+}
+
+# Runs twm for the display and keeps it running. twm can crash under a long
+# run of windows opening and closing (seen: a segfault near the end of a
+# full test run, none when the window tests ran alone). That is no fault of
+# the tests, but the window tests beside it must not go on without a window
+# manager: twm is started again at once, and the run's log says so with the
+# time, how it ended and what it printed (also kept in restarts.log). One
+# that ends within seconds of starting five times in a row is given up, and
+# that is said too; kgrt_window_manager_is_up then tells.
+kgrt_keep_window_manager() {
+    local twmrc="$1" pid status quick=0 started
+    trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 0' TERM
+    while :; do
+        kgrt_run_twm "$twmrc"
+        pid=$(cat "$KGRT_DISPLAY_LOG/twm.pid")
+        started=$(date +%s)
+        status=0
+        wait "$pid" || status=$?
+        if [ -e "$KGRT_DISPLAY_LOG/stopping" ]; then
+            exit 0
+        fi
+        {
+            echo "$(date -u '+%Y-%m-%d %H:%M:%S UTC'): twm on $DISPLAY ended ($(kgrt_describe_end "$pid" "$status")); starting it again. What it printed:"
+            sed 's/^/    /' "$KGRT_DISPLAY_LOG/twm.log"
+        } | tee -a "$KGRT_DISPLAY_LOG/restarts.log" >&2
+        if [ $(( $(date +%s) - started )) -lt 5 ]; then
+            quick=$((quick + 1))
+        else
+            quick=0
+        fi
+        if [ "$quick" -ge 5 ]; then
+            echo "twm on $DISPLAY ended five times within seconds of starting; it is not started again" | tee -a "$KGRT_DISPLAY_LOG/restarts.log" >&2
+            rm -f "$KGRT_DISPLAY_LOG/twm.pid"
+            exit 1
+        fi
+    done
+}
+
+# How twm ended: its exit status or signal, and the kernel's line on it
+# where the kernel logged one (a segfault's address).
+kgrt_describe_end() {
+    local pid="$1" status="$2" how line
+    if [ "$status" -gt 128 ]; then
+        how="signal $((status - 128))"
+    else
+        how="exit status $status"
+    fi
+    line=$(dmesg 2>/dev/null | grep -F "twm[$pid]" | tail -n 1) || true
+    if [ -n "$line" ]; then
+        how="$how; kernel: ${line#*] }"
+    fi
+    echo "$how"
 }
 
 # True while the display's twm runs; otherwise says so, with what it printed.
 kgrt_window_manager_is_up() {
     [ -n "${KGRT_TWM_PID:-}" ] || return 0   # the user's own display
-    kill -0 "$KGRT_TWM_PID" 2>/dev/null && return 0
+    local pid
+    pid=$(cat "$KGRT_DISPLAY_LOG/twm.pid" 2>/dev/null) && kill -0 "$pid" 2>/dev/null && return 0
     echo "twm is not running on $DISPLAY; what it printed:" >&2
     sed 's/^/    /' "$KGRT_DISPLAY_LOG/twm.log" >&2
     return 1
 }
 
+# Whether twm had to be started again during the run. The run's log says
+# so; only a failed test fails the run.
+kgrt_report_window_manager() {
+    if [ -z "${KGRT_DISPLAY_LOG:-}" ] || [ ! -s "$KGRT_DISPLAY_LOG/restarts.log" ]; then
+        return 0
+    fi
+    echo "twm was started again during the tests:" >&2
+    sed 's/^/    /' "$KGRT_DISPLAY_LOG/restarts.log" >&2
+}
+
 kgrt_stop_display() {
     if [ -n "${KGRT_TWM_PID:-}" ]; then
+        touch "$KGRT_DISPLAY_LOG/stopping"
         kill "$KGRT_TWM_PID" 2>/dev/null || true
         wait "$KGRT_TWM_PID" 2>/dev/null || true
         KGRT_TWM_PID=""

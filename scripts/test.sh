@@ -19,7 +19,8 @@ cd "$KGRT_BUILD"
 # The editor's tests share one X display with every test running beside them,
 # and a loaded machine can catch a window or a snapshot half made: a test that
 # fails is run once more and fails the run only if it fails again.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
-# The window tests above assumed a window manager all along.
-kgrt_window_manager_is_up || { echo "the window manager ended during the tests" >&2; exit 1; }
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 || status=$?
+kgrt_report_window_manager
+exit "$status"
 

@@ -53,5 +53,5 @@ start=$(date +%s)
 status=0
 ctest --test-dir "$KGRT_TSAN_BUILD" -L "$labels" --output-on-failure --parallel "$KGRT_JOBS" --timeout 1800 || status=$?
 echo "Thread-sanitizer tests finished in $(( $(date +%s) - start )) s"
-kgrt_window_manager_is_up || { echo "the window manager ended during the tests" >&2; status=1; }
+kgrt_report_window_manager
 exit "$status"
