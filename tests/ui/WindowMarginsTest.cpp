@@ -17,9 +17,19 @@
 #include "ui/pages/editor/Kgrt3AudioProcessorEditor.h"
 #include "ui/pages/settings/KVSampleEditorWindowV1.h"
 #include "ui/pages/settings/KVSettingsPanelV1.h"
+#include "ui/pages/riff/KVRiffLoadWindowV1.h"
+#include "ui/pages/riff/KVRiffPanelV3.h"
+#include "ui/pages/riff/KVRiffSaveWindowV1.h"
 #include "ui/pages/settings/PresetComponent.h"
+#include "ui/pages/strum/KGStrumPanelV2.h"
+#include "ui/pages/strum/KVChordFileLoadWindowV1.h"
+#include "ui/pages/strum/KVChordFileSaveWindowV1.h"
+#include "ui/pages/strum/KVSEQPatternLoadWindowV1.h"
+#include "ui/pages/strum/KVSEQPatternSaveWindowV1.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace
 {
@@ -92,6 +102,89 @@ juce::Component* tipOn (Editor& e, Editor::PageButton b)
     return tip.isVisible() && tip.isOnDesktop() ? &tip : nullptr;
 }
 
+/** The strum page, shown in the editor, answering yes to its questions about unsaved work. */
+KGStrumPanelV2* strumPage (Editor& e)
+{
+    if (! e.showPage ("strum"))
+        return nullptr;
+    kittest::runMessages (50);
+    auto* page = dynamic_cast<KGStrumPanelV2*> (e.getCurrentPage());
+    if (page != nullptr)
+        page->askQuestion = [] (const juce::String&, std::function<void (bool)> answer) { answer (true); };
+    return page;
+}
+
+juce::Colour panelOfDialog (juce::Component& dialog)
+{
+    return dynamic_cast<WhiteComponent&> (dialog).backgroundColour;
+}
+
+/** A window of the strum page, opened with its button and closed with its close button. */
+template <typename Window>
+Opening strumWindow (const char* what, std::unique_ptr<Window> KGStrumPanelV2::*window,
+                     std::unique_ptr<FXClickButton> KGStrumPanelV2::*button)
+{
+    constexpr bool dialog = std::is_base_of_v<WhiteComponent, Window>;
+    return { what,
+             [window, button] (Editor& e) -> juce::Component* {
+                 auto* page = strumPage (e);
+                 if (page == nullptr)
+                     return nullptr;
+                 click (*(page->*button));
+                 return (page->*window).get();
+             },
+             [window] (Editor& e) {
+                 auto* page = dynamic_cast<KGStrumPanelV2*> (e.getCurrentPage());
+                 if (page == nullptr || (page->*window) == nullptr)
+                     return;
+                 if constexpr (dialog)
+                     click ((page->*window)->getCloseButton());
+                 else
+                     click (*(page->*window)->getCloseButton());
+             },
+             10, dialog ? panelOfDialog : panelOfContent };
+}
+
+/** The riff page, shown in the editor, letting unsaved work go when asked. */
+KVRiffPanelV3* riffPage (Editor& e)
+{
+    if (! e.showPage ("riff"))
+        return nullptr;
+    kittest::runMessages (50);
+    auto* page = dynamic_cast<KVRiffPanelV3*> (e.getCurrentPage());
+    if (page != nullptr)
+        page->confirmDiscard = [] (std::function<void (bool)> answer) { answer (true); };
+    return page;
+}
+
+/** A window of the riff page, opened with its file command and closed with its close button. */
+Opening riffWindow (const char* what, KVRiffPanelV3::FileOperation command)
+{
+    auto find = [command] (KVRiffPanelV3& page) -> juce::Component* {
+        if (command == KVRiffPanelV3::loadRiff)
+            return page.getLoadWindow();
+        return page.getSaveDialog();
+    };
+    return { what,
+             [command, find] (Editor& e) -> juce::Component* {
+                 auto* page = riffPage (e);
+                 if (page == nullptr)
+                     return nullptr;
+                 page->fileOperation (command);
+                 kittest::runMessages (100);
+                 return find (*page);
+             },
+             [find] (Editor& e) {
+                 auto* page = dynamic_cast<KVRiffPanelV3*> (e.getCurrentPage());
+                 auto* window = page != nullptr ? find (*page) : nullptr;
+                 if (auto* document = dynamic_cast<juce::DocumentWindow*> (window))
+                     click (*document->getCloseButton());
+                 else if (auto* dialog = dynamic_cast<PresetSaveDialog*> (window))
+                     click (dialog->getCloseButton());
+             },
+             10, command == KVRiffPanelV3::loadRiff ? panelOfContent : panelOfDialog };
+}
+
 const std::vector<Opening>& openings()
 {
     static const std::vector<Opening> all {
@@ -127,6 +220,13 @@ const std::vector<Opening>& openings()
               kittest::runMessages (50);
           },
           5, [] (juce::Component& w) { return w.findColour (juce::TooltipWindow::backgroundColourId); } },
+        strumWindow ("chord library", &KGStrumPanelV2::chordLoadWindow, &KGStrumPanelV2::chordLoadButton),
+        strumWindow ("pattern library", &KGStrumPanelV2::patternLoadWindow, &KGStrumPanelV2::loadPatternButton),
+        strumWindow ("chord save dialog", &KGStrumPanelV2::chordSaveWindow, &KGStrumPanelV2::chordSaveButton),
+        strumWindow ("pattern save dialog", &KGStrumPanelV2::patternSaveWindow, &KGStrumPanelV2::savePatternButton),
+        // The riff page's siblings, built on the same bases.
+        riffWindow ("riff library", KVRiffPanelV3::loadRiff),
+        riffWindow ("riff save dialog", KVRiffPanelV3::saveRiffAs),
     };
     return all;
 }
@@ -204,6 +304,18 @@ MarginCount count (const juce::Image& picture, int margin, juce::Colour panel)
     return n;
 }
 
+/** Where KGRT_WINDOW_SHOTS names a folder, writes what the screen showed of a window there as a PNG, to be looked at. */
+void keepShot (const juce::Image& screen, const juce::String& what)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("KGRT_WINDOW_SHOTS", {});
+    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
+        return;
+    const auto file = juce::File (folder).getChildFile (what.replaceCharacter (' ', '-') + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (screen, out);
+}
+
 /** Opens a window as the user does, reads it and closes it again. */
 Seen openAndLook (Editor& e, const Opening& o)
 {
@@ -232,6 +344,7 @@ TEST (PointerWindowMargins, WithoutACompositorTheMarginShowsThePanelsColourOnThe
         SCOPED_TRACE (o.what);
         const auto seen = openAndLook (*d.editor, o);
         ASSERT_TRUE (seen.screen.isValid()) << "never showed painted on the screen";
+        keepShot (seen.screen, o.what);
         const auto onScreen = count (seen.screen, o.margin, seen.panel);
         EXPECT_EQ (onScreen.black, 0) << "of " << onScreen.all << " margin pixels";
         EXPECT_EQ (onScreen.panelColoured, onScreen.all) << "in " << seen.panel.toDisplayString (true);

@@ -104,6 +104,31 @@ void kindIcon (juce::Graphics& g, const juce::String& kind, Rectangle<float> r)
             g.fillRect (x - 2.0f, r.getY() + 9.0f + 4.0f * (float) i, 6.0f, 3.0f);
         }
     }
+    else if (kind == "chords")
+    {
+        // A chord box: four strings over three frets, with two fingers on them.
+        for (int i = 0; i < 4; ++i)
+            g.fillRect (r.getX() + 7.0f + 4.0f * (float) i, r.getY() + 7.0f, 1.0f, 14.0f);
+        for (int i = 0; i < 4; ++i)
+            g.fillRect (r.getX() + 7.0f, r.getY() + 7.0f + 4.5f * (float) i, 13.0f, i == 0 ? 2.0f : 1.0f);
+        g.fillEllipse (r.getX() + 9.0f, r.getY() + 10.0f, 4.0f, 4.0f);
+        g.fillEllipse (r.getX() + 13.0f, r.getY() + 14.5f, 4.0f, 4.0f);
+    }
+    else if (kind == "pattern")
+    {
+        // A strum pattern: a down stroke and an up stroke.
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool down = i == 0;
+            const float x = r.getX() + 9.0f + 9.0f * (float) i;
+            g.fillRect (x - 1.0f, r.getY() + (down ? 6.0f : 11.0f), 2.0f, 10.0f);
+            juce::Path head;
+            const float tip = down ? r.getBottom() - 5.0f : r.getY() + 5.0f;
+            const float base = down ? tip - 6.0f : tip + 6.0f;
+            head.addTriangle (x - 4.0f, base, x + 4.0f, base, x, tip);
+            g.fillPath (head);
+        }
+    }
     else   // the settings window: a gear
     {
         const auto c = r.getCentre();

@@ -9,7 +9,6 @@
 #include "params/LocalParameters.h"
 #include "support/ProcessorFixture.h"
 #include "ui/pages/fx/FXPanelWrapped.h"
-#include "ui/pages/strum/KVLibraryPage.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -36,13 +35,29 @@ inline void click (ProcessorFixture& fixture, juce::Button& b)
 }
 
 /** The names a library page shows, in its order. */
-inline std::vector<juce::String> shownNames (const KVLibraryPage& page)
+template <typename Page>
+std::vector<juce::String> shownNames (const Page& page)
 {
     std::vector<juce::String> out;
     for (const auto& info : page.getShown())
         out.push_back (info.name);
     return out;
 }
+
+/** What hosts a library page: it hears when a chosen file was read. */
+struct LibraryHost : juce::Component, juce::ChangeBroadcaster, juce::ChangeListener
+{
+    LibraryHost() { addChangeListener (this); }
+    ~LibraryHost() override { removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++announced; }
+    /** Delivers the page's pending announcement. */
+    int heard()
+    {
+        dispatchPendingMessages();
+        return announced;
+    }
+    int announced = 0;
+};
 
 /** Date texts are compared as written in UTC. */
 inline void useUtc()

@@ -13,10 +13,7 @@ KVRiffSaveWindowV1::KVRiffSaveWindowV1 (KNGParameterList& l, KVPresetManager&, K
                                         int quantize, int tempo)
     : PresetSaveDialog (nullptr, &l, riffPreset), riff (r)
 {
-    auto picture = std::make_unique<juce::ImageComponent>();
-    picture->setImage (KVPictures::get ("presetIconRiff"));
-    icon = std::move (picture);
-    addAndMakeVisible (*icon);
+    showIcon ("presetIconRiff");
 
     // An edited riff proposes its own name without the unsaved mark.
     if (! nameField->getText().equalsIgnoreCase (riff.name))
@@ -25,86 +22,21 @@ KVRiffSaveWindowV1::KVRiffSaveWindowV1 (KNGParameterList& l, KVPresetManager&, K
         folder = riff.folder;
     categoryBox->setSelectedId (juce::jlimit (0, numCategories - 1, (int) riff.category) + 1, juce::dontSendNotification);
 
-    auto makeBox = [this] (const juce::StringArray& items, int index)
-    {
-        auto box = std::make_unique<KVSimpleComboBox> (nullptr, KVPictures::get ("whiteCombo100"));
-        box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
-        for (int i = 0; i < items.size(); ++i)
-            box->addItem (items[i], i + 1);
-        if (juce::isPositiveAndBelow (index, items.size()))
-            box->setSelectedId (index + 1, juce::dontSendNotification);
-        addAndMakeVisible (*box);
-        return box;
-    };
     juce::StringArray types;
     for (const auto& t : KVRiff::typeNames_)
         types.add (t);
-    keyBox = makeBox (NOTE_NAMES, riff.key);
-    typeBox = makeBox (types, riff.type);
-    signatureBox = makeBox (juce::StringArray (TIME_SIGNATURES, numTimeSignatures), timeSignature);
-    quantizeBox = makeBox (juce::StringArray (QUANTIZES, numQuantizes), quantize);
-
-    tempoField = std::make_unique<FXLabel> (KVPictures::get ("whiteField60"), true);
-    chordField = std::make_unique<FXLabel> (KVPictures::get ("whiteField360"), true);
-    for (auto* field : { tempoField.get(), chordField.get() })
-    {
-        // Typed on a single click; a click elsewhere keeps what was typed.
-        field->setEditable (true, false, false);
-        field->setJustificationType (juce::Justification::centredLeft);
-        addAndMakeVisible (*field);
-    }
-    tempoField->setText (juce::String (tempo), juce::dontSendNotification);
-    chordField->setText (riff.chord, juce::dontSendNotification);
+    keyBox = makeChoiceBox (NOTE_NAMES, riff.key);
+    typeBox = makeChoiceBox (types, riff.type);
+    signatureBox = makeChoiceBox (juce::StringArray (TIME_SIGNATURES, numTimeSignatures), timeSignature);
+    quantizeBox = makeChoiceBox (juce::StringArray (QUANTIZES, numQuantizes), quantize);
+    tempoField = makeField ("whiteField60", juce::String (tempo));
+    chordField = makeField ("whiteField360", riff.chord);
     setSize (520, 406);
 }
 
-KVRiffSaveWindowV1::~KVRiffSaveWindowV1()
+juce::String KVRiffSaveWindowV1::fieldProblem() const
 {
-    for (auto* box : { typeBox.get(), keyBox.get(), quantizeBox.get(), signatureBox.get() })
-        box->setLookAndFeel (nullptr);
-}
-
-int KVRiffSaveWindowV1::bpmFromText (const juce::String& text)
-{
-    return text.trimStart().getIntValue();
-}
-
-void KVRiffSaveWindowV1::presentModally (juce::ModalComponentManager::Callback* done)
-{
-    addToDesktop (juce::ComponentPeer::windowHasCloseButton);
-    setAlwaysOnTop (true);
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        setCentrePosition (display->userArea.getCentre());
-    setVisible (true);
-    enterModalState (true, done, false);
-}
-
-void KVRiffSaveWindowV1::finish (int r)
-{
-    result = r;
-    setVisible (false);
-    if (isCurrentlyModal (false))
-        exitModalState (r);
-}
-
-void KVRiffSaveWindowV1::buttonClicked (juce::Button* button)
-{
-    if (button == closeButton.get())
-    {
-        finish (0);
-        return;
-    }
-    if (button == saveButton.get())
-    {
-        // A riff tempo of 0 would divide the host's tempo by zero when the riff plays unsynced.
-        const int bpm = bpmFromText (tempoField->getText());
-        if (bpm < minBpm || bpm > maxBpm)
-        {
-            tell (TRANS (bpmProblemText));
-            return;
-        }
-    }
-    PresetSaveDialog::buttonClicked (button);
+    return bpmProblem (tempoField->getText());
 }
 
 bool KVRiffSaveWindowV1::savePreset (const juce::String& path)
@@ -142,12 +74,7 @@ bool KVRiffSaveWindowV1::savePreset (const juce::String& path)
     riff.chord = data.chord;
     riff.setSaveState (true);
     paramList->riffPath = riff.folder;
-    if (manager != nullptr)
-    {
-        manager->fileCreated (juce::File (path));
-        manager->usePreset (path, true);
-    }
-    finish (1);
+    recordSaved (path);
     return true;
 }
 
@@ -155,14 +82,12 @@ void KVRiffSaveWindowV1::paint (juce::Graphics& g)
 {
     WhiteComponent::paint (g);
     paintCommonFace (g);
-    const struct { const char* text; const juce::Component& field; int x, width; } captions[] = {
-        { "BPM", *tempoField, 342, 80 },       { "Signature", *signatureBox, 41, 80 }, { "Quantize", *quantizeBox, 301, 80 },
-        { "Key", *keyBox, 41, 80 },            { "Type", *typeBox, 301, 80 },          { "Chord", *chordField, 41, 80 },
-    };
-    g.setFont (KVLookAndFeelWhite::textFont());
-    g.setColour (KVLookAndFeelWhite::textColour_);
-    for (const auto& c : captions)
-        g.drawText (TRANS (c.text), c.x, c.field.getY() + 6, c.width, 14, juce::Justification::centredLeft, true);
+    paintCaption (g, "BPM", *tempoField, 342, 80);
+    paintCaption (g, "Signature", *signatureBox, 41, 80);
+    paintCaption (g, "Quantize", *quantizeBox, 301, 80);
+    paintCaption (g, "Key", *keyBox, 41, 80);
+    paintCaption (g, "Type", *typeBox, 301, 80);
+    paintCaption (g, "Chord", *chordField, 41, 80);
 }
 
 void KVRiffSaveWindowV1::resized()

@@ -11,22 +11,11 @@
 RiffPresetContent::RiffPresetContent (juce::Component* parent, KNGParameterList& l, KVPresetManager& m)
     : PresetContent (parent, &l, riffPreset, m), riffList (l)
 {
-    const auto boxPicture = KVPictures::get ("whiteCombo100");
-    signatureBox = std::make_unique<KVSimpleComboBox> (this, boxPicture);
-    signatureBox->addItem (TRANS ("All"), 1);
-    for (int i = 0; i < numTimeSignatures; ++i)
-        signatureBox->addItem (TIME_SIGNATURES[i], i + 2);
-    typeBox = std::make_unique<KVSimpleComboBox> (this, boxPicture);
-    typeBox->addItem (TRANS ("All"), 1);
+    signatureBox = makeFilterBox (juce::StringArray (TIME_SIGNATURES, numTimeSignatures));
+    juce::StringArray types;
     for (int i = 0; i < 4; ++i)
-        typeBox->addItem (KVRiff::typeNames_[i], i + 2);
-    for (auto* box : { signatureBox.get(), typeBox.get() })
-    {
-        box->setSelectedId (1, juce::dontSendNotification);
-        // Its text is written on a white box: the white skin's dark text.
-        box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
-        addAndMakeVisible (*box);
-    }
+        types.add (KVRiff::typeNames_[i]);
+    typeBox = makeFilterBox (types);
     buildTable ("presetIconRiff", { { "Name", 130, 130, 0.20f }, { "LMTime", 120, 120, 0.17f },
                                     { "Author", 120, 120, 0.12f }, { "Rat", 85, 85, 0.10f }, { "Key", 50, 50, 0.05f },
                                     { "Quantize", 60, 60, 0.05f }, { "Signature", 60, 60, 0.08f },
@@ -47,16 +36,13 @@ juce::String RiffPresetContent::getColumnString (int row, int columnId)
     const auto& info = shownPresets[(size_t) row];
     switch (columnId)
     {
-        case 1: return info.name;
-        case 2: return timeText (info);
-        case 3: return info.author;
         case 5: return info.key;
         case 6: return info.quantize;
         case 7: return info.timeSignature;
         case 8: return juce::String (info.tempo);
         case 9: return info.type;
         case 10: return info.category;
-        default: return {};   // the rating column shows stars
+        default: return fileColumnText (info, columnId);
     }
 }
 
@@ -66,43 +52,28 @@ bool RiffPresetContent::sortPresetFiles (const PresetInfo& a, const PresetInfo& 
     const bool f = sortForwards;
     switch (sortColumnId)
     {
-        case 1: return textOrder (a.name, b.name, f);
-        case 2: return f ? a.lastModified < b.lastModified : a.lastModified > b.lastModified;
-        case 3: return textOrder (a.author, b.author, f);
-        case 4: return f ? a.rating < b.rating : a.rating > b.rating;
         case 5: return textOrder (a.key, b.key, f);
         case 6: return textOrder (a.quantize, b.quantize, f);
         case 7: return textOrder (a.timeSignature, b.timeSignature, f);
         case 8: return f ? a.tempo < b.tempo : a.tempo > b.tempo;
         case 9: return textOrder (a.type, b.type, f);
         case 10: return textOrder (a.category, b.category, f);
-        default: return false;
+        default: return fileColumnOrder (a, b);
     }
-}
-
-void RiffPresetContent::doSort()
-{
-    sortShown ([this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
 }
 
 void RiffPresetContent::filterList (const std::vector<PresetInfo>& presets)
 {
-    startFiltering();
-    const auto search = searchField->getText();
-    const bool searchOn = searching();
-    for (const auto& info : presets)
-    {
-        if (! filterPasses (info.category, *categoryBox) || ! filterPasses (info.type, *typeBox)
-            || ! filterPasses (info.timeSignature, *signatureBox))
-            continue;
-        if (searchOn
-            && ! searchMatches (info, search,
-                                { info.author, info.name, info.quantize, info.category, info.timeSignature,
-                                  juce::String (info.tempo), info.key, info.type, timeText (info) }))
-            continue;
-        shownPresets.push_back (info);
-    }
-    finishFiltering();
+    filterBy (
+        presets,
+        [this] (const PresetInfo& info) {
+            return filterPasses (info.category, *categoryBox) && filterPasses (info.type, *typeBox)
+                && filterPasses (info.timeSignature, *signatureBox);
+        },
+        [] (const PresetInfo& info) -> juce::StringArray {
+            return { info.author, info.name, info.quantize, info.category, info.timeSignature,
+                     juce::String (info.tempo), info.key, info.type, timeText (info) };
+        });
 }
 
 void RiffPresetContent::loadPreset (const PresetInfo& info)
@@ -114,22 +85,6 @@ void RiffPresetContent::loadPreset (const PresetInfo& info)
     wanted.folder = info.path.upToLastOccurrenceOf ("/", false, false);
     wanted.name = info.name;
     lastLoadRead = riffList.loadRiff (wanted);
-}
-
-void RiffPresetContent::onRowDoubleClicked (int row)
-{
-    if (! juce::isPositiveAndBelow (row, (int) shownPresets.size()))
-        return;
-    const auto info = shownPresets[(size_t) row];
-    loadPreset (info);
-    if (! lastLoadRead)
-    {
-        if (tell)
-            tell (TRANS ("The file could not be read:") + " " + info.path);
-        return;
-    }
-    presetManager.usePreset (info.path, true);
-    notifyParent();
 }
 
 void RiffPresetContent::comboBoxChanged (juce::ComboBox* box)

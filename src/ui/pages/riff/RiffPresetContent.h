@@ -21,26 +21,18 @@ public:
     void resized() override;
     void comboBoxChanged (juce::ComboBox*) override;
 
-    void doSort() override;
-    /** Reads the riff file of the row into the edited riff (see onRowDoubleClicked). */
+    /** Reads the riff file of the row into the edited riff; only a riff that
+        was read becomes the library's current one and is announced to the window. */
     void loadPreset (const PresetInfo& info) override;
     int getRatingColumnID() const override { return 4; }
     juce::String getColumnString (int row, int columnId) override;
     void filterList (const std::vector<PresetInfo>& presets) override;
     /** True when a goes before b for the sort column and direction. */
-    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const;
+    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const override;
 
-    /** Loads the row's riff; only a riff that was read becomes the library's
-        current one and is announced to the window. */
-    void onRowDoubleClicked (int row) override;
-    /** Sorts by a column as a header click does. */
-    void setSort (int columnId, bool forwards) { sortOrderChanged (columnId, forwards); }
-
-    const std::vector<PresetInfo>& getShown() const { return shownPresets; }
 
     std::unique_ptr<KVSimpleComboBox> signatureBox, typeBox;
 
 private:
     KNGParameterList& riffList;
-    bool lastLoadRead = false;
 };

@@ -15,11 +15,6 @@ FXPresetContent::FXPresetContent (juce::Component* parent, KNGParameterList* lis
 
 FXPresetContent::~FXPresetContent() = default;
 
-void FXPresetContent::doSort()
-{
-    sortShown ([this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
-}
-
 void FXPresetContent::loadPreset (const PresetInfo& info)
 {
     presetManager.loadPreset (info.path);
@@ -42,30 +37,14 @@ juce::String FXPresetContent::getColumnString (int row, int columnId)
 
 void FXPresetContent::filterList (const std::vector<PresetInfo>& presets)
 {
-    startFiltering();
-    const auto search = searchField->getText();
-    const bool searchOn = searching();
-    for (const auto& info : presets)
-    {
-        if (! filterPasses (info.category, *categoryBox))
-            continue;
-        if (searchOn && ! searchMatches (info, search, { info.author, info.name, timeText (info) }))
-            continue;
-        shownPresets.push_back (info);
-    }
-    finishFiltering();
+    filterBy (
+        presets, [this] (const PresetInfo& info) { return filterPasses (info.category, *categoryBox); },
+        [] (const PresetInfo& info) -> juce::StringArray { return { info.author, info.name, timeText (info) }; });
 }
 
 bool FXPresetContent::sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const
 {
-    const bool f = sortForwards;
-    switch (sortColumnId)
-    {
-        case 1: return textOrder (a.name, b.name, f);
-        case 2: return f ? a.lastModified < b.lastModified : a.lastModified > b.lastModified;
-        case 3: return textOrder (a.author, b.author, f);
-        case 4: return f ? a.rating < b.rating : a.rating > b.rating;
-        case 5: return textOrder (a.category, b.category, f);
-        default: return false;
-    }
+    if (sortColumnId == 5)
+        return textOrder (a.category, b.category, sortForwards);
+    return fileColumnOrder (a, b);
 }

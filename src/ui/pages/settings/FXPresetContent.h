@@ -10,11 +10,10 @@ public:
     FXPresetContent (juce::Component* parent, KNGParameterList* list, PresetType kind, KVPresetManager& manager);
     ~FXPresetContent() override;
 
-    void doSort() override;
     void loadPreset (const PresetInfo& info) override;
     int getRatingColumnID() const override { return 4; }
     juce::String getColumnString (int row, int columnId) override;
     void filterList (const std::vector<PresetInfo>& presets) override;
     /** True when a goes before b for the sort column and direction. */
-    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const;
+    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const override;
 };

@@ -10,10 +10,7 @@
 FXPresetSaveDialog::FXPresetSaveDialog (juce::ChangeListener* listener, KNGParameterList* list, PresetType presetKind)
     : PresetSaveDialog (listener, list, presetKind)
 {
-    auto picture = std::make_unique<juce::ImageComponent>();
-    picture->setImage (KVPictures::get ("presetIconEffects"));
-    icon = std::move (picture);
-    addAndMakeVisible (*icon);
+    showIcon ("presetIconEffects");
     setSize (520, 316);
 }
 

@@ -84,11 +84,6 @@ void GlobalPresetContent::comboBoxChanged (juce::ComboBox* box)
         doFiltering();
 }
 
-void GlobalPresetContent::doSort()
-{
-    sortShown ([this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
-}
-
 void GlobalPresetContent::loadPreset (const PresetInfo& info)
 {
     presetManager.loadPreset (info.path);
@@ -114,19 +109,15 @@ juce::String GlobalPresetContent::getColumnString (int row, int columnId)
 
 void GlobalPresetContent::filterList (const std::vector<PresetInfo>& presets)
 {
-    startFiltering();
-    const auto search = searchField->getText();
-    const bool searchOn = searching();
-    for (const auto& info : presets)
-    {
-        if (! filterPasses (info.category, *categoryBox) || ! filterPasses (info.type, *typeFilter)
-            || ! filterPasses (info.lib, *libFilter) || ! filterPasses (info.dist, *distFilter))
-            continue;
-        if (searchOn && ! searchMatches (info, search, { info.author, info.name, info.type, info.dist, info.lib, timeText (info) }))
-            continue;
-        shownPresets.push_back (info);
-    }
-    finishFiltering();
+    filterBy (
+        presets,
+        [this] (const PresetInfo& info) {
+            return filterPasses (info.category, *categoryBox) && filterPasses (info.type, *typeFilter)
+                && filterPasses (info.lib, *libFilter) && filterPasses (info.dist, *distFilter);
+        },
+        [] (const PresetInfo& info) -> juce::StringArray {
+            return { info.author, info.name, info.type, info.dist, info.lib, timeText (info) };
+        });
 }
 
 bool GlobalPresetContent::sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const

@@ -15,13 +15,12 @@ public:
     void resized() override;
     void comboBoxChanged (juce::ComboBox*) override;
 
-    void doSort() override;
     void loadPreset (const PresetInfo& info) override;
     int getRatingColumnID() const override { return 8; }
     juce::String getColumnString (int row, int columnId) override;
     void filterList (const std::vector<PresetInfo>& presets) override;
     /** True when a goes before b for the sort column and direction. */
-    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const;
+    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const override;
 
     std::unique_ptr<KVSimpleComboBox> typeFilter;
     std::unique_ptr<KVSimpleComboBox> distFilter;

@@ -34,10 +34,7 @@ std::unique_ptr<KVSimpleComboBox> makeBox (const juce::StringArray& items, const
 GlobalPresetSaveDialog::GlobalPresetSaveDialog (juce::ChangeListener* listener, KNGParameterList* list, KVInstrument* inst)
     : PresetSaveDialog (listener, list, instrumentPreset), instrument (inst)
 {
-    auto picture = std::make_unique<juce::ImageComponent>();
-    picture->setImage (KVPictures::get ("presetIconInstrument"));
-    icon = std::move (picture);
-    addAndMakeVisible (*icon);
+    showIcon ("presetIconInstrument");
 
     const auto current = manager != nullptr ? manager->currentPreset : PresetInfo();
     distBox = makeBox (distStrings_, current.dist);

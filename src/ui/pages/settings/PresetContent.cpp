@@ -56,14 +56,7 @@ PresetContent::PresetContent (juce::Component* parent, KNGParameterList* list, P
     searchField->addListener (this);
     addAndMakeVisible (*searchField);
 
-    categoryBox = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("whiteCombo100"));
-    categoryBox->addItem (TRANS ("All"), 1);
-    for (int i = 0; i < numCategories; ++i)
-        categoryBox->addItem (CATEGORIES[i], i + 2);
-    categoryBox->setSelectedId (1, juce::dontSendNotification);
-    // Its text is written on a white box: the white skin's dark text, not the panel skin's light grey.
-    categoryBox->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
-    addAndMakeVisible (*categoryBox);
+    categoryBox = makeFilterBox (juce::StringArray (CATEGORIES, numCategories));
 
     folderTree.onFilesDropped = [this] (const juce::StringArray& paths, const juce::String& folder) {
         copyDroppedFiles (paths, folder);
@@ -125,6 +118,19 @@ void PresetContent::buildTable (const juce::String& iconSymbol, const std::vecto
     titleText = presetManager.title;
     for (const auto& column : columns)
         columnProportions.push_back (column.proportion);
+}
+
+std::unique_ptr<KVSimpleComboBox> PresetContent::makeFilterBox (const juce::StringArray& items)
+{
+    auto box = std::make_unique<KVSimpleComboBox> (this, KVPictures::get ("whiteCombo100"));
+    box->addItem (TRANS ("All"), 1);
+    for (int i = 0; i < items.size(); ++i)
+        box->addItem (items[i], i + 2);
+    box->setSelectedId (1, juce::dontSendNotification);
+    // Its text is written on a white box: the white skin's dark text, not the panel skin's light grey.
+    box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+    addAndMakeVisible (*box);
+    return box;
 }
 
 // --- Layout and painting -----------------------------------------------------------------
@@ -293,7 +299,14 @@ void PresetContent::onRowDoubleClicked (int row)
     if (! juce::isPositiveAndBelow (row, (int) shownPresets.size()))
         return;
     const auto info = shownPresets[(size_t) row];
+    lastLoadRead = true;
     loadPreset (info);
+    if (! lastLoadRead)
+    {
+        if (tell)
+            tell (TRANS ("The file could not be read:") + " " + info.path);
+        return;
+    }
     if (presetType == chordBankPreset || presetType == strumPatternPreset || presetType == riffPreset)
         presetManager.usePreset (info.path, true);   // sends "0" also when it was current already
     notifyParent();
@@ -393,6 +406,35 @@ bool PresetContent::textOrder (const juce::String& a, const juce::String& b, boo
     return forwards ? comparison < 0 : comparison > 0;
 }
 
+juce::String PresetContent::fileColumnText (const PresetInfo& info, int columnId)
+{
+    switch (columnId)
+    {
+        case 1: return info.name;
+        case 2: return timeText (info);
+        case 3: return info.author;
+        default: return {};
+    }
+}
+
+bool PresetContent::fileColumnOrder (const PresetInfo& a, const PresetInfo& b) const
+{
+    const bool f = sortForwards;
+    switch (sortColumnId)
+    {
+        case 1: return textOrder (a.name, b.name, f);
+        case 2: return f ? a.lastModified < b.lastModified : a.lastModified > b.lastModified;
+        case 3: return textOrder (a.author, b.author, f);
+        case 4: return f ? a.rating < b.rating : a.rating > b.rating;
+        default: return false;
+    }
+}
+
+void PresetContent::doSort()
+{
+    sortShown ([this] (const PresetInfo& a, const PresetInfo& b) { return sortPresetFiles (a, b); });
+}
+
 void PresetContent::startFiltering()
 {
     std::cerr << "start to filtering preset files" << std::endl;
@@ -404,6 +446,19 @@ void PresetContent::finishFiltering()
     doSort();
     refreshTable();
     std::cerr << "finishing filtering preset files:" << shownPresets.size() << std::endl;
+}
+
+void PresetContent::filterBy (const std::vector<PresetInfo>& presets,
+                              const std::function<bool (const PresetInfo&)>& passesFilters,
+                              const std::function<juce::StringArray (const PresetInfo&)>& searchedTexts)
+{
+    startFiltering();
+    const auto search = searchField->getText();
+    const bool searchOn = searching();
+    for (const auto& info : presets)
+        if (passesFilters (info) && (! searchOn || searchMatches (info, search, searchedTexts (info))))
+            shownPresets.push_back (info);
+    finishFiltering();
 }
 
 void PresetContent::refreshTable()

@@ -67,11 +67,19 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
     // --- what the concrete page supplies ---
-    virtual void doSort() = 0;
+    /** Stable-sorts the rows with sortPresetFiles while a sort column is chosen. */
+    virtual void doSort();
+    /** True when a goes before b for the sort column and direction. */
+    virtual bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const = 0;
     virtual void loadPreset (const PresetInfo& info) = 0;
     virtual int getRatingColumnID() const = 0;
     virtual juce::String getColumnString (int row, int columnId) = 0;
     virtual void filterList (const std::vector<PresetInfo>& presets) = 0;
+
+    /** Sorts by a column as a header click does. */
+    void setSort (int columnId, bool forwards) { sortOrderChanged (columnId, forwards); }
+    /** The presets the table lists, in its order. */
+    const std::vector<PresetInfo>& getShown() const { return shownPresets; }
 
     /** Refills the table: every preset of the kind while a search text is
         given, else the presets of the tree's current folder. */
@@ -141,6 +149,8 @@ protected:
     /** The concrete page's common construction: icon, table and columns (ids from 1), tree edge, title, proportions. */
     void buildTable (const juce::String& iconSymbol, const std::vector<ColumnSpec>& columns);
 
+    /** A filter box of the page's bottom row: "All" (id 1, chosen), then the items from id 2; white skin, heard by the page. */
+    std::unique_ptr<KVSimpleComboBox> makeFilterBox (const juce::StringArray& items);
     /** The dialog face of the language in use. */
     static juce::Font dialogFont();
     static int textWidth (const juce::Font& font, const juce::String& text);
@@ -161,6 +171,11 @@ protected:
     static bool searchMatches (const PresetInfo& info, const juce::String& search, const juce::StringArray& fields);
     /** The order of two texts of a column, by character code; false for the same text storage and for equal texts. */
     static bool textOrder (const juce::String& a, const juce::String& b, bool forwards);
+    /** The columns a page of files of the strum and riff pages (and of the effect presets) begins with:
+        1 name, 2 time, 3 author, 4 rating (drawn as stars, no text). The text of one, empty for other ids. */
+    static juce::String fileColumnText (const PresetInfo& info, int columnId);
+    /** Their order for the sort column and direction: texts by code point, time and rating as numbers; false for other ids. */
+    bool fileColumnOrder (const PresetInfo& a, const PresetInfo& b) const;
     /** Whether the search field filters (empty and "*" do not). */
     bool searching() const { return searchField->getText().isNotEmpty() && ! searchField->getText().equalsIgnoreCase ("*"); }
     /** Stable-sorts the rows with the page's order while a sort column is chosen. */
@@ -173,10 +188,19 @@ protected:
     /** The first and last steps of filterList: report, empty the rows; sort, refresh, select, report the count. */
     void startFiltering();
     void finishFiltering();
+    /** A whole filterList: lists the presets that pass the page's filter boxes
+        and, while the search field filters, whose searched texts hold its text. */
+    void filterBy (const std::vector<PresetInfo>& presets, const std::function<bool (const PresetInfo&)>& passesFilters,
+                   const std::function<juce::StringArray (const PresetInfo&)>& searchedTexts);
     /** Rows were removed or changed: refresh the table and select the current preset. */
     void refreshTable();
     /** Tells the window that hosts the page that the current preset may have changed. */
     void notifyParent();
+
+    /** Cleared by a loadPreset that reads the file when it could not be read:
+        the row then stays unused, the library's current preset unchanged and
+        the window unannounced, and the user is told. */
+    bool lastLoadRead = true;
 
 private:
     void showRowMenu (int row);

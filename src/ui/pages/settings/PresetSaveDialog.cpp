@@ -41,16 +41,8 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, KNGParameter
     }
     addAndMakeVisible (*categoryBox);
 
-    authorField = std::make_unique<FXLabel> (KVPictures::get ("whiteField360"), true);
-    nameField = std::make_unique<FXLabel> (KVPictures::get ("whiteField360"), true);
-    for (auto* field : { authorField.get(), nameField.get() })
-    {
-        field->setEditable (true, false, false);
-        field->setJustificationType (juce::Justification::centredLeft);
-        addAndMakeVisible (*field);
-    }
-    authorField->setText (current.author, juce::dontSendNotification);
-    nameField->setText (current.name, juce::dontSendNotification);
+    authorField = makeField ("whiteField360", current.author);
+    nameField = makeField ("whiteField360", current.name);
 
     folder = current.path.upToLastOccurrenceOf ("/", false, false);
     if (folder.isEmpty() && manager != nullptr)
@@ -83,6 +75,75 @@ juce::String PresetSaveDialog::checkName (const juce::String& text)
     return {};
 }
 
+int PresetSaveDialog::bpmFromText (const juce::String& text)
+{
+    return text.trimStart().getIntValue();
+}
+
+juce::String PresetSaveDialog::bpmProblem (const juce::String& text)
+{
+    const int bpm = bpmFromText (text);
+    return bpm < minBpm || bpm > maxBpm ? bpmProblemText : "";
+}
+
+void PresetSaveDialog::showIcon (const juce::String& symbol)
+{
+    auto picture = std::make_unique<juce::ImageComponent>();
+    picture->setImage (KVPictures::get (symbol));
+    icon = std::move (picture);
+    addAndMakeVisible (*icon);
+}
+
+std::unique_ptr<KVSimpleComboBox> PresetSaveDialog::makeChoiceBox (const juce::StringArray& items, int index)
+{
+    auto box = std::make_unique<KVSimpleComboBox> (nullptr, KVPictures::get ("whiteCombo100"));
+    box->setLookAndFeel (&KVLookAndFeelWhite::getDefault());
+    for (int i = 0; i < items.size(); ++i)
+        box->addItem (items[i], i + 1);
+    if (juce::isPositiveAndBelow (index, items.size()))
+        box->setSelectedId (index + 1, juce::dontSendNotification);
+    addAndMakeVisible (*box);
+    return box;
+}
+
+std::unique_ptr<FXLabel> PresetSaveDialog::makeField (const juce::String& picture, const juce::String& text)
+{
+    auto field = std::make_unique<FXLabel> (KVPictures::get (picture), true);
+    // Typed on a single click; a click elsewhere keeps what was typed.
+    field->setEditable (true, false, false);
+    field->setJustificationType (juce::Justification::centredLeft);
+    field->setText (text, juce::dontSendNotification);
+    addAndMakeVisible (*field);
+    return field;
+}
+
+void PresetSaveDialog::paintCaption (juce::Graphics& g, const char* text, const juce::Component& field, int x, int width)
+{
+    g.setFont (KVLookAndFeelWhite::textFont());
+    g.setColour (KVLookAndFeelWhite::textColour_);
+    g.drawText (TRANS (text), x, field.getY() + 6, width, 14, juce::Justification::centredLeft, true);
+}
+
+void PresetSaveDialog::presentModally (juce::ModalComponentManager::Callback* done)
+{
+    addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    setAlwaysOnTop (true);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        setCentrePosition (display->userArea.getCentre());
+    setVisible (true);
+    enterModalState (true, done, false);
+}
+
+void PresetSaveDialog::finish (int r)
+{
+    result = r;
+    // Out of the modal state first: hiding a modal component ends its modal
+    // state at once with 0, and the owner's callback would hear "closed".
+    if (isCurrentlyModal (false))
+        exitModalState (r);
+    setVisible (false);
+}
+
 juce::String PresetSaveDialog::buildPath (const juce::String& dir, const juce::String& fileName, const juce::String& pattern)
 {
     return dir + "/" + fileName + pattern.substring (1);
@@ -100,7 +161,7 @@ void PresetSaveDialog::buttonClicked (juce::Button* button)
     if (button == saveButton.get())
         save();
     else if (button == closeButton.get())
-        setVisible (false);
+        finish (0);
     else if (button == browseButton.get())
     {
         juce::String patterns;
@@ -136,6 +197,11 @@ void PresetSaveDialog::save()
         tell (refusal);
         return;
     }
+    if (const auto problem = fieldProblem(); problem.isNotEmpty())
+    {
+        tell (TRANS (problem));
+        return;
+    }
     name = text;
     filePath = buildPath (folder, name, wildcard);
     if (! juce::File::isAbsolutePath (filePath) || ! juce::File (filePath).exists())
@@ -160,7 +226,7 @@ void PresetSaveDialog::finishSave (const juce::String& path)
         reportFailure();
         return;
     }
-    setVisible (false);
+    finish (1);
     sendChangeMessage();
 }
 
@@ -198,7 +264,14 @@ bool PresetSaveDialog::writePreset (const juce::XmlElement& document, const juce
     const juce::File file (path);
     if (manager == nullptr || ! KVUserFileXml::writeToFile (document, file))
         return false;
-    manager->fileCreated (file);
-    manager->usePreset (path, true);
+    recordSaved (path);
     return true;
+}
+
+void PresetSaveDialog::recordSaved (const juce::String& path)
+{
+    if (manager == nullptr)
+        return;
+    manager->fileCreated (juce::File (path));
+    manager->usePreset (path, true);
 }

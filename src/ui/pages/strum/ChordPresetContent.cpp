@@ -2,12 +2,14 @@
 
 #include "generators/KVVocabulary.h"
 #include "params/LocalParameters.h"
+#include "shared/KVSharedTables.h"
 
-ChordPresetContent::ChordPresetContent (KNGParameterList& l, KVPresetManager& m)
-    : KVLibraryPage (m, { { "Name", 130, 0.23f }, { "LMTime", 120, 0.18f }, { "Author", 100, 0.18f },
-                          { "Rat", 85, 0.15f }, { "Key", 20, 0.06f }, { "Cat", 100, 0.14f } }),
-      list (l)
+ChordPresetContent::ChordPresetContent (juce::Component* parent, KNGParameterList& l, KVPresetManager& m)
+    : PresetContent (parent, &l, chordBankPreset, m), chordList (l)
 {
+    buildTable ("presetIconChords", { { "Name", 130, 130, 0.23f }, { "LMTime", 120, 120, 0.18f },
+                                      { "Author", 100, 100, 0.18f }, { "Rat", 85, 85, 0.15f }, { "Key", 20, 20, 0.06f },
+                                      { "Cat", 100, 100, 0.14f } });
     setSize (820, 420);
 }
 
@@ -24,36 +26,42 @@ KVChordFile ChordPresetContent::chordFileFor (const PresetInfo& info)
     return file;
 }
 
-juce::String ChordPresetContent::getColumnString (int row, int columnId) const
+juce::String ChordPresetContent::getColumnString (int row, int columnId)
 {
-    if (! juce::isPositiveAndBelow (row, (int) shown.size()))
+    if (! juce::isPositiveAndBelow (row, (int) shownPresets.size()))
         return {};
-    const auto& info = shown[(size_t) row];
+    const auto& info = shownPresets[(size_t) row];
     switch (columnId)
     {
         case 5: return info.key;
         case 6: return info.category;
-        default: return commonColumnText (info, columnId);
+        default: return fileColumnText (info, columnId);   // the rating column shows stars
     }
 }
 
-bool ChordPresetContent::lessByColumn (const PresetInfo& a, const PresetInfo& b, int columnId) const
+bool ChordPresetContent::sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const
 {
-    switch (columnId)
+    // Texts by code point (capitals first), the key ignoring case.
+    const bool f = sortForwards;
+    switch (sortColumnId)
     {
-        case 5: return a.key.compareIgnoreCase (b.key) < 0;
-        case 6: return a.category < b.category;
-        default: return lessByCommonColumn (a, b, columnId);
+        case 5: return f ? a.key.compareIgnoreCase (b.key) < 0 : a.key.compareIgnoreCase (b.key) > 0;
+        case 6: return textOrder (a.category, b.category, f);
+        default: return fileColumnOrder (a, b);
     }
 }
 
-juce::StringArray ChordPresetContent::searchTexts (const PresetInfo& info) const
+void ChordPresetContent::filterList (const std::vector<PresetInfo>& presets)
 {
-    return { info.category, info.author, info.name, info.key, timeText (info) };
+    filterBy (
+        presets, [this] (const PresetInfo& info) { return filterPasses (info.category, *categoryBox); },
+        [] (const PresetInfo& info) -> juce::StringArray {
+            return { info.category, info.author, info.name, info.key, timeText (info) };
+        });
 }
 
-bool ChordPresetContent::loadPreset (const PresetInfo& info)
+void ChordPresetContent::loadPreset (const PresetInfo& info)
 {
     // A file that cannot be read leaves the bank and its record as they were.
-    return list.loadChords (chordFileFor (info));
+    lastLoadRead = chordList.loadChords (chordFileFor (info));
 }

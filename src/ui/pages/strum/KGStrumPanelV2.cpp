@@ -992,7 +992,6 @@ void KGStrumPanelV2::showChordLibrary()
     auto* manager = paramList->getPresetManager (chordBankPreset);
     if (manager == nullptr)
         return;
-    manager->refreshContent();
     if (chordLoadWindow == nullptr)
     {
         chordLoadWindow = std::make_unique<KVChordFileLoadWindowV1> (*paramList, *manager, paramList->dialogsOnTop);
@@ -1006,7 +1005,6 @@ void KGStrumPanelV2::showPatternLibrary()
     auto* manager = paramList->getPresetManager (strumPatternPreset);
     if (manager == nullptr)
         return;
-    manager->refreshContent();
     if (patternLoadWindow == nullptr)
     {
         patternLoadWindow = std::make_unique<KVSEQPatternLoadWindowV1> (*paramList, *manager, paramList->dialogsOnTop);

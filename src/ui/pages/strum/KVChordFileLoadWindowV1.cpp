@@ -3,6 +3,12 @@
 #include "ui/pages/strum/ChordPresetContent.h"
 
 KVChordFileLoadWindowV1::KVChordFileLoadWindowV1 (KNGParameterList& list, KVPresetManager& manager, bool onTop)
-    : KVLibraryWindow (std::make_unique<ChordPresetContent> (list, manager), onTop)
+    : PresetLibraryWindow (manager, onTop)
 {
+    showPage (std::make_unique<ChordPresetContent> (this, list, manager));
+}
+
+ChordPresetContent& KVChordFileLoadWindowV1::getPage()
+{
+    return static_cast<ChordPresetContent&> (page());
 }

@@ -2,64 +2,53 @@
 
 #include "params/LocalParameters.h"
 #include "presets/KVPatternFile.h"
+#include "presets/KVPresetManager.h"
 #include "shared/KVSharedTables.h"
-#include "ui/pages/strum/KVLibraryPage.h"
 
-KVSEQPatternSaveWindowV1::KVSEQPatternSaveWindowV1 (KNGParameterList& l, KVPresetManager& m, int s, int bpm,
+KVSEQPatternSaveWindowV1::KVSEQPatternSaveWindowV1 (KNGParameterList& l, KVPresetManager&, int s, int bpm,
                                                     int timeSignature, int quantize)
-    : KVLibrarySaveDialog (l, m, KVPatternFile::extension), slot (juce::jlimit (0, 7, s))
+    : PresetSaveDialog (nullptr, &l, strumPatternPreset), slot (juce::jlimit (0, 7, s))
 {
-    const auto& pattern = list.strumPatterns[(size_t) slot];
-    nameField.setText (pattern.name.removeCharacters ("*"), false);
+    showIcon ("presetIconPattern");
+    const auto& pattern = l.strumPatterns[(size_t) slot];
+    // An unsaved slot proposes its own name without the unsaved mark, and its own folder.
+    if (! nameField->getText().equalsIgnoreCase (pattern.name))
+        nameField->setText (pattern.name.removeCharacters ("*"), juce::dontSendNotification);
     if (pattern.folder.isNotEmpty())
         folder = pattern.folder;
-    categoryBox.setSelectedId (juce::jlimit (0, numCategories - 1, (int) pattern.category) + 1,
-                               juce::dontSendNotification);
-    bpmField.setText (juce::String (bpm), false);
-    for (int i = 0; i < numTimeSignatures; ++i)
-        signatureBox.addItem (TIME_SIGNATURES[i], i + 1);
-    signatureBox.setSelectedId (juce::jlimit (0, numTimeSignatures - 1, timeSignature) + 1,
+    categoryBox->setSelectedId (juce::jlimit (0, numCategories - 1, (int) pattern.category) + 1,
                                 juce::dontSendNotification);
-    for (int i = 0; i < numQuantizes; ++i)
-        quantizeBox.addItem (QUANTIZES[i], i + 1);
-    quantizeBox.setSelectedId (juce::jlimit (0, numQuantizes - 1, quantize) + 1, juce::dontSendNotification);
-    for (juce::Component* c : { (juce::Component*) &bpmField, (juce::Component*) &signatureBox,
-                                (juce::Component*) &quantizeBox })
-        addAndMakeVisible (c);
-    useDialogTextColour (bpmField);
+    bpmField = makeField ("whiteField60", juce::String (bpm));
+    signatureBox = makeChoiceBox (juce::StringArray (TIME_SIGNATURES, numTimeSignatures),
+                                  juce::jlimit (0, numTimeSignatures - 1, timeSignature));
+    quantizeBox = makeChoiceBox (juce::StringArray (QUANTIZES, numQuantizes), juce::jlimit (0, numQuantizes - 1, quantize));
     setSize (520, 336);
-}
-
-int KVSEQPatternSaveWindowV1::bpmFromText (const juce::String& text)
-{
-    return text.trimStart().getIntValue();
 }
 
 juce::String KVSEQPatternSaveWindowV1::fieldProblem() const
 {
     // A tempo of 0 would stop the pattern (and divide the host's tempo by zero).
-    const int bpm = bpmFromText (bpmField.getText());
-    if (bpm < minBpm || bpm > maxBpm)
-        return "BPM must be a number from 1 to 300.";
-    return {};
+    return bpmProblem (bpmField->getText());
 }
 
 bool KVSEQPatternSaveWindowV1::savePreset (const juce::String& path)
 {
-    const juce::File file (path);
-    auto data = list.getStrumPattern (slot);
-    data.folder = file.getParentDirectory().getFullPathName();
-    data.name = file.getFileNameWithoutExtension();
-    data.author = authorField.getText();
-    data.category = juce::jmax (0, categoryBox.getSelectedItemIndex());
-    data.timeSignature = juce::jmax (0, signatureBox.getSelectedItemIndex());
-    data.quantize = juce::jmax (0, quantizeBox.getSelectedItemIndex());
-    data.bpm = bpmFromText (bpmField.getText());
+    if (paramList == nullptr)
+        return false;
+    const auto [patternFolder, patternName] = splitChosenFile (path);
+    auto data = paramList->getStrumPattern (slot);
+    data.folder = patternFolder;
+    data.name = patternName;
+    data.author = authorField->getText();
+    data.category = juce::jmax (0, categoryBox->getSelectedItemIndex());
+    data.timeSignature = juce::jmax (0, signatureBox->getSelectedItemIndex());
+    data.quantize = juce::jmax (0, quantizeBox->getSelectedItemIndex());
+    data.bpm = bpmFromText (bpmField->getText());
     if (! KVPatternFile::save (data))
         return false;   // the slot keeps its name, settings and unsaved mark
 
     // Only the slot takes the saved signature and quantize; the sequencer's own stay.
-    auto& target = list.strumPatterns[(size_t) slot];
+    auto& target = paramList->strumPatterns[(size_t) slot];
     target.folder = data.folder;
     target.name = data.name;
     target.author = data.author;
@@ -68,22 +57,23 @@ bool KVSEQPatternSaveWindowV1::savePreset (const juce::String& path)
     target.quantize = data.quantize;
     target.bpm = data.bpm;
     target.saved = true;
-    KVLibraryPage::announceSaved (manager, path);
+    recordSaved (path);
     return true;
 }
 
 void KVSEQPatternSaveWindowV1::paint (juce::Graphics& g)
 {
-    KVLibrarySaveDialog::paint (g);
-    caption (g, "BPM", bpmField.getBounds(), 342, 80);
-    caption (g, "Signature", signatureBox.getBounds(), 41, 80);
-    caption (g, "Quantize", quantizeBox.getBounds(), 301, 80);
+    WhiteComponent::paint (g);
+    paintCommonFace (g);
+    paintCaption (g, "BPM", *bpmField, 342, 80);
+    paintCaption (g, "Signature", *signatureBox, 41, 80);
+    paintCaption (g, "Quantize", *quantizeBox, 301, 80);
 }
 
 void KVSEQPatternSaveWindowV1::resized()
 {
-    KVLibrarySaveDialog::resized();
-    bpmField.setBounds (422, 216, 60, 26);
-    signatureBox.setBounds (122, 252, 100, 26);
-    quantizeBox.setBounds (382, 252, 100, 26);
+    layOutCommon();
+    bpmField->setBounds (422, categoryBox->getY(), 60, 26);
+    signatureBox->setBounds (122, categoryBox->getY() + 36, 100, 26);
+    quantizeBox->setBounds (382, signatureBox->getY(), 100, 26);
 }

@@ -1,30 +1,32 @@
 #pragma once
 
-#include "ui/pages/strum/KVLibrarySaveDialog.h"
+#include "ui/pages/settings/PresetSaveDialog.h"
 
-/** Saves the current strum-pattern slot as a pattern file with a name,
-    author, category, tempo, time signature and quantize. */
-class KVSEQPatternSaveWindowV1 : public KVLibrarySaveDialog
+#include <memory>
+
+class KVPresetManager;
+
+/** Saves a strum-pattern slot as a pattern file with a name, author,
+    category, tempo, time signature and quantize. The slot takes the new
+    header and its saved mark only once the file was written (the sequencer's
+    own signature and quantize stay); then the dialog ends with 1. Closing it
+    ends with 0. */
+class KVSEQPatternSaveWindowV1 : public PresetSaveDialog
 {
 public:
-    static constexpr int minBpm = 1;
-    static constexpr int maxBpm = 300;
-
     /** bpm, timeSignature and quantize: what the page passes (host tempo while synced). */
     KVSEQPatternSaveWindowV1 (KNGParameterList& list, KVPresetManager& manager, int slot, int bpm,
                               int timeSignature, int quantize);
 
-    /** The tempo a field's text names: its leading number, 0 without one. */
-    static int bpmFromText (const juce::String& text);
-
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool savePreset (const juce::String& path) override;
 
-    juce::TextEditor bpmField;
-    juce::ComboBox signatureBox, quantizeBox;
+    std::unique_ptr<FXLabel> bpmField;
+    std::unique_ptr<KVSimpleComboBox> signatureBox, quantizeBox;
 
 protected:
-    bool savePreset (const juce::String& path) override;
+    /** A tempo outside 1 to 300 is refused before anything is written. */
     juce::String fieldProblem() const override;
 
 private:

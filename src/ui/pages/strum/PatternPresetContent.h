@@ -1,29 +1,37 @@
 #pragma once
 
-#include "ui/pages/strum/KVLibraryPage.h"
+#include "ui/pages/settings/PresetContent.h"
+
+#include <memory>
 
 class KNGParameterList;
 
-/** The strum-pattern library page: name, time, author, rating, quantize,
-    signature, tempo, category; a second filter by time signature. */
-class PatternPresetContent : public KVLibraryPage
+/** The strum-pattern library page: the pattern folders as a tree beside a
+    table of name, time, author, rating, quantize, signature, tempo and
+    category; filters by category and time signature, and a search over every
+    shown text. A chosen row is read into the current pattern slot before the
+    slot takes its name, so a file that cannot be read leaves the slot, its
+    notes and its unsaved mark alone. */
+class PatternPresetContent : public PresetContent
 {
 public:
-    PatternPresetContent (KNGParameterList& list, KVPresetManager& manager);
+    PatternPresetContent (juce::Component* parent, KNGParameterList& list, KVPresetManager& manager);
+    ~PatternPresetContent() override;
 
-    juce::String getColumnString (int row, int columnId) const override;
-    void comboBoxChanged (juce::ComboBox*) override;
-    void resized() override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void comboBoxChanged (juce::ComboBox*) override;
 
-    juce::ComboBox signatureFilter;
+    /** Reads the row's pattern into the current slot (see PresetContent::lastLoadRead). */
+    void loadPreset (const PresetInfo& info) override;
+    int getRatingColumnID() const override { return 4; }
+    juce::String getColumnString (int row, int columnId) override;
+    void filterList (const std::vector<PresetInfo>& presets) override;
+    /** True when a goes before b for the sort column and direction. */
+    bool sortPresetFiles (const PresetInfo& a, const PresetInfo& b) const override;
 
-protected:
-    bool lessByColumn (const PresetInfo& a, const PresetInfo& b, int columnId) const override;
-    bool passesOwnFilters (const PresetInfo&) const override;
-    juce::StringArray searchTexts (const PresetInfo&) const override;
-    bool loadPreset (const PresetInfo&) override;
+    std::unique_ptr<KVSimpleComboBox> signatureBox;
 
 private:
-    KNGParameterList& list;
+    KNGParameterList& patternList;
 };

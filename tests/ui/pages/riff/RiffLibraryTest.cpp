@@ -18,6 +18,8 @@
 
 namespace
 {
+using pagetest::LibraryHost;
+
 PresetInfo riffRow (const char* name, const char* signature, const char* type, int tempo, int day,
                     const char* author = "Ann")
 {
@@ -45,20 +47,6 @@ std::vector<juce::String> shownNames (const RiffPresetContent& page)
     return out;
 }
 
-/** What hosts the library page: it hears when a chosen riff was read. */
-struct LibraryHost : juce::Component, juce::ChangeBroadcaster, juce::ChangeListener
-{
-    LibraryHost() { addChangeListener (this); }
-    ~LibraryHost() override { removeChangeListener (this); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++announced; }
-    /** Delivers the page's pending announcement. */
-    int heard()
-    {
-        dispatchPendingMessages();
-        return announced;
-    }
-    int announced = 0;
-};
 
 struct RiffLibrary
 {
