@@ -552,14 +552,13 @@ void Kgrt3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     waitForLoadingThread();
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || restoreBeforeFirstBlock (data, sizeInBytes))
         return;
-    const auto state = readStateBlob (data, sizeInBytes);
-    if (! restoreBeforeFirstBlock (state.get()) && state != nullptr)
+    if (const auto state = readStateBlob (data, sizeInBytes))
         parameterList.loadState (state.get());
 }
 
-bool Kgrt3AudioProcessor::restoreBeforeFirstBlock (const juce::XmlElement* state)
+bool Kgrt3AudioProcessor::restoreBeforeFirstBlock (const void* data, int sizeInBytes)
 {
     // A state restored once prepared would wait, as a live change does, for
     // the end of the next block, and what it builds would be faded in over
@@ -580,12 +579,14 @@ bool Kgrt3AudioProcessor::restoreBeforeFirstBlock (const juce::XmlElement* state
     std::optional<juce::ScopedLock> bounceKeptOut;
     if (isNonRealtime())
         bounceKeptOut.emplace (getCallbackLock());
-    // At most one block's wait: one that runs now ends before the state is built.
+    // At most one block's wait: one that runs now ends before the state is
+    // built. The state is read under the lock too, so that no block runs
+    // the engine between the check and the state.
     const std::lock_guard<std::mutex> engine (engineLock);
     if (blockSincePrepare.load (std::memory_order_acquire))
         return false;   // that block ran the engine: the audio runs
-    if (state != nullptr)
-        parameterList.loadState (state);
+    if (const auto state = readStateBlob (data, sizeInBytes))
+        parameterList.loadState (state.get());
     settleBeforeFirstBlock();
     return true;
 }

@@ -115,11 +115,12 @@ private:
     /** While no block runs, the host's thread: what other threads changed
         plays from the next block's first frame. */
     void settleBeforeFirstBlock();
-    /** A state restored once the host prepared the instance, before its
-        first block: applied and built in place, as the preparation applies
-        it, while the blocks keep off the engine. False (nothing applied)
-        when a block has run since the preparation, or before it. */
-    bool restoreBeforeFirstBlock (const juce::XmlElement* state);
+    /** A host state blob restored once the host prepared the instance,
+        before its first block: read, applied and built in place, as the
+        preparation applies it, while the blocks keep off the engine. False
+        (nothing read or applied) when a block has run since the
+        preparation, or before it. */
+    bool restoreBeforeFirstBlock (const void* data, int sizeInBytes);
     /** Whether this block may run the engine: a restore may be building it.
         Offline the block waits for the restore; in real time it never
         waits, and is told to stay off (its lock not taken). */
