@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -257,12 +258,15 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // No block runs during prepareToPlay: what other threads changed while
     // the plug-in was inactive takes effect now, in order.
     settleBeforeFirstBlock();
-    blockSincePrepare = false;
+    blockSincePrepare.store (false, std::memory_order_release);
 }
 
 void Kgrt3AudioProcessor::settleBeforeFirstBlock()
 {
     parameterList.applyPendingChangesWhileNoBlockRuns();
+    // A head chosen by these changes settled its channels when it was
+    // built; the knobs and modes that came after it moved them again.
+    ampModule.getModels().ampDouble.settleAfterChanges();
     // Switches, fades and channels start where the changes left them,
     // rather than moving there over the first blocks...
     ampModule.reset();
@@ -271,11 +275,32 @@ void Kgrt3AudioProcessor::settleBeforeFirstBlock()
     ampModule.settleResponses();
 }
 
+bool Kgrt3AudioProcessor::keepEngineForBlock (std::unique_lock<std::mutex>& engine)
+{
+    // A bounce must play the state as saved from its first block: it waits.
+    if (isNonRealtime())
+        engine.lock();
+    else if (! engine.try_lock())
+        return false;
+    // Under the lock: a restore that takes it next sees that a block ran.
+    blockSincePrepare.store (true, std::memory_order_release);
+    return true;
+}
+
 void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     if (isSuspended())
         return;
-    blockSincePrepare.store (true, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> engine (engineLock, std::defer_lock);
+    if (! keepEngineForBlock (engine))
+    {
+        // A restore is building the engine: silence rather than a wait of
+        // the whole session. Its notes are lost, as in a dropout, and the
+        // state stays to be applied before the first block that plays.
+        buffer.clear();
+        midi.clear();
+        return;
+    }
 
     // What this block changes (a tab started by the host's transport, a
     // learned controller) acts on the engine at once, from the first block
@@ -307,9 +332,11 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
 void Kgrt3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
+    std::unique_lock<std::mutex> engine (engineLock, std::defer_lock);
+    if (! keepEngineForBlock (engine))
+        return;   // the input passes, as it does bypassed
     ctrlModule.checkAndUpdateRiff();
     ctrlModule.checkAndUpdatePattern();
-    blockSincePrepare.store (true, std::memory_order_relaxed);
     // Changes made while bypassed still take effect, in order.
     parameterList.noteAudioThread();
     parameterList.applyPendingChanges();
@@ -525,29 +552,43 @@ void Kgrt3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void Kgrt3AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     waitForLoadingThread();
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || restoreBeforeFirstBlock (data, sizeInBytes))
         return;
-    if (auto state = readStateBlob (data, sizeInBytes))
+    if (const auto state = readStateBlob (data, sizeInBytes))
         parameterList.loadState (state.get());
-    applyStateBeforeFirstBlock();
 }
 
-void Kgrt3AudioProcessor::applyStateBeforeFirstBlock()
+bool Kgrt3AudioProcessor::restoreBeforeFirstBlock (const void* data, int sizeInBytes)
 {
     // A state restored once prepared would wait, as a live change does, for
     // the end of the next block, and what it builds would be faded in over
     // the blocks after. A host that restores a project between its
     // preparation and the first block (and bounces it at once) hears the
     // first note as saved only if the state is in place before that block:
-    // it is applied here as prepareToPlay applies it, with the host's
-    // blocks kept out meanwhile. While the audio runs, a state changes the
-    // sound as a live change does.
-    if (blockSincePrepare.load())
-        return;   // the audio runs: no need to hold its blocks up
-    const juce::ScopedLock blocksKeptOut (getCallbackLock());
-    if (parameterList.prepareState != 1 || blockSincePrepare.load())
-        return;
+    // it is applied here as prepareToPlay applies it, with the engine kept
+    // from the host's blocks meanwhile. While the audio runs, a state
+    // changes the sound as a live change does.
+    if (parameterList.prepareState != 1 || blockSincePrepare.load (std::memory_order_acquire))
+        return false;
+
+    // Building a head can take a few hundred milliseconds (its triode
+    // tables read from the cache): a real-time block does not wait for it
+    // but plays silence. A bounce's block waits; it is kept out under the
+    // callback lock first, as the loading thread's suspension takes that
+    // lock too and a block waiting for the engine holds it.
+    std::optional<juce::ScopedLock> bounceKeptOut;
+    if (isNonRealtime())
+        bounceKeptOut.emplace (getCallbackLock());
+    // At most one block's wait: one that runs now ends before the state is
+    // built. The state is read under the lock too, so that no block runs
+    // the engine between the check and the state.
+    const std::lock_guard<std::mutex> engine (engineLock);
+    if (blockSincePrepare.load (std::memory_order_acquire))
+        return false;   // that block ran the engine: the audio runs
+    if (const auto state = readStateBlob (data, sizeInBytes))
+        parameterList.loadState (state.get());
     settleBeforeFirstBlock();
+    return true;
 }
 
 void Kgrt3AudioProcessor::setParameterFromGUI (int index, float value, KVAutomationControl* source)

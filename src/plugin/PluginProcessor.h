@@ -16,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,16 @@ private:
     /** While no block runs, the host's thread: what other threads changed
         plays from the next block's first frame. */
     void settleBeforeFirstBlock();
-    void applyStateBeforeFirstBlock();
+    /** A host state blob restored once the host prepared the instance,
+        before its first block: read, applied and built in place, as the
+        preparation applies it, while the blocks keep off the engine. False
+        (nothing read or applied) when a block has run since the
+        preparation, or before it. */
+    bool restoreBeforeFirstBlock (const void* data, int sizeInBytes);
+    /** Whether this block may run the engine: a restore may be building it.
+        Offline the block waits for the restore; in real time it never
+        waits, and is told to stay off (its lock not taken). */
+    bool keepEngineForBlock (std::unique_lock<std::mutex>& engine);
 
     const bool startedUp;                // first-start installation and language: before anything reads a setting
     KVBuildWorker buildWorker;           // builds for changes applied on the audio thread; stopped first on destruction
@@ -132,7 +142,12 @@ private:
     KVGuitarAmpModule ampModule;
     std::unique_ptr<SRCWrapper> srcWrapper;
     KVUtility::Generator randomDraws;    // this instance's random draws (audio thread)
-    std::atomic<bool> blockSincePrepare { false };   // a block ran since the last prepareToPlay
+    // A block ran the engine since the last prepareToPlay: the audio thread
+    // sets it while it holds engineLock, a restore reads it under that lock.
+    std::atomic<bool> blockSincePrepare { false };
+    // Held by every block that runs the engine, and by a restore while it
+    // applies and builds a state before the first block.
+    std::mutex engineLock;
 
     std::vector<std::string> heldDatabases;   // databases this instance counts in the pool (loading thread)
 

@@ -372,11 +372,12 @@ struct FirstBlockCase
     double rate;
     int block;
     bool stateAfterPrepare = false;   // a host that restores the project into an instance it prepared
+    bool realtime = false;            // a host that plays it in real time rather than bouncing it
 
     juce::String name() const
     {
         return listening.name() + "-" + juce::String ((int) rate) + "-" + juce::String (block)
-               + (stateAfterPrepare ? "-after" : "");
+               + (stateAfterPrepare ? "-after" : "") + (realtime ? "-live" : "");
     }
 };
 
@@ -398,6 +399,8 @@ std::vector<float> noteStart (const FirstBlockCase& c, double atSeconds)
                              "--load-state", writeState (c.listening).getFullPathName() };
     if (c.stateAfterPrepare)
         args.add ("--state-after-prepare");
+    if (c.realtime)
+        args.add ("--realtime");
     const auto result = HostRunner::run (args);
     if (result.exitCode != 0)
     {
@@ -420,7 +423,8 @@ std::vector<float> noteStart (const FirstBlockCase& c, double atSeconds)
 
 /** The sessions heard: every cabinet (none of them the default entry) at
     44.1 kHz in 4096-frame blocks, where the responses used to be faded in;
-    the room and one cabinet at every rate and block size. */
+    the room and one cabinet at every rate and block size; a few restored
+    into a prepared instance, bounced or played in real time. */
 std::vector<FirstBlockCase> firstBlockCases()
 {
     std::vector<FirstBlockCase> cases;
@@ -441,6 +445,9 @@ std::vector<FirstBlockCase> firstBlockCases()
     cases.push_back ({ { 3, 0, false }, 44100.0, 1024, true });
     cases.push_back ({ { 5, 2, false }, 48000.0, 512, true });
     cases.push_back ({ { 3, 0, false }, 96000.0, 256, true });
+    // Played in real time: the double head and the Lead 800 chosen by the project.
+    cases.push_back ({ { 3, 0, false, 5 }, 44100.0, 512, true, true });
+    cases.push_back ({ { 1, 2, false, 3 }, 48000.0, 512, true, true });
     return cases;
 }
 

@@ -5,14 +5,13 @@
 // another level or voicing; with the rack off too, the first notes keep their
 // pick attack. An instance that plays nothing is silent from its first sample.
 
-#include "amp/double/KVGuitarAmpDouble.h"
 #include "support/ListeningRig.h"
+#include "support/TriodeTables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -110,18 +109,6 @@ TEST (FirstChord, EveryHeadChannelAndModeChosenBeforeTheAudioStartsSoundsAsLater
         }
 }
 
-/** The double head's triode tables in the cache folder, as every instance
-    after the first one on a machine finds them; no more are computed after. */
-void computeTriodeTables()
-{
-    setenv ("KORVANE_COMPUTE_TABLES", "1", 1);
-    {
-        KVGuitarAmpDouble head (true);
-        ASSERT_TRUE (head.getTables().waitForAll (600000));
-    }
-    setenv ("KORVANE_COMPUTE_TABLES", "0", 1);
-}
-
 /** The loudest sample of either output channel over blocks of silence with no notes. */
 double silentPeakDb (ListeningRig& rig, double seconds)
 {
@@ -138,7 +125,7 @@ double silentPeakDb (ListeningRig& rig, double seconds)
 TEST (FirstChord, AnInstanceThatPlaysNothingIsSilentFromItsFirstSample)
 {
     constexpr double silentDb = -120.0;
-    computeTriodeTables();
+    triodetables::makeWarm();
     const std::pair<double, double> rates[] = { { 44100.0, 48000.0 }, { 48000.0, 44100.0 }, { 96000.0, 44100.0 } };
     for (const auto& [rate, nextRate] : rates)
         for (const auto& voicing : everyVoicing())

@@ -5,17 +5,22 @@
 // state holds takes part: the cabinet, microphones and room, the head and its
 // knobs, the amplifier switch, the mixer's channels, the tuning, the
 // doubling, the capo, the velocity response and the effects rack's reverb.
+// A host whose audio runs while it restores never waits for the restore:
+// its blocks play silence until the state is in place.
 
 #include "e2e/PitchMeasure.h"
 #include "params/KVParamTable.h"
 #include "support/ListeningRig.h"
 #include "support/SoundsAlike.h"
+#include "support/TriodeTables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -23,7 +28,9 @@ namespace
 {
 constexpr int idDoublingWidth = 8, idDoubling = 9, idCapo = 15, idFxRack = 60;
 constexpr int idReverbSize = 199, idAmpEnabled = 205, idAmpType = 206, idJazzVolume = 221, idLeadPreamp = 235;
-constexpr int idDoubleCh3Gain = 262, idMic1 = 281, idCabinet = 283, idMic1Gain = 289, idDIGain = 292;
+constexpr int idDoubleChannel = 259, idDoubleCh3Gain = 262, idDoubleCh1Gain = 268, idDoubleCh3Treble = 271;
+constexpr int idDoubleCh3Mode = 278, idDoubleCh1Mode = 280;
+constexpr int idMic1 = 281, idCabinet = 283, idMic1Gain = 289, idDIGain = 292;
 constexpr int idMasterTune = 413, idVelocitySensitivity = 415, idMic1Mute = 431, idRoomMute = 433, idDIMute = 434;
 constexpr float on = 1.0f, off = 0.0f;
 
@@ -44,6 +51,7 @@ struct RestoreCase
     bool offline = true;          // a bounce; else the host plays in real time
     double tuneHz = 440.0;        // the A the state tunes to
     bool playedBefore = false;    // the instance played, then the host prepared it again
+    bool asIfRestoredFirst = false;   // the first note also as the session restored before the preparation plays it
 };
 
 const std::vector<Edit> cabinet4x12 { { idCabinet, 3 }, { idMic1, 0 } };
@@ -52,6 +60,12 @@ const std::vector<Edit> roomAlone { { idCabinet, 0 }, { idMic1, 1 }, { idMic1Mut
 const std::vector<Edit> lead800 { { idAmpType, 3 }, { idLeadPreamp, 7.0f } };
 const std::vector<Edit> jazz120 { { idAmpType, 2 }, { idJazzVolume, 7.5f } };
 const std::vector<Edit> doubleHead { { idAmpType, 5 }, { idDoubleCh3Gain, 6.0f } };
+// Knobs and modes the instance's head does not have: on channel 3, and on
+// channel 1 chosen with its own knobs and mode.
+const std::vector<Edit> doubleHeadVoiced { { idAmpType, 5 }, { idDoubleCh3Gain, 6.0f }, { idDoubleCh3Treble, 7.5f },
+                                           { idDoubleCh3Mode, 1 } };
+const std::vector<Edit> doubleHeadChannel1 { { idAmpType, 5 }, { idDoubleChannel, 0 }, { idDoubleCh1Gain, 4.0f },
+                                             { idDoubleCh1Mode, 1 } };
 const std::vector<Edit> amplifierOff { { idAmpEnabled, off } };
 const std::vector<Edit> diBeside { { idDIMute, off }, { idDIGain, 1.0f } };
 const std::vector<Edit> quieterMic { { idMic1Gain, 0.5f } };
@@ -81,6 +95,12 @@ const std::vector<RestoreCase> cases {
     { "Lead 800 with its preamp up, prepare then state, live", lead800, false, 44100.0, 512, {}, false },
     { "Jazz 120 louder, prepare then state, 48 kHz / 1024", jazz120, false, 48000.0, 1024 },
     { "double head with channel 3's gain down, prepare then state", doubleHead, false },
+    { "double head with channel 3's knobs and mode, prepare then state, live", doubleHeadVoiced, false, 44100.0, 512,
+      {}, false, 440.0, false, true },
+    { "double head on channel 1 with its gain and mode, prepare then state, live 48 kHz", doubleHeadChannel1, false,
+      48000.0, 512, {}, false, 440.0, false, true },
+    { "double head with channel 3's knobs and mode, prepare then state", doubleHeadVoiced, false, 44100.0, 512,
+      {}, true, 440.0, false, true },
     { "amplifier off, prepare then state", amplifierOff, false },
     { "amplifier off, prepare then state, live", amplifierOff, false, 44100.0, 512, {}, false },
     { "amplifier off, prepare then state, 96 kHz", amplifierOff, false, 96000.0, 512 },
@@ -193,6 +213,13 @@ TEST (RestoredSessionFirstBlock, ANoteOnTheFirstFrameSoundsAsTheSameNoteLater)
         const auto first = noteStart (c, 0.0);
         const auto later = noteStart (c, 1.0);
         soundsalike::expectSoundsAsTheLaterNote (first, later);
+        if (c.asIfRestoredFirst)
+        {
+            SCOPED_TRACE ("against the session restored before the preparation");
+            auto restoredFirst = c;
+            restoredFirst.stateFirst = true;
+            soundsalike::expectSoundsAsTheLaterNote (first, noteStart (restoredFirst, 0.0));
+        }
         if (c.tuneHz != 440.0)
         {
             // The open E at the state's tuning (E3 is 5 semitones under A3),
@@ -204,4 +231,123 @@ TEST (RestoredSessionFirstBlock, ANoteOnTheFirstFrameSoundsAsTheSameNoteLater)
             EXPECT_NEAR (1200.0 * std::log2 (firstHz / laterHz), 0.0, 2.0) << "cents, the first note against the later";
         }
     }
+}
+
+namespace
+{
+struct BlockDuringRestoreCase
+{
+    const char* name;
+    std::vector<Edit> state;
+    bool offline;
+    bool warmTables = false;   // the double head's triode tables are in the cache folder
+};
+
+// A Lead 800 session restores in some 25 ms; the double head builds and
+// settles its channels (and reads 56 MB of tables from a warm cache) for
+// some hundred milliseconds more.
+const std::vector<BlockDuringRestoreCase> blockCases {
+    { "Lead 800 with its preamp up, live", lead800, false },
+    { "double head with channel 3's knobs and mode, live, no tables", doubleHeadVoiced, false },
+    { "double head with channel 3's knobs and mode, live, tables in the cache", doubleHeadVoiced, false, true },
+    { "Lead 800 with its preamp up, bounced", lead800, true },
+    { "double head with channel 3's knobs and mode, bounced", doubleHeadVoiced, true },
+};
+
+/** The host's audio thread: how many blocks it asked for and the longest
+    any of them took to come back, in milliseconds. */
+struct HostAudioThread
+{
+    double longestWaitMs = 0.0;
+    int blocks = 0;
+
+    /** One block as the host's audio thread asks for it; returns when it came back. */
+    std::vector<float> block (ListeningRig& rig)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto played = rig.render (rig.block / rig.rate);
+        const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - start;
+        longestWaitMs = std::max (longestWaitMs, waited.count());
+        ++blocks;
+        return played;
+    }
+};
+} // namespace
+
+// A host that restores a project into an instance it has prepared, while its
+// audio thread runs (it inserts the instance with a saved preset, or opens a
+// project into running instances): a block issued 15 ms into the restore, and
+// every one after it as the device asks for them, returns within a few
+// milliseconds, playing silence, never an engine the restore is still
+// building; the first note after the restore plays as the same session
+// restored before the preparation plays it. A bounce's first block instead
+// waits for the restore and plays as saved: a note struck in it too.
+TEST (RestoredSessionFirstBlock, ABlockDuringARestoreNeverWaitsForItLiveAndPlaysAsSavedOnceItIsIn)
+{
+    for (const auto& b : blockCases)
+    {
+        SCOPED_TRACE (b.name);
+        triodetables::setAside (! b.warmTables);
+        if (b.warmTables)
+            triodetables::makeWarm();
+
+        RestoreCase reference { b.name, b.state, true };
+        reference.offline = b.offline;
+        const auto restoredFirst = noteStart (reference, 0.0);
+
+        ListeningRig rig (44100.0, false, 512, false);
+        auto& processor = rig.processor();
+        processor.setNonRealtime (b.offline);
+        rig.prepare();
+        const auto state = restoredState (processor, b.state);
+
+        std::atomic<bool> restoring { true };
+        const auto begin = std::chrono::steady_clock::now();
+        std::thread host ([&] {
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            restoring = false;
+        });
+        std::this_thread::sleep_until (begin + std::chrono::milliseconds (15));
+        const bool restoredBeforeTheBlock = ! restoring.load();
+
+        HostAudioThread audio;
+        float peakDuring = 0.0f;   // what the blocks during the restore played
+        std::vector<float> first;
+        if (b.offline)
+        {
+            rig.noteOn ({ 52 }, 100);
+            first = audio.block (rig);
+        }
+        else
+        {
+            const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                std::chrono::duration<double> (rig.block / rig.rate));
+            for (auto due = std::chrono::steady_clock::now(); restoring.load(); std::this_thread::sleep_until (due))
+            {
+                due += period;
+                const auto played = audio.block (rig);
+                for (float v : played)
+                    peakDuring = std::max (peakDuring, std::abs (v));
+            }
+        }
+        host.join();
+        const std::chrono::duration<double, std::milli> restoreMs = std::chrono::steady_clock::now() - begin;
+        processor.waitForLoadingThread();
+        std::cout << "[ restore  ] " << b.name << ": restored in " << restoreMs.count() << " ms; "
+                  << audio.blocks << " block(s) during it, the longest waited " << audio.longestWaitMs << " ms"
+                  << (restoredBeforeTheBlock ? " (restored before the first block)" : "") << std::endl;
+        EXPECT_LT (peakDuring, 1.0e-6f) << "the blocks during the restore are silent (peak)";
+        if (! b.offline)
+        {
+            EXPECT_LT (audio.longestWaitMs, 50.0) << "a live block waited for the restore, ms";
+        }
+
+        if (first.empty())
+            rig.noteOn ({ 52 }, 100);
+        const auto rest = play (rig, 0.3, b.offline);
+        first.insert (first.end(), rest.begin(), rest.end());
+        first.resize (restoredFirst.size());
+        soundsalike::expectSoundsAsTheLaterNote (first, restoredFirst);
+    }
+    triodetables::setAside (false);
 }

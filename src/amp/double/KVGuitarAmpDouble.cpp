@@ -112,7 +112,21 @@ void KVGuitarAmpDouble::settleChannels()
     // crossfade (see prepareTakeover).
     auto* cache = tables.get();
     settledWithTables = cache != nullptr ? cache->holdLaterTables() : 0;
+    valuesWhenSettled = valueChanges.load();
     channels->settle();
+}
+
+void KVGuitarAmpDouble::settleAfterChanges()
+{
+    // Stages settled at rest with other knobs and modes are charged for
+    // those: a note on the first frame would open up to 0.6 dB louder and
+    // unlike the same note later for some 50 ms.
+    tryApplyPending();
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    if (channels == nullptr || settledWithTables.load() == notSettled || valueChanges.load() == valuesWhenSettled.load())
+        return;
+    channels->ch1->jumpGainsToTargets();
+    settleChannels();
 }
 
 void KVGuitarAmpDouble::applyStoredValues (DoubleHeadChannels& set)

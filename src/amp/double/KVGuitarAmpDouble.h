@@ -65,6 +65,13 @@ public:
         builds them, off the audio thread, before the head reports ready. */
     void prepareWhenChosen();
 
+    /** The owner, while audio is stopped, once it has applied a batch of
+        changes (a state restored into a prepared instance): channels that
+        settled before knobs, modes or the channel changed settle again on
+        them, as channels built after the changes would have. Else nothing
+        (an offline render's channels settle in its first block). */
+    void settleAfterChanges();
+
     /** channel 0..2 (channel 1..3); value 0..10. Stored and applied. */
     void setKnob (int channel, Knob knob, float value);
     /** Channel 1: 0 Push, 1 Clean; channels 2 and 3: 0 Modern, 1 Vintage, 2 Raw. Clamped. */
@@ -201,6 +208,7 @@ private:
     // How many table jobs had finished when the channels were last settled
     // (notSettled: not since they were built).
     std::atomic<int> settledWithTables { notSettled };
+    std::atomic<unsigned> valuesWhenSettled { 0 };   // valueChanges when the channels last settled
     mutable std::mutex rebuildLock;
     std::atomic<std::uint32_t> pendingChanges { 0 };   // stored values not applied yet
     std::atomic<KVBuildWorker*> pendingDesignWorker { nullptr };   // the design scope they were set in

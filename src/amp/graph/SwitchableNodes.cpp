@@ -17,17 +17,17 @@ void SwitchableNodes::setActiveNode (int index)
 void SwitchableNodes::takeOverRequest()
 {
     const int index = requestedIndex.load (std::memory_order_acquire);
-    if (index == activeIndex)
+    const int current = activeIndex.load (std::memory_order_relaxed);
+    if (index == current)
         return;
-    const int current = activeIndex;
     previousIndex = current;
     if (! validIndex (current) || ! validIndex (index))
     {
-        activeIndex = validIndex (index) ? index : -1;
+        activeIndex.store (validIndex (index) ? index : -1, std::memory_order_release);
         return;
     }
     switcher.start (nodes[(size_t) index], nodes[(size_t) current]);
-    activeIndex = index;
+    activeIndex.store (index, std::memory_order_release);
     resetDone = false;
 }
 
@@ -48,8 +48,8 @@ void SwitchableNodes::process (int n, float* samples)
         switcher.process (n, samples);
         return;
     }
-    if (activeIndex >= 0)
-        nodes[(size_t) activeIndex]->process (n, samples);
+    if (const int active = activeIndex.load (std::memory_order_relaxed); active >= 0)
+        nodes[(size_t) active]->process (n, samples);
     afterIdleBlock();
 }
 
@@ -61,8 +61,8 @@ void SwitchableNodes::process (int n, float* const* channels)
         switcher.process (n, channels);
         return;
     }
-    if (activeIndex >= 0)
-        nodes[(size_t) activeIndex]->process (n, channels);
+    if (const int active = activeIndex.load (std::memory_order_relaxed); active >= 0)
+        nodes[(size_t) active]->process (n, channels);
     afterIdleBlock();
 }
 
@@ -78,12 +78,12 @@ void SwitchableNodes::reset()
     for (auto* node : nodes)
         node->reset();
     // Before any node played, the first selection is immediate anyway.
-    if (! validIndex (activeIndex))
+    if (! validIndex (activeIndex.load (std::memory_order_acquire)))
         return;
     switcher.stop();
     const int index = requestedIndex.load (std::memory_order_acquire);
     if (validIndex (index))
-        activeIndex = index;
+        activeIndex.store (index, std::memory_order_release);
     previousIndex = -1;
     resetDone = true;
 }

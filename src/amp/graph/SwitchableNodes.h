@@ -40,7 +40,7 @@ private:
     void takeOverRequest();
     void afterIdleBlock();
 
-    int activeIndex = -1;        // audio thread
+    std::atomic<int> activeIndex { -1 };   // audio thread writes; a reset by the owner reads whether a node played
     int previousIndex = -1;      // audio thread
     AudioNodeSwitcher switcher;
     bool resetDone = false;      // audio thread

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -396,5 +397,65 @@ namespace
         EXPECT_GT (level, 0.0);
         EXPECT_LT (amptest::toDb (std::sqrt (difference / level)), -40.0);
         file.deleteFile();
+    }
+} // namespace
+
+namespace
+{
+    /** The first 60 ms of a chord-like burst through the head, left channel. */
+    std::vector<float> burstThrough (KVGuitarAmpDouble& head, float rate)
+    {
+        std::vector<float> out;
+        const int frames = (int) (0.06f * rate);
+        for (int done = 0; done < frames; done += 256)
+        {
+            std::vector<float> l (256), r (256);
+            for (int i = 0; i < 256; ++i)
+            {
+                const double t = (done + i) / (double) rate;
+                l[(size_t) i] = r[(size_t) i] = (float) (0.3 * std::exp (-8.0 * t) * (std::sin (2.0 * M_PI * 82.4 * t) + 0.5 * std::sin (2.0 * M_PI * 196.0 * t)));
+            }
+            float* const ch[2] = { l.data(), r.data() };
+            head.process (256, ch);
+            out.insert (out.end(), l.begin(), l.end());
+        }
+        return out;
+    }
+
+    // A project restored into a prepared instance chooses the head (which
+    // builds and settles its channels on the knobs and modes it holds then),
+    // then sets the head's knobs and modes; settled again once they are all
+    // in, the head plays the first frames as a head built with them does.
+    TEST (KVGuitarAmpDouble, ChannelsSettledBeforeTheirKnobsAndModesChangedSettleAgainOnThem)
+    {
+        constexpr float rate = 48000.0f;
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            SCOPED_TRACE ("channel " + std::to_string (channel + 1));
+            KVGuitarAmpDouble restored (false);
+            restored.setSampleRate (rate);
+            restored.wantTables();   // chosen: built and settled on the stored values
+            setEverything (restored, 2.0f);
+            restored.setChannel (channel);
+            restored.settleAfterChanges();
+
+            KVGuitarAmpDouble built (false);
+            setEverything (built, 2.0f);
+            built.setChannel (channel);
+            built.setSampleRate (rate);
+            built.wantTables();
+
+            const auto heard = burstThrough (restored, rate), expected = burstThrough (built, rate);
+            double difference = 0.0, level = 0.0, heardLevel = 0.0;
+            for (size_t i = 0; i < heard.size(); ++i)
+            {
+                difference += (double) (heard[i] - expected[i]) * (heard[i] - expected[i]);
+                level += (double) expected[i] * expected[i];
+                heardLevel += (double) heard[i] * heard[i];
+            }
+            ASSERT_GT (level, 0.0);
+            EXPECT_NEAR (10.0 * std::log10 (heardLevel / level), 0.0, 0.1) << "level, dB";
+            EXPECT_LT (10.0 * std::log10 (std::max (difference, 1.0e-30) / level), -80.0) << "waveform difference, dB";
+        }
     }
 } // namespace
