@@ -216,6 +216,29 @@ TEST (EditorButtons, AWhiteWindowsCloseButtonHidesItAndAnswersNo)
     EXPECT_EQ (hovered.getPixelAt (0, 0), KVPictures::get ("hoverFrame26").getPixelAt (0, 0)) << "hover square beneath";
 }
 
+// Off the desktop a window is never the active one: as a white window is once
+// the user went back to the editor, or before the window manager gave it the focus.
+TEST (EditorButtons, AWhiteWindowsCloseButtonClosesItWhileAnotherWindowHasTheFocus)
+{
+    KVWindowWhite window ("presetWindow", false);
+    window.setSize (500, 400);
+    window.setVisible (true);
+    ASSERT_FALSE (window.isActiveWindow());
+    auto* close = window.getCloseButton();
+    ASSERT_NE (close, nullptr);
+
+    int opaque = 0;
+    const auto cross = kittest::paint (*close);
+    for (int y = 0; y < cross.getHeight(); ++y)
+        for (int x = 0; x < cross.getWidth(); ++x)
+            opaque += cross.getPixelAt (x, y).getAlpha() == 255 ? 1 : 0;
+    EXPECT_GT (opaque, 0) << "the cross is drawn as a working button, not faded";
+
+    close->triggerClick();
+    kittest::runMessages (20);
+    EXPECT_FALSE (window.isVisible()) << "the first click closes it";
+}
+
 TEST (EditorButtons, AnExportButtonWritesOnceAPressAndDragsOnlyAWrittenFile)
 {
     struct Exporter : KVFileExporter

@@ -28,6 +28,14 @@ void KVWindowWhite::closeButtonPressed()
     setVisible (false);
 }
 
+void KVWindowWhite::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    for (auto* button : { getCloseButton(), getMaximiseButton(), getMinimiseButton() })
+        if (button != nullptr)
+            button->setEnabled (true);
+}
+
 void KVWindowWhite::childrenChanged()
 {
     // The content is added after the buttons and would hide them and take their clicks:

@@ -13,6 +13,12 @@ public:
     explicit KVWindowWhite (const juce::String& name, bool onDesktop = true);
 
     void closeButtonPressed() override;
+    /** Keeps the title-bar buttons working while another window has the
+        focus: the framework disables them there, so a click on the close
+        cross of a window the window manager had not yet made active (just
+        after it opened, or once the user went back to the editor) would do
+        nothing and leave the window open. */
+    void activeWindowStatusChanged() override;
     /** Resized by its bottom and right edges, 11 pixels wide. */
     juce::BorderSize<int> getBorderThickness() override { return { 0, 0, 11, 11 }; }
     /** The content covers the whole window, title-bar area included. */
