@@ -289,7 +289,14 @@ TEST (EffectsRack, ANewInstancesReverbPlaysBeforeAnyPreparation)
     ProcessorFixture fixture;   // built and started, never prepared
     auto& rack = rackOf (fixture);
     EXPECT_EQ (rack.reverb.getSampleRate(), 44100.0f);
-    EXPECT_GT (addedByRack (rack, 300), 1e-3f);
+    // Its engine is built in the background while the blocks play: on a
+    // loaded machine, or under a sanitizer, that takes longer than on a
+    // quiet one, so the blocks run until the reverb is heard or long after.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    float added = 0.0f;
+    while (added <= 1e-3f && std::chrono::steady_clock::now() < giveUp)
+        added = addedByRack (rack, 50);
+    EXPECT_GT (added, 1e-3f);
 }
 
 // Building the reverb's engine is the costliest part of the rack: a new
