@@ -65,6 +65,8 @@ public:
         builds (EQ filter sets, reverb responses, compressor tables) is built
         on the build worker, in the order of the changes, and reaches the
         units through their own hand-over; nothing is allocated or freed here.
+        Changes that find the worker's queue full wait for the next blocks,
+        each parameter's last value after its earlier ones.
         Without a worker, or with buildElsewhere false, as setParameter. */
     void setParameter (int id, float value, bool buildElsewhere);
 
