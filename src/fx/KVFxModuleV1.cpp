@@ -41,6 +41,7 @@ void KVFxModuleV1::reInit (bool useDefaultRate)
     // The units are rated here, off the audio thread: no build may run meanwhile.
     if (buildWorker != nullptr)
         buildWorker->waitUntilIdle();
+    applyHeldBackHere();
     reset();
     sampleRate = useDefaultRate ? 44100.0 : (double) engineRate (instrument);
     compressor.setSampleRate ((float) sampleRate);
@@ -121,7 +122,7 @@ void KVFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
     // Played before any preparation: the engine left unbuilt is built off
     // this thread and arrives through the reverb's hand-over.
     if (reverbRunning && reverb.takeEngineRequest())
-        runBuild (true, [this] { reverb.buildPendingEngine(); });
+        build (Rebuild::reverbEngine, true);
     if (! delayActive && ! reverbRunning)
         return;
 
@@ -160,30 +161,96 @@ void KVFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
     }
 }
 
-void KVFxModuleV1::runBuild (bool buildElsewhere, KVBuildWorker::Job&& work)
+void KVFxModuleV1::takeHandOvers()
 {
-    // A full queue (never in practice) does the work here rather than lose it.
-    if (buildElsewhere && buildWorker != nullptr && buildWorker->post (std::move (work)))
+    postHeldBack();
+    reverb.takePendingResponse();
+}
+
+bool KVFxModuleV1::post (KVBuildWorker::Job&& job)
+{
+    return ! held.any && buildWorker->post (std::move (job));
+}
+
+void KVFxModuleV1::build (Rebuild what, bool buildElsewhere)
+{
+    if (! buildElsewhere || buildWorker == nullptr)
+        runRebuild (what);
+    else if (! post ([this, what] { runRebuild (what); }))
+        held.rebuilds[(size_t) what] = held.any = true;
+}
+
+void KVFxModuleV1::runRebuild (Rebuild what)
+{
+    switch (what)
+    {
+        case Rebuild::eqBegins:        eq.initialized = false; break;
+        case Rebuild::eqEnds:          eq.initialized = true; eq.init(); break;
+        case Rebuild::compressorCurve: compressor.rebuildCurve(); break;
+        case Rebuild::reverbReapply:   reverb.reapplyCurrent(); break;
+        case Rebuild::reverbEngine:    reverb.buildPendingEngine(); break;
+        case Rebuild::count:           break;
+    }
+}
+
+void KVFxModuleV1::postHeldBack()
+{
+    if (! held.any || buildWorker == nullptr)
         return;
-    work();
+    // A batch of EQ changes is bracketed by its begin and end; the unit's
+    // rebuilds follow the values they read.
+    auto postRebuild = [this] (Rebuild what)
+    {
+        auto& waiting = held.rebuilds[(size_t) what];
+        if (waiting && buildWorker->post ([this, what] { runRebuild (what); }))
+            waiting = false;
+        return ! waiting;
+    };
+    if (! postRebuild (Rebuild::eqBegins))
+        return;
+    for (int i = 0; i < HeldBack::numIds; ++i)
+    {
+        if (! held.waiting[(size_t) i])
+            continue;
+        const int id = HeldBack::firstId + i;
+        const float v = held.values[(size_t) i];
+        if (! buildWorker->post ([this, id, v] { setParameter (id, v); }))
+            return;
+        held.waiting[(size_t) i] = false;
+    }
+    for (auto what : { Rebuild::eqEnds, Rebuild::compressorCurve, Rebuild::reverbReapply, Rebuild::reverbEngine })
+        if (! postRebuild (what))
+            return;
+    held.any = false;
+}
+
+void KVFxModuleV1::applyHeldBackHere()
+{
+    if (! held.any)
+        return;
+    if (held.rebuilds[(size_t) Rebuild::eqBegins])
+        runRebuild (Rebuild::eqBegins);
+    for (int i = 0; i < HeldBack::numIds; ++i)
+        if (held.waiting[(size_t) i])
+            setParameter (HeldBack::firstId + i, held.values[(size_t) i]);
+    for (auto what : { Rebuild::eqEnds, Rebuild::compressorCurve, Rebuild::reverbReapply, Rebuild::reverbEngine })
+        if (held.rebuilds[(size_t) what])
+            runRebuild (what);
+    held = {};
 }
 
 void KVFxModuleV1::beginEQLoad (bool buildElsewhere)
 {
     // In order with the band changes that follow it.
-    runBuild (buildElsewhere, [this] { eq.initialized = false; });
+    build (Rebuild::eqBegins, buildElsewhere);
 }
 
 void KVFxModuleV1::endEQLoad (bool buildElsewhere)
 {
-    runBuild (buildElsewhere, [this]
-    {
-        eq.initialized = true;
-        eq.init();
-    });
+    build (Rebuild::eqEnds, buildElsewhere);
 }
 
 void KVFxModuleV1::endReverbLoad (bool buildElsewhere)
 {
-    runBuild (buildElsewhere, [this] { reverb.reapplyCurrent(); });
+    build (Rebuild::reverbReapply, buildElsewhere);
 }

@@ -11,6 +11,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 
 class KVInstrument;
@@ -51,9 +52,10 @@ public:
         reverb still fading out. */
     bool needsProcessing() const;
 
-    /** Audio thread, every block whether or not the rack runs: what the units
-        must take from other threads even while silent (a reverb response). */
-    void takeHandOvers() { reverb.takePendingResponse(); }
+    /** Audio thread, every block whether or not the rack runs: the changes a
+        full build queue held back go to the worker again, and the units take
+        what other threads built for them even while silent (a reverb response). */
+    void takeHandOvers();
 
     /** One effects parameter (60..204) with its value already stored in the
         list. The calling thread: message or host thread. */
@@ -63,6 +65,8 @@ public:
         builds (EQ filter sets, reverb responses, compressor tables) is built
         on the build worker, in the order of the changes, and reaches the
         units through their own hand-over; nothing is allocated or freed here.
+        Changes that find the worker's queue full wait for the next blocks,
+        each parameter's last value after its earlier ones.
         Without a worker, or with buildElsewhere false, as setParameter. */
     void setParameter (int id, float value, bool buildElsewhere);
 
@@ -115,10 +119,39 @@ private:
     /** The sound-mode filters at the instrument's engine rate (no block runs). */
     void prepareSoundModeFilters();
 
-    /** Runs the work on the build worker when asked to and there is one, else here. */
-    void runBuild (bool buildElsewhere, KVBuildWorker::Job&& work);
+    /** What a change asks the worker to build besides a parameter's own
+        work, in the order a held-back batch posts them. */
+    enum class Rebuild { eqBegins, eqEnds, compressorCurve, reverbReapply, reverbEngine, count };
+
+    /** Runs the rebuild on the build worker when asked to and there is one,
+        else here. */
+    void build (Rebuild what, bool buildElsewhere);
+    void runRebuild (Rebuild what);
+    /** Posts a job unless changes are held back (they go first). */
+    bool post (KVBuildWorker::Job&& job);
+    /** Producer's thread: posts the held-back changes in order while the
+        queue takes them; what it cannot take stays held. */
+    void postHeldBack();
+    /** No block runs and the worker is idle: the held-back changes here. */
+    void applyHeldBackHere();
     /** Whether a change of id is applied whole by the worker (the units that build on every change). */
     static bool appliedByWorker (int id);
+
+    /** Changes the build queue could not take when full, kept by the thread
+        that posts (the audio thread): the last value of each parameter and
+        the rebuilds asked for. Running them here instead would race with the
+        worker building the same unit, and would apply a value before the
+        older ones still queued. While any wait, later changes wait behind
+        them, so that none overtakes another of the same parameter. */
+    struct HeldBack
+    {
+        static constexpr int firstId = 60, numIds = 145;
+        std::array<float, numIds> values {};
+        std::array<bool, numIds> waiting {};
+        std::array<bool, (size_t) Rebuild::count> rebuilds {};
+        bool any = false;
+    };
+    HeldBack held;
 
     KVBuildWorker* buildWorker = nullptr;
     KVInstrument* instrument;

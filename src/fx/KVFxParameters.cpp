@@ -48,7 +48,12 @@ void KVFxModuleV1::setParameter (int id, float v, bool buildElsewhere)
     }
     if (appliedByWorker (id))
     {
-        runBuild (true, [this, id, v] { setParameter (id, v); });
+        if (! post ([this, id, v] { setParameter (id, v); }))
+        {
+            const auto i = (size_t) (id - HeldBack::firstId);
+            held.values[i] = v;
+            held.waiting[i] = held.any = true;
+        }
         return;
     }
 
@@ -66,7 +71,7 @@ void KVFxModuleV1::setParameter (int id, float v, bool buildElsewhere)
         return;
     }
     if (rebuild)
-        runBuild (true, [this] { compressor.rebuildCurve(); });
+        build (Rebuild::compressorCurve, true);
 }
 
 void KVFxModuleV1::setParameter (int id, float v)

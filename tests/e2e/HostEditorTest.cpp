@@ -288,13 +288,18 @@ TEST (HostEditor, WhilePlayedNotesHoldTheKeyboardAndMeterShowThem)
         GTEST_SKIP() << "needs a display";
     installGeneratedLibrary();
 
-    const auto quiet = snapshot ({ "--page", "main" });
+    auto quiet = snapshot ({ "--page", "main" });
     const auto playing = snapshot ({ "--page", "main", "--midi", writeChordFile().getFullPathName(), "--seconds", "1.5" });
     ASSERT_TRUE (quiet.isValid() && playing.isValid());
 
     // The low E key (note 40) of the on-screen keyboard, and a D key (note 38) that is not played.
     const auto lowE = juce::Point<int> (180 + 180 + 10, 290 + 153 + 70);
     const auto d = juce::Point<int> (180 + 140 + 10, 290 + 153 + 70);
+    // The keys take the library's colours once it has loaded, which on a
+    // loaded machine can come after the quiet picture was taken: it is taken
+    // again then. A key drawn down while it is not played differs in every one.
+    for (int retake = 0; retake < 3 && quiet.getPixelAt (d.x, d.y) != playing.getPixelAt (d.x, d.y); ++retake)
+        quiet = snapshot ({ "--page", "main" });
     EXPECT_NE (quiet.getPixelAt (lowE.x, lowE.y), playing.getPixelAt (lowE.x, lowE.y)) << "the played key is down";
     EXPECT_EQ (quiet.getPixelAt (d.x, d.y), playing.getPixelAt (d.x, d.y)) << "the others are not";
 

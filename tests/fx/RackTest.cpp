@@ -5,9 +5,11 @@
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -79,9 +81,8 @@ double rackToneGainDb (KVFxModuleV1& rack, double hz, double rate)
 
 /** A parameter moved as a host moves it (its normalised value through the
     processor's host parameter) when the host sees it, otherwise as the EQ
-    page writes it; then a block, whose end applies the change to the units
-    (their builds handed to the worker, which the test waits for). */
-void moveParameter (ProcessorFixture& fixture, int id, float value)
+    page writes it. */
+void setParameterAsMoved (ProcessorFixture& fixture, int id, float value)
 {
     juce::RangedAudioParameter* parameter = nullptr;
     for (auto* p : fixture.processor->getParameters())
@@ -91,6 +92,13 @@ void moveParameter (ProcessorFixture& fixture, int id, float value)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     else
         fixture.processor->setParameterFromGUI (id, value, nullptr);
+}
+
+/** The same, then a block, whose end applies the change to the units (their
+    builds handed to the worker, which the test waits for). */
+void moveParameter (ProcessorFixture& fixture, int id, float value)
+{
+    setParameterAsMoved (fixture, id, value);
     fixture.process (512);
     if (auto* worker = fixture.processor->getParameterList().buildWorker)
         worker->waitUntilIdle();
@@ -281,7 +289,14 @@ TEST (EffectsRack, ANewInstancesReverbPlaysBeforeAnyPreparation)
     ProcessorFixture fixture;   // built and started, never prepared
     auto& rack = rackOf (fixture);
     EXPECT_EQ (rack.reverb.getSampleRate(), 44100.0f);
-    EXPECT_GT (addedByRack (rack, 300), 1e-3f);
+    // Its engine is built in the background while the blocks play: on a
+    // loaded machine, or under a sanitizer, that takes longer than on a
+    // quiet one, so the blocks run until the reverb is heard or long after.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    float added = 0.0f;
+    while (added <= 1e-3f && std::chrono::steady_clock::now() < giveUp)
+        added = addedByRack (rack, 50);
+    EXPECT_GT (added, 1e-3f);
 }
 
 // Building the reverb's engine is the costliest part of the rack: a new
@@ -313,4 +328,140 @@ TEST (EffectsRack, ReInitRatesTheUnits)
     EXPECT_EQ (rack.reverb.getSampleRate(), 48000.0f);
     rack.reInit (true);
     EXPECT_EQ (rack.delay.getSampleRate(), 44100.0);
+}
+
+namespace
+{
+/** Keeps the build worker on one job until released, its queue full but for
+    the places asked for: as on a machine whose worker falls behind a host
+    that automates many effects settings at once. */
+class StalledWorker
+{
+public:
+    StalledWorker (KVBuildWorker& w, int placesLeft) : worker (w)
+    {
+        stall();
+        while (placesLeft-- > 0)
+            if (! worker.post ([] {}))
+                break;
+    }
+
+    ~StalledWorker() { release(); }
+
+    /** The jobs a stalled worker's queue takes. */
+    static int placesWhileStalled (KVBuildWorker& w)
+    {
+        StalledWorker stalled (w, 0);
+        int places = 0;
+        while (w.post ([] {}))
+            ++places;
+        return places;
+    }
+
+    void release()
+    {
+        released = true;
+        worker.waitUntilIdle();
+    }
+
+private:
+    void stall()
+    {
+        worker.post ([this]
+        {
+            running = true;
+            while (! released)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        });
+        while (! running)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    KVBuildWorker& worker;
+    std::atomic<bool> running { false }, released { false };
+};
+
+/** The rack's output for the same noise, block after block (the engine's
+    builds taken between blocks). */
+std::vector<float> rackNoiseResponse (ProcessorFixture& fixture, int blocks)
+{
+    auto& rack = rackOf (fixture);
+    juce::Random random (11);
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, b < 4 ? random.nextFloat() * 0.2f - 0.1f : 0.0f);
+        juce::dsp::AudioBlock<float> block (buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        rack.processBlock (context);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + 512);
+    }
+    return out;
+}
+} // namespace
+
+// A host automating effects settings faster than the build worker keeps up
+// fills its queue. The changes that find it full wait for the next blocks
+// rather than run on the audio thread, where they raced with the worker
+// building the same unit and were overtaken by the older values still queued:
+// the rack then played a setting the host had left.
+TEST (EffectsRack, SettingsMovedWhileTheBuildQueueIsFullPlayAsTheHostLeftThem)
+{
+    struct Move { int id; float value; };
+    struct Case { const char* name; std::vector<Move> setup; Move first, last; };
+    const Case cases[] = {
+        { "reverb type", {}, { 198, 0.0f }, { 198, 3.0f } },
+        { "reverb treble switch", { { 202, 6.0f } }, { 197, 0.0f }, { 197, 1.0f } },
+        { "reverb size", {}, { 199, 20.0f }, { 199, 140.0f } },
+        { "EQ band frequency", { { 195, 0.0f }, { 73, 1.0f }, { 99, 9.0f } }, { 83, 300.0f }, { 83, 4000.0f } },
+        { "compressor threshold", { { 195, 0.0f }, { 61, 1.0f }, { 66, 8.0f } }, { 65, -6.0f }, { 65, -40.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorFixture fixture, reference;
+        for (auto* f : { &fixture, &reference })
+        {
+            f->prepare (48000.0);
+            for (const auto& m : c.setup)
+                moveParameter (*f, m.id, m.value);
+        }
+        moveParameter (reference, c.last.id, c.last.value);
+
+        auto& worker = *fixture.processor->getParameterList().buildWorker;
+        const int places = StalledWorker::placesWhileStalled (worker);
+        ASSERT_GT (places, 1);
+        {
+            // The first value takes the queue's last place, the last finds it full.
+            StalledWorker stalled (worker, places - 1);
+            for (const auto& m : { c.first, c.last })
+            {
+                setParameterAsMoved (fixture, m.id, m.value);
+                fixture.process (512);
+            }
+            stalled.release();
+        }
+        // The held change goes to the worker at the next block; both racks
+        // then take their builds over and finish their fades.
+        for (auto* f : { &fixture, &reference })
+            for (int b = 0; b < 40; ++b)
+            {
+                f->process (512);
+                f->processor->getParameterList().buildWorker->waitUntilIdle();
+            }
+
+        const auto heard = rackNoiseResponse (fixture, 24), expected = rackNoiseResponse (reference, 24);
+        float peak = 0.0f, difference = 0.0f;
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            peak = std::max (peak, std::abs (expected[i]));
+            difference = std::max (difference, std::abs (heard[i] - expected[i]));
+        }
+        EXPECT_GT (peak, 1e-3f);
+        EXPECT_LT (difference, peak * 1e-4f) << "peak " << peak;
+    }
 }

@@ -579,7 +579,9 @@ TEST (StrumLibrary, theSaveDialogsShowTheirFieldsInFramesWithTheTitleIcon)
             EXPECT_EQ (p.widget->getBounds(), p.bounds) << p.what;
             EXPECT_TRUE (p.widget->isVisible()) << p.what;
             if (juce::String (p.what) != "close")
+            {
                 EXPECT_TRUE (drawsAFrame (shown, *p.widget)) << p.what << " has no frame";
+            }
         }
         // The title icon at the top left, as the riff and preset dialogs have it.
         const juce::ImageComponent* icon = nullptr;
