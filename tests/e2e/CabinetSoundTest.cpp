@@ -19,6 +19,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace cabinetsound
@@ -327,12 +328,18 @@ juce::AudioBuffer<float> renderStruckChords (const juce::StringArray& setting, c
     return audio;
 }
 
+void PrintTo (const Rig& rig, std::ostream* out) { *out << rig.name(); }
+
+class CabinetHeadroom : public ::testing::TestWithParam<Rig> {};
+
 // The loudest a player gets: every rig playing every shape struck at all
 // the hard velocities over both takes, at each host rate, and the demo riff.
-TEST (CabinetSound, TheDIBesideTheMicrophoneAndTheAmplifierOffLeaveHeadroom)
+// A test for each rig: through a sanitized bundle the renders of all of them
+// take longer than one test may.
+TEST_P (CabinetHeadroom, TheDIBesideTheMicrophoneAndTheAmplifierOffLeaveHeadroom)
 {
     installGeneratedLibrary();
-    for (const auto& rig : loudestRigs)
+    const auto& rig = GetParam();
     {
         SCOPED_TRACE (rig.name().toStdString());
         const auto setting = rig.setting();
@@ -364,6 +371,12 @@ TEST (CabinetSound, TheDIBesideTheMicrophoneAndTheAmplifierOffLeaveHeadroom)
         EXPECT_LT (peakDb (played, 0, played.getNumSamples()), headroomDb) << "the demo riff: peak dBFS";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryRig, CabinetHeadroom, ::testing::ValuesIn (loudestRigs),
+                          [] (const ::testing::TestParamInfo<Rig>& info)
+                          {
+                              return info.param.amplifierOn ? "Head" + std::to_string (info.param.head) : std::string ("AmplifierOff");
+                          });
 
 /** One render of a restored session, as a host bounces it. */
 struct FirstBlockCase

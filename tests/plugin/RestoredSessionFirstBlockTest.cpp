@@ -255,20 +255,29 @@ const std::vector<BlockDuringRestoreCase> blockCases {
 };
 
 /** The host's audio thread: how many blocks it asked for and the longest
-    any of them took to come back, in milliseconds. */
+    any of them took to come back, in milliseconds. Only the call is timed:
+    what the test keeps of a block is copied out after it, as its allocations
+    (which a host's audio thread does not make) can wait on an allocator the
+    restore is using, under a sanitizer for long. */
 struct HostAudioThread
 {
     double longestWaitMs = 0.0;
     int blocks = 0;
+    juce::AudioBuffer<float> buffer;
 
     /** One block as the host's audio thread asks for it; returns when it came back. */
     std::vector<float> block (ListeningRig& rig)
     {
+        buffer.setSize (2, rig.block, false, false, true);
+        buffer.clear();
         const auto start = std::chrono::steady_clock::now();
-        auto played = rig.render (rig.block / rig.rate);
+        rig.processBlockInto (buffer);
         const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - start;
         longestWaitMs = std::max (longestWaitMs, waited.count());
         ++blocks;
+        std::vector<float> played ((size_t) rig.block);
+        for (int i = 0; i < rig.block; ++i)
+            played[(size_t) i] = 0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i));
         return played;
     }
 };

@@ -81,16 +81,21 @@ public:
         for (int done = 0; done < frames; done += block)
         {
             buffer.clear();
-            {
-                const juce::ScopedLock callback (processor().getCallbackLock());
-                processor().processBlock (buffer, pending);
-            }
-            pending.clear();
+            processBlockInto (buffer);
             for (int i = 0; i < block; ++i)
                 mono.push_back (0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i)));
         }
         output.insert (output.end(), mono.begin(), mono.end());
         return mono;
+    }
+
+    /** One block into the buffer with the MIDI waiting, as a host's audio
+        thread asks for it (under the callback lock); allocates nothing. */
+    void processBlockInto (juce::AudioBuffer<float>& buffer)
+    {
+        const juce::ScopedLock callback (processor().getCallbackLock());
+        processor().processBlock (buffer, pending);
+        pending.clear();
     }
 
     /** The loudest sample of either output channel over whole blocks of at
