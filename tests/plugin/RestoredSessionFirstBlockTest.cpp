@@ -317,6 +317,17 @@ TEST (RestoredSessionFirstBlock, ABlockDuringARestoreNeverWaitsForItLiveAndPlays
             restoring = false;
         });
         std::this_thread::sleep_until (begin + std::chrono::milliseconds (15));
+        // A bounce's block is issued once the restore is under way: it keeps
+        // blocks out under the callback lock, which it takes first. On a
+        // loaded machine its thread may not have got there in 15 ms, and a
+        // block before it plays the instance as it was, by design.
+        while (b.offline && restoring.load())
+        {
+            if (! processor.getCallbackLock().tryEnter())
+                break;
+            processor.getCallbackLock().exit();
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
         const bool restoredBeforeTheBlock = ! restoring.load();
 
         HostAudioThread audio;
