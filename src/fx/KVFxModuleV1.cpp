@@ -195,18 +195,29 @@ void KVFxModuleV1::runRebuild (Rebuild what)
 
 void KVFxModuleV1::postHeldBack()
 {
-    if (! held.any || buildWorker == nullptr)
-        return;
-    // A batch of EQ changes is bracketed by its begin and end; the unit's
-    // rebuilds follow the values they read.
-    auto postRebuild = [this] (Rebuild what)
+    if (held.any && buildWorker != nullptr)
+        sendHeldBack ([this] (KVBuildWorker::Job&& job) { return buildWorker->post (std::move (job)); });
+}
+
+void KVFxModuleV1::applyHeldBackHere()
+{
+    if (held.any)
+        sendHeldBack ([] (KVBuildWorker::Job&& job) { job(); return true; });
+}
+
+template <typename Send>
+void KVFxModuleV1::sendHeldBack (Send&& send)
+{
+    // A batch of EQ changes is bracketed by its begin and end; the units'
+    // rebuilds follow the values they read. What is not taken stays held.
+    auto sendRebuild = [this, &send] (Rebuild what)
     {
         auto& waiting = held.rebuilds[(size_t) what];
-        if (waiting && buildWorker->post ([this, what] { runRebuild (what); }))
+        if (waiting && send ([this, what] { runRebuild (what); }))
             waiting = false;
         return ! waiting;
     };
-    if (! postRebuild (Rebuild::eqBegins))
+    if (! sendRebuild (Rebuild::eqBegins))
         return;
     for (int i = 0; i < HeldBack::numIds; ++i)
     {
@@ -214,29 +225,14 @@ void KVFxModuleV1::postHeldBack()
             continue;
         const int id = HeldBack::firstId + i;
         const float v = held.values[(size_t) i];
-        if (! buildWorker->post ([this, id, v] { setParameter (id, v); }))
+        if (! send ([this, id, v] { setParameter (id, v); }))
             return;
         held.waiting[(size_t) i] = false;
     }
     for (auto what : { Rebuild::eqEnds, Rebuild::compressorCurve, Rebuild::reverbReapply, Rebuild::reverbEngine })
-        if (! postRebuild (what))
+        if (! sendRebuild (what))
             return;
     held.any = false;
-}
-
-void KVFxModuleV1::applyHeldBackHere()
-{
-    if (! held.any)
-        return;
-    if (held.rebuilds[(size_t) Rebuild::eqBegins])
-        runRebuild (Rebuild::eqBegins);
-    for (int i = 0; i < HeldBack::numIds; ++i)
-        if (held.waiting[(size_t) i])
-            setParameter (HeldBack::firstId + i, held.values[(size_t) i]);
-    for (auto what : { Rebuild::eqEnds, Rebuild::compressorCurve, Rebuild::reverbReapply, Rebuild::reverbEngine })
-        if (held.rebuilds[(size_t) what])
-            runRebuild (what);
-    held = {};
 }
 
 void KVFxModuleV1::beginEQLoad (bool buildElsewhere)

@@ -134,6 +134,10 @@ private:
     void postHeldBack();
     /** No block runs and the worker is idle: the held-back changes here. */
     void applyHeldBackHere();
+    /** Hands the held-back changes in order to send (a job; false when it
+        was not taken), clearing what it took. */
+    template <typename Send>
+    void sendHeldBack (Send&& send);
     /** Whether a change of id is applied whole by the worker (the units that build on every change). */
     static bool appliedByWorker (int id);
 

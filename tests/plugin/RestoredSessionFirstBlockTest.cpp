@@ -275,9 +275,8 @@ struct HostAudioThread
         const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - start;
         longestWaitMs = std::max (longestWaitMs, waited.count());
         ++blocks;
-        std::vector<float> played ((size_t) rig.block);
-        for (int i = 0; i < rig.block; ++i)
-            played[(size_t) i] = 0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i));
+        std::vector<float> played;
+        ListeningRig::appendMono (buffer, played);
         return played;
     }
 };

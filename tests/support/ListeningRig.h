@@ -82,11 +82,17 @@ public:
         {
             buffer.clear();
             processBlockInto (buffer);
-            for (int i = 0; i < block; ++i)
-                mono.push_back (0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i)));
+            appendMono (buffer, mono);
         }
         output.insert (output.end(), mono.begin(), mono.end());
         return mono;
+    }
+
+    /** The mono sum of a block's two channels, appended to out. */
+    static void appendMono (const juce::AudioBuffer<float>& buffer, std::vector<float>& out)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            out.push_back (0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i)));
     }
 
     /** One block into the buffer with the MIDI waiting, as a host's audio
