@@ -1,6 +1,7 @@
 #include "amp/double/KVGuitarAmpDouble.h"
 #include "amp/graph/FilterDesignScope.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -35,20 +36,20 @@ KVGuitarAmpDouble::KVGuitarAmpDouble (bool loadTablesNow) : tablesWanted (loadTa
     // its rack is prepared at, not at a default rate first and again then.
     if (! loadTablesNow)
         return;
-    std::lock_guard<std::mutex> lock (rebuildLock);
+    std::lock_guard<std::mutex> builders (buildLock);
     build (sampleRate);
 }
 
 void KVGuitarAmpDouble::prepareChannels()
 {
-    std::lock_guard<std::mutex> lock (rebuildLock);
+    std::lock_guard<std::mutex> builders (buildLock);
     if (channels == nullptr)
         build (sampleRate);
 }
 
 void KVGuitarAmpDouble::prepareWhenChosen()
 {
-    std::lock_guard<std::mutex> lock (rebuildLock);
+    std::lock_guard<std::mutex> builders (buildLock);
     rateGiven = true;
     if (channels == nullptr && tablesWanted.load())
         build (sampleRate);
@@ -66,41 +67,59 @@ KVGuitarAmpDouble::~KVGuitarAmpDouble()
 
 void KVGuitarAmpDouble::build (float rate)
 {
-    // The table workers and the old set point at the old channels: let them
-    // finish and drop them first. The tables do not depend on the rate, so
-    // those already read serve the new stages.
-    if (tables != nullptr)
-        loadedTables = tables->finishAndTakeTables();
-    startedTables.store (nullptr);
-    tables.reset();   // no worker prepares a takeover any more
-    children.clear();
-    channels.reset();
-    incoming.reset();
-    retired.reset();
-    takeoverReady = false;
-    takingOver = false;
-    tookOver = false;
+    // The set is built and settled where the audio thread cannot see it,
+    // outside any lock it takes: a head chosen while playing is built on the
+    // build worker for hundreds of milliseconds (its tables read, its stages
+    // settled), and the audio thread only ever tries the rebuild lock, which
+    // is held here just for the swaps.
+    retireChannels();
+    const unsigned values = valueChanges.load();
+    auto set = std::make_unique<DoubleHeadChannels> (rate, channelIndex.load());
+    applyStoredValues (*set);
+    set->ch1->jumpGainsToTargets();
     takeover.setSampleRate (rate);
-    channels = std::make_unique<DoubleHeadChannels> (rate, channelIndex.load());
-    addSubProcessor (channels->channelSet.get());
-    applyStoredValues (*channels);
-    channels->ch1->jumpGainsToTargets();
-    settledWithTables = notSettled;
+    std::unique_ptr<TriodeTableCache> cache;
     if (tablesWanted.load())
-        startTables (rate);
+        cache = startTablesFor (*set, rate);
+    int settled = notSettled;
     // An offline render settles them in its first block, once every table
     // has arrived, whether it was read or computed: the same sound on every run.
     if (! (tablesWanted.load() && waitsForTables.load()))
     {
-        if (tables != nullptr)
-            tables->waitForReads (tableReadWaitMs);
-        settleChannels();
+        if (cache != nullptr)
+            cache->waitForReads (tableReadWaitMs);
+        settled = settleSet (*set, cache.get());
     }
-    ++buildCount;
-    built = true;
+    publish (std::move (set), std::move (cache), settled, values);
 }
 
-void KVGuitarAmpDouble::settleChannels()
+void KVGuitarAmpDouble::retireChannels()
+{
+    // The table workers and the old set point at the old channels: let them
+    // finish and drop them first. The tables do not depend on the rate, so
+    // those already read serve the new stages.
+    if (tables != nullptr)
+    {
+        startedTables.store (nullptr);
+        loadedTables = tables->finishAndTakeTables();
+    }
+    std::unique_ptr<TriodeTableCache> oldTables;
+    std::unique_ptr<DoubleHeadChannels> oldSets[3];
+    {
+        std::lock_guard<std::mutex> lock (rebuildLock);
+        built = false;
+        oldTables = std::move (tables);
+        children.clear();
+        oldSets[0] = std::move (channels);
+        oldSets[1] = std::move (incoming);
+        oldSets[2] = std::move (retired);
+        takeoverReady = false;
+        takingOver = false;
+        tookOver = false;
+    }
+}
+
+int KVGuitarAmpDouble::settleSet (DoubleHeadChannels& set, TriodeTableCache* cache)
 {
     // A stage solving from its table rests at another point than one solving
     // directly (above all at other rates than the tables were made for):
@@ -110,10 +129,40 @@ void KVGuitarAmpDouble::settleChannels()
     // block of the settling hands them. Tables that arrive later are kept
     // from the settled stages: a set settled on them takes over with a
     // crossfade (see prepareTakeover).
-    auto* cache = tables.get();
-    settledWithTables = cache != nullptr ? cache->holdLaterTables() : 0;
+    const int arrived = cache != nullptr ? cache->holdLaterTables() : 0;
+    set.settle();
+    return arrived;
+}
+
+void KVGuitarAmpDouble::publish (std::unique_ptr<DoubleHeadChannels> set, std::unique_ptr<TriodeTableCache> cache,
+                                 int settled, unsigned values)
+{
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    channels = std::move (set);
+    addSubProcessor (channels->channelSet.get());
+    if (cache != nullptr)
+    {
+        tables = std::move (cache);
+        startedTables.store (tables.get());
+        ++tableStarts;
+    }
+    settledWithTables = settled;
+    valuesWhenSettled = values;
+    // What was set while the set was being built: the setters found no
+    // channels and left the values stored.
+    pendingChanges.store (0);
+    if (valueChanges.load() != values)
+        applyStoredValues (*channels);
+    ++buildCount;
+    built = true;
+}
+
+void KVGuitarAmpDouble::settleChannels()
+{
+    // The set that plays, settled again: under the rebuild lock, or on the
+    // audio thread of an offline render.
     valuesWhenSettled = valueChanges.load();
-    channels->settle();
+    settledWithTables = settleSet (*channels, tables.get());
 }
 
 void KVGuitarAmpDouble::settleAfterChanges()
@@ -122,6 +171,7 @@ void KVGuitarAmpDouble::settleAfterChanges()
     // those: a note on the first frame would open up to 0.6 dB louder and
     // unlike the same note later for some 50 ms.
     tryApplyPending();
+    std::lock_guard<std::mutex> builders (buildLock);
     std::lock_guard<std::mutex> lock (rebuildLock);
     if (channels == nullptr || settledWithTables.load() == notSettled || valueChanges.load() == valuesWhenSettled.load())
         return;
@@ -165,7 +215,7 @@ void KVGuitarAmpDouble::beginTakeover()
     if (settledWithTables.load() >= (int) TriodeTableCache::standardTables().size())
         return;
     std::unique_lock<std::mutex> lock (rebuildLock, std::try_to_lock);
-    if (! lock.owns_lock())
+    if (! lock.owns_lock() || channels == nullptr || incoming == nullptr)
         return;
     // What was set while the incoming set was being built and settled.
     if (valueChanges.load() != valuesInIncoming)
@@ -202,20 +252,28 @@ void KVGuitarAmpDouble::finishTakeover()
 
 void KVGuitarAmpDouble::wantTables()
 {
-    std::lock_guard<std::mutex> lock (rebuildLock);
-    if (tables == nullptr)
-    {
-        tablesWanted = true;
-        // The channels of a head never chosen before are built here, off
-        // the audio thread: a live switch waits until the head is ready.
-        if (channels == nullptr && rateGiven)
-            build (sampleRate);
-        else if (channels != nullptr)   // else the build starts them
-            startTables (sampleRate);
-    }
+    std::lock_guard<std::mutex> builders (buildLock);
+    if (tables != nullptr)
+        return;
+    tablesWanted = true;
+    // The channels of a head never chosen before are built here, off the
+    // audio thread: a live switch waits until the head is built and ready.
+    if (channels == nullptr && rateGiven)
+        build (sampleRate);
+    else if (channels != nullptr)   // else the build starts them
+        startTables (sampleRate);
 }
 
 void KVGuitarAmpDouble::startTables (float rate)
+{
+    auto cache = startTablesFor (*channels, rate);
+    std::lock_guard<std::mutex> lock (rebuildLock);
+    tables = std::move (cache);
+    startedTables.store (tables.get());
+    ++tableStarts;
+}
+
+std::unique_ptr<TriodeTableCache> KVGuitarAmpDouble::startTablesFor (DoubleHeadChannels& set, float rate)
 {
     using namespace MesaDouble3CH;
     // One table per stage kind, made for the stage at 44100 Hz whatever the
@@ -231,15 +289,14 @@ void KVGuitarAmpDouble::startTables (float rate)
         { specs[4], model, circuitAt44k (Ch3V1a (44100.0f, false, false)), {} },
         { specs[5], model, circuitAt44k (Ch3V2a (44100.0f, false)), {} },
     };
-    auto users = channels->tableUsers();
+    auto users = set.tableUsers();
     for (size_t job = 0; job < jobs.size(); ++job)
         jobs[job].users = std::move (users[job]);
-    tables = std::make_unique<TriodeTableCache>();
-    const auto* cache = tables.get();
-    tables->start (std::move (jobs), std::move (loadedTables), [this, rate, cache] { prepareTakeover (*cache, rate); });
-    startedTables.store (tables.get());
+    auto cache = std::make_unique<TriodeTableCache>();
+    const auto* started = cache.get();
+    cache->start (std::move (jobs), std::move (loadedTables), [this, rate, started] { prepareTakeover (*started, rate); });
     loadedTables.clear();
-    ++tableStarts;
+    return cache;
 }
 
 bool KVGuitarAmpDouble::isReadyToPlay() const
@@ -247,14 +304,18 @@ bool KVGuitarAmpDouble::isReadyToPlay() const
     // Every table job has finished: its table is published to the stages'
     // solvers (or there is none to wait for).
     const auto* cache = startedTables.load();
-    return cache != nullptr && cache->numFinished() >= (int) TriodeTableCache::standardTables().size()
+    return built.load() && cache != nullptr && cache->numFinished() >= (int) TriodeTableCache::standardTables().size()
            && (! cache->heldAnyTable() || takeoverReady.load() || tookOver.load());
 }
 
 template <typename Samples>
 void KVGuitarAmpDouble::processBlock (int numSamples, Samples samples)
 {
-    buildBeforeFirstBlock();
+    if (! buildBeforeFirstBlock())
+    {
+        silence (numSamples, samples);
+        return;
+    }
     settleTablesForOfflineRender();
     applyPendingAtBlock();
     beginTakeover();
@@ -275,12 +336,31 @@ void KVGuitarAmpDouble::process (int numSamples, float* samples)
     processBlock (numSamples, samples);
 }
 
-void KVGuitarAmpDouble::buildBeforeFirstBlock()
+bool KVGuitarAmpDouble::buildBeforeFirstBlock()
 {
+    if (built.load())
+        return true;
     // Only a head played without any preparation gets here unbuilt: the
-    // processor prepares its channels before the host's first block.
+    // processor prepares the head it plays, and a rack switches to another
+    // only once it is built. A build under way on another thread is never
+    // waited for: the block is silent.
+    std::unique_lock<std::mutex> builders (buildLock, std::try_to_lock);
+    if (! builders.owns_lock())
+        return false;
     if (! built.load())
-        prepareChannels();
+        build (sampleRate);
+    return true;
+}
+
+void KVGuitarAmpDouble::silence (int numSamples, float* samples)
+{
+    std::fill (samples, samples + numSamples, 0.0f);
+}
+
+void KVGuitarAmpDouble::silence (int numSamples, float* const* samples)
+{
+    for (int c = 0; c < 2; ++c)
+        std::fill (samples[c], samples[c] + numSamples, 0.0f);
 }
 
 void KVGuitarAmpDouble::settleTablesForOfflineRender()
@@ -312,7 +392,7 @@ void KVGuitarAmpDouble::setSampleRate (float rate)
 {
     if (! std::isfinite (rate) || rate <= 0.0f)
         return;
-    std::lock_guard<std::mutex> lock (rebuildLock);
+    std::lock_guard<std::mutex> builders (buildLock);
     if (channels != nullptr && std::abs (rate - sampleRate) <= std::numeric_limits<float>::epsilon())
         return;
     sampleRate = rate;

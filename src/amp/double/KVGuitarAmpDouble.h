@@ -56,7 +56,8 @@ public:
 
     /** Builds the channels at the current rate if they are not built yet.
         The owner, while audio is stopped: a head first played unbuilt builds
-        itself in its first block. */
+        itself in its first block, unless another thread is building it
+        (then its blocks are silent until it is built). */
     void prepareChannels();
 
     /** The owner, while audio is stopped (a host's preparation): the current
@@ -103,12 +104,16 @@ public:
         calls do nothing. */
     void wantTables() override;
     bool areTablesWanted() const override { return tablesWanted.load(); }
-    /** Lock-free: the tables were wanted and every one of them has been read
+    /** Lock-free: the channels are built and settled, the tables were
+        wanted and every one of them has been read
         or computed and handed to its stages (or found missing where none may
         be computed), or to channels settled on them that take over at the
         next block. Until then the stages solve every sample directly, at
         several times a steady block's cost. */
     bool isReadyToPlay() const override;
+    /** Lock-free: the channels are built and settled (a head chosen while
+        playing is built on the build worker). */
+    bool isBuilt() const override { return built.load(); }
     /** Lock-free: tables that arrived while the head played have taken over
         (the channels settled on them replaced the playing ones). */
     bool haveLateTablesTakenOver() const { return tookOver.load(); }
@@ -136,8 +141,22 @@ public:
     void process (int numSamples, float* samples) override;
 
 private:
+    /** Builds and settles a new set at the rate, replacing the one there
+        is, with the rebuild lock held only to take the old set away and to
+        put the new one in place. The caller holds buildLock. */
     void build (float rate);
+    /** Finishes the table workers and takes the sets away from the audio thread. */
+    void retireChannels();
+    /** Settles a set on the tables that have reached it; the number of tables it settled with. */
+    int settleSet (DoubleHeadChannels& set, TriodeTableCache* cache);
+    /** Puts a built set (and its tables) in place for the audio thread, with
+        what was set since the build read the stored values. */
+    void publish (std::unique_ptr<DoubleHeadChannels> set, std::unique_ptr<TriodeTableCache> cache, int settled,
+                  unsigned values);
+    /** Starts the tables for the playing set (the caller holds buildLock). */
     void startTables (float rate);
+    /** Starts reading (or computing) the tables for a set, with the tables a rebuild kept. */
+    std::unique_ptr<TriodeTableCache> startTablesFor (DoubleHeadChannels& set, float rate);
     void applyKnob (int channel, Knob knob, float value);
     void applyMode (int channel, int mode);
     void applyKnobTo (DoubleHeadChannels& set, int channel, Knob knob, float value);
@@ -179,7 +198,11 @@ private:
     /** Runs every channel on silence until its stages rest, with the
         triode tables that have reached them (settling hands them over). */
     void settleChannels();
-    void buildBeforeFirstBlock();
+    /** Audio thread: false (the block is silent) when the head is unbuilt
+        and another thread is building it. */
+    bool buildBeforeFirstBlock();
+    static void silence (int numSamples, float* samples);
+    static void silence (int numSamples, float* const* samples);
 
     std::unique_ptr<DoubleHeadChannels> channels;   // the set that plays
     std::unique_ptr<DoubleHeadChannels> incoming;   // settled on late tables; published by takeoverReady
@@ -198,8 +221,8 @@ private:
     std::array<std::atomic<int>, 3> modes;
     std::atomic<int> channelIndex { 2 };
     int buildCount = 0;
-    std::atomic<bool> built { false };   // set once by the first build
-    bool rateGiven = false;              // the owner set the rate to build at (under rebuildLock)
+    std::atomic<bool> built { false };   // channels in place (false while a rebuild replaces them)
+    bool rateGiven = false;              // the owner set the rate to build at (under buildLock)
     std::atomic<bool> tablesWanted { false };
     std::atomic<bool> waitsForTables { false };
     std::atomic<int> tableStarts { 0 };   // sets of tables started
@@ -209,6 +232,12 @@ private:
     // (notSettled: not since they were built).
     std::atomic<int> settledWithTables { notSettled };
     std::atomic<unsigned> valuesWhenSettled { 0 };   // valueChanges when the channels last settled
+    // Builders (a preparation, a rate change, the worker building a chosen
+    // head) hold buildLock for the whole build; the audio thread never
+    // waits for it. rebuildLock guards the playing sets: it is held for
+    // swaps, value applies and settling again while no block runs, and the
+    // audio thread only ever tries it.
+    std::mutex buildLock;
     mutable std::mutex rebuildLock;
     std::atomic<std::uint32_t> pendingChanges { 0 };   // stored values not applied yet
     std::atomic<KVBuildWorker*> pendingDesignWorker { nullptr };   // the design scope they were set in

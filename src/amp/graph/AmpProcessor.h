@@ -28,6 +28,10 @@ public:
         for something another thread prepares (tables) says no. Any thread,
         lock-free. */
     virtual bool isReadyToPlay() const { return true; }
+    /** Whether the node can play at all without building itself first: a
+        node built by another thread says no until that build is done, and
+        is not played before. Any thread, lock-free. */
+    virtual bool isBuilt() const { return true; }
     /** Makes (or starts making) what the node needs to be ready, when it is
         first chosen to play: any thread but the audio thread (an offline
         render's excepted). Nodes that need nothing ignore it. */

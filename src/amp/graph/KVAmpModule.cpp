@@ -101,11 +101,13 @@ void KVAmpModule::followWaitingHead (int n)
         return;
     // The switch's first blocks would cost a multiple of a steady one while
     // the head is not ready; past the wait (its tables are being computed)
-    // it plays as it can.
-    if (waitFramesLeft <= 0 || heads->getNode (waiting)->isReadyToPlay())
+    // it plays as it can, but never before it is built: the head playing
+    // plays on until then.
+    const auto* head = heads->getNode (waiting);
+    if (head->isReadyToPlay() || (waitFramesLeft <= 0 && head->isBuilt()))
         selectHead (waiting);
     else
-        waitFramesLeft -= n;
+        waitFramesLeft = std::max (0, waitFramesLeft - n);
 }
 
 //==============================================================================

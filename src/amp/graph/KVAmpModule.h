@@ -53,8 +53,8 @@ public:
         a head waiting from selectHeadWhenReady is dropped. */
     void selectHead (int index);
     /** Audio thread: as selectHead once the head reports ready
-        (isReadyToPlay), or once maxWaitFrames of audio went by without; the
-        head playing plays on meanwhile. At once for a ready head; a later
+        (isReadyToPlay), or once maxWaitFrames of audio went by without and
+        it is built (isBuilt); the head playing plays on meanwhile. At once for a ready head; a later
         choice replaces a head still waiting. */
     void selectHeadWhenReady (int index, int maxWaitFrames);
     /** The head waiting to be switched to, or -1. */
