@@ -85,7 +85,7 @@ public:
     KVInstrument* instrument;
 
     int prepareState = 0;            // 1 once the first prepareToPlay has run
-    bool loadingState = false;       // a whole state or preset is being applied
+    std::atomic<bool> loadingState { false };   // a whole state or preset is being applied (read by the audio thread)
     double bpm = 120.0;
     int timeSigDenominator = 4;
     double sampleRate = 44100.0;

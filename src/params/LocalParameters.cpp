@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -299,8 +301,87 @@ void KNGParameterList::doSetParameter (int id, float value)
         pendingChanges.post (id, value, loadingState);
         return;
     }
+    if (changesEngine (id) && isAudioThread() && ! drainsPendingChanges())
+    {
+        applyOnAudioThread (*param, id, value);
+        return;
+    }
 
     applyParameterChange (id, value, getParameter (id), loadingState);
+}
+
+void KNGParameterList::applyOnAudioThread (KVParam& param, int id, float value)
+{
+    // Counted until applied: a restore that starts now waits for it first,
+    // rather than building the engine under it.
+    const DirectChange counted (*this);
+    // A restore is building the engine this change would act on: the change
+    // is kept until the restore is in, and then applied after its values.
+    if (inPlaceRestore.load())
+    {
+        param.store (value);
+        heldDuringRestore.hold (id, value);
+        return;
+    }
+    postHeldDuringRestore();
+    // An older change of the parameter still waits (another thread made it):
+    // applied now, this one would be overwritten by it at the end of the
+    // block. It waits behind it instead: the last value made is the one
+    // that plays.
+    if (pendingChanges.isPending (id))
+    {
+        param.store (value);
+        pendingChanges.post (id, value, false);
+        return;
+    }
+    applyParameterChange (id, value, getParameter (id), loadingState);
+}
+
+void KNGParameterList::postHeldDuringRestore()
+{
+    if (! heldDuringRestore.any.load() || inPlaceRestore.load())
+        return;
+    heldDuringRestore.any.store (false);
+    for (int id = 0; id < numParameters; ++id)
+        if (heldDuringRestore.waiting[(size_t) id].exchange (false))
+            pendingChanges.post (id, heldDuringRestore.values[(size_t) id].load(), false);
+}
+
+void KNGParameterList::HeldChanges::hold (int id, float value)
+{
+    values[(size_t) id].store (value);
+    waiting[(size_t) id].store (true);
+    any.store (true);
+}
+
+KNGParameterList::DirectChange::DirectChange (KNGParameterList& l) : list (l)
+{
+    list.directChanges.fetch_add (1);
+}
+
+KNGParameterList::DirectChange::~DirectChange()
+{
+    list.directChanges.fetch_sub (1);
+}
+
+void KNGParameterList::beginInPlaceRestore()
+{
+    // The audio thread's changes from here on are held until the restore is
+    // in; one it has begun already ends first (both sides sequentially
+    // consistent: either it sees the mark, or the restore sees its count).
+    inPlaceRestore.store (true);
+    while (directChanges.load() != 0)
+        std::this_thread::yield();
+}
+
+void KNGParameterList::endInPlaceRestore()
+{
+    inPlaceRestore.store (false);
+}
+
+bool KNGParameterList::drainsPendingChanges() const
+{
+    return drainingThread.load() == juce::Thread::getCurrentThreadId();
 }
 
 void KNGParameterList::followTrackCount()
@@ -332,11 +413,31 @@ void KNGParameterList::applyPostedChange (int id, float value, bool loading)
 void KNGParameterList::applyPendingChanges()
 {
     const AudioThreadScope audioThread;
+    // The effects of waiting changes may set other parameters: those apply
+    // at once, as part of the change that set them.
+    auto* const previous = drainingThread.exchange (juce::Thread::getCurrentThreadId());
+    retryHeadBuild();
+    postHeldDuringRestore();
     int key = 0;
     float value = 0.0f;
     bool loading = false;
     for (int n = 0; n < 2 * KVPendingChanges::maxKeys && pendingChanges.take (key, value, loading); ++n)
         applyPendingChange (key, value, loading);
+    drainingThread.store (previous);
+}
+
+void KNGParameterList::retryHeadBuild()
+{
+    if (headToBuild == nullptr)
+        return;
+    if (buildsElsewhere())
+    {
+        postHeadBuild();
+        return;
+    }
+    // No block runs (or an offline render): built here, as a change here would.
+    auto* head = std::exchange (headToBuild, nullptr);
+    head->wantTables();
 }
 
 void KNGParameterList::applyPendingChangesWhileNoBlockRuns()

@@ -21,6 +21,7 @@
 #include <memory>
 #include <unordered_map>
 
+class AmpProcessor;
 class KGLocalPluginController;
 class KVBuildWorker;
 class KVFxModuleV1;
@@ -153,6 +154,15 @@ public:
         plays it. */
     void applyPendingChangesWhileNoBlockRuns();
     bool hasPendingChanges() const { return ! pendingChanges.isEmpty(); }
+
+    /** The host's thread, before it restores a state in place while the
+        engine is kept from the blocks (no block runs it): changes the audio
+        thread makes from here on (a host's automation sent with the blocks)
+        are held and applied after the restore's own, and one it has begun
+        is finished first. endInPlaceRestore once the restore's
+        changes are applied. */
+    void beginInPlaceRestore();
+    void endInPlaceRestore();
 
     /** A state's articulation and capo-window position: through the engine
         while it runs, directly before. Either reads back at once. */
@@ -293,6 +303,35 @@ private:
         engine that renders in real time. */
     bool buildsElsewhere() const;
     bool noBlockRuns = false;   // applyPendingChangesWhileNoBlockRuns is under way
+    /** Audio thread, a change that acts on the engine: at once, or behind a
+        waiting change of the same parameter or a restore in place. */
+    void applyOnAudioThread (KVParam& param, int id, float value);
+    /** The calling thread is applying the waiting changes. */
+    bool drainsPendingChanges() const;
+    /** Counts a change the audio thread applies while it does. */
+    struct DirectChange
+    {
+        explicit DirectChange (KNGParameterList& list);
+        ~DirectChange();
+        KNGParameterList& list;
+    };
+    /** The audio thread's changes made while a restore builds the engine in
+        place: the last value of each, posted once the restore is in (by the
+        audio thread, at its next change or block end), so that they follow
+        the restore's own. */
+    struct HeldChanges
+    {
+        void hold (int id, float value);
+        std::array<std::atomic<float>, numParameters> values {};
+        std::array<std::atomic<bool>, numParameters> waiting {};
+        std::atomic<bool> any { false };
+    };
+    HeldChanges heldDuringRestore;
+    /** Audio thread: posts the changes held during a restore that has ended. */
+    void postHeldDuringRestore();
+    std::atomic<int> directChanges { 0 };
+    std::atomic<bool> inPlaceRestore { false };
+    std::atomic<juce::Thread::ThreadID> drainingThread { nullptr };
     /** The track parameter ranges over the loaded song's tracks (its declared range without a song). */
     void followTrackCount();
     void applyPendingChange (int key, float value, bool loading);
@@ -331,6 +370,12 @@ private:
     void applyCabinetChange (int id, float value);                   // cabinet and mixer: 281..297
     void applyMixerSwitch (int id, bool loading);                    // solos and mutes: 426..435
     void selectAmpHead (int index);
+    /** Audio thread: posts the build of the head last chosen to the build
+        worker; one that finds its queue full waits for a later block. */
+    void postHeadBuild();
+    /** Block end: a head build the queue could not take is posted again. */
+    void retryHeadBuild();
+    AmpProcessor* headToBuild = nullptr;   // audio thread: a chosen head whose build waits for room in the queue
     void applyJC120Switch (int id, float value);
     void applyTripleHeadChange (int id, float value);               // the triple head: 237..258
     void applyDoubleHeadChange (int id, float value);               // the double head: 259..280

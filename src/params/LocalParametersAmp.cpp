@@ -349,8 +349,11 @@ void KNGParameterList::selectAmpHead (int index)
     if (buildsElsewhere())
     {
         ampRack->selectHeadWhenReady (index, (int) (maxHeadReadyWaitSeconds * ampRack->getSampleRate()));
-        if (! asked && ! buildWorker->post ([&head] { head.wantTables(); }))
-            head.wantTables();
+        // A full build queue takes the build at a later block: built here,
+        // the head would hold the audio thread for its whole build.
+        if (! asked)
+            headToBuild = &head;
+        postHeadBuild();
         return;
     }
     // Elsewhere (an offline render, a change while no audio plays) it is
@@ -360,6 +363,13 @@ void KNGParameterList::selectAmpHead (int index)
         head.wantTables();
     if (index != ampRack->getAmpType() || ampRack->getWaitingHead() >= 0)
         ampRack->selectHead (index);
+}
+
+void KNGParameterList::postHeadBuild()
+{
+    auto* head = headToBuild;
+    if (head != nullptr && buildWorker->post ([head] { head->wantTables(); }))
+        headToBuild = nullptr;
 }
 
 void KNGParameterList::applyCabinetChange (int id, float v)

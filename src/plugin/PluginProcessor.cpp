@@ -585,9 +585,14 @@ bool Kgrt3AudioProcessor::restoreBeforeFirstBlock (const void* data, int sizeInB
     const std::lock_guard<std::mutex> engine (engineLock);
     if (blockSincePrepare.load (std::memory_order_acquire))
         return false;   // that block ran the engine: the audio runs
+    // A host may send automation with the blocks it issues meanwhile: those
+    // changes are the later ones, applied after the state's, and none acts
+    // on the engine while it is being built here.
+    parameterList.beginInPlaceRestore();
     if (const auto state = readStateBlob (data, sizeInBytes))
         parameterList.loadState (state.get());
     settleBeforeFirstBlock();
+    parameterList.endInPlaceRestore();
     return true;
 }
 

@@ -1,0 +1,136 @@
+// The last value sent for a parameter, from whichever thread, is the one
+// shown and played. A host's automation applied on its audio thread while a
+// change the editor made still waits for the end of the block is not
+// overwritten by that older change; and automation the host sends with the
+// blocks while it restores a session into a prepared instance is applied
+// after the session's values, not lost under them (and not raced against
+// the restore: run under the thread sanitizer too).
+
+#include "e2e/PitchMeasure.h"
+#include "fx/KVFxModuleV1.h"
+#include "params/KVParamTable.h"
+#include "support/ListeningRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int idCapo = 15, idFxRack = 60, idCompThreshold = 65, idEqFreq1 = 83, idAmpType = 206;
+
+float hostShows (Kgrt3AudioProcessor& processor, int id)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (ranged->getParameterID() == juce::String (id))
+                return ranged->convertFrom0to1 (ranged->getValue());
+    ADD_FAILURE() << "parameter " << id << " is not a host parameter";
+    return 0.0f;
+}
+
+/** The instance's own state with one value changed, as a saved session holds it. */
+juce::MemoryBlock sessionWith (Kgrt3AudioProcessor& processor, std::initializer_list<std::pair<int, float>> values)
+{
+    auto& list = processor.getParameterList();
+    auto xml = list.saveState();
+    for (const auto& [id, value] : values)
+        for (auto* child : xml->getChildIterator())
+            if (child->hasTagName ("Parameter") && child->getStringAttribute ("Name") == KVParamSpec::table[(size_t) id].shortName)
+                child->setAttribute ("Value", list.convertParameterToString (id, value));
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+} // namespace
+
+// Capo 3 from the editor, then capo 5 by the host's automation before the
+// same block: E3 plays A3 (capo 5), and the list and the host show 5.
+TEST (HostLastValue, AutomationOnTheAudioThreadWinsOverAnOlderChangeStillWaiting)
+{
+    ListeningRig rig (44100.0);
+    auto& processor = rig.processor();
+    rig.render (0.1);   // names the audio thread: this one
+
+    std::thread editor ([&] { rig.fromEditor (idCapo, 3.0f); });
+    editor.join();
+    rig.fromHost (idCapo, 5.0f);
+    rig.render (0.1);
+
+    EXPECT_EQ (processor.getParameterList().getParameter (idCapo), 5.0f);
+    EXPECT_EQ (hostShows (processor, idCapo), 5.0f);
+    rig.noteOn ({ 52 }, 100);
+    const auto note = rig.render (1.0);
+    const auto from = (size_t) (0.2 * rig.rate);
+    const double hz = measureFundamental (note.data() + from, (int) (note.size() - from), rig.rate, 150.0, 300.0);
+    EXPECT_NEAR (1200.0 * std::log2 (hz / 220.0), 0.0, 15.0) << hz << " Hz: E3 with capo 5 plays A3";
+}
+
+// A host restores a session into an instance it played and prepared again,
+// and sends its automation with every block it issues meanwhile (the blocks
+// play silence while the restore builds): once the restore is in, the last
+// values sent are the ones shown, and the rack plays them.
+TEST (HostLastValue, HostChangesSentDuringARestoreArePlayedOnceItIsIn)
+{
+    for (int round = 0; round < 8; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        ListeningRig rig (44100.0, true, 512);
+        auto& processor = rig.processor();
+        processor.setNonRealtime (false);
+        rig.fromEditor (idFxRack, 1.0f);
+        rig.render (0.2);
+        // The double head's build makes the restore last a few hundred
+        // milliseconds, as a real session's does.
+        const auto session = sessionWith (processor, { { idCompThreshold, -18.0f }, { idEqFreq1, 800.0f }, { idAmpType, 5.0f } });
+        rig.prepare();   // prepared again: the state restores in place
+
+        std::atomic<bool> restoring { true };
+        const auto begin = std::chrono::steady_clock::now();
+        std::thread host ([&] {
+            processor.setStateInformation (session.getData(), (int) session.getSize());
+            restoring = false;
+        });
+        // The host's automation once the restore has begun (its values wait
+        // to be applied): a new value with each of the next blocks, the
+        // state's own values never among them. The automation line then
+        // stays flat: nothing more is sent.
+        auto& list = processor.getParameterList();
+        while (restoring.load() && ! list.hasPendingChanges()
+               && std::chrono::steady_clock::now() < begin + std::chrono::seconds (10))
+            std::this_thread::yield();
+        const bool sentDuringTheRestore = restoring.load();
+        float threshold = 0.0f, frequency = 0.0f;
+        for (int sent = 0; sent < 3; ++sent)
+        {
+            threshold = -20.0f - (float) sent;
+            frequency = 1500.0f + 50.0f * (float) sent;
+            rig.fromHost (idCompThreshold, threshold);
+            rig.fromHost (idEqFreq1, frequency);
+            rig.render (rig.block / rig.rate);
+        }
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+            std::chrono::duration<double> (rig.block / rig.rate));
+        for (auto due = std::chrono::steady_clock::now(); restoring.load(); std::this_thread::sleep_until (due))
+        {
+            due += period;
+            rig.render (rig.block / rig.rate);
+        }
+        host.join();
+        processor.waitForLoadingThread();
+        rig.render (0.2);
+        ASSERT_TRUE (sentDuringTheRestore) << "the host sent its automation while the restore built the engine";
+
+        EXPECT_NEAR (list.getParameter (idCompThreshold), threshold, 1.0e-4f);
+        EXPECT_NEAR (hostShows (processor, idCompThreshold), threshold, 1.0e-3f);
+        EXPECT_NEAR (list.getParameter (idEqFreq1), frequency, 0.5f);
+        EXPECT_NEAR (hostShows (processor, idEqFreq1), frequency, 0.5f);
+        // What the rack plays with.
+        EXPECT_NEAR (list.fxRack->compressor.getThreshold(), threshold, 1.0e-4f);
+        EXPECT_NEAR (list.fxRack->eq.getFrequency (0), frequency, 0.5f);
+    }
+}
