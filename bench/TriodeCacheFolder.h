@@ -56,8 +56,8 @@ public:
     {
         const auto folder = TriodeTableCache::prepareFolder();
         int found = 0;
-        for (const auto& spec : TriodeTableCache::standardTables())
-            found += folder.getChildFile (spec.fileName).existsAsFile() ? 1 : 0;
+        for (const auto& table : TriodeTableCache::standardTables())
+            found += folder.getChildFile (table.fileName).existsAsFile() ? 1 : 0;
         return found;
     }
 
