@@ -70,9 +70,8 @@ void KVDelayV1::updateInstanceNumber_()
 
 void KVDelayV1::setGrid (int index)
 {
-    const std::lock_guard<FxRecursiveMutex> guard (lock);
-    for (auto& tap : taps)
-        tap->setGrid (index);
+    wantedGrid.store (index);
+    requestSettings (gridChange);
 }
 
 void KVDelayV1::setTapActivated (int tap, bool on)
@@ -129,15 +128,48 @@ bool KVDelayV1::linesWanted (const KVDelayCore& t) const
 
 void KVDelayV1::setTapEnabled (int tap, bool on)
 {
-    const std::lock_guard<FxRecursiveMutex> guard (lock);
-    taps[(size_t) tap]->enabled = on;
-    updateInstanceNumber_();
+    wantedEnabled[(size_t) tap].store (on);
+    requestSettings (enabledChange (tap));
 }
 
 void KVDelayV1::setTapBeats (int tap, int beats)
 {
-    const std::lock_guard<FxRecursiveMutex> guard (lock);
-    taps[(size_t) tap]->setBeats (beats);
+    wantedBeats[(size_t) tap].store (beats);
+    requestSettings (beatsChange (tap));
+}
+
+void KVDelayV1::requestSettings (std::uint32_t changes)
+{
+    // The audio thread (a learned controller) must not wait for a worker
+    // that holds the lock to give a tap its lines: what it cannot apply now,
+    // the next block applies.
+    waitingSettings.fetch_or (changes);
+    std::unique_lock<FxRecursiveMutex> guard (lock, std::try_to_lock);
+    if (guard.owns_lock())
+        applyWaitingSettings();
+}
+
+void KVDelayV1::applyWaitingSettings()
+{
+    const std::uint32_t changes = waitingSettings.exchange (0);
+    if (changes == 0)
+        return;
+    if ((changes & gridChange) != 0)
+        for (auto& tap : taps)
+            tap->setGrid (wantedGrid.load());
+    bool recount = false;
+    for (int t = 0; t < numTaps; ++t)
+    {
+        if ((changes & enabledChange (t)) != 0)
+        {
+            taps[(size_t) t]->enabled = wantedEnabled[(size_t) t].load();
+            recount = true;
+        }
+        if ((changes & beatsChange (t)) != 0)
+            taps[(size_t) t]->setBeats (wantedBeats[(size_t) t].load());
+    }
+    if (recount)
+        updateInstanceNumber_();
 }
 
 void KVDelayV1::setSendDb (float db)
@@ -170,6 +202,7 @@ bool KVDelayV1::process (const juce::dsp::AudioBlock<float>& block,
         if (! guard.owns_lock())
             return false;
         applyPendingTempo();
+        applyWaitingSettings();
 
         int k = 0;
         for (auto& tap : taps)

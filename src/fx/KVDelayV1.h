@@ -8,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstdint>
 #include <atomic>
 #include <memory>
 
@@ -45,7 +46,10 @@ public:
     bool process (const juce::dsp::AudioBlock<float>& block,
                   juce::AudioBuffer<float>& delayOut, juce::AudioBuffer<float>& reverbReturn);
 
-    // Parameter thread: the changes that need the lock take it themselves.
+    // Any thread. Activation and the switch take the lock for the swap of
+    // a tap's lines (off the audio thread); the grid, a tap's switch and its
+    // beats are applied at once if the lock is free, else by the next block
+    // (the audio thread never waits for it).
     void setGrid (int index);
     void setTapActivated (int tap, bool on);
     /** The echo's own switch. An activated tap gets its lines (8 s each, at
@@ -74,6 +78,13 @@ public:
 
 private:
     void applyPendingTempo();
+    /** Marks settings as waiting and applies them if the lock is free. */
+    void requestSettings (std::uint32_t changes);
+    /** The waiting grid, tap switches and beats, under the lock. */
+    void applyWaitingSettings();
+    static constexpr std::uint32_t gridChange = 1u;
+    static std::uint32_t enabledChange (int tap) { return 1u << (1 + tap); }
+    static std::uint32_t beatsChange (int tap) { return 1u << (1 + numTaps + tap); }
     /** Gives a tap lines, or takes them, as its activation and the switch want. */
     void fitLines (int tap);
     /** Activated, and switched on or already holding lines. The caller holds the lock. */
@@ -96,6 +107,12 @@ private:
     double sampleRate = 0.0;
     std::atomic<float> sendLevel { -9.0f };
     std::atomic<float> reverbSendLevel { -9.0f };
+
+    // The last grid, tap switches and beats set, and which of them wait for the lock.
+    std::atomic<int> wantedGrid { 4 };
+    std::array<std::atomic<bool>, numTaps> wantedEnabled {};
+    std::array<std::atomic<int>, numTaps> wantedBeats {};
+    std::atomic<std::uint32_t> waitingSettings { 0 };
 
     // A tempo change that found the lock taken (audio thread only).
     bool tempoPending = false;

@@ -1,7 +1,14 @@
 #include "fx/KVDelayV1.h"
+#include "support/AudioThreadSleeps.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -219,4 +226,65 @@ TEST (DelayEcho, OnlyActivatedTapsOfASwitchedOnEchoHoldLinesAndARateChangeResize
     for (int t = 0; t < KVDelayV1::numTaps; ++t)
         EXPECT_EQ (delay.getTap (t).holdsLines(), t == 1 || t == 2 || t == 4) << t;
     EXPECT_TRUE (delay.process (block, s.out, s.send));
+}
+
+// A learned controller moves a tap's beats or switch, or the grid, on the
+// audio thread while the build worker holds the echo's lock (it gives a tap
+// its lines): the audio thread goes on without waiting, and the next block
+// plays the new setting.
+TEST (DelaySettings, MovedWhileTheWorkerHoldsTheEchoNeverWaitAndPlayFromTheNextBlock)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (KVDelayV1&)> change;
+        int echoAt;   // the first echo of an impulse, in frames (-1: none)
+    };
+    const Case cases[] {
+        { "beats 4 to 2", [] (KVDelayV1& d) { d.setTapBeats (0, 2); }, 11025 },
+        { "tap switched off", [] (KVDelayV1& d) { d.setTapEnabled (0, false); }, -1 },
+        { "grid 4 to 4 (unchanged)", [] (KVDelayV1& d) { d.setGrid (4); }, 22050 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVDelayV1 delay;
+        delay.setSampleRate (44100.0);
+        delay.updateBPM (120.0, 4);
+        delay.setGrid (4);
+        delay.setTapBeats (0, 4);
+        soloTap (delay, 0, 0.0f);
+        soloTap (delay, 1, 0.0f);
+        delay.setTapEnabled (1, false);
+
+        std::atomic<bool> held { false };
+        std::thread worker ([&] {
+            const std::lock_guard<FxRecursiveMutex> guard (delay.getLock());
+            held = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        });
+        while (! held.load())
+            std::this_thread::yield();
+        AudioThreadSleeps sleeps;
+        sleeps.measure ([&] { c.change (delay); });
+        worker.join();
+        EXPECT_EQ (sleeps.sleptBlocks, 0) << "the audio thread waited for the worker";
+
+        // An impulse in the next block, and where its first echo comes.
+        Stereo s;
+        int first = -1;
+        for (int start = 0; start < 22050 + 600 && first < 0; start += 512)
+        {
+            s.in.clear();
+            if (start == 0)
+                s.in.setSample (0, 0, 1.0f);
+            auto block = s.block();
+            if (! delay.process (block, s.out, s.send))
+                continue;   // no tap sounds: no echo
+            for (int i = 0; i < 512 && first < 0; ++i)
+                if (std::abs (s.out.getSample (0, i)) + std::abs (s.out.getSample (1, i)) > 1.0e-4f)
+                    first = start + i;
+        }
+        EXPECT_EQ (first, c.echoAt);
+    }
 }
