@@ -61,7 +61,19 @@ bool KVParam::sanitise (float& value) const
 void KVParam::pushToHost (float normalised)
 {
     listNotifyingHost = true;
-    hostParameter->setValueNotifyingHost (normalised);
+    // The framework tells the host's listeners under a lock of the
+    // parameter's that the host's and the editor's threads take too: the
+    // audio thread would wait for them. From there the value is set at once
+    // and the listeners are told from the message thread.
+    if (ownerList != nullptr && ownerList->isAudioThread())
+    {
+        hostParameter->setValue (normalised);
+        ownerList->tellHostLater (paramId);
+    }
+    else
+    {
+        hostParameter->setValueNotifyingHost (normalised);
+    }
     listNotifyingHost = false;
 }
 

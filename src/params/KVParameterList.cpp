@@ -62,6 +62,27 @@ thread_local int audioScopeDepth = 0;
 KVParameterList::AudioThreadScope::AudioThreadScope() { ++audioScopeDepth; }
 KVParameterList::AudioThreadScope::~AudioThreadScope() { --audioScopeDepth; }
 
+void KVParameterList::tellHostLater (int id)
+{
+    if ((unsigned) id >= (unsigned) KVParamSpec::numParams)
+        return;
+    hostToBeTold[(size_t) id].store (true);
+    anyHostToBeTold.store (true);
+}
+
+void KVParameterList::tellHostNow()
+{
+    if (! anyHostToBeTold.exchange (false))
+        return;
+    for (int id = 0; id < KVParamSpec::numParams; ++id)
+    {
+        if (! hostToBeTold[(size_t) id].exchange (false))
+            continue;
+        if (auto* host = params[(size_t) id] != nullptr ? params[(size_t) id]->hostParameter : nullptr)
+            host->sendValueChangedMessageToListeners (host->getValue());
+    }
+}
+
 bool KVParameterList::isAudioThread() const
 {
     return audioScopeDepth > 0 || audioThreadId.load() == juce::Thread::getCurrentThreadId();

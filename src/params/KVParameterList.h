@@ -78,6 +78,13 @@ public:
         AudioThreadScope, or on the thread that last ran the controller's
         end-of-block processing. */
     bool isAudioThread() const;
+    /** Audio thread: the host's listeners of a parameter the audio thread
+        changed are told from the message thread (tellHostNow). */
+    void tellHostLater (int id);
+    /** Message thread (the controller's timer): tells the host's listeners
+        the current value of each parameter the audio thread changed since. */
+    void tellHostNow();
+
     /** Audio thread, at the end of every block: remembers the thread. */
     void noteAudioThread() { audioThreadId.store (juce::Thread::getCurrentThreadId()); }
 
@@ -116,4 +123,6 @@ public:
 
 private:
     std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };   // audio thread writes, any thread reads
+    std::array<std::atomic<bool>, KVParamSpec::numParams> hostToBeTold {};   // audio thread sets, message thread clears
+    std::atomic<bool> anyHostToBeTold { false };
 };

@@ -6,6 +6,7 @@
 #include "engine/SRCWrapper.h"
 #include "fx/KVFxModuleV1.h"
 #include "generators/KVUtility.h"
+#include "params/KVHostNotifier.h"
 #include "params/LocalParameters.h"
 #include "plugin/KGRTConfigurator.h"
 #include "plugin/KVMidiKeyboardState.h"
@@ -136,6 +137,7 @@ private:
     KVInstrument instrument;
     KGLocalPluginController pluginController;
     KNGParameterList parameterList;
+    KVHostNotifier hostNotifier { parameterList };   // before the list goes: stopped first
     KGRTConfigurator configurator;
     KNGLocalCtrlModule ctrlModule;
     KVFxModuleV1 fxModule;
