@@ -10,6 +10,7 @@
 
 #include "e2e/PitchMeasure.h"
 #include "params/KVParamTable.h"
+#include "support/AudioThreadSleeps.h"
 #include "support/ListeningRig.h"
 #include "support/SoundsAlike.h"
 #include "support/TriodeTables.h"
@@ -254,15 +255,17 @@ const std::vector<BlockDuringRestoreCase> blockCases {
     { "double head with channel 3's knobs and mode, bounced", doubleHeadVoiced, true },
 };
 
-/** The host's audio thread: how many blocks it asked for and the longest
-    any of them took to come back, in milliseconds. Only the call is timed:
-    what the test keeps of a block is copied out after it, as its allocations
-    (which a host's audio thread does not make) can wait on an allocator the
-    restore is using, under a sanitizer for long. */
+/** The host's audio thread: how many blocks it asked for, the longest any
+    of them took to come back, in milliseconds, and the blocks in which it
+    slept and their CPU time. Only the call is measured: what the test keeps
+    of a block is copied out after it, as its allocations (which a host's
+    audio thread does not make) can wait on an allocator the restore is
+    using, under a sanitizer for long. */
 struct HostAudioThread
 {
     double longestWaitMs = 0.0;
     int blocks = 0;
+    AudioThreadSleeps sleeps;
     juce::AudioBuffer<float> buffer;
 
     /** One block as the host's audio thread asks for it; returns when it came back. */
@@ -271,7 +274,7 @@ struct HostAudioThread
         buffer.setSize (2, rig.block, false, false, true);
         buffer.clear();
         const auto start = std::chrono::steady_clock::now();
-        rig.processBlockInto (buffer);
+        sleeps.measure ([&] { rig.processBlockInto (buffer); });
         const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - start;
         longestWaitMs = std::max (longestWaitMs, waited.count());
         ++blocks;
@@ -353,12 +356,16 @@ TEST (RestoredSessionFirstBlock, ABlockDuringARestoreNeverWaitsForItLiveAndPlays
         const std::chrono::duration<double, std::milli> restoreMs = std::chrono::steady_clock::now() - begin;
         processor.waitForLoadingThread();
         std::cout << "[ restore  ] " << b.name << ": restored in " << restoreMs.count() << " ms; "
-                  << audio.blocks << " block(s) during it, the longest waited " << audio.longestWaitMs << " ms"
-                  << (restoredBeforeTheBlock ? " (restored before the first block)" : "") << std::endl;
+                  << audio.blocks << " block(s) during it, the longest waited " << audio.longestWaitMs << " ms; "
+                  << audio.sleeps.describe() << (restoredBeforeTheBlock ? " (restored before the first block)" : "")
+                  << std::endl;
         EXPECT_LT (peakDuring, 1.0e-6f) << "the blocks during the restore are silent (peak)";
         if (! b.offline)
         {
-            EXPECT_LT (audio.longestWaitMs, 50.0) << "a live block waited for the restore, ms";
+            // A live block neither waits for the restore nor does its work:
+            // a silent block costs microseconds, a build hundreds of ms.
+            EXPECT_EQ (audio.sleeps.sleptBlocks, 0) << "a live block slept during the restore: " << audio.sleeps.describe();
+            EXPECT_LT (audio.sleeps.maxCpuMs, 20.0) << audio.sleeps.describe();
         }
 
         if (first.empty())
