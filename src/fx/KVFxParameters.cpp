@@ -43,17 +43,15 @@ void KVFxModuleV1::setParameter (int id, float v, bool buildElsewhere)
 {
     if (! buildElsewhere || buildWorker == nullptr)
     {
+        latest.note (id, v);   // a job still owed for id applies this value, not an older one
         setParameter (id, v);
         return;
     }
     if (appliedByWorker (id))
     {
-        if (! post ([this, id, v] { setParameter (id, v); }))
-        {
-            const auto i = (size_t) (id - HeldBack::firstId);
-            held.values[i] = v;
-            held.waiting[i] = held.any = true;
-        }
+        // One job at a time per setting: it applies the latest value when it runs.
+        if (latest.offer (id, v))
+            postSetting (id);
         return;
     }
 
