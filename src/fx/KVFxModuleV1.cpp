@@ -182,7 +182,7 @@ void KVFxModuleV1::build (Rebuild what, bool buildElsewhere)
 
 KVBuildWorker::Job KVFxModuleV1::settingJob (int id)
 {
-    return [this, id] { setParameter (id, latest.claim (id)); };
+    return [this, id] { applyLatest (id); };
 }
 
 KVBuildWorker::Job KVFxModuleV1::rebuildJob (Rebuild what)

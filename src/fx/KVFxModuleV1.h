@@ -138,6 +138,9 @@ private:
     static bool coalesces (Rebuild what) { return what >= Rebuild::compressorCurve; }
     /** The job that applies a setting's latest value, and the one that runs a rebuild. */
     KVBuildWorker::Job settingJob (int id);
+    /** The setting job's work: id's latest value; for a setting of the reverb's
+        response, every one of them owed, into a single new engine. */
+    void applyLatest (int id);
     KVBuildWorker::Job rebuildJob (Rebuild what);
     /** Posts a job owed for a setting or a rebuild; holds it back when the queue is full. */
     void postSetting (int id);

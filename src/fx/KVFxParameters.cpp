@@ -39,6 +39,24 @@ bool KVFxModuleV1::appliedByWorker (int id)
         || indexIn (id, idDelayActivated, KVDelayV1::numTaps) >= 0 || (id >= idReverbToggle && id <= idReverbSend);
 }
 
+void KVFxModuleV1::applyLatest (int id)
+{
+    if (id < idReverbBassOn || id > idReverbTrebleGain)
+    {
+        setParameter (id, latest.claim (id));
+        return;
+    }
+    // The response's settings owed now (type and size moved together, say)
+    // build one engine with their latest values; the jobs still queued for
+    // the others then find nothing changed.
+    reverb.beginChanges();
+    setParameter (id, latest.claim (id));
+    for (int other = idReverbBassOn; other <= idReverbTrebleGain; ++other)
+        if (other != id && latest.isOwed (other))
+            setParameter (other, latest.claim (other));
+    reverb.endChanges();
+}
+
 void KVFxModuleV1::setParameter (int id, float v, bool buildElsewhere)
 {
     if (! buildElsewhere || buildWorker == nullptr)

@@ -35,6 +35,9 @@ public:
             at (values, key).store (v);
     }
 
+    /** Whether a job is owed for key (its latest value not yet claimed). */
+    bool isOwed (int key) { return at (owed, key).load(); }
+
     /** The job, before it applies anything: no longer owed; the value to apply. */
     float claim (int key)
     {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 const std::array<float, 5> KVReverbV1::levelCompensation { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
 const juce::StringArray KVReverbV1::typeNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
@@ -131,7 +132,22 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
         if (sizing || shelving)
             noteProcessed();   // a pre-delay alone leaves the response as it was
     }
-    loadIRToConvolver (type);
+    loadCurrent();
+}
+
+void KVReverbV1::loadCurrent()
+{
+    if (deferringLoads)
+        loadDeferred = true;
+    else
+        loadIRToConvolver (type);
+}
+
+void KVReverbV1::endChanges()
+{
+    deferringLoads = false;
+    if (std::exchange (loadDeferred, false))
+        loadIRToConvolver (type);
 }
 
 void KVReverbV1::tuneShelvesFor (const KVIRData& r)
@@ -553,7 +569,7 @@ void KVReverbV1::reshelve (bool lowChanged)
         r.setFilterCoeff (lowShelf, highShelf, lowChanged);
         noteProcessed();
     }
-    loadIRToConvolver (type);
+    loadCurrent();
 }
 
 void KVReverbV1::setVolumeDb (float db)

@@ -100,6 +100,12 @@ public:
     juce::Result setUserImpulseResponse (const juce::String& path);
     juce::String getUserImpulseResponsePath() const { return userPath; }
 
+    /** Parameter thread: settings changed from beginChanges to endChanges
+        process the response as they arrive but build one engine, at the end
+        (type and size moved together cost one build, not two). */
+    void beginChanges() { deferringLoads = true; }
+    void endChanges();
+
     /** After a state or preset: rebuilds and reloads the current response. */
     void reapplyCurrent();
 
@@ -190,6 +196,8 @@ private:
     /** Rates the fade, shelves and pre-delay and drops an engine handed over at the old rate. */
     void rateUnits (float rate);
     void reload (bool resetShelfFlags, bool sizing, bool shelving);
+    /** Gives the engines the current response now, or at endChanges while changes are gathered. */
+    void loadCurrent();
     /** The copy of response t the engines are given; empty when there is none. */
     juce::AudioBuffer<float> makeEngineResponse (int t, float& rate, int& lead);
     std::unique_ptr<PartitionedConvolver> makeEngine (const juce::AudioBuffer<float>& response, float rate, int& tailFrames) const;
@@ -251,6 +259,8 @@ private:
     /** After the current type's copy was processed; under responseLock. */
     void noteProcessed();
     ResponseInputs loadedInputs;       // what the last load was made from
+    bool deferringLoads = false;       // parameter thread: between beginChanges and endChanges
+    bool loadDeferred = false;         // parameter thread: a load waits for endChanges
 
     // Engines on their way to the audio thread: three slots, one the
     // handing thread fills, one the audio thread took last, and one between

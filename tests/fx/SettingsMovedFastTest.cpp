@@ -220,9 +220,9 @@ TEST (SettingsMovedFast, TheLastValuesPlayWithinHalfASecondOfTheMovesStopping)
     }
 }
 
-// However many values wait while the worker is held up, each reverb setting
-// builds one response once it is free: the latest.
-TEST (SettingsMovedFast, ValuesSentWhileTheWorkerIsHeldUpBuildOneResponseASetting)
+// However many values wait while the worker is held up, the reverb builds
+// one response once it is free, from the latest type and size together.
+TEST (SettingsMovedFast, ValuesSentWhileTheWorkerIsHeldUpBuildOneReverbResponse)
 {
     using namespace movedFast;
     Session moved (512), reference (512);
@@ -241,7 +241,7 @@ TEST (SettingsMovedFast, ValuesSentWhileTheWorkerIsHeldUpBuildOneResponseASettin
     }
     moved.settle();
     // Two reverb settings moved (type and size), 2,400 values each.
-    EXPECT_LE (moved.rack().reverb.getResponseLoads() - loadsBefore, 2);
+    EXPECT_EQ (moved.rack().reverb.getResponseLoads() - loadsBefore, 1);
 
     reference.move (Source::learnedControllers, { last });
     reference.settle();
