@@ -230,7 +230,9 @@ private:
     std::vector<float> crossfadeGains;   // crossfadeFrames + 1 gains, set with the rate
     // What the engines were fed (after the output gain), for new engines to
     // warm on: written by the audio thread, read by the threads that build.
-    static constexpr double historySeconds = 3.0;
+    // A second and a half: input older than that sounds in the large hall's
+    // tail some 20 dB down (about 1 % of its energy), not worth feeding.
+    static constexpr double historySeconds = 1.5;
     KVInputHistory inputHistory;
     juce::AudioBuffer<float> fadingWork;
     juce::dsp::ProcessSpec spec { 0.0, 512, 2 };

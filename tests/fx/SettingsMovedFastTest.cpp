@@ -12,6 +12,7 @@
 #include "support/StalledWorker.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -119,11 +120,18 @@ public:
     {
         const auto due = start + std::chrono::duration<double> ((double) frames / rate);
         std::this_thread::sleep_until (std::chrono::time_point_cast<std::chrono::steady_clock::duration> (due));
+        latest = std::max (latest, std::chrono::duration<double> (std::chrono::steady_clock::now() - due).count());
         frames += block;
     }
 
+    /** Whether every block started within a quarter of a second of its
+        time: not so when the machine cannot render the session in real time
+        (a sanitizer's build), and then no host would play it. */
+    bool keptPace() const { return latest < 0.25; }
+
 private:
     const int block;
+    double latest = 0.0;   // seconds the latest block started after its time
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     juce::int64 frames = 0;
 };
@@ -181,7 +189,7 @@ TEST (SettingsMovedFast, TheLastValuesPlayWithinHalfASecondOfTheMovesStopping)
         HostPace pace (c.blockFrames);
         if (c.busyWorker)
             occupyWorker (moved.worker(), 1.0);   // the worker behind from the start
-        int step = 0, loadsSeen = loadsBefore;
+        int step = 0, loadsSeen = loadsBefore, loadsAtStop = loadsBefore;
         double lastLoadAfterMoves = 0.0;   // seconds of audio after the moves stopped
         std::array<int, 4> last {};
         for (int b = 0; b < movingBlocks + afterBlocks; ++b)
@@ -189,6 +197,8 @@ TEST (SettingsMovedFast, TheLastValuesPlayWithinHalfASecondOfTheMovesStopping)
             pace.waitForNextBlock();
             if (c.busyWorker)
                 occupyWorker (moved.worker(), 0.5 * blockSeconds);   // half its time taken
+            if (b == movingBlocks)
+                loadsAtStop = moved.rack().reverb.getResponseLoads();
             if (b < movingBlocks)
             {
                 const auto moves = blockMoves (step, c.valuesPerBlock);
@@ -203,10 +213,21 @@ TEST (SettingsMovedFast, TheLastValuesPlayWithinHalfASecondOfTheMovesStopping)
             }
             loadsSeen = moved.rack().reverb.getResponseLoads();
         }
-        const int loads = moved.rack().reverb.getResponseLoads() - loadsBefore;
         // Read at once: what is not in place half a second after the moves
-        // stopped differs from the reference here.
+        // stopped differs from the reference here. A session the machine
+        // could not play at a host's pace is read once the worker is through.
+        if (! pace.keptPace())
+        {
+            std::cout << "[ note     ] " << c.name << ": blocks not played in real time; the last values are "
+                      << "compared once the worker is idle" << std::endl;
+            moved.settle();
+        }
         const auto heard = RackNoiseAnswer::record (moved.rack(), 24);
+        moved.worker().waitUntilIdle();
+        const int loads = moved.rack().reverb.getResponseLoads() - loadsBefore;
+        // Whatever the machine's speed: at most the response in progress
+        // when the moves stopped and one with the latest values.
+        EXPECT_LE (moved.rack().reverb.getResponseLoads() - loadsAtStop, 2);
 
         Session reference (c.blockFrames);
         reference.move (c.source, { last });
@@ -216,7 +237,6 @@ TEST (SettingsMovedFast, TheLastValuesPlayWithinHalfASecondOfTheMovesStopping)
         EXPECT_LT (answer.difference, answer.peak * 1e-3f) << "peak " << answer.peak;
         std::cout << "[ figures  ] " << c.name << ": " << step << " values a control, " << loads
                   << " reverb responses built, the last " << lastLoadAfterMoves << " s after the moves stopped" << std::endl;
-        moved.worker().waitUntilIdle();
     }
 }
 
