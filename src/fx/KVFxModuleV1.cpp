@@ -176,7 +176,36 @@ void KVFxModuleV1::build (Rebuild what, bool buildElsewhere)
 {
     if (! buildElsewhere || buildWorker == nullptr)
         runRebuild (what);
-    else if (! post ([this, what] { runRebuild (what); }))
+    else if (! coalesces (what) || ! rebuildOwed[(size_t) what].exchange (true))
+        postRebuild (what);
+}
+
+KVBuildWorker::Job KVFxModuleV1::settingJob (int id)
+{
+    return [this, id] { applyLatest (id); };
+}
+
+KVBuildWorker::Job KVFxModuleV1::rebuildJob (Rebuild what)
+{
+    return [this, what]
+    {
+        // Cleared before the rebuild reads the settings: a change made while
+        // it runs asks for another.
+        if (coalesces (what))
+            rebuildOwed[(size_t) what] = false;
+        runRebuild (what);
+    };
+}
+
+void KVFxModuleV1::postSetting (int id)
+{
+    if (! post (settingJob (id)))
+        held.waiting[(size_t) (id - HeldBack::firstId)] = held.any = true;
+}
+
+void KVFxModuleV1::postRebuild (Rebuild what)
+{
+    if (! post (rebuildJob (what)))
         held.rebuilds[(size_t) what] = held.any = true;
 }
 
@@ -209,11 +238,12 @@ template <typename Send>
 void KVFxModuleV1::sendHeldBack (Send&& send)
 {
     // A batch of EQ changes is bracketed by its begin and end; the units'
-    // rebuilds follow the values they read. What is not taken stays held.
+    // rebuilds follow the values they read. What is not taken stays held
+    // (and owed: later values of the same setting wait with it).
     auto sendRebuild = [this, &send] (Rebuild what)
     {
         auto& waiting = held.rebuilds[(size_t) what];
-        if (waiting && send ([this, what] { runRebuild (what); }))
+        if (waiting && send (rebuildJob (what)))
             waiting = false;
         return ! waiting;
     };
@@ -223,9 +253,7 @@ void KVFxModuleV1::sendHeldBack (Send&& send)
     {
         if (! held.waiting[(size_t) i])
             continue;
-        const int id = HeldBack::firstId + i;
-        const float v = held.values[(size_t) i];
-        if (! send ([this, id, v] { setParameter (id, v); }))
+        if (! send (settingJob (HeldBack::firstId + i)))
             return;
         held.waiting[(size_t) i] = false;
     }

@@ -5,6 +5,7 @@
 #include "fx/KVCompressorV1.h"
 #include "fx/KVDelayV1.h"
 #include "fx/KVEQV1.h"
+#include "fx/KVLatestValues.h"
 #include "fx/KVReverbV1.h"
 #include "fx/MITFilter.h"
 #include "shared/KVBuildWorker.h"
@@ -63,11 +64,15 @@ public:
 
     /** The same from the audio thread of a running engine: what the change
         builds (EQ filter sets, reverb responses, compressor tables) is built
-        on the build worker, in the order of the changes, and reaches the
-        units through their own hand-over; nothing is allocated or freed here.
-        Changes that find the worker's queue full wait for the next blocks,
-        each parameter's last value after its earlier ones.
-        Without a worker, or with buildElsewhere false, as setParameter. */
+        on the build worker and reaches the units through their own
+        hand-over; nothing is allocated, freed or waited for here. Each
+        setting is built with its latest value only: a value that arrives
+        while the build of an earlier one is still queued replaces it there,
+        so a control swept faster than the worker builds costs one build per
+        setting, not one per value, and the last value plays as soon as the
+        worker is through. Changes that find the worker's queue full wait for
+        the next blocks. Without a worker, or with buildElsewhere false, as
+        setParameter. */
     void setParameter (int id, float value, bool buildElsewhere);
 
     /** The worker that builds for changes made on the audio thread (owned by
@@ -127,6 +132,19 @@ private:
         else here. */
     void build (Rebuild what, bool buildElsewhere);
     void runRebuild (Rebuild what);
+    /** Whether a rebuild reads the units' settings when it runs, so that one
+        queued covers any asked for after it (the EQ load's brackets do not:
+        they keep their places among the band changes). */
+    static bool coalesces (Rebuild what) { return what >= Rebuild::compressorCurve; }
+    /** The job that applies a setting's latest value, and the one that runs a rebuild. */
+    KVBuildWorker::Job settingJob (int id);
+    /** The setting job's work: id's latest value; for a setting of the reverb's
+        response, every one of them owed, into a single new engine. */
+    void applyLatest (int id);
+    KVBuildWorker::Job rebuildJob (Rebuild what);
+    /** Posts a job owed for a setting or a rebuild; holds it back when the queue is full. */
+    void postSetting (int id);
+    void postRebuild (Rebuild what);
     /** Posts a job unless changes are held back (they go first). */
     bool post (KVBuildWorker::Job&& job);
     /** Producer's thread: posts the held-back changes in order while the
@@ -141,21 +159,25 @@ private:
     /** Whether a change of id is applied whole by the worker (the units that build on every change). */
     static bool appliedByWorker (int id);
 
-    /** Changes the build queue could not take when full, kept by the thread
-        that posts (the audio thread): the last value of each parameter and
-        the rebuilds asked for. Running them here instead would race with the
-        worker building the same unit, and would apply a value before the
-        older ones still queued. While any wait, later changes wait behind
-        them, so that none overtakes another of the same parameter. */
+    /** Jobs the build queue could not take when full, kept by the thread
+        that posts (the audio thread): the parameters whose job is owed (their
+        latest values wait in `latest`) and the rebuilds asked for. Running
+        them here instead would race with the worker building the same unit.
+        While any wait, later jobs wait behind them. */
     struct HeldBack
     {
         static constexpr int firstId = 60, numIds = 145;
-        std::array<float, numIds> values {};
         std::array<bool, numIds> waiting {};
         std::array<bool, (size_t) Rebuild::count> rebuilds {};
         bool any = false;
     };
     HeldBack held;
+
+    // The latest value of each setting the worker applies, and whether its
+    // job is owed; the same mark for each rebuild that coalesces. Written by
+    // the audio thread, cleared by the jobs.
+    KVLatestValues<HeldBack::firstId, HeldBack::numIds> latest;
+    std::array<std::atomic<bool>, (size_t) Rebuild::count> rebuildOwed {};
 
     KVBuildWorker* buildWorker = nullptr;
     KVInstrument* instrument;

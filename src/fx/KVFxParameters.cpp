@@ -39,21 +39,37 @@ bool KVFxModuleV1::appliedByWorker (int id)
         || indexIn (id, idDelayActivated, KVDelayV1::numTaps) >= 0 || (id >= idReverbToggle && id <= idReverbSend);
 }
 
+void KVFxModuleV1::applyLatest (int id)
+{
+    if (id < idReverbBassOn || id > idReverbTrebleGain)
+    {
+        setParameter (id, latest.claim (id));
+        return;
+    }
+    // The response's settings owed now (type and size moved together, say)
+    // build one engine with their latest values; the jobs still queued for
+    // the others then find nothing changed.
+    reverb.beginChanges();
+    setParameter (id, latest.claim (id));
+    for (int other = idReverbBassOn; other <= idReverbTrebleGain; ++other)
+        if (other != id && latest.isOwed (other))
+            setParameter (other, latest.claim (other));
+    reverb.endChanges();
+}
+
 void KVFxModuleV1::setParameter (int id, float v, bool buildElsewhere)
 {
     if (! buildElsewhere || buildWorker == nullptr)
     {
+        latest.note (id, v);   // a job still owed for id applies this value, not an older one
         setParameter (id, v);
         return;
     }
     if (appliedByWorker (id))
     {
-        if (! post ([this, id, v] { setParameter (id, v); }))
-        {
-            const auto i = (size_t) (id - HeldBack::firstId);
-            held.values[i] = v;
-            held.waiting[i] = held.any = true;
-        }
+        // One job at a time per setting: it applies the latest value when it runs.
+        if (latest.offer (id, v))
+            postSetting (id);
         return;
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 const std::array<float, 5> KVReverbV1::levelCompensation { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
 const juce::StringArray KVReverbV1::typeNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
@@ -48,6 +49,7 @@ void KVReverbV1::prepareToPlay (float rate, int maxBlock)
         return;
     work.setSize (2, maxBlock);
     fadingWork.setSize (2, maxBlock);
+    inputHistory.setSize ((int) (historySeconds * rate));
     spec.maximumBlockSize = (juce::uint32) maxBlock;
     std::cerr << "prepare to play, sample rate:" << rate << ", max Samples per block:" << maxBlock << std::endl;
     setSampleRate (rate);
@@ -58,6 +60,15 @@ void KVReverbV1::rateUnits (float rate)
     fadeOut.setSampleRate (rate);
     spec.sampleRate = rate;
     crossfadeFrames = std::max (1, (int) std::lround (0.05 * rate));
+    // The engine coming in at each frame of the crossfade; the one going out
+    // at the mirrored frame. Halfway both play at 0.6: between a linear fade
+    // (right for alike responses, 3 dB down for unrelated ones) and an
+    // equal-power one (right for unrelated rooms, 3 dB up for alike ones),
+    // within 1.6 dB of steady either way.
+    const double power = std::log (0.6) / std::log (std::sqrt (0.5));
+    crossfadeGains.resize ((size_t) crossfadeFrames + 1);
+    for (int i = 0; i <= crossfadeFrames; ++i)
+        crossfadeGains[(size_t) i] = (float) std::pow (std::sin (0.5 * juce::MathConstants<double>::pi * i / crossfadeFrames), power);
     preDelaySamples = std::max (0, (int) ((float) (preDelayMs * 0.001) * rate));
     const std::lock_guard<std::mutex> lock (handOverLock);
     middleSlot = middleSlot.load() & 3;
@@ -81,6 +92,7 @@ void KVReverbV1::rateWithoutEngine (float rate, int maxBlock)
 {
     work.setSize (2, maxBlock);
     fadingWork.setSize (2, maxBlock);
+    inputHistory.setSize ((int) (historySeconds * rate));
     spec.maximumBlockSize = (juce::uint32) maxBlock;
     rateUnits (rate);
     ready = false;
@@ -120,7 +132,22 @@ void KVReverbV1::reload (bool resetShelfFlags, bool sizing, bool shelving)
         if (sizing || shelving)
             noteProcessed();   // a pre-delay alone leaves the response as it was
     }
-    loadIRToConvolver (type);
+    loadCurrent();
+}
+
+void KVReverbV1::loadCurrent()
+{
+    if (deferringLoads)
+        loadDeferred = true;
+    else
+        loadIRToConvolver (type);
+}
+
+void KVReverbV1::endChanges()
+{
+    deferringLoads = false;
+    if (std::exchange (loadDeferred, false))
+        loadIRToConvolver (type);
 }
 
 void KVReverbV1::tuneShelvesFor (const KVIRData& r)
@@ -208,21 +235,89 @@ void KVReverbV1::handOver (juce::AudioBuffer<float>&& response, float rate)
 {
     int tailFrames = 0;
     auto built = makeEngine (response, rate, tailFrames);
+    const auto fed = warm (*built);
     const std::lock_guard<std::mutex> lock (handOverLock);
     auto& slot = responseSlots[(size_t) handingSlot];
     slot.engine = std::move (built);   // frees an engine the audio thread never took, or one it retired
     slot.tailFrames = tailFrames;
+    slot.fedFrom = fed.first;
+    slot.fedTo = fed.second;
     handingSlot = middleSlot.exchange (handingSlot | freshResponse) & 3;
+}
+
+std::pair<juce::int64, juce::int64> KVReverbV1::warm (PartitionedConvolver& incoming) const
+{
+    // Input older than the response is long no longer heard through it. What
+    // the audio thread adds while this runs is fed after it, a few rounds at
+    // most; the rest (a block or two) the audio thread feeds when it takes
+    // the engine over.
+    const int piece = std::max (1, (int) spec.maximumBlockSize);
+    const int reach = std::min (incoming.getResponseLength(), inputHistory.getCapacity() - 4 * piece);
+    juce::AudioBuffer<float> scratch (4, piece);
+    juce::int64 to = inputHistory.getWritten();
+    const juce::int64 from = std::max<juce::int64> (0, to - std::max (0, reach));
+    juce::int64 fed = from;
+    for (int round = 0; round < 4 && to - fed > piece / 2; ++round)
+    {
+        feed (incoming, fed, to, scratch);
+        fed = to;
+        to = inputHistory.getWritten();
+    }
+    return { from, fed };
+}
+
+void KVReverbV1::feed (PartitionedConvolver& target, juce::int64 from, juce::int64 to, juce::AudioBuffer<float>& scratch) const
+{
+    const int piece = std::max (1, std::min (scratch.getNumSamples(), (int) spec.maximumBlockSize));
+    float* input[2] = { scratch.getWritePointer (0), scratch.getWritePointer (1) };
+    float* output[2] = { scratch.getWritePointer (2), scratch.getWritePointer (3) };
+    for (juce::int64 at = from; at < to; at += piece)
+    {
+        const int n = (int) std::min<juce::int64> (piece, to - at);
+        inputHistory.read (at, n, input);   // frames overwritten meanwhile only colour the tail
+        target.process (input, output, 2, n);
+    }
+}
+
+void KVReverbV1::catchUp (PartitionedConvolver& incoming, juce::int64 fedFrom, juce::int64 fedTo)
+{
+    // An engine warmed on input that a reset has since cleared starts from
+    // silence instead. At most a few blocks are fed here: a build held up for
+    // longer skips to the latest input.
+    const juce::int64 cleared = inputHistory.getClearedAt();
+    juce::int64 from = fedTo;
+    if (cleared > fedFrom)
+    {
+        incoming.reset();
+        from = std::max (from, cleared);
+    }
+    const int piece = std::max (1, std::min (fadingWork.getNumSamples(), work.getNumSamples()));
+    const juce::int64 to = inputHistory.getWritten();
+    from = std::max (from, to - 2 * piece);
+    float* input[2] = { work.getWritePointer (0), work.getWritePointer (1) };
+    float* output[2] = { fadingWork.getWritePointer (0), fadingWork.getWritePointer (1) };
+    for (juce::int64 at = from; at < to; at += piece)
+    {
+        const int n = (int) std::min<juce::int64> (piece, to - at);
+        inputHistory.read (at, n, input);
+        incoming.process (input, output, 2, n);
+    }
 }
 
 void KVReverbV1::takePendingResponse()
 {
     if ((middleSlot.load() & freshResponse) == 0)
         return;
+    // Taken once the crossfade under way has ended (at most 0.05 s): taking
+    // it now would drop the engine fading out mid-fade.
+    if (crossfadePosition >= 0 && fadingEngine != nullptr)
+        return;
     takenSlot = middleSlot.exchange (takenSlot) & 3;
     auto& slot = responseSlots[(size_t) takenSlot];
-    if (slot.engine != nullptr)
-        installEngine (slot.engine, slot.tailFrames);
+    if (slot.engine == nullptr)
+        return;
+    catchUp (*slot.engine, slot.fedFrom, slot.fedTo);
+    installEngine (slot.engine, slot.tailFrames);
 }
 
 void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
@@ -253,6 +348,7 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         crossfadePosition = -1;
         engineTails[1] = 0;
         silenced = false;
+        inputHistory.clear();   // engines still warming start from silence too
     }
 
     // Longer blocks than prepared are run in prepared-size pieces, never re-prepared here.
@@ -265,6 +361,12 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
 
         if (restsOn (inPart, channels, n))
         {
+            // Both engines hold silence: a crossfade between them is over.
+            crossfadePosition = -1;
+            engineTails[1] = 0;
+            work.clear (0, n);
+            const float* silence[2] = { work.getReadPointer (0), work.getReadPointer (1) };
+            inputHistory.write (silence, 2, n);
             outPart.getSubsetChannelBlock (0, (size_t) channels).clear();
             if (historyWanted.load())
                 feedHistory (inPart, outPart.getSubsetChannelBlock (0, (size_t) channels), n);
@@ -275,6 +377,7 @@ void KVReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (work.getWritePointer (c), inPart.getChannelPointer ((size_t) c), gain, n);
         float* workChannels[2] = { work.getWritePointer (0), work.getWritePointer (1) };
+        inputHistory.write (workChannels, channels, n);
         juce::dsp::AudioBlock<float> workBlock (workChannels, (size_t) channels, (size_t) n);
         auto outChannels = outPart.getSubsetChannelBlock (0, (size_t) channels);
         convolve (workBlock, outChannels, channels, n);
@@ -312,8 +415,9 @@ void KVReverbV1::convolve (const juce::dsp::AudioBlock<float>& in, const juce::d
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < n; ++i)
         {
-            const float g = std::min (1.0f, (float) (crossfadePosition + i) / (float) crossfadeFrames);
-            output[c][i] = g * output[c][i] + (1.0f - g) * fading[c][i];
+            const int at = std::min (crossfadeFrames, crossfadePosition + i);
+            output[c][i] = crossfadeGains[(size_t) at] * output[c][i]
+                         + crossfadeGains[(size_t) (crossfadeFrames - at)] * fading[c][i];
         }
     crossfadePosition += n;
     if (crossfadePosition >= crossfadeFrames)
@@ -465,7 +569,7 @@ void KVReverbV1::reshelve (bool lowChanged)
         r.setFilterCoeff (lowShelf, highShelf, lowChanged);
         noteProcessed();
     }
-    loadIRToConvolver (type);
+    loadCurrent();
 }
 
 void KVReverbV1::setVolumeDb (float db)

@@ -3,6 +3,7 @@
 #include "amp/graph/BiquadFilter.h"
 #include "amp/graph/KVFadeOut.h"
 #include "fx/KVIRData.h"
+#include "fx/KVInputHistory.h"
 #include "fx/KVWaveHistory.h"
 #include "fx/PartitionedConvolver.h"
 
@@ -17,8 +18,11 @@
 /** The stereo convolution reverb: four built-in rooms and an optional user
     response. A response is sized, shelved and made into a convolution engine,
     and the unit then crossfades from the engine it plays to the new one over
-    0.05 s. The output gain is applied before the convolution; switching off
-    fades the output over 0.1 s.
+    0.05 s. The new engine is first fed the last seconds of the input, so it
+    takes over with the tail of what was played rather than from silence (the
+    wet level holds while the room is changed); a new engine that arrives
+    while a crossfade runs waits for its end. The output gain is applied
+    before the convolution; switching off fades the output over 0.1 s.
 
     Parameter changes run on the calling thread and do all response work
     there, the engine's building included; the audio thread only convolves,
@@ -64,8 +68,10 @@ public:
     void process (juce::dsp::ProcessContextNonReplacing<float>& context);
 
     /** Audio thread, every block even while the reverb is silent: takes an
-        engine handed over since the last block and starts the crossfade to
-        it. Never allocates, frees or waits. */
+        engine handed over since the last block, feeds it the input it has not
+        heard yet (a block or two) and starts the crossfade to it; while a
+        crossfade runs the engine waits (replaced by any newer one). Never
+        allocates, frees or waits. */
     void takePendingResponse();
 
     // Parameter thread.
@@ -93,6 +99,12 @@ public:
         A file that cannot be used leaves no response 4 and says why. */
     juce::Result setUserImpulseResponse (const juce::String& path);
     juce::String getUserImpulseResponsePath() const { return userPath; }
+
+    /** Parameter thread: settings changed from beginChanges to endChanges
+        process the response as they arrive but build one engine, at the end
+        (type and size moved together cost one build, not two). */
+    void beginChanges() { deferringLoads = true; }
+    void endChanges();
 
     /** After a state or preset: rebuilds and reloads the current response. */
     void reapplyCurrent();
@@ -184,11 +196,21 @@ private:
     /** Rates the fade, shelves and pre-delay and drops an engine handed over at the old rate. */
     void rateUnits (float rate);
     void reload (bool resetShelfFlags, bool sizing, bool shelving);
+    /** Gives the engines the current response now, or at endChanges while changes are gathered. */
+    void loadCurrent();
     /** The copy of response t the engines are given; empty when there is none. */
     juce::AudioBuffer<float> makeEngineResponse (int t, float& rate, int& lead);
     std::unique_ptr<PartitionedConvolver> makeEngine (const juce::AudioBuffer<float>& response, float rate, int& tailFrames) const;
     void installEngine (std::unique_ptr<PartitionedConvolver>& engine, int tailFrames);
     void handOver (juce::AudioBuffer<float>&& response, float rate);
+    /** Off the audio thread: feeds a new engine the input kept in the
+        history, up to its response's length, then what arrived meanwhile;
+        the frames fed (from, to) as counted by the history. */
+    std::pair<juce::int64, juce::int64> warm (PartitionedConvolver& incoming) const;
+    /** Feeds an engine history frames [from, to) in pieces into scratch, its output unheard. */
+    void feed (PartitionedConvolver& target, juce::int64 from, juce::int64 to, juce::AudioBuffer<float>& scratch) const;
+    /** Audio thread: the input since an engine's warming, fed before it is played. */
+    void catchUp (PartitionedConvolver& incoming, juce::int64 fedFrom, juce::int64 fedTo);
     /** Audio thread: one piece through the engine played and, while a new
         engine fades in, the one it replaces. */
     void convolve (const juce::dsp::AudioBlock<float>& in, const juce::dsp::AudioBlock<float>& out, int channels, int n);
@@ -205,6 +227,13 @@ private:
     std::unique_ptr<PartitionedConvolver> engine, fadingEngine;
     int crossfadeFrames = 2205;        // 0.05 s
     int crossfadePosition = -1;        // audio thread; -1: no crossfade
+    std::vector<float> crossfadeGains;   // crossfadeFrames + 1 gains, set with the rate
+    // What the engines were fed (after the output gain), for new engines to
+    // warm on: written by the audio thread, read by the threads that build.
+    // A second and a half: input older than that sounds in the large hall's
+    // tail some 20 dB down (about 1 % of its energy), not worth feeding.
+    static constexpr double historySeconds = 1.5;
+    KVInputHistory inputHistory;
     juce::AudioBuffer<float> fadingWork;
     juce::dsp::ProcessSpec spec { 0.0, 512, 2 };
     std::atomic<float> outputGain { 1.0f };
@@ -232,6 +261,8 @@ private:
     /** After the current type's copy was processed; under responseLock. */
     void noteProcessed();
     ResponseInputs loadedInputs;       // what the last load was made from
+    bool deferringLoads = false;       // parameter thread: between beginChanges and endChanges
+    bool loadDeferred = false;         // parameter thread: a load waits for endChanges
 
     // Engines on their way to the audio thread: three slots, one the
     // handing thread fills, one the audio thread took last, and one between
@@ -243,6 +274,7 @@ private:
     {
         std::unique_ptr<PartitionedConvolver> engine;
         int tailFrames = 0;
+        juce::int64 fedFrom = 0, fedTo = 0;   // the history frames the engine was warmed on
     };
     static constexpr int freshResponse = 4;   // flag beside the middle slot's index
     std::array<ResponseSlot, 3> responseSlots;

@@ -2,6 +2,8 @@
 #include "params/LocalParameters.h"
 #include "presets/KVFxPresetFile.h"
 #include "support/ProcessorFixture.h"
+#include "support/RackNoiseAnswer.h"
+#include "support/StalledWorker.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -330,80 +332,6 @@ TEST (EffectsRack, ReInitRatesTheUnits)
     EXPECT_EQ (rack.delay.getSampleRate(), 44100.0);
 }
 
-namespace
-{
-/** Keeps the build worker on one job until released, its queue full but for
-    the places asked for: as on a machine whose worker falls behind a host
-    that automates many effects settings at once. */
-class StalledWorker
-{
-public:
-    StalledWorker (KVBuildWorker& w, int placesLeft) : worker (w)
-    {
-        stall();
-        while (placesLeft-- > 0)
-            if (! worker.post ([] {}))
-                break;
-    }
-
-    ~StalledWorker() { release(); }
-
-    /** The jobs a stalled worker's queue takes. */
-    static int placesWhileStalled (KVBuildWorker& w)
-    {
-        StalledWorker stalled (w, 0);
-        int places = 0;
-        while (w.post ([] {}))
-            ++places;
-        return places;
-    }
-
-    void release()
-    {
-        released = true;
-        worker.waitUntilIdle();
-    }
-
-private:
-    void stall()
-    {
-        worker.post ([this]
-        {
-            running = true;
-            while (! released)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        });
-        while (! running)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    KVBuildWorker& worker;
-    std::atomic<bool> running { false }, released { false };
-};
-
-/** The rack's output for the same noise, block after block (the engine's
-    builds taken between blocks). */
-std::vector<float> rackNoiseResponse (ProcessorFixture& fixture, int blocks)
-{
-    auto& rack = rackOf (fixture);
-    juce::Random random (11);
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, 512);
-    for (int b = 0; b < blocks; ++b)
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (c, i, b < 4 ? random.nextFloat() * 0.2f - 0.1f : 0.0f);
-        juce::dsp::AudioBlock<float> block (buffer);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-        rack.processBlock (context);
-        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
-        out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + 512);
-    }
-    return out;
-}
-} // namespace
-
 // A host automating effects settings faster than the build worker keeps up
 // fills its queue. The changes that find it full wait for the next blocks
 // rather than run on the audio thread, where they raced with the worker
@@ -454,14 +382,9 @@ TEST (EffectsRack, SettingsMovedWhileTheBuildQueueIsFullPlayAsTheHostLeftThem)
                 f->processor->getParameterList().buildWorker->waitUntilIdle();
             }
 
-        const auto heard = rackNoiseResponse (fixture, 24), expected = rackNoiseResponse (reference, 24);
-        float peak = 0.0f, difference = 0.0f;
-        for (size_t i = 0; i < heard.size(); ++i)
-        {
-            peak = std::max (peak, std::abs (expected[i]));
-            difference = std::max (difference, std::abs (heard[i] - expected[i]));
-        }
-        EXPECT_GT (peak, 1e-3f);
-        EXPECT_LT (difference, peak * 1e-4f) << "peak " << peak;
+        const auto answer = RackNoiseAnswer::compare (RackNoiseAnswer::record (rackOf (fixture), 24),
+                                                      RackNoiseAnswer::record (rackOf (reference), 24));
+        EXPECT_GT (answer.peak, 1e-3f);
+        EXPECT_LT (answer.difference, answer.peak * 1e-4f) << "peak " << answer.peak;
     }
 }
