@@ -129,8 +129,11 @@ TEST (HostLastValue, HostChangesSentDuringARestoreArePlayedOnceItIsIn)
         EXPECT_NEAR (hostShows (processor, idCompThreshold), threshold, 1.0e-3f);
         EXPECT_NEAR (list.getParameter (idEqFreq1), frequency, 0.5f);
         EXPECT_NEAR (hostShows (processor, idEqFreq1), frequency, 0.5f);
-        // What the rack plays with.
-        EXPECT_NEAR (list.fxRack->compressor.getThreshold(), threshold, 1.0e-4f);
-        EXPECT_NEAR (list.fxRack->eq.getFrequency (0), frequency, 0.5f);
+        // What the rack plays with, once the build worker (which a loaded
+        // machine may hold up) has built what the blocks asked of it.
+        auto& rack = *list.fxRack;
+        list.buildWorker->waitUntilIdle();
+        EXPECT_NEAR (rack.compressor.getThreshold(), threshold, 1.0e-4f);
+        EXPECT_NEAR (rack.eq.getFrequency (0), frequency, 0.5f);
     }
 }
