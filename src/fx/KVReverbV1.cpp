@@ -259,6 +259,10 @@ std::pair<juce::int64, juce::int64> KVReverbV1::warm (PartitionedConvolver& inco
     juce::int64 fed = from;
     for (int round = 0; round < 4 && to - fed > piece / 2; ++round)
     {
+        // Never more than the reach a round: an audio thread that runs ahead
+        // of this one (a bounce, a slow machine) would otherwise have each
+        // round feed more than the one before. What it skips is long past.
+        fed = std::max (fed, to - std::max (0, reach));
         feed (incoming, fed, to, scratch);
         fed = to;
         to = inputHistory.getWritten();
