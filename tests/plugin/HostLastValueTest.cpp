@@ -8,8 +8,8 @@
 
 #include "e2e/PitchMeasure.h"
 #include "fx/KVFxModuleV1.h"
-#include "params/KVParamTable.h"
 #include "support/ListeningRig.h"
+#include "support/SavedSession.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +33,6 @@ float hostShows (Kgrt3AudioProcessor& processor, int id)
     return 0.0f;
 }
 
-/** The instance's own state with one value changed, as a saved session holds it. */
-juce::MemoryBlock sessionWith (Kgrt3AudioProcessor& processor, std::initializer_list<std::pair<int, float>> values)
-{
-    auto& list = processor.getParameterList();
-    auto xml = list.saveState();
-    for (const auto& [id, value] : values)
-        for (auto* child : xml->getChildIterator())
-            if (child->hasTagName ("Parameter") && child->getStringAttribute ("Name") == KVParamSpec::table[(size_t) id].shortName)
-                child->setAttribute ("Value", list.convertParameterToString (id, value));
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    return block;
-}
 } // namespace
 
 // Capo 3 from the editor, then capo 5 by the host's automation before the
@@ -86,7 +73,7 @@ TEST (HostLastValue, HostChangesSentDuringARestoreArePlayedOnceItIsIn)
         rig.render (0.2);
         // The double head's build makes the restore last a few hundred
         // milliseconds, as a real session's does.
-        const auto session = sessionWith (processor, { { idCompThreshold, -18.0f }, { idEqFreq1, 800.0f }, { idAmpType, 5.0f } });
+        const auto session = savedsession::withValues (processor, { { idCompThreshold, -18.0f }, { idEqFreq1, 800.0f }, { idAmpType, 5.0f } });
         rig.prepare();   // prepared again: the state restores in place
 
         std::atomic<bool> restoring { true };

@@ -8,9 +8,9 @@
 // the new one is heard once it has taken over.
 
 #include "amp/heads/KVGuitarAmpModels.h"
-#include "params/KVParamTable.h"
 #include "support/AudioThreadSleeps.h"
 #include "support/ListeningRig.h"
+#include "support/SavedSession.h"
 #include "support/TriodeTables.h"
 
 #include <gtest/gtest.h>
@@ -51,19 +51,6 @@ const HeadChoiceCase headChoices[] {
     { "double head restored, no tables, 128", lead800, doubleHead, ChosenBy::restore, false, 128 },
     { "57 Tweed by a controller, 128", doubleHead, tweed, ChosenBy::controllerOnAudioThread, true, 128 },
 };
-
-/** The instance's own state with another head, as a saved session holds it. */
-juce::MemoryBlock sessionWithHead (Kgrt3AudioProcessor& processor, int head)
-{
-    auto& list = processor.getParameterList();
-    auto xml = list.saveState();
-    for (auto* child : xml->getChildIterator())
-        if (child->hasTagName ("Parameter") && child->getStringAttribute ("Name") == KVParamSpec::table[idAmpType].shortName)
-            child->setAttribute ("Value", list.convertParameterToString (idAmpType, (float) head));
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    return block;
-}
 
 /** Blocks as a sound card asks for them, each measured on this thread (the
     host's audio thread); the output's mono sum is kept. */
@@ -124,7 +111,7 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
         processor.getParameterList().setControllerRow (controllerRow, idAmpType);
         rig.prepare();
         auto& rack = *processor.getParameterList().ampRack;
-        const auto session = sessionWithHead (processor, c.to);
+        const auto session = savedsession::withValues (processor, { { idAmpType, (float) c.to } });
 
         PacedHost host (rig);
         rig.noteOn ({ 40, 47, 52 }, 100);

@@ -12,6 +12,7 @@
 #include "params/KVParamTable.h"
 #include "support/AudioThreadSleeps.h"
 #include "support/ListeningRig.h"
+#include "support/SavedSession.h"
 #include "support/SoundsAlike.h"
 #include "support/TriodeTables.h"
 
@@ -125,22 +126,10 @@ const std::vector<RestoreCase> cases {
 /** The processor's own state with the case's values, as the state writes them. */
 juce::MemoryBlock restoredState (Kgrt3AudioProcessor& processor, const std::vector<Edit>& edits)
 {
-    auto& list = processor.getParameterList();
-    auto xml = list.saveState();
+    std::vector<std::pair<int, float>> values;
     for (const auto& edit : edits)
-    {
-        int set = 0;
-        for (auto* child : xml->getChildIterator())
-            if (child->hasTagName ("Parameter") && child->getStringAttribute ("Name") == KVParamSpec::table[(size_t) edit.id].shortName)
-            {
-                child->setAttribute ("Value", list.convertParameterToString (edit.id, edit.value));
-                ++set;
-            }
-        EXPECT_EQ (set, 1) << "the state holds parameter " << edit.id;
-    }
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    return block;
+        values.emplace_back (edit.id, edit.value);
+    return savedsession::withValues (processor, values);
 }
 
 /** Renders whole blocks for at least `seconds`; a live host's blocks come
