@@ -1,9 +1,11 @@
 // Effects settings moved every block, by host automation or by learned
 // controllers that send several values a block, are built once with their
-// latest value: the rack plays the last values within half a second of the
-// moves stopping, however many values were sent and however busy the build
-// worker is, and the number of reverb responses built stays far below the
-// number of values sent.
+// latest value: when the moves stop, at most the reverb response under way
+// and one with the latest values are left to build, however many values were
+// sent and however busy the build worker is, the rack then plays the last
+// values, and the number of reverb responses built stays far below the
+// number of values sent. (How soon after the moves the last values play,
+// LiveEffectsMoved measures.)
 
 #include "fx/KVFxModuleV1.h"
 #include "params/LocalParameters.h"
@@ -160,7 +162,7 @@ std::vector<std::array<int, 4>> blockMoves (int& step, int valuesPerBlock)
 // Measured in a host before: every intermediate value was built, one after
 // another, so the last values played seconds after the moves stopped (and
 // a chord struck long after still sounded the wrong room).
-TEST (SettingsMovedFast, TheLastValuesPlayWithinHalfASecondOfTheMovesStopping)
+TEST (SettingsMovedFast, OnlyTheLatestValuesAreLeftToBuildWhenTheMovesStop)
 {
     using namespace movedFast;
     struct Case
@@ -213,15 +215,13 @@ TEST (SettingsMovedFast, TheLastValuesPlayWithinHalfASecondOfTheMovesStopping)
             }
             loadsSeen = moved.rack().reverb.getResponseLoads();
         }
-        // Read at once: what is not in place half a second after the moves
-        // stopped differs from the reference here. A session the machine
-        // could not play at a host's pace is read once the worker is through.
+        // How late the last values arrive is the benchmark's to measure (a
+        // loaded machine or a sanitizer slows the worker as it likes): here
+        // the work left when the moves stopped is counted, and what the rack
+        // plays once the worker is through is compared.
         if (! pace.keptPace())
-        {
-            std::cout << "[ note     ] " << c.name << ": blocks not played in real time; the last values are "
-                      << "compared once the worker is idle" << std::endl;
-            moved.settle();
-        }
+            std::cout << "[ note     ] " << c.name << ": blocks not played in real time" << std::endl;
+        moved.settle();
         const auto heard = RackNoiseAnswer::record (moved.rack(), 24);
         moved.worker().waitUntilIdle();
         const int loads = moved.rack().reverb.getResponseLoads() - loadsBefore;
