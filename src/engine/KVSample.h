@@ -3,6 +3,7 @@
 #include "engine/KVFrameArena.h"
 #include "engine/KVFrameBlock.h"
 #include "engine/KVPackedWavFile.h"
+#include "shared/KVRelaxedValue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,8 +33,8 @@ struct KVSampleInfo
     int64_t cueStartPos = 0;
     int32_t cueBlockCount = 0;
     int32_t cueSlotCount = 0;
-    int32_t tune = 0;
-    float gain = 1.0f;
+    KVRelaxedValue<int32_t> tune { 0 };   // changed while voices read it
+    KVRelaxedValue<float> gain { 1.0f };
     int32_t useCue = 0;
     int64_t cueOffset = 0;
     int64_t cueNumFrames = 0;
