@@ -26,13 +26,13 @@ struct SlowHostListener : juce::AudioProcessorParameter::Listener
     {
         last = value;
         ++told;
-        if (std::this_thread::get_id() == hostThread)
+        if (std::this_thread::get_id() == hostThread.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
     void parameterGestureChanged (int, bool) override {}
     std::atomic<float> last { -1.0f };
     std::atomic<int> told { 0 };
-    std::thread::id hostThread;
+    std::atomic<std::thread::id> hostThread {};
 };
 
 juce::AudioProcessorParameter* hostParameter (Kgrt3AudioProcessor& processor, int id)
@@ -60,10 +60,10 @@ TEST (HostNotification, AControllerMovedOnTheAudioThreadNeverWaitsForTheHostsThr
     // over, as a host echoing the values it receives does.
     std::atomic<bool> hostRuns { true };
     std::thread host ([&] {
+        listener.hostThread = std::this_thread::get_id();
         while (hostRuns.load())
             parameter->sendValueChangedMessageToListeners (parameter->getValue());
     });
-    listener.hostThread = host.get_id();
 
     AudioThreadSleeps sleeps;
     juce::AudioBuffer<float> buffer (2, rig.block);
