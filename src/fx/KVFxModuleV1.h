@@ -5,7 +5,7 @@
 #include "fx/KVCompressorV1.h"
 #include "fx/KVDelayV1.h"
 #include "fx/KVEQV1.h"
-#include "fx/KVLatestValues.h"
+#include "shared/KVLatestValues.h"
 #include "fx/KVReverbV1.h"
 #include "fx/MITFilter.h"
 #include "shared/KVBuildWorker.h"

@@ -12,21 +12,21 @@
     answer with the tail of what was played instead of starting from silence.
 
     One thread writes (the audio thread) without allocating or waiting; any
-    thread reads. Every sample is an atomic, and the count of frames written
-    is published after them: a reader never sees a sample being written, and
-    finds out afterwards whether the frames it read were overwritten
-    meanwhile. Frames before the last clear read as silence. */
+    thread reads. Every sample is an atomic and the count of frames written
+    is published after them, so a reader never sees half a sample. A reader
+    that falls more than the capacity behind reads newer frames in place of
+    the ones it asked for: for warming an engine that only colours the tail,
+    so no reader checks for it. Frames before the last clear read as silence. */
 class KVInputHistory
 {
 public:
     /** Room for the given frames; empty. No block runs. */
     void setSize (int frames)
     {
-        for (auto& channel : samples)
-            channel = std::vector<std::atomic<float>> ((size_t) std::max (1, frames));
         capacity = std::max (1, frames);
+        for (auto& channel : samples)
+            channel = std::vector<std::atomic<float>> ((size_t) capacity);
         written = 0;
-        writing = 0;
         clearedAt = 0;
     }
 
@@ -36,15 +36,17 @@ public:
     void write (const float* const* in, int channels, int n)
     {
         const juce::int64 start = written.load (std::memory_order_relaxed);
-        // Announced before the samples: a reader that sees one of them sees this.
-        writing.store (start + n, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
         for (int c = 0; c < 2; ++c)
         {
             const float* source = in[channels > 1 ? c : 0];
             auto& channel = samples[(size_t) c];
+            auto at = (size_t) (start % capacity);
             for (int i = 0; i < n; ++i)
-                channel[(size_t) ((start + i) % capacity)].store (source[i], std::memory_order_relaxed);
+            {
+                channel[at].store (source[i], std::memory_order_relaxed);
+                if (++at == (size_t) capacity)
+                    at = 0;
+            }
         }
         written.store (start + n, std::memory_order_release);
     }
@@ -59,26 +61,26 @@ public:
     juce::int64 getWritten() const { return written.load (std::memory_order_acquire); }
 
     /** Any thread: frames [from, from + n) into two channels of dest from
-        frame 0 (n at most the capacity, from + n at most getWritten()).
-        False when the writer overwrote some of them meanwhile. */
-    bool read (juce::int64 from, int n, float* const* dest) const
+        frame 0 (n at most the capacity, from + n at most getWritten()). */
+    void read (juce::int64 from, int n, float* const* dest) const
     {
         const juce::int64 silentUpTo = clearedAt.load (std::memory_order_acquire);
         for (int c = 0; c < 2; ++c)
         {
             const auto& channel = samples[(size_t) c];
+            auto at = (size_t) (from % capacity);
             for (int i = 0; i < n; ++i)
-                dest[c][i] = from + i < silentUpTo ? 0.0f
-                                                   : channel[(size_t) ((from + i) % capacity)].load (std::memory_order_relaxed);
+            {
+                dest[c][i] = from + i < silentUpTo ? 0.0f : channel[at].load (std::memory_order_relaxed);
+                if (++at == (size_t) capacity)
+                    at = 0;
+            }
         }
-        std::atomic_thread_fence (std::memory_order_acquire);
-        return writing.load (std::memory_order_relaxed) - capacity <= from;
     }
 
 private:
     std::array<std::vector<std::atomic<float>>, 2> samples;
     int capacity = 1;
     std::atomic<juce::int64> written { 0 };
-    std::atomic<juce::int64> writing { 0 };   // frames written once the write under way ends
     std::atomic<juce::int64> clearedAt { 0 };
 };

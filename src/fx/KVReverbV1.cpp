@@ -252,33 +252,33 @@ std::pair<juce::int64, juce::int64> KVReverbV1::warm (PartitionedConvolver& inco
     // most; the rest (a block or two) the audio thread feeds when it takes
     // the engine over.
     const int piece = std::max (1, (int) spec.maximumBlockSize);
-    const int reach = std::min (incoming.getResponseLength(), inputHistory.getCapacity() - 4 * piece);
+    const int reach = std::max (0, std::min (incoming.getResponseLength(), inputHistory.getCapacity() - 4 * piece));
     juce::AudioBuffer<float> scratch (4, piece);
+    float* input[2] = { scratch.getWritePointer (0), scratch.getWritePointer (1) };
+    float* output[2] = { scratch.getWritePointer (2), scratch.getWritePointer (3) };
     juce::int64 to = inputHistory.getWritten();
-    const juce::int64 from = std::max<juce::int64> (0, to - std::max (0, reach));
+    const juce::int64 from = std::max<juce::int64> (0, to - reach);
     juce::int64 fed = from;
     for (int round = 0; round < 4 && to - fed > piece / 2; ++round)
     {
         // Never more than the reach a round: an audio thread that runs ahead
         // of this one (a bounce, a slow machine) would otherwise have each
         // round feed more than the one before. What it skips is long past.
-        fed = std::max (fed, to - std::max (0, reach));
-        feed (incoming, fed, to, scratch);
+        fed = std::max (fed, to - reach);
+        feed (incoming, fed, to, input, output, piece);
         fed = to;
         to = inputHistory.getWritten();
     }
     return { from, fed };
 }
 
-void KVReverbV1::feed (PartitionedConvolver& target, juce::int64 from, juce::int64 to, juce::AudioBuffer<float>& scratch) const
+void KVReverbV1::feed (PartitionedConvolver& target, juce::int64 from, juce::int64 to, float* const* input,
+                       float* const* output, int piece) const
 {
-    const int piece = std::max (1, std::min (scratch.getNumSamples(), (int) spec.maximumBlockSize));
-    float* input[2] = { scratch.getWritePointer (0), scratch.getWritePointer (1) };
-    float* output[2] = { scratch.getWritePointer (2), scratch.getWritePointer (3) };
     for (juce::int64 at = from; at < to; at += piece)
     {
         const int n = (int) std::min<juce::int64> (piece, to - at);
-        inputHistory.read (at, n, input);   // frames overwritten meanwhile only colour the tail
+        inputHistory.read (at, n, input);
         target.process (input, output, 2, n);
     }
 }
@@ -297,15 +297,9 @@ void KVReverbV1::catchUp (PartitionedConvolver& incoming, juce::int64 fedFrom, j
     }
     const int piece = std::max (1, std::min (fadingWork.getNumSamples(), work.getNumSamples()));
     const juce::int64 to = inputHistory.getWritten();
-    from = std::max (from, to - 2 * piece);
     float* input[2] = { work.getWritePointer (0), work.getWritePointer (1) };
     float* output[2] = { fadingWork.getWritePointer (0), fadingWork.getWritePointer (1) };
-    for (juce::int64 at = from; at < to; at += piece)
-    {
-        const int n = (int) std::min<juce::int64> (piece, to - at);
-        inputHistory.read (at, n, input);
-        incoming.process (input, output, 2, n);
-    }
+    feed (incoming, std::max (from, to - 2 * piece), to, input, output, piece);
 }
 
 void KVReverbV1::takePendingResponse()

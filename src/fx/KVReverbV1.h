@@ -207,8 +207,10 @@ private:
         history, up to its response's length, then what arrived meanwhile;
         the frames fed (from, to) as counted by the history. */
     std::pair<juce::int64, juce::int64> warm (PartitionedConvolver& incoming) const;
-    /** Feeds an engine history frames [from, to) in pieces into scratch, its output unheard. */
-    void feed (PartitionedConvolver& target, juce::int64 from, juce::int64 to, juce::AudioBuffer<float>& scratch) const;
+    /** Feeds an engine history frames [from, to) in pieces of at most
+        `piece` frames through two input and two output channels, its output unheard. */
+    void feed (PartitionedConvolver& target, juce::int64 from, juce::int64 to, float* const* input,
+               float* const* output, int piece) const;
     /** Audio thread: the input since an engine's warming, fed before it is played. */
     void catchUp (PartitionedConvolver& incoming, juce::int64 fedFrom, juce::int64 fedTo);
     /** Audio thread: one piece through the engine played and, while a new

@@ -320,7 +320,7 @@ void KNGParameterList::applyOnAudioThread (KVParam& param, int id, float value)
     if (inPlaceRestore.load())
     {
         param.store (value);
-        heldDuringRestore.hold (id, value);
+        heldDuringRestore.offer (id, value);
         return;
     }
     postHeldDuringRestore();
@@ -339,19 +339,11 @@ void KNGParameterList::applyOnAudioThread (KVParam& param, int id, float value)
 
 void KNGParameterList::postHeldDuringRestore()
 {
-    if (! heldDuringRestore.any.load() || inPlaceRestore.load())
+    if (inPlaceRestore.load() || ! heldDuringRestore.takeAnyOffered())
         return;
-    heldDuringRestore.any.store (false);
     for (int id = 0; id < numParameters; ++id)
-        if (heldDuringRestore.waiting[(size_t) id].exchange (false))
-            pendingChanges.post (id, heldDuringRestore.values[(size_t) id].load(), false);
-}
-
-void KNGParameterList::HeldChanges::hold (int id, float value)
-{
-    values[(size_t) id].store (value);
-    waiting[(size_t) id].store (true);
-    any.store (true);
+        if (heldDuringRestore.isOwed (id))
+            pendingChanges.post (id, heldDuringRestore.claim (id), false);
 }
 
 KNGParameterList::DirectChange::DirectChange (KNGParameterList& l) : list (l)

@@ -15,6 +15,7 @@
 #include "presets/KVPatternFile.h"
 #include "presets/KVRiffFile.h"
 #include "presets/KVPresetManager.h"
+#include "shared/KVLatestValues.h"
 
 #include <array>
 #include <atomic>
@@ -319,14 +320,7 @@ private:
         place: the last value of each, posted once the restore is in (by the
         audio thread, at its next change or block end), so that they follow
         the restore's own. */
-    struct HeldChanges
-    {
-        void hold (int id, float value);
-        std::array<std::atomic<float>, numParameters> values {};
-        std::array<std::atomic<bool>, numParameters> waiting {};
-        std::atomic<bool> any { false };
-    };
-    HeldChanges heldDuringRestore;
+    KVLatestValues<0, numParameters> heldDuringRestore;
     /** Audio thread: posts the changes held during a restore that has ended. */
     void postHeldDuringRestore();
     std::atomic<int> directChanges { 0 };

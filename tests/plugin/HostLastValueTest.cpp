@@ -9,6 +9,7 @@
 #include "e2e/PitchMeasure.h"
 #include "fx/KVFxModuleV1.h"
 #include "support/ListeningRig.h"
+#include "support/RackNoiseAnswer.h"
 #include "support/SavedSession.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@
 
 namespace
 {
-constexpr int idCapo = 15, idFxRack = 60, idCompThreshold = 65, idEqFreq1 = 83, idAmpType = 206;
+constexpr int idCapo = 15, idFxRack = 60, idCompToggle = 61, idCompThreshold = 65, idEqToggle = 73, idEqFreq1 = 83;
+constexpr int idEqGain1 = 99, idAmpType = 206;
 
 float hostShows (Kgrt3AudioProcessor& processor, int id)
 {
@@ -33,6 +35,15 @@ float hostShows (Kgrt3AudioProcessor& processor, int id)
     return 0.0f;
 }
 
+/** The effects rack on with the compressor and a boosted first EQ band, so
+    that the compressor's threshold and the band's frequency are heard. */
+void heardSettings (ListeningRig& rig)
+{
+    rig.fromEditor (idFxRack, 1.0f);
+    rig.fromEditor (idCompToggle, 1.0f);
+    rig.fromEditor (idEqToggle, 1.0f);
+    rig.fromEditor (idEqGain1, 12.0f);
+}
 } // namespace
 
 // Capo 3 from the editor, then capo 5 by the host's automation before the
@@ -69,7 +80,7 @@ TEST (HostLastValue, HostChangesSentDuringARestoreArePlayedOnceItIsIn)
         ListeningRig rig (44100.0, true, 512);
         auto& processor = rig.processor();
         processor.setNonRealtime (false);
-        rig.fromEditor (idFxRack, 1.0f);
+        heardSettings (rig);
         rig.render (0.2);
         // The double head's build makes the restore last a few hundred
         // milliseconds, as a real session's does.
@@ -122,5 +133,19 @@ TEST (HostLastValue, HostChangesSentDuringARestoreArePlayedOnceItIsIn)
         list.buildWorker->waitUntilIdle();
         EXPECT_NEAR (rack.compressor.getThreshold(), threshold, 1.0e-4f);
         EXPECT_NEAR (rack.eq.getFrequency (0), frequency, 0.5f);
+
+        // And as heard: the rack answers a burst of noise as an instance set
+        // straight to the host's last values does.
+        ListeningRig reference (44100.0, true, 512);
+        heardSettings (reference);
+        reference.fromEditor (idCompThreshold, threshold);
+        reference.fromEditor (idEqFreq1, frequency);
+        reference.render (0.2);
+        reference.processor().getParameterList().buildWorker->waitUntilIdle();
+        reference.render (0.1);
+        const auto answer = RackNoiseAnswer::compare (RackNoiseAnswer::record (rack, 24),
+                                                      RackNoiseAnswer::record (*reference.processor().getParameterList().fxRack, 24));
+        EXPECT_GT (answer.peak, 1.0e-3f);
+        EXPECT_LT (answer.difference, answer.peak * 1.0e-3f) << "peak " << answer.peak;
     }
 }

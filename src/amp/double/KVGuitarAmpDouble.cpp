@@ -141,11 +141,7 @@ void KVGuitarAmpDouble::publish (std::unique_ptr<DoubleHeadChannels> set, std::u
     channels = std::move (set);
     addSubProcessor (channels->channelSet.get());
     if (cache != nullptr)
-    {
-        tables = std::move (cache);
-        startedTables.store (tables.get());
-        ++tableStarts;
-    }
+        installTables (std::move (cache));
     settledWithTables = settled;
     valuesWhenSettled = values;
     // What was set while the set was being built: the setters found no
@@ -268,6 +264,11 @@ void KVGuitarAmpDouble::startTables (float rate)
 {
     auto cache = startTablesFor (*channels, rate);
     std::lock_guard<std::mutex> lock (rebuildLock);
+    installTables (std::move (cache));
+}
+
+void KVGuitarAmpDouble::installTables (std::unique_ptr<TriodeTableCache> cache)
+{
     tables = std::move (cache);
     startedTables.store (tables.get());
     ++tableStarts;

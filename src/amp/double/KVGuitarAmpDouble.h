@@ -155,6 +155,8 @@ private:
                   unsigned values);
     /** Starts the tables for the playing set (the caller holds buildLock). */
     void startTables (float rate);
+    /** Makes started tables the head's (the caller holds rebuildLock). */
+    void installTables (std::unique_ptr<TriodeTableCache> cache);
     /** Starts reading (or computing) the tables for a set, with the tables a rebuild kept. */
     std::unique_ptr<TriodeTableCache> startTablesFor (DoubleHeadChannels& set, float rate);
     void applyKnob (int channel, Knob knob, float value);

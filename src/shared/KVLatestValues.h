@@ -3,10 +3,11 @@
 #include <array>
 #include <atomic>
 
-/** The latest value of each of a range of settings, and whether a job that
-    applies it is owed: a value that arrives while a job is owed replaces the
-    one that job will apply instead of asking for another. One thread offers
-    values (and posts the jobs); the jobs claim them on another.
+/** The latest value of each of a range of settings, and whether applying it
+    is owed: a value that arrives while one is owed replaces it instead of
+    asking for another application (the effects rack's jobs on the build
+    worker, the changes held while a restore builds the engine). One thread
+    offers values; they are claimed on it or on another.
 
     offer stores the value, then marks the job owed; claim clears the mark,
     then reads the value. Both in one total order (sequentially consistent):
@@ -24,8 +25,14 @@ public:
     bool offer (int key, float v)
     {
         at (values, key).store (v);
+        anyOffered.store (true);
         return ! at (owed, key).exchange (true);
     }
+
+    /** Whether any value was offered since the last call (which clears the
+        mark): a caller that claims every owed value can skip the keys when
+        none was. */
+    bool takeAnyOffered() { return anyOffered.exchange (false); }
 
     /** Any thread: key's value as applied at once, where no job is asked
         for; a job still owed applies it too rather than an older one. */
@@ -51,4 +58,5 @@ private:
 
     std::array<std::atomic<float>, numKeys> values {};
     std::array<std::atomic<bool>, numKeys> owed {};
+    std::atomic<bool> anyOffered { false };
 };
