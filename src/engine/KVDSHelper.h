@@ -38,7 +38,7 @@ public:
         ScopedSuspend& operator= (const ScopedSuspend&) = delete;
     };
 
-    /** Wakes the disk thread (audio thread: never blocks for long). */
+    /** Wakes the disk thread (any thread, the audio thread included: never waits). */
     static void signal();
 
     /** Starts the process-wide disk thread if it is not running (any thread). */

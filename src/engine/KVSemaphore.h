@@ -1,42 +1,31 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <semaphore.h>
 
-/** A counting semaphore: every signal wakes one wait, none is lost. */
+#include <cerrno>
+
+/** A counting semaphore: every signal wakes one wait, none is lost. The
+    audio thread signals it, so a signal takes no lock: a POSIX semaphore's
+    post is an atomic increment and, only when a thread waits, a futex wake,
+    neither of which ever waits. */
 class KVSemaphore
 {
 public:
-    /** Any thread; takes the mutex only for the increment. */
-    void signal()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            ++count;
-        }
-        condition.notify_one();
-    }
+    KVSemaphore() { sem_init (&count, 0, 0); }
+    ~KVSemaphore() { sem_destroy (&count); }
+    KVSemaphore (const KVSemaphore&) = delete;
+    KVSemaphore& operator= (const KVSemaphore&) = delete;
+
+    /** Any thread, the audio thread included. */
+    void signal() { sem_post (&count); }
 
     void wait()
     {
-        std::unique_lock<std::mutex> lock (mutex);
-        condition.wait (lock, [this] { return count > 0; });
-        --count;
-    }
-
-    /** False when the time ran out without a signal. */
-    bool waitFor (int milliseconds)
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        if (! condition.wait_for (lock, std::chrono::milliseconds (milliseconds), [this] { return count > 0; }))
-            return false;
-        --count;
-        return true;
+        while (sem_wait (&count) != 0 && errno == EINTR)
+        {
+        }
     }
 
 private:
-    std::mutex mutex;
-    std::condition_variable condition;
-    long count = 0;
+    sem_t count;
 };
