@@ -33,6 +33,7 @@ TEST (DiskThreadWake, AWakeNeverSleepsAndEveryWakeIsServed)
         });
     diskThread.join();
 
-    EXPECT_EQ (audioThread.sleptBlocks, 0) << audioThread.describe();
+    if (AudioThreadSleeps::countsTheProductsSleeps)
+        EXPECT_EQ (audioThread.sleptBlocks, 0) << audioThread.describe();
     EXPECT_EQ (served.load(), blocks * wakesPerBlock);
 }

@@ -268,7 +268,8 @@ TEST (DelaySettings, MovedWhileTheWorkerHoldsTheEchoNeverWaitAndPlayFromTheNextB
         AudioThreadSleeps sleeps;
         sleeps.measure ([&] { c.change (delay); });
         worker.join();
-        EXPECT_EQ (sleeps.sleptBlocks, 0) << "the audio thread waited for the worker";
+        if (AudioThreadSleeps::countsTheProductsSleeps)
+            EXPECT_EQ (sleeps.sleptBlocks, 0) << "the audio thread waited for the worker";
 
         // An impulse in the next block, and where its first echo comes.
         Stereo s;

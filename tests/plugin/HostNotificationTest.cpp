@@ -77,7 +77,8 @@ TEST (HostNotification, AControllerMovedOnTheAudioThreadNeverWaitsForTheHostsThr
     }
     hostRuns = false;
     host.join();
-    EXPECT_EQ (sleeps.sleptBlocks, 0) << sleeps.describe();
+    if (AudioThreadSleeps::countsTheProductsSleeps)
+        EXPECT_EQ (sleeps.sleptBlocks, 0) << sleeps.describe();
 
     // The value is the host's at once; its listeners are told from the
     // message thread (the timer's work, done here).

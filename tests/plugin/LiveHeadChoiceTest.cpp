@@ -152,7 +152,8 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
             host.block();
         std::cout << "[ head     ] " << c.name << ": took over after " << blocksToTakeOver << " blocks; "
                   << host.sleeps.describe() << std::endl;
-        EXPECT_EQ (host.sleeps.sleptBlocks, 0) << host.sleeps.describe();
+        if (AudioThreadSleeps::countsTheProductsSleeps)
+            EXPECT_EQ (host.sleeps.sleptBlocks, 0) << host.sleeps.describe();
         // A block that built a head itself spends the build's hundreds of
         // milliseconds; the heaviest head's block a few.
         EXPECT_LT (host.sleeps.maxCpuMs, 60.0) << host.sleeps.describe();

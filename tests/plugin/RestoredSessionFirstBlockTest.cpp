@@ -353,7 +353,8 @@ TEST (RestoredSessionFirstBlock, ABlockDuringARestoreNeverWaitsForItLiveAndPlays
         {
             // A live block neither waits for the restore nor does its work:
             // a silent block costs microseconds, a build hundreds of ms.
-            EXPECT_EQ (audio.sleeps.sleptBlocks, 0) << "a live block slept during the restore: " << audio.sleeps.describe();
+            if (AudioThreadSleeps::countsTheProductsSleeps)
+                EXPECT_EQ (audio.sleeps.sleptBlocks, 0) << "a live block slept during the restore: " << audio.sleeps.describe();
             EXPECT_LT (audio.sleeps.maxCpuMs, 20.0) << audio.sleeps.describe();
         }
 

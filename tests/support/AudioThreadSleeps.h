@@ -14,9 +14,28 @@
 #include <ctime>
 #include <string>
 
+#if defined(__SANITIZE_THREAD__)
+ #define KGRT_SLEEPS_ARE_THE_CHECKERS 1
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define KGRT_SLEEPS_ARE_THE_CHECKERS 1
+ #endif
+#endif
+
 class AudioThreadSleeps
 {
 public:
+    /** False under the thread sanitizer: there every release (an atomic
+        store, a semaphore's post) takes a lock of the checker's own, which
+        the acquiring thread takes too, so a block can sleep where the
+        product never does. Tests check the count only where it is the
+        product's. */
+#ifdef KGRT_SLEEPS_ARE_THE_CHECKERS
+    static constexpr bool countsTheProductsSleeps = false;
+#else
+    static constexpr bool countsTheProductsSleeps = true;
+#endif
+
     /** Runs one block on the calling thread (the audio thread) and keeps its figures. */
     template <typename Block>
     void measure (Block&& block)
