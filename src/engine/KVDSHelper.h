@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KVSemaphore.h"
+#include "shared/KVSemaphore.h"
 
 #include <juce_core/juce_core.h>
 #include <atomic>

@@ -1,18 +1,15 @@
 #include "shared/KVBuildWorker.h"
 
-#include <cerrno>
 
 KVBuildWorker::KVBuildWorker()
     : juce::Thread ("Korvane builder")
 {
-    sem_init (&wake, 0, 0);
     startThread (juce::Thread::Priority::normal);
 }
 
 KVBuildWorker::~KVBuildWorker()
 {
     stop();
-    sem_destroy (&wake);
 }
 
 void KVBuildWorker::stop()
@@ -20,7 +17,7 @@ void KVBuildWorker::stop()
     if (stopped.exchange (true))
         return;
     signalThreadShouldExit();
-    sem_post (&wake);
+    wake.signal();
     stopThread (-1);
     runQueued();   // whatever arrived while the thread ended
 }
@@ -39,7 +36,7 @@ bool KVBuildWorker::post (Job&& job)
         jobs[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = std::move (job);
     }
     posted.fetch_add (1);
-    sem_post (&wake);   // a futex wake: never waits
+    wake.signal();   // never waits
     return true;
 }
 
@@ -63,7 +60,7 @@ void KVBuildWorker::run()
 {
     while (! threadShouldExit())
     {
-        while (sem_wait (&wake) != 0 && errno == EINTR) {}
+        wake.wait();
         runQueued();
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "shared/KVSemaphore.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
-#include <semaphore.h>
 
 /** A thread that does, in the order asked, the work a change must not do on
     the audio thread: building filter sets, gain tables, impulse responses
@@ -43,7 +44,7 @@ private:
 
     juce::AbstractFifo fifo { capacity };
     std::array<Job, capacity> jobs;
-    sem_t wake;
+    KVSemaphore wake;
     std::atomic<juce::int64> posted { 0 };     // jobs queued so far (producer)
     std::atomic<juce::int64> finished { 0 };   // jobs run so far (worker)
     std::atomic<bool> stopped { false };

@@ -4,7 +4,7 @@
 // guarded by a lock the disk thread also takes made a block wait for the
 // disk thread whenever it was preempted holding that lock.
 
-#include "engine/KVSemaphore.h"
+#include "shared/KVSemaphore.h"
 #include "support/AudioThreadSleeps.h"
 
 #include <gtest/gtest.h>

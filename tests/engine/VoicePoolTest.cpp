@@ -3,6 +3,7 @@
 #include "engine/KVSample.h"
 #include "engine/KVVoice.h"
 #include "support/ResidentMemory.h"
+#include "support/ThreadChecked.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -280,14 +281,6 @@ TEST (VoicePool, ACountBeyondTheBuiltVoicesTakesThemAsTheyAreBuilt)
     EXPECT_EQ (pool.getVoiceCount(), 3);
     EXPECT_EQ (pool.getBuiltVoiceCount(), 10);
 }
-
-#if defined(__SANITIZE_THREAD__)
- #define KGRT_THREAD_CHECKED 1
-#elif defined(__has_feature)
- #if __has_feature(thread_sanitizer)
-  #define KGRT_THREAD_CHECKED 1
- #endif
-#endif
 
 // An instance builds its whole pool of streaming voices up front; their
 // stream buffers (here 32 MB) and the frames of a skip's crossfade take

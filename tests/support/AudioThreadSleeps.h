@@ -8,19 +8,14 @@
 // sleeps, and one that builds what another thread should have built spends
 // the build's CPU time.
 
+#include "support/ThreadChecked.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <ctime>
 #include <string>
 
-#if defined(__SANITIZE_THREAD__)
- #define KGRT_SLEEPS_ARE_THE_CHECKERS 1
-#elif defined(__has_feature)
- #if __has_feature(thread_sanitizer)
-  #define KGRT_SLEEPS_ARE_THE_CHECKERS 1
- #endif
-#endif
 
 class AudioThreadSleeps
 {
@@ -30,7 +25,7 @@ public:
         the acquiring thread takes too, so a block can sleep where the
         product never does. Tests check the count only where it is the
         product's. */
-#ifdef KGRT_SLEEPS_ARE_THE_CHECKERS
+#ifdef KGRT_THREAD_CHECKED
     static constexpr bool countsTheProductsSleeps = false;
 #else
     static constexpr bool countsTheProductsSleeps = true;
