@@ -913,12 +913,7 @@ void KNGParameterList::publishPattern (int slot)
     if (slot < 0 || slot >= (int) strumPatterns.size())
         return;
 
-    retiredPatterns.erase (std::remove_if (retiredPatterns.begin(), retiredPatterns.end(),
-                                           [] (const std::shared_ptr<KVSEQPattern>& p) { return p.use_count() == 1; }),
-                           retiredPatterns.end());
-    auto snapshot = std::make_shared<KVSEQPattern> (strumPatterns[(size_t) slot]);
-    retiredPatterns.push_back (snapshot);
-    std::atomic_store (&patternSnapshots[(size_t) slot], snapshot);
+    patternSnapshots.publish ((size_t) slot, std::make_shared<KVSEQPattern> (strumPatterns[(size_t) slot]));
 
     // The pattern playing now also goes through the sequencer's own hand-over.
     if (sequencer != nullptr && sequencer->pattern == &strumPatterns[(size_t) slot])

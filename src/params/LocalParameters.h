@@ -16,6 +16,7 @@
 #include "presets/KVRiffFile.h"
 #include "presets/KVPresetManager.h"
 #include "shared/KVLatestValues.h"
+#include "shared/KVSnapshotSlots.h"
 
 #include <array>
 #include <atomic>
@@ -421,12 +422,10 @@ private:
 
     std::unordered_map<juce::String, int, StringHash> nameToIndex;
 
-    // The audio thread's copies of the strum patterns, one per slot, swapped
-    // with atomic shared-pointer operations (message thread stores, audio
-    // thread loads). Replaced copies wait in the retired list until nobody
-    // else holds them, so a copy is never freed on the audio thread.
-    std::array<std::shared_ptr<KVSEQPattern>, 8> patternSnapshots;
-    std::vector<std::shared_ptr<KVSEQPattern>> retiredPatterns;   // message thread
+    // The audio thread's copies of the strum patterns, one per slot: the
+    // message thread or a loading thread publishes, the audio thread shares
+    // them without a lock, and no copy is ever freed on the audio thread.
+    KVSnapshotSlots<KVSEQPattern, 8> patternSnapshots;
     juce::CriticalSection ownClockLock;   // stands in for the clock lock without an instrument
     std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;   // none for the effects rack and the tunings
     std::vector<std::unique_ptr<KVPresetManager>> tuningManagers;                  // one per selectable database

@@ -620,7 +620,7 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
             const int index = juce::jlimit (0, (int) strumPatterns.size() - 1, (int) getParameter (id));
             sequencer->pattern = &strumPatterns[(size_t) index];
             // The slot's published copy plays from now on (no copy made here).
-            if (auto snapshot = std::atomic_load (&patternSnapshots[(size_t) index]))
+            if (auto snapshot = patternSnapshots.read ((size_t) index))
                 sequencer->playing = std::move (snapshot);
             sequencer->reconfigure (getParameter (idSeqSync) > 0.5f, (int) getParameter (idSeqTimeSig),
                                     (int) getParameter (idSeqQuantize), (int) getParameter (idTempoMode), bpm, false);
