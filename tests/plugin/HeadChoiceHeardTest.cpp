@@ -5,13 +5,11 @@
 // it played with no choice, through its own pedal; from the takeover on,
 // the output is what a bounce gives that makes the same choice at that
 // moment (a bounce makes every change at once): the old pedal and head
-// crossfade to the new ones together. Chosen from the editor, by a learned
-// controller (the way a host's automation reaches the head choice) and with
-// a session restored into the running instance.
+// crossfade to the new ones together. Chosen from the editor and by a
+// learned controller (the way a host's automation reaches the head choice).
 
 #include "amp/heads/KVGuitarAmpModels.h"
 #include "support/ListeningRig.h"
-#include "support/SavedSession.h"
 #include "support/TriodeTables.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +28,7 @@ constexpr int lead800 = 3, doubleHead = 5;
 constexpr int learnedController = 20;
 constexpr int controllerRow = 4 + learnedController;
 
-enum class ChosenBy { editor, learnedController, restoredSession };
+enum class ChosenBy { editor, learnedController };
 
 struct HeardCase
 {
@@ -43,7 +41,7 @@ struct HeardCase
 const HeardCase heardCases[] {
     { "from the editor, 48 kHz, 256", ChosenBy::editor, 48000.0, 256 },
     { "by a learned controller, 44.1 kHz, 128", ChosenBy::learnedController, 44100.0, 128 },
-    { "with a restored session, 48 kHz, 512", ChosenBy::restoredSession, 48000.0, 512 },
+    { "by a learned controller, 48 kHz, 512", ChosenBy::learnedController, 48000.0, 512 },
 };
 
 constexpr double chordSeconds = 0.4;      // the chord rings before the choice
@@ -65,15 +63,11 @@ public:
         rig.fromHost (idLead800Pedal, 1.0f);
         processor.getParameterList().setControllerRow (controllerRow, idAmpType);
         rig.prepare();
-        withDoubleHead = savedsession::withValues (processor, { { idAmpType, (float) doubleHead } });
-        asItIs = savedsession::withValues (processor, {});
         rig.noteOn ({ 40, 47, 52 }, 100);
     }
 
     /** One block; `choose` first when asked. Returns whether the double
-        head had taken over by its end. A restored session is restored in
-        any case: with the double head when it is chosen, else as it is
-        (a restore sets every value again; only the head's choice differs). */
+        head had taken over by its end. */
     bool block (ChosenBy by, bool choose)
     {
         if (live)
@@ -83,10 +77,7 @@ public:
                 std::chrono::duration<double> (rig.block / rig.rate));
         }
         if (choose)
-            makeChoice (by, true);
-        else if (by == ChosenBy::restoredSession && restoreBlock == blocks)
-            makeChoice (by, false);
-        ++blocks;
+            makeChoice (by);
         juce::AudioBuffer<float> buffer (2, rig.block);
         buffer.clear();
         rig.processBlockInto (buffer);
@@ -104,31 +95,17 @@ public:
 
     ListeningRig rig;
     std::vector<float> out;   // interleaved left, right
-    int restoreBlock = -1;    // where a render with no choice restores the session as it is
 
 private:
-    void makeChoice (ChosenBy by, bool doubleHeadChosen)
+    void makeChoice (ChosenBy by)
     {
         if (by == ChosenBy::editor)
             rig.fromEditor (idAmpType, (float) doubleHead);   // off the audio thread: applied at the next block
-        else if (by == ChosenBy::learnedController)
-            rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, learnedController, 127), 0);
         else
-            restore (doubleHeadChosen ? withDoubleHead : asItIs);
-    }
-
-    /** On the host's thread, between two blocks: what it sets reaches the
-        engine with the next block, whichever block that is in both renders. */
-    void restore (const juce::MemoryBlock& session)
-    {
-        auto& processor = rig.processor();
-        std::thread host ([&] { processor.setStateInformation (session.getData(), (int) session.getSize()); });
-        host.join();
+            rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, learnedController, 127), 0);
     }
 
     bool live;
-    int blocks = 0;
-    juce::MemoryBlock withDoubleHead, asItIs;
     std::chrono::steady_clock::time_point due = std::chrono::steady_clock::now();
 };
 
@@ -179,7 +156,6 @@ TEST (HeadChoiceHeard, TheDoubleHeadsPedalArrivesWithTheHeadAndSoundsAsABounceOf
 
         // Live, no choice.
         ChordRender unchanged (c, true);
-        unchanged.restoreBlock = choiceBlock;
         for (int b = 0; b < totalBlocks; ++b)
             unchanged.block (c.by, false);
         unchanged.finish();

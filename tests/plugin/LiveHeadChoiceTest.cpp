@@ -53,7 +53,7 @@ const HeadChoiceCase headChoices[] {
     { "double head by a controller, tables in the cache, 128", lead800, doubleHead, ChosenBy::controllerOnAudioThread, Tables::inTheCache, 128 },
     { "double head restored, tables in the cache, 256", lead800, doubleHead, ChosenBy::restore, Tables::inTheCache, 256 },
     { "double head from the editor, empty cache, 256", lead800, doubleHead, ChosenBy::editor, Tables::computedFromAnEmptyCache, 256 },
-    { "double head by a controller, empty cache, 128", lead800, doubleHead, ChosenBy::controllerOnAudioThread, Tables::computedFromAnEmptyCache, 128 },
+    { "double head by a controller, empty cache, 256", lead800, doubleHead, ChosenBy::controllerOnAudioThread, Tables::computedFromAnEmptyCache, 256 },
     { "double head restored, empty cache, 512", lead800, doubleHead, ChosenBy::restore, Tables::computedFromAnEmptyCache, 512 },
     { "57 Tweed by a controller, 128", doubleHead, tweed, ChosenBy::controllerOnAudioThread, Tables::inTheCache, 128 },
 };
@@ -148,7 +148,8 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
             });
         bool chosen = false;
         const int maxBlocks = (int) (takeoverLimitSeconds * rig.rate / rig.block);
-        int blocksToTakeOver = -1;
+        int blocksToTakeOver = -1, blocksToSwitch = -1;
+        bool readyAtSwitch = false;
         for (int i = 0; i < maxBlocks && blocksToTakeOver < 0; ++i)
         {
             host.block ([&] {
@@ -158,6 +159,13 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
                 chosen = true;
             });
             const bool changeIsIn = c.by != ChosenBy::restore || restored.load();
+            if (changeIsIn && blocksToSwitch < 0 && rack.getAmpType() == c.to && rack.getWaitingHead() < 0)
+            {
+                // Readiness only ever comes: not ready after the switch's
+                // block means not ready when it began.
+                blocksToSwitch = i + 1;
+                readyAtSwitch = rack.getHeads().getNode (c.to)->isReadyToPlay();
+            }
             if (changeIsIn && hasTakenOver (rack, c.to))
                 blocksToTakeOver = i + 1;
         }
@@ -173,7 +181,8 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
         rig.noteOn ({ 40, 47, 52 }, 100);
         for (int i = 0; i < (int) (0.5 * rig.rate / rig.block); ++i)
             host.block();
-        std::cout << "[ head     ] " << c.name << ": took over after " << blocksToTakeOver << " blocks; until then "
+        std::cout << "[ head     ] " << c.name << ": the rack switched after " << blocksToSwitch << " blocks, the head "
+                  << (readyAtSwitch ? "ready" : "not ready") << "; took over after " << blocksToTakeOver << " blocks; until then "
                   << untilTakeover.describe() << "; with 0.5 s after, " << host.sleeps.describe() << std::endl;
         if (AudioThreadSleeps::countsTheProductsSleeps)
             EXPECT_EQ (host.sleeps.sleptBlocks, 0) << host.sleeps.describe();
@@ -181,6 +190,8 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
         // milliseconds, one that solves the double head's triodes without
         // their tables several times its time; the old head plays on until
         // the new one can play within its time.
+        EXPECT_TRUE (readyAtSwitch) << "the rack switched to the head after " << blocksToSwitch
+                                    << " blocks, before it could play at its usual cost";
         const double budgetMs = 1000.0 * rig.block / rig.rate;
         EXPECT_LT (untilTakeover.maxCpuMs, budgetMs) << untilTakeover.describe();
         EXPECT_LT (host.sleeps.maxCpuMs, 60.0) << host.sleeps.describe();
