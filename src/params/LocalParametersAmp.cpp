@@ -30,11 +30,6 @@ enum AmpId : int
 
 constexpr int numMixerChannels = 4;
 
-// The longest a live head change waits for the incoming head to be ready
-// (its triode tables read); tables that must be computed take longer, and
-// the head then plays before them.
-constexpr double maxHeadReadyWaitSeconds = 1.0;
-
 /** The head knob a parameter turns with setValue, or null. */
 SingleValueControl* headKnob (KVGuitarAmpModule& rack, int id)
 {
@@ -110,12 +105,12 @@ void KNGParameterList::applyAmpChange (int id, float value, bool loading)
     else if (id == 441 || id == 443)
     {
         if ((int) getParameter (idAmpType) == (id == 441 ? 4 : 5))
-            ampRack->getModels().pedalModule.setEnabled (v > 0.5f);
+            ampRack->getPedalModule().setEnabled (v > 0.5f);
     }
     else if (id == 442 || id == 444)
     {
         if ((int) getParameter (idAmpType) == (id == 442 ? 4 : 5))
-            ampRack->getModels().pedalModule.setPedalType ((int) v);
+            ampRack->getPedalModule().setPedalType ((int) v);
     }
     else if (auto* knob = headKnob (*ampRack, id))
         knob->setValue (v);
@@ -186,7 +181,7 @@ void KNGParameterList::applyJC120Switch (int id, float v)
 
 void KNGParameterList::applyPedalPreset (int type)
 {
-    auto& board = ampRack->getModels().pedalModule;
+    auto& board = ampRack->getPedalModule();
     const auto isSet = [this] (int n) { return getParameter (n) > 0.5f; };
     switch (type)
     {
@@ -274,7 +269,7 @@ void KNGParameterList::applyThreeChannelPedal (int outcome, int switchId, int ty
 {
     if (ampRack == nullptr || outcome == noChange)
         return;
-    auto& board = ampRack->getModels().pedalModule;
+    auto& board = ampRack->getPedalModule();
     if (outcome == pedalOff)
     {
         board.setEnabled (false);
@@ -313,24 +308,18 @@ void KNGParameterList::applyPreODSwitch (int id, bool on)
     // Each switch belongs to one head and acts only while that head plays.
     const int owner = id == 210 ? 0 : (id == 219 ? 1 : 3);
     if ((int) getParameter (idAmpType) == owner)
-        ampRack->getModels().pedalModule.setEnabled (on);
+        ampRack->getPedalModule().setEnabled (on);
 }
 
 void KNGParameterList::applyChampKnob (int id, float v)
 {
     // The head's knobs run 1..10, the pedal's 0..10.
+    // Whatever the head: the board playing and the one of a head waiting to
+    // take over alike.
     const float w = (v - 1.0f) / 9.0f * 10.0f;
-    auto& champ = ampRack->getModels().pedalModule.champ;
-    if (id == 216)
-    {
-        store (445, w);
-        champ.drive.setValue (w);
-    }
-    else
-    {
-        store (446, w);
-        champ.level.setValue (w);
-    }
+    store (id == 216 ? 445 : 446, w);
+    for (auto& board : ampRack->getModels().pedalBoards)
+        (id == 216 ? static_cast<SingleValueControl&> (board.champ.drive) : board.champ.level).setValue (w);
 }
 
 void KNGParameterList::selectAmpHead (int index)
@@ -348,7 +337,7 @@ void KNGParameterList::selectAmpHead (int index)
     // once it is, so that its first blocks cost what its steady ones do.
     if (buildsElsewhere())
     {
-        ampRack->selectHeadWhenReady (index, (int) (maxHeadReadyWaitSeconds * ampRack->getSampleRate()));
+        ampRack->selectHeadWhenReady (index);
         // A full build queue takes the build at a later block: built here,
         // the head would hold the audio thread for its whole build.
         if (! asked)

@@ -157,11 +157,11 @@ TEST (AmpDispatch, TheJCM800PostEQFollowsItsSwitchWhicheverHeadPlays)
     AmpList a;
     auto& m = a.rack.getModels();
     a.set (206, 4.0f);
-    const bool pedal = m.pedalModule.isEnabled();
+    const bool pedal = a.rack.getPedalModule().isEnabled();
     EXPECT_FALSE (m.ampJCM800.postEQ.isEnabled());
     a.set (236, pedal ? -1.0f : 1.0f);
     EXPECT_EQ (m.ampJCM800.postEQ.isEnabled(), ! pedal);
-    EXPECT_EQ (m.pedalModule.isEnabled(), pedal) << "the pedal follows the switch only under the JCM800";
+    EXPECT_EQ (a.rack.getPedalModule().isEnabled(), pedal) << "the pedal follows the switch only under the JCM800";
     a.set (236, pedal ? 1.0f : -1.0f);
     EXPECT_EQ (m.ampJCM800.postEQ.isEnabled(), pedal);
 }
@@ -189,7 +189,7 @@ TEST (AmpDispatch, HeadSwitchesReachTheirHeads)
 TEST (AmpDispatch, EachHeadBringsItsPedal)
 {
     AmpList a;
-    auto& board = a.rack.getModels().pedalModule;
+    auto& board = a.rack.getPedalModule();
     a.set (451, 3.0f);
     a.set (206, 3.0f);
     EXPECT_EQ (board.getPedalType(), 2);
@@ -219,7 +219,7 @@ TEST (AmpDispatch, EachHeadBringsItsPedal)
 TEST (AmpDispatch, TwinPreDriveRescalesOntoTheChamp)
 {
     AmpList a;
-    auto& champ = a.rack.getModels().pedalModule.champ;
+    auto& champ = a.rack.getPedalModule().champ;
     a.set (216, 1.0f);
     EXPECT_FLOAT_EQ (champ.drive.getValue(), 0.0f);
     EXPECT_FLOAT_EQ (a.list.getParameter (445), 0.0f);
@@ -228,14 +228,14 @@ TEST (AmpDispatch, TwinPreDriveRescalesOntoTheChamp)
     a.set (206, 1.0f);   // choosing the head hands the raw value over
     EXPECT_FLOAT_EQ (champ.drive.getValue(), 1.0f);
     EXPECT_FLOAT_EQ (a.list.getParameter (445), 0.0f);
-    EXPECT_EQ (a.rack.getModels().pedalModule.getPedalType(), 1);
+    EXPECT_EQ (a.rack.getPedalModule().getPedalType(), 1);
 }
 
 TEST (AmpDispatch, ThreeChannelHeadsChooseThePedalByChannelAndMode)
 {
     {
         AmpList a;   // triple, channel 3 in mode 2: no pedal, the type kept
-        auto& board = a.rack.getModels().pedalModule;
+        auto& board = a.rack.getPedalModule();
         a.set (442, 3.0f);
         a.set (237, 2.0f);
         a.set (256, 2.0f);
@@ -246,7 +246,7 @@ TEST (AmpDispatch, ThreeChannelHeadsChooseThePedalByChannelAndMode)
     }
     {
         AmpList a;   // triple, channel 2 in mode 0: the HM2 preset
-        auto& board = a.rack.getModels().pedalModule;
+        auto& board = a.rack.getPedalModule();
         a.set (206, 4.0f);
         a.set (237, 1.0f);
         a.set (257, 0.0f);
@@ -260,7 +260,7 @@ TEST (AmpDispatch, ThreeChannelHeadsChooseThePedalByChannelAndMode)
     }
     {
         AmpList a;   // double, channel 1: mode 1 no pedal, mode 0 the ts808 at level 5
-        auto& board = a.rack.getModels().pedalModule;
+        auto& board = a.rack.getPedalModule();
         a.set (206, 5.0f);
         a.set (259, 0.0f);
         a.set (280, 1.0f);

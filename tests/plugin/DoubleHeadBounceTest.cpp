@@ -151,10 +151,9 @@ LiveSwitchToDouble switchToDoubleWhilePlaying (bool live)
 } // namespace
 
 // A guitarist switching to the double head while playing live keeps hearing
-// the head playing until the double head's triode tables are read (its first
+// the head playing until the double head's triode tables are in (its first
 // blocks would otherwise solve every sample directly, at several times a
-// steady block's cost), or until the bounded wait for tables still being
-// computed is over. The switch then sounds as an offline switch does.
+// steady block's cost). The switch then sounds as an offline switch does.
 TEST (DoubleHeadLiveSwitch, StartsOnceTheTablesAreThereAndThenSoundsAsAnOfflineSwitch)
 {
     const BounceTableCache cache;
@@ -167,8 +166,7 @@ TEST (DoubleHeadLiveSwitch, StartsOnceTheTablesAreThereAndThenSoundsAsAnOfflineS
     const auto offline = switchToDoubleWhilePlaying (false);
 
     EXPECT_LT (live.framesWaited, 10 * 48000) << "the switch happened";
-    EXPECT_FALSE (live.startedBeforeReady && live.framesWaited <= 48000)
-        << "began after " << live.framesWaited << " frames, before the tables were there and before the wait was over";
+    EXPECT_FALSE (live.startedBeforeReady) << "began after " << live.framesWaited << " frames, before the tables were there";
     EXPECT_EQ (offline.framesWaited, 64) << "an offline switch begins with the block the change comes with";
     EXPECT_FALSE (offline.startedBeforeReady) << "an offline render waits for the tables in the head's first block";
 

@@ -183,8 +183,7 @@ TEST (OffThreadChanges, RackAndVoiceCountChangesReachTheEngineWithTheNextBlock)
     EXPECT_EQ (instrument.audioModule.getVoiceCount(), voices);
 
     // The head is chosen with the next block; the rack switches to it once
-    // the build worker has made what it needs (well before the bounded wait
-    // of a second of audio is over).
+    // the build worker has made what it needs.
     auto& rack = *list.ampRack;
     EXPECT_TRUE (rack.getAmpType() == ampType || rack.getWaitingHead() == ampType);
     for (int block = 0; block < 600 && rack.getAmpType() != ampType; ++block)

@@ -2,7 +2,8 @@
 
 // The double head's triode tables in the tests' cache folder: as every
 // instance after the first one on a machine finds them (warm), or as on a
-// first run (cold), where the tests compute none.
+// first run (cold), where the tests compute none, or as a machine's first
+// start meets them (an empty cache folder, the head computing its tables).
 
 #include "amp/double/KVGuitarAmpDouble.h"
 #include "amp/graph/TriodeTableCache.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace triodetables
 {
@@ -35,4 +37,34 @@ inline void setAside (bool aside)
     for (const auto& f : from.findChildFiles (juce::File::findFiles, false, "*"))
         f.moveFileTo (to.getChildFile (f.getFileName()));
 }
+
+/** While it lives: the cache folder is a new empty one (XDG_CACHE_HOME on a
+    temporary folder) and missing tables are computed, as on a machine's
+    first start. Make it while no head has started its tables; the folder
+    goes with what was computed into it. */
+class EmptyCacheComputing
+{
+public:
+    EmptyCacheComputing() : previousHome (KVSystemFolders::fromEnvironment ("XDG_CACHE_HOME"))
+    {
+        home = juce::File::createTempFile ("kgrt-empty-cache");
+        home.createDirectory();
+        setenv ("XDG_CACHE_HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("KORVANE_COMPUTE_TABLES", "1", 1);
+    }
+
+    ~EmptyCacheComputing()
+    {
+        setenv ("KORVANE_COMPUTE_TABLES", "0", 1);
+        setenv ("XDG_CACHE_HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    EmptyCacheComputing (const EmptyCacheComputing&) = delete;
+    EmptyCacheComputing& operator= (const EmptyCacheComputing&) = delete;
+
+private:
+    juce::String previousHome;
+    juce::File home;
+};
 } // namespace triodetables

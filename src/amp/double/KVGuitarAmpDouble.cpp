@@ -144,6 +144,7 @@ void KVGuitarAmpDouble::publish (std::unique_ptr<DoubleHeadChannels> set, std::u
         installTables (std::move (cache));
     settledWithTables = settled;
     valuesWhenSettled = values;
+    heard.store (false, std::memory_order_relaxed);
     // What was set while the set was being built: the setters found no
     // channels and left the values stored.
     pendingChanges.store (0);
@@ -216,8 +217,14 @@ void KVGuitarAmpDouble::beginTakeover()
     // What was set while the incoming set was being built and settled.
     if (valueChanges.load() != valuesInIncoming)
         applyStoredValues (*incoming);
-    takeover.start (incoming->channelSet.get(), channels->channelSet.get());
     takingOver = true;
+    // A set nobody has heard (a head chosen while playing, waiting for its
+    // tables before its rack switches to it) has nothing to fade from: the
+    // set settled on the tables plays from this block on, and the set that
+    // solves its triodes directly never runs.
+    if (! heard.load (std::memory_order_relaxed))
+        return;
+    takeover.start (incoming->channelSet.get(), channels->channelSet.get());
 }
 
 template <typename Samples>
@@ -320,10 +327,12 @@ void KVGuitarAmpDouble::processBlock (int numSamples, Samples samples)
     settleTablesForOfflineRender();
     applyPendingAtBlock();
     beginTakeover();
+    finishTakeover();
     if (takingOver)
         processTakeover (numSamples, samples);
     else
         AmpProcessor::process (numSamples, samples);
+    heard.store (true, std::memory_order_relaxed);
     finishTakeover();
 }
 

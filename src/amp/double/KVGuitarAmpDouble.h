@@ -122,7 +122,10 @@ public:
         them runs beside the playing one for takeoverPreRollSeconds (it
         starts at rest and must catch up with what plays), then a 0.1 s
         crossfade hands over to it. A stage whose table took over while it
-        played would jump to the table's resting point: a click. */
+        played would jump to the table's resting point: a click. Tables that
+        arrive before the head has played a block since it was built (a
+        rack waits for them before it switches to the head) take over in
+        its first block, with no crossfade. */
     static constexpr float takeoverPreRollSeconds = 0.5f;
 
     /** For an offline render, whose sound must not depend on when a worker
@@ -213,6 +216,7 @@ private:
     std::atomic<bool> takeoverReady { false };   // `incoming` is settled and belongs to the audio thread's takeover
     bool takingOver = false;                      // audio thread: the crossfade runs (or has run)
     std::atomic<bool> tookOver { false };
+    std::atomic<bool> heard { false };            // the playing set has played a block (written under rebuildLock or by the audio thread)
     std::atomic<unsigned> valueChanges { 0 };     // every stored knob, mode and channel change counts
     unsigned valuesInIncoming = 0;                // valueChanges when `incoming` took the stored values
     std::unique_ptr<TriodeTableCache> tables;   // its workers hand tables to the channels' solvers

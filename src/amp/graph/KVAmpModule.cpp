@@ -21,20 +21,30 @@ KVAmpModule::~KVAmpModule()
         instrument->ampRack = nullptr;
 }
 
-void KVAmpModule::finishSetup (const std::vector<AmpProcessor*>& headNodes, SwitchableAmpProcessor* board)
+void KVAmpModule::finishSetup (const std::vector<AmpProcessor*>& headNodes, SwitchableAmpProcessor* firstBoard,
+                               SwitchableAmpProcessor* secondBoard)
 {
     room = std::make_unique<KVRoomEffect>();
-    heads = std::make_unique<SwitchableNodes> (headNodes);
+    std::vector<AmpProcessor*> chainNodes;
+    for (auto* head : headNodes)
+    {
+        chains.push_back (std::make_unique<KVHeadChain> (*head));
+        chainNodes.push_back (chains.back().get());
+    }
+    heads = std::make_unique<SwitchableNodes> (chainNodes);
     micCab1 = std::make_unique<KVMicCab>();
     micCab2 = std::make_unique<KVMicCab>();
 
-    addSubProcessor (board);
+    boards = { firstBoard, secondBoard };
+    addSubProcessor (firstBoard);
+    addSubProcessor (secondBoard);
     addSubProcessor (heads.get());
     addSubProcessor (directChannel.get());
     addSubProcessor (micCab1.get());
     addSubProcessor (micCab2.get());
     addSubProcessor (room.get());
 
+    chain (0).setBoard (firstBoard);
     heads->setActiveNode (0);
     rackLeft.assign ((size_t) maxFrame, 0.0f);
     rackRight.assign ((size_t) maxFrame, 0.0f);
@@ -43,7 +53,6 @@ void KVAmpModule::finishSetup (const std::vector<AmpProcessor*>& headNodes, Swit
     fade.seconds = fadeSeconds;
     fade.length = (int) (fade.sampleRate * fadeSeconds);
     fade.setSampleRate (fade.sampleRate);
-    pedalBoard = board;
 }
 
 MixableChannel& KVAmpModule::getChannel (int channel)
@@ -71,49 +80,92 @@ void KVAmpModule::settleResponses()
     room->settle();
 }
 
+SwitchableAmpProcessor* KVAmpModule::getPlayingBoard() const
+{
+    const int playing = heads->getPlayingIndex();
+    return playing >= 0 ? chains[(size_t) playing]->getBoard() : nullptr;
+}
+
+void KVAmpModule::pairWithBoard (int head)
+{
+    auto* playingBoard = getPlayingBoard();
+    if (head == heads->getPlayingIndex() || playingBoard == nullptr)
+    {
+        // The head plays on through its own board; before any head played
+        // nothing is heard to crossfade from, and the chosen board serves.
+        if (chain (head).getBoard() == nullptr || playingBoard == nullptr)
+            chain (head).setBoard (boards[(size_t) chosenBoard.load()]);
+        chosenBoard.store (getBoardIndex (chain (head).getBoard()));
+        return;
+    }
+    const int spare = 1 - getBoardIndex (playingBoard);
+    if (chosenBoard.load() != spare)
+    {
+        copyBoardSettings (chosenBoard.load(), spare);
+        chosenBoard.store (spare);
+    }
+    chain (head).setBoard (boards[(size_t) spare]);
+}
+
+void KVAmpModule::keepPlayingHead()
+{
+    const int playing = heads->getPlayingIndex();
+    if (playing < 0 || heads->getActiveIndex() == playing)
+        return;
+    heads->setActiveNode (playing);
+    ampType.store (playing);
+    chosenBoard.store (getBoardIndex (chain (playing).getBoard()));
+}
+
 void KVAmpModule::selectHead (int index)
 {
     const int clamped = std::clamp (index, 0, heads->getNumNodes() - 1);
     waitingHead.store (-1);
+    pairWithBoard (clamped);
     ampType.store (clamped);
     heads->setActiveNode (clamped);
 }
 
-void KVAmpModule::selectHeadWhenReady (int index, int maxWaitFrames)
+void KVAmpModule::selectHeadWhenReady (int index)
 {
     const int clamped = std::clamp (index, 0, heads->getNumNodes() - 1);
     waitingHead.store (-1);
+    const bool ready = heads->getNode (clamped)->isReadyToPlay();
+    // Two boards: the one playing and the one for the head to come; a third
+    // head cannot wait while a second is about to take over.
+    if (! ready)
+        keepPlayingHead();
     if (clamped == ampType.load())
+    {
+        pairWithBoard (clamped);
         return;
-    if (heads->getNode (clamped)->isReadyToPlay())
+    }
+    if (ready)
     {
         selectHead (clamped);
         return;
     }
-    waitFramesLeft = maxWaitFrames;
+    pairWithBoard (clamped);
     waitingHead.store (clamped);
 }
 
-void KVAmpModule::followWaitingHead (int n)
+void KVAmpModule::followWaitingHead()
 {
     const int waiting = waitingHead.load();
     if (waiting < 0)
         return;
-    // The switch's first blocks would cost a multiple of a steady one while
-    // the head is not ready; past the wait (its tables are being computed)
-    // it plays as it can, but never before it is built: the head playing
-    // plays on until then.
-    const auto* head = heads->getNode (waiting);
-    if (head->isReadyToPlay() || (waitFramesLeft <= 0 && head->isBuilt()))
+    // A head that is not ready would cost a multiple of a steady block (the
+    // double head solves its triodes directly until its tables are in, for
+    // seconds when they must be computed): the head playing plays on until
+    // it is.
+    if (heads->getNode (waiting)->isReadyToPlay())
         selectHead (waiting);
-    else
-        waitFramesLeft = std::max (0, waitFramesLeft - n);
 }
 
 //==============================================================================
 void KVAmpModule::processFrame (int n, float* const* io)
 {
-    followWaitingHead (n);
+    followWaitingHead();
     const bool metering = meteringOn.load (std::memory_order_relaxed) && n > 0;
     if (metering)
     {
@@ -178,8 +230,7 @@ void KVAmpModule::runRack (int n, float* const* dry, float* const* out)
     float* const rack[2] = { rackLeft.data(), rackRight.data() };
 
     directChannel->preprocess (n, dry);
-    pedalBoard->process (n, rack);
-    heads->process (n, rack);
+    heads->process (n, rack);   // each head through its board
     micCab1->preprocess (n, rack);
     micCab2->preprocess (n, rack);
     room->preprocess (n, rack);
@@ -219,7 +270,8 @@ void KVAmpModule::setSampleRate (float fs)
 {
     if (fs == sampleRate)
         return;
-    pedalBoard->setSampleRate (fs);
+    boards[0]->setSampleRate (fs);
+    boards[1]->setSampleRate (fs);
     directChannel->setSampleRate (fs);
     heads->setSampleRate (fs);
     micCab1->setSampleRate (fs);

@@ -7,7 +7,7 @@ KVGuitarAmpModule::KVGuitarAmpModule (KVInstrument* inst, KVParameterList* list)
 {
     if (auto* productList = dynamic_cast<KNGParameterList*> (parameterList))
         productList->ampRack = this;
-    finishSetup (models->heads(), &models->pedalModule);
+    finishSetup (models->heads(), &models->pedalBoards[0], &models->pedalBoards[1]);
 }
 
 KVGuitarAmpModule::~KVGuitarAmpModule()
@@ -20,5 +20,16 @@ KVGuitarAmpModule::~KVGuitarAmpModule()
 void KVGuitarAmpModule::reset()
 {
     KVAmpModule::reset();
-    models->pedalModule.settlePedals();
+    for (auto& board : models->pedalBoards)
+        board.settlePedals();
+}
+
+KVGuitarPedalModule& KVGuitarAmpModule::getPedalModule()
+{
+    return models->pedalBoards[(size_t) getBoardIndex (&getPedalBoard())];
+}
+
+void KVGuitarAmpModule::copyBoardSettings (int from, int to)
+{
+    models->pedalBoards[(size_t) to].takeSettingsFrom (models->pedalBoards[(size_t) from]);
 }

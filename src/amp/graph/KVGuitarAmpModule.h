@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class KVGuitarPedalModule;
 class KVParameterList;
 
 /** The product's amplifier rack: the pedal board and the six heads, built up
@@ -21,10 +22,16 @@ public:
         a rack switched off on the audio thread clears its content without. */
     void reset() override;
 
-    /** The pedal board and the heads (amp/KVGuitarAmpModels.h), whose knobs
+    /** The pedal boards and the heads (amp/KVGuitarAmpModels.h), whose knobs
         the parameter list drives directly. */
     struct Models;
     Models& getModels() { return *models; }
+    /** The pedal board of the head chosen last (getPedalBoard), whose
+        switch, pedal and knobs the parameter list sets. */
+    KVGuitarPedalModule& getPedalModule();
+
+protected:
+    void copyBoardSettings (int from, int to) override;
 
 private:
     KVParameterList* parameterList;

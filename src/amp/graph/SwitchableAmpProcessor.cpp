@@ -52,6 +52,12 @@ void SwitchableAmpProcessor::reset()
     resetDone = true;
 }
 
+void SwitchableAmpProcessor::takeOverAtOnce()
+{
+    enabled = requestedEnabled.load (std::memory_order_acquire);
+    fade.position = -1;
+}
+
 void SwitchableAmpProcessor::clearContent()
 {
     AmpProcessor::reset();

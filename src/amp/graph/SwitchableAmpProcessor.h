@@ -33,6 +33,12 @@ public:
     /** The state last asked for. */
     bool isEnabled() const { return requestedEnabled.load(); }
 
+    /** Audio thread, or the owner while no audio runs: the state last asked
+        for holds from the next frame, without a fade and keeping the
+        content (a chain that was silent, taken into play with a crossfade
+        of its own). */
+    virtual void takeOverAtOnce();
+
     bool isFading() const { return fade.isRunning(); }
     int getFadeLength() const { return fade.length; }
 

@@ -73,6 +73,15 @@ void SwitchableNodes::setSampleRate (float fs)
     switcher.setSampleRate (fs);
 }
 
+void SwitchableNodes::takeOverAtOnce()
+{
+    switcher.stop();
+    const int index = requestedIndex.load (std::memory_order_acquire);
+    activeIndex.store (validIndex (index) ? index : -1, std::memory_order_release);
+    previousIndex = -1;
+    resetDone = true;
+}
+
 void SwitchableNodes::reset()
 {
     for (auto* node : nodes)

@@ -21,6 +21,14 @@ public:
     void setActiveNode (int index);
     /** The index last asked for. */
     int getActiveIndex() const { return requestedIndex.load(); }
+    /** The node the audio thread plays now (the incoming one during a
+        switch), which a request not taken over yet has not changed; -1
+        before any node played. */
+    int getPlayingIndex() const { return activeIndex.load (std::memory_order_acquire); }
+    /** Audio thread, or the owner while no audio runs: the node asked for
+        last plays from the next block with no switch, and no node is reset
+        (a set that was silent, taken into play with a crossfade of its own). */
+    void takeOverAtOnce();
     bool isSwitching() const { return switcher.isSwitching(); }
 
     void process (int numSamples, float* samples) override;

@@ -9,10 +9,14 @@
 #include "amp/heads/KVGuitarPedalModule.h"
 #include "amp/graph/KVGuitarAmpModule.h"
 
+#include <array>
+
 /** What the product rack owns besides its channels, in rack order. */
 struct KVGuitarAmpModule::Models
 {
-    KVGuitarPedalModule pedalModule;
+    /** The pedal board, twice: one for the head playing, one for a head
+        chosen to follow it (KVAmpModule pairs them). */
+    std::array<KVGuitarPedalModule, 2> pedalBoards;
     KVGuitarAmp57D amp57D;
     KVGuitarAmpTwinReverb ampTwin;
     KVGuitarAmpJC120 ampJC120;

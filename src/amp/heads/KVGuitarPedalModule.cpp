@@ -37,3 +37,35 @@ void KVGuitarPedalModule::settlePedals()
             pedal->process (std::min (maxFrame, total - done), channels);
         }
 }
+
+namespace
+{
+void copyKnob (SingleValueControl& to, const SingleValueControl& from)
+{
+    if (to.getValue() != from.getValue())
+        to.setValue (from.getValue());
+}
+} // namespace
+
+void KVGuitarPedalModule::takeSettingsFrom (const KVGuitarPedalModule& other)
+{
+    setEnabled (other.isEnabled());
+    setPedalType (other.getPedalType());
+    copyKnob (deluxe.drive, other.deluxe.drive);
+    copyKnob (deluxe.level, other.deluxe.level);
+    copyKnob (champ.drive, other.champ.drive);
+    copyKnob (champ.level, other.champ.level);
+    copyKnob (ts808.tone, other.ts808.tone);
+    copyKnob (ts808.drive, other.ts808.drive);
+    copyKnob (ts808.level, other.ts808.level);
+    copyKnob (bossHm2.dist, other.bossHm2.dist);
+    copyKnob (bossHm2.level, other.bossHm2.level);
+    copyKnob (bossHm2.bass, other.bossHm2.bass);
+    copyKnob (bossHm2.treble, other.bossHm2.treble);
+}
+
+void KVGuitarPedalModule::takeOverAtOnce()
+{
+    SwitchableAmpProcessor::takeOverAtOnce();
+    pedalNodes->takeOverAtOnce();
+}

@@ -29,6 +29,14 @@ public:
         with no audio running (it takes milliseconds). */
     void settlePedals();
 
+    /** Switch, pedal and every pedal's knobs as the other board has them
+        (the board a chosen head brings starts from the one playing). The
+        thread that sets the board's knobs. */
+    void takeSettingsFrom (const KVGuitarPedalModule& other);
+    /** The switch and the pedal asked for hold from the next frame, with no
+        fade or pedal switch. */
+    void takeOverAtOnce() override;
+
     PedalDeluxe5E3 deluxe;
     PedalChamp champ;
     PedalTS808 ts808;

@@ -175,7 +175,8 @@ TEST (AmpAudioThread, TheRackAllocatesNothingWithAnyHeadPedalOrChannel)
     KVGuitarAmpModule rack (nullptr, nullptr);
     auto& m = rack.getModels();
     rack.setEnabled (true);
-    m.pedalModule.setEnabled (true);
+    for (auto& board : m.pedalBoards)
+        board.setEnabled (true);
     m.ampJC120.setChorusEnabled (1);
     m.ampJC120.setDistortion (5.0f);
     for (int c = 0; c < KVAmpModule::numChannels; ++c)
@@ -189,7 +190,7 @@ TEST (AmpAudioThread, TheRackAllocatesNothingWithAnyHeadPedalOrChannel)
         if (head != KVGuitarAmpModule::Models::doubleHeadIndex)
             rack.getHeads().getNode (head)->wantTables();
         rack.selectHead (head);
-        m.pedalModule.setPedalType (head % KVGuitarPedalModule::numPedals);
+        rack.getPedalModule().setPedalType (head % KVGuitarPedalModule::numPedals);
         const CountAllocations counting;
         for (int k = 0; k < 40; ++k)
         {
@@ -234,7 +235,7 @@ TEST (AmpAudioThread, TheDoubleHeadChosenAfterPreparationIsBuiltBeforeItsFirstBl
         worker.join();
         for (int waited = 0; ! head.isReadyToPlay() && waited < 20000; waited += 5)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        rack.selectHeadWhenReady (KVGuitarAmpModule::Models::doubleHeadIndex, (int) rate);
+        rack.selectHeadWhenReady (KVGuitarAmpModule::Models::doubleHeadIndex);
 
         const CountAllocations counting;
         for (int k = 0; k < 20; ++k)
@@ -265,7 +266,7 @@ TEST (AmpAudioThread, ALimiterHeadChosenLiveWaitsForItsTablesAndThenAllocatesNot
 
             auto& head = *rack.getHeads().getNode (target);
             ASSERT_FALSE (head.isReadyToPlay());
-            rack.selectHeadWhenReady (target, 10 * (int) rate);
+            rack.selectHeadWhenReady (target);
             for (int k = 0; k < 8; ++k)
                 rack.process (512, audio.next (rate));
             EXPECT_EQ (rack.getAmpType(), start) << "the rack plays on until the head's tables are there";
