@@ -205,9 +205,9 @@ std::unique_ptr<RBJFilter> KVEQV1::pendingDesignCopy (const RBJFilter* filter) c
     const auto* pending = filter != nullptr ? findPending (filter) : nullptr;
     if (pending == nullptr)
         return {};
-    if (dynamic_cast<const BiquadFilter*> (filter) != nullptr)
+    if (dynamic_cast<const EQBandFilter*> (filter) != nullptr)
     {
-        auto copy = std::make_unique<BiquadFilter> (2);
+        auto copy = std::make_unique<EQBandFilter> (2);
         copy->prepare (pending->biquadType, sampleRate, pending->frequency, pending->q, pending->gainDb);
         return copy;
     }
@@ -261,7 +261,7 @@ std::unique_ptr<RBJFilter> KVEQV1::createFilter (int band)
         newFilters.push_back (f.get());
         return f;
     }
-    auto f = std::make_unique<BiquadFilter> (2);
+    auto f = std::make_unique<EQBandFilter> (2);
     f->prepare ((RBJFilterType) juce::jlimit (1, 3, type[b]), sampleRate, frequency[b], q[b], gain[b]);
     newFilters.push_back (f.get());
     return f;
@@ -592,7 +592,7 @@ void KVEQV1::setSoloInstanceIndex (int band)
 
 void KVEQV1::prepareBiquad (int band)
 {
-    auto* biquad = dynamic_cast<BiquadFilter*> (bandFilters[(size_t) band].get());
+    auto* biquad = dynamic_cast<EQBandFilter*> (bandFilters[(size_t) band].get());
     if (biquad == nullptr)
         return;
     const auto b = (size_t) band;
@@ -820,7 +820,7 @@ void KVEQV1::takeView()
 {
     for (const auto& p : pendingDesigns)
     {
-        if (auto* biquad = dynamic_cast<BiquadFilter*> (p.target))
+        if (auto* biquad = dynamic_cast<EQBandFilter*> (p.target))
             biquad->prepare (p.biquadType, sampleRate, p.frequency, p.q, p.gainDb);
         else if (auto* mit = dynamic_cast<MITFilter*> (p.target))
             mit->getDesign()->setParams (p.params);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amp/graph/BiquadFilter.h"
+#include "fx/EQBandFilter.h"
 #include "amp/graph/KVCrossFade.h"
 #include "fx/FxRecursiveMutex.h"
 #include "fx/KVEQHistory.h"
@@ -35,7 +35,9 @@ enum KVEQParamType
     preset, on or off) builds new filters on the calling thread and hands them
     over in a record: the audio thread runs old and new side by side for a
     warm-up, then crossfades. Frequency, Q and gain changes re-design the
-    running filter in place; the display shows the new design at once.
+    running filter in place: a shelf or peak band glides to its new settings
+    (EQBandFilter), a cut band's Butterworth design glides over 2048
+    samples; the display shows the new design at once.
 
     The parameter side edits its own view of the filters under the EQ mutex.
     The audio thread runs a copy of that view which only it writes: at the
@@ -100,7 +102,7 @@ private:
     class EditLock;
 
     /** An in-place re-design of a filter the audio thread already runs, held
-        until the audio thread takes it: a cookbook band's design values, or a
+        until the audio thread takes it: a shelf or peak band's settings, or a
         Butterworth design's parameters. */
     struct PendingDesign
     {

@@ -1,4 +1,5 @@
 #include "fx/KVEQV1.h"
+#include "amp/graph/BiquadFilter.h"
 
 #include "support/AllocationGate.h"
 
@@ -147,6 +148,54 @@ TEST (EqBands, MagnitudeAtTheBandCentreByRunningTheFilters)
         const auto out = runSine (eq, c.measureAt, 44100);
         EXPECT_NEAR (peakDb (out, 22050, 44100), expected, 0.15)
             << "type " << c.type << " order " << c.order << " at " << c.measureAt << " Hz";
+    }
+}
+
+TEST (EqBands, AShelfOrPeakAtRestAnswersATonePreciselyAsTheCookbookDesign)
+{
+    // Each band at rest against a cookbook biquad prepared with the same
+    // settings, the two fed the same tone below, at and above the band's
+    // frequency: the steady gains agree to a thousandth of a dB.
+    auto fittedDb = [] (const std::vector<float>& out, double hz, double rate, int from)
+    {
+        double ss = 0.0, cc = 0.0, sc = 0.0, ys = 0.0, yc = 0.0;
+        for (int i = from; i < (int) out.size(); ++i)
+        {
+            const double s = std::sin (twoPi * hz * i / rate), c = std::cos (twoPi * hz * i / rate), y = out[(size_t) i];
+            ss += s * s; cc += c * c; sc += s * c; ys += y * s; yc += y * c;
+        }
+        const double det = ss * cc - sc * sc;
+        return 20.0 * std::log10 (std::hypot ((ys * cc - yc * sc) / det, (yc * ss - ys * sc) / det));
+    };
+    struct Case { int type; float frequency, q, gain; };
+    const Case cases[] = {
+        { 2, 26.0f, 1.0f, 12.0f }, { 2, 650.0f, 0.3f, -18.0f }, { 2, 8000.0f, 8.0f, 12.0f }, { 2, 150.0f, 40.0f, 18.0f },
+        { 1, 26.0f, 1.0f, 12.0f }, { 1, 650.0f, 0.3f, -18.0f }, { 1, 8000.0f, 4.0f, 6.0f },
+        { 3, 26.0f, 1.0f, -12.0f }, { 3, 650.0f, 2.0f, 18.0f }, { 3, 16000.0f, 0.5f, -6.0f },
+    };
+    const double rate = 44100.0;
+    const int frames = (int) (1.5 * rate), from = (int) (1.0 * rate);
+    for (const auto& c : cases)
+    {
+        KVEQV1 eq;
+        eq.setParam (0, eqType, (float) c.type);
+        eq.setParam (0, eqFrequency, c.frequency);
+        eq.setParam (0, eqQ, c.q);
+        eq.setParam (0, eqGain, c.gain);
+        settle (eq);
+        for (double ratio : { 0.5, 1.0, 2.0 })
+        {
+            const double hz = std::min (20000.0, c.frequency * ratio);
+            BiquadFilter cookbook (1);
+            cookbook.prepare ((RBJFilterType) c.type, (float) rate, c.frequency, c.q, c.gain);
+            std::vector<float> tone ((size_t) frames);
+            for (int i = 0; i < frames; ++i)
+                tone[(size_t) i] = (float) std::sin (twoPi * hz * i / rate);
+            cookbook.processMono (frames, tone.data());
+            const double expected = fittedDb (tone, hz, rate, from);
+            EXPECT_NEAR (fittedDb (runSine (eq, hz, frames), hz, rate, from), expected, 0.001)
+                << "type " << c.type << " at " << c.frequency << " Hz, Q " << c.q << ", " << c.gain << " dB; tone " << hz << " Hz";
+        }
     }
 }
 
