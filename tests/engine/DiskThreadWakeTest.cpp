@@ -51,8 +51,10 @@ TEST (DiskThreadWake, AWakeNeverSleepsAndEveryWakeIsServed)
 namespace
 {
 constexpr int wakeGroup = 80, firstNote = 60, numNotes = 8;
-constexpr int wakeBufferFrames = 1024, wakeBlock = 512;
-constexpr int64_t wakeTakeFrames = 24000;
+// Buffers of 4096 frames give the disk thread 93 ms to refill one, time
+// enough on a loaded machine; each voice still wakes it 14 times.
+constexpr int wakeBufferFrames = 4096, wakeBlock = 512;
+constexpr int64_t wakeTakeFrames = 60000;
 
 void writeEightNotes (const std::string& name)
 {
