@@ -172,6 +172,17 @@ void KVDelayV1::applyWaitingSettings()
         updateInstanceNumber_();
 }
 
+void KVDelayV1::applyOwedSettings()
+{
+    if (! tempoPending && waitingSettings.load() == 0)
+        return;
+    std::unique_lock<FxRecursiveMutex> guard (lock, std::try_to_lock);
+    if (! guard.owns_lock())
+        return;
+    applyPendingTempo();
+    applyWaitingSettings();
+}
+
 void KVDelayV1::setSendDb (float db)
 {
     if (sendLocked.load())

@@ -20,7 +20,8 @@
     The delay lock serialises the block step with every change of line
     lengths or of the sounding taps. The audio thread only tries it: a block
     in which a parameter thread holds it plays no echo, and a tempo change
-    that finds it taken is applied by the next block. */
+    or a setting that finds it taken is applied by a later block, whether
+    or not a tap is on. */
 class KVDelayV1
 {
 public:
@@ -45,6 +46,12 @@ public:
         taken), in which case the buffers hold nothing of this block. */
     bool process (const juce::dsp::AudioBlock<float>& block,
                   juce::AudioBuffer<float>& delayOut, juce::AudioBuffer<float>& reverbReturn);
+
+    /** Audio thread, every block whether or not the echo runs: applies the
+        tempo, grid, tap switches and beats that found the lock taken, if it
+        is free now. A tap switched on while no tap was on is only counted
+        here: the echo runs only with a tap on. */
+    void applyOwedSettings();
 
     // Any thread. Activation and the switch take the lock for the swap of
     // a tap's lines (off the audio thread); the grid, a tap's switch and its

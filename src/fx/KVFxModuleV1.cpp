@@ -117,6 +117,9 @@ void KVFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
     if (eq.isOn.load() || eq.fadingOut.load())
         eq.process (chain);
 
+    // Before the count of taps on is read: settings owed since a block that
+    // found the echo's lock taken may switch the first tap on.
+    delay.applyOwedSettings();
     const bool delayActive = delayOn.load() && delay.getEnabledTapCount() >= 1;
     const bool reverbRunning = reverb.isRunning();
     // Played before any preparation: the engine left unbuilt is built off

@@ -68,20 +68,52 @@ void KVParam::pushToHost (float normalised)
     if (ownerList != nullptr && ownerList->isAudioThread())
     {
         hostParameter->setValue (normalised);
+        changeCount.fetch_add (1);
         ownerList->tellHostLater (paramId);
     }
     else
     {
+        toldHost.told (normalised, changeCount.fetch_add (1) + 1, KVToldValues::nowMs());
         hostParameter->setValueNotifyingHost (normalised);
     }
     listNotifyingHost = false;
 }
 
+void KVParam::tellHostCurrentValue()
+{
+    if (hostParameter == nullptr)
+        return;
+    // The count before the value: a change that comes between makes this
+    // telling older than it, never a telling of the older value newer.
+    const uint32_t count = changeCount.load();
+    const float normalised = hostParameter->getValue();
+    toldHost.told (normalised, count, KVToldValues::nowMs());
+    hostParameter->sendValueChangedMessageToListeners (normalised);
+}
+
 void KVParam::receiveFromHost (float newValue)
 {
-    if (listNotifyingHost || gestureRunning || equalsStored (newValue))
+    if (listNotifyingHost || gestureRunning)
         return;
+    // The adaptor holds the host's value already.
+    const float normalised = hostParameter != nullptr ? hostParameter->getValue() : -1.0f;
+    const uint32_t now = KVToldValues::nowMs();
+    if (equalsStored (newValue))
+    {
+        toldHost.takeCurrentEcho (normalised, now);
+        return;
+    }
+    // The host sending back what it was told before the value moved on
+    // (a learned controller's step read by the timer just before the next):
+    // not a change of the host's.
+    if (toldHost.takeStaleEcho (normalised, changeCount.load(), now))
+    {
+        restoreHostAdaptor();
+        return;
+    }
 
+    toldHost.hostChanged();
+    changeCount.fetch_add (1);
     changeFromHost = true;
     if (setCallback)
         setCallback (paramId, newValue);
@@ -91,6 +123,17 @@ void KVParam::receiveFromHost (float newValue)
         paramControls->triggerUpdate (nullptr, -1);
     if (ownerList != nullptr && ownerList->multiParamControl != nullptr)
         ownerList->multiParamControl->triggerUpdate (nullptr, paramId);
+}
+
+void KVParam::restoreHostAdaptor()
+{
+    if (hostParameter == nullptr)
+        return;
+    listNotifyingHost = true;
+    hostParameter->setValue (hostParameter->convertTo0to1 (getValue()));
+    listNotifyingHost = false;
+    if (ownerList != nullptr)
+        ownerList->tellHostLater (paramId);
 }
 
 void KVParam::detachHostAdaptor()

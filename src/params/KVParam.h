@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/KVParamTable.h"
+#include "params/KVToldValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,6 +59,10 @@ public:
         callback with changeFromHost raised and flags the bound widgets. */
     void receiveFromHost (float newValue);
 
+    /** Tells the host's listeners the host adaptor's value, remembered as
+        told (the timer's telling of the audio thread's changes). Message thread. */
+    void tellHostCurrentValue();
+
     /** Cuts the link from the host adaptor; the list calls it before it dies. */
     virtual void detachHostAdaptor();
 
@@ -87,4 +92,12 @@ public:
 protected:
     /** Pushes a normalised value to the host adaptor with listNotifyingHost raised. */
     void pushToHost (float normalised);
+
+private:
+    /** The host sent back a value told before this one: the adaptor takes
+        the parameter's value again, and the host is told it. */
+    void restoreHostAdaptor();
+
+    std::atomic<uint32_t> changeCount { 0 };   // any thread: counts the value's changes, the plug-in's and the host's
+    KVToldValues toldHost;                     // any thread: what the host was told, for its echoes
 };

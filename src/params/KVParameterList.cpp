@@ -78,8 +78,8 @@ void KVParameterList::tellHostNow()
     {
         if (! hostToBeTold[(size_t) id].exchange (false))
             continue;
-        if (auto* host = params[(size_t) id] != nullptr ? params[(size_t) id]->hostParameter : nullptr)
-            host->sendValueChangedMessageToListeners (host->getValue());
+        if (auto* param = params[(size_t) id])
+            param->tellHostCurrentValue();
     }
 }
 

@@ -295,17 +295,21 @@ void KNGParameterList::doSetParameter (int id, float value)
     // end of the next block. Before the first prepareToPlay nothing renders yet.
     if (changesEngine (id) && mustWaitForEngine())
     {
+        if (holdDuringRestore (*param, id, value))
+            return;
         moveValuesAtOnce (id, value);
         buildAhead (id, value);
         param->store (value);
         pendingChanges.post (id, value, loadingState);
         return;
     }
-    if (changesEngine (id) && isAudioThread() && ! drainsPendingChanges())
+    if (isAudioThread() && ! drainsPendingChanges())
     {
         applyOnAudioThread (*param, id, value);
         return;
     }
+    if (holdDuringRestore (*param, id, value))
+        return;
 
     applyParameterChange (id, value, getParameter (id), loadingState);
 }
@@ -315,14 +319,8 @@ void KNGParameterList::applyOnAudioThread (KVParam& param, int id, float value)
     // Counted until applied: a restore that starts now waits for it first,
     // rather than building the engine under it.
     const DirectChange counted (*this);
-    // A restore is building the engine this change would act on: the change
-    // is kept until the restore is in, and then applied after its values.
-    if (inPlaceRestore.load())
-    {
-        param.store (value);
-        heldDuringRestore.offer (id, value);
+    if (holdDuringRestore (param, id, value))
         return;
-    }
     postHeldDuringRestore();
     // An older change of the parameter still waits (another thread made it):
     // applied now, this one would be overwritten by it at the end of the
@@ -337,13 +335,43 @@ void KNGParameterList::applyOnAudioThread (KVParam& param, int id, float value)
     applyParameterChange (id, value, getParameter (id), loadingState);
 }
 
+bool KNGParameterList::holdDuringRestore (KVParam& param, int id, float value)
+{
+    // Whatever kind of value it is: the restore sets values it applies at
+    // once as well as those it leaves to the engine, and either would
+    // overwrite a change sent after it began.
+    if (! inPlaceRestore.load() || restoringThread.load() == juce::Thread::getCurrentThreadId())
+        return false;
+    param.store (value);
+    // The restore's number before the value: a reader that sees this value
+    // sees its number (or a later one with a later value).
+    heldInRestore[(size_t) id].store (restoreNumber.load());
+    heldDuringRestore.offer (id, value);
+    return true;
+}
+
 void KNGParameterList::postHeldDuringRestore()
 {
     if (inPlaceRestore.load() || ! heldDuringRestore.takeAnyOffered())
         return;
+    const auto latest = restoreNumber.load();
     for (int id = 0; id < numParameters; ++id)
-        if (heldDuringRestore.isOwed (id))
-            pendingChanges.post (id, heldDuringRestore.claim (id), false);
+    {
+        if (! heldDuringRestore.isOwed (id))
+            continue;
+        const float value = heldDuringRestore.claim (id);
+        // Held during a restore that another one followed before any block:
+        // sent before that one began, so its value stands, unless it left
+        // the parameter as the held change set it.
+        if (heldInRestore[(size_t) id].load() != latest && ! stillHolds (*params[(size_t) id], value))
+            continue;
+        pendingChanges.post (id, value, false);
+    }
+}
+
+bool KNGParameterList::stillHolds (const KVParam& param, float value)
+{
+    return param.equalsStored (value) || std::abs (param.getValue() - value) <= 1.0e-6f * std::abs (value);
 }
 
 KNGParameterList::DirectChange::DirectChange (KNGParameterList& l) : list (l)
@@ -361,6 +389,10 @@ void KNGParameterList::beginInPlaceRestore()
     // The audio thread's changes from here on are held until the restore is
     // in; one it has begun already ends first (both sides sequentially
     // consistent: either it sees the mark, or the restore sees its count).
+    // Its own changes are the restore's, never held; changes held during an
+    // earlier restore and not yet applied carry that one's number.
+    restoringThread.store (juce::Thread::getCurrentThreadId());
+    restoreNumber.fetch_add (1);
     inPlaceRestore.store (true);
     while (directChanges.load() != 0)
         std::this_thread::yield();
@@ -369,6 +401,7 @@ void KNGParameterList::beginInPlaceRestore()
 void KNGParameterList::endInPlaceRestore()
 {
     inPlaceRestore.store (false);
+    restoringThread.store (nullptr);
 }
 
 bool KNGParameterList::drainsPendingChanges() const

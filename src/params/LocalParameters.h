@@ -305,7 +305,7 @@ private:
         engine that renders in real time. */
     bool buildsElsewhere() const;
     bool noBlockRuns = false;   // applyPendingChangesWhileNoBlockRuns is under way
-    /** Audio thread, a change that acts on the engine: at once, or behind a
+    /** Audio thread, a change of any parameter: at once, or behind a
         waiting change of the same parameter or a restore in place. */
     void applyOnAudioThread (KVParam& param, int id, float value);
     /** The calling thread is applying the waiting changes. */
@@ -322,10 +322,21 @@ private:
         audio thread, at its next change or block end), so that they follow
         the restore's own. */
     KVLatestValues<0, numParameters> heldDuringRestore;
-    /** Audio thread: posts the changes held during a restore that has ended. */
+    /** A change made during a restore in place by any thread but the
+        restore's own, of any parameter: stored and held (the audio thread
+        and another may offer the same key; the last store stands); false
+        when no restore runs or the restore makes it. */
+    bool holdDuringRestore (KVParam& param, int id, float value);
+    /** Audio thread: posts the changes held during the last restore, once
+        it has ended; one held during an earlier restore only where the
+        later one left the parameter as the change set it. */
     void postHeldDuringRestore();
+    static bool stillHolds (const KVParam& param, float value);
     std::atomic<int> directChanges { 0 };
     std::atomic<bool> inPlaceRestore { false };
+    std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };   // the thread running a restore in place
+    std::atomic<uint32_t> restoreNumber { 0 };                          // restores in place begun
+    std::array<std::atomic<uint32_t>, numParameters> heldInRestore {};  // the restore each held change was made in
     std::atomic<juce::Thread::ThreadID> drainingThread { nullptr };
     /** The track parameter ranges over the loaded song's tracks (its declared range without a song). */
     void followTrackCount();

@@ -3,14 +3,16 @@
 // change the editor made still waits for the end of the block is not
 // overwritten by that older change; and automation the host sends with the
 // blocks while it restores a session into a prepared instance is applied
-// after the session's values, not lost under them (and not raced against
-// the restore: run under the thread sanitizer too).
+// after the session's values, whatever kind of value it is, not lost under
+// them (and not raced against the restore: run under the thread sanitizer
+// too); a later restore stands over what the host sent before it began.
 
 #include "e2e/PitchMeasure.h"
 #include "fx/KVFxModuleV1.h"
 #include "support/ListeningRig.h"
 #include "support/RackNoiseAnswer.h"
 #include "support/SavedSession.h"
+#include "support/Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -147,5 +150,160 @@ TEST (HostLastValue, HostChangesSentDuringARestoreArePlayedOnceItIsIn)
                                                       RackNoiseAnswer::record (*reference.processor().getParameterList().fxRack, 24));
         EXPECT_GT (answer.peak, 1.0e-3f);
         EXPECT_LT (answer.difference, answer.peak * 1.0e-3f) << "peak " << answer.peak;
+    }
+}
+
+namespace
+{
+constexpr int idMic1 = 0, idMaster = 2, idPanning = 3;
+
+/** What a host hears of E3 held for a second: each channel's level and the pitch. */
+struct Heard
+{
+    double leftDb = 0.0, rightDb = 0.0, hz = 0.0;
+};
+
+Heard playE3 (ListeningRig& rig)
+{
+    rig.noteOn ({ 52 }, 100);
+    juce::AudioBuffer<float> buffer (2, rig.block);
+    std::vector<float> left, right, mono;
+    for (int done = 0; done < (int) rig.rate; done += rig.block)
+    {
+        buffer.clear();
+        rig.processBlockInto (buffer);
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + rig.block);
+        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + rig.block);
+        ListeningRig::appendMono (buffer, mono);
+    }
+    rig.noteOff ({ 52 });
+    rig.render (0.5);
+    const auto from = (size_t) (0.2 * rig.rate);
+    auto db = [from] (const std::vector<float>& x) { return 20.0 * std::log10 (listening::rms (x, from) + 1.0e-12); };
+    return { db (left), db (right), measureFundamental (mono.data() + from, (int) (mono.size() - from), rig.rate, 120.0, 300.0) };
+}
+
+/** What an instance set straight to these values plays. */
+Heard playedWhenSetStraight (const std::vector<std::pair<int, float>>& values)
+{
+    ListeningRig rig (44100.0);
+    for (const auto& [id, value] : values)
+        rig.fromEditor (id, value);
+    rig.render (0.2);
+    return playE3 (rig);
+}
+
+void expectHeardAlike (const Heard& heard, const Heard& expected)
+{
+    EXPECT_NEAR (heard.leftDb, expected.leftDb, 0.5) << "left channel level";
+    EXPECT_NEAR (heard.rightDb, expected.rightDb, 0.5) << "right channel level";
+    EXPECT_NEAR (1200.0 * std::log2 (heard.hz / expected.hz), 0.0, 15.0) << heard.hz << " Hz against " << expected.hz;
+}
+
+/** Keeps a restore, on its own thread, at the first value it sets of the
+    watched parameter until the host has sent its changes: the host's
+    automation then comes once the restore has begun, before the restore's
+    own values of the parameters it sends. */
+struct RestoreGate : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override
+    {
+        if (std::this_thread::get_id() == audioThread || reached.exchange (true))
+            return;
+        while (! released.load())
+            std::this_thread::yield();
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    std::thread::id audioThread = std::this_thread::get_id();
+    std::atomic<bool> reached { false }, released { false };
+};
+
+juce::AudioProcessorParameter* parameterTheHostSees (Kgrt3AudioProcessor& processor, int id)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (ranged->getParameterID() == juce::String (id))
+                return ranged;
+    return nullptr;
+}
+
+/** Restores the sessions one after another into a prepared instance with no
+    block between, the host sending values (from its audio thread) while the
+    first restore has just begun; then plays. */
+void restoreWhileTheHostSends (ListeningRig& rig, const std::vector<juce::MemoryBlock>& sessions,
+                               const std::vector<std::pair<int, float>>& sent)
+{
+    auto& processor = rig.processor();
+    rig.prepare();   // prepared again: the sessions restore in place
+    RestoreGate gate;
+    auto* watched = parameterTheHostSees (processor, idMic1);
+    ASSERT_NE (watched, nullptr);
+    watched->addListener (&gate);
+    std::thread host ([&] {
+        for (const auto& session : sessions)
+            processor.setStateInformation (session.getData(), (int) session.getSize());
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (! gate.reached.load() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    const bool reached = gate.reached.load();
+    for (const auto& [id, value] : sent)
+        rig.fromHost (id, value);
+    gate.released = true;
+    host.join();
+    watched->removeListener (&gate);
+    processor.waitForLoadingThread();
+    ASSERT_TRUE (reached) << "the restore set the watched value";
+    rig.render (0.2);
+}
+} // namespace
+
+// The host's automation sent just after a restore in place has begun, of a
+// value the restore applies at once (the pan, a volume) as well as of one it
+// leaves to the engine (the capo): each is the last value sent, so each is
+// shown and played once the restore is in.
+TEST (HostLastValue, HostChangesSentAsARestoreBeginsWinWhateverKindOfValue)
+{
+    const std::vector<std::pair<int, float>> sent { { idPanning, 40.0f }, { idMaster, 1.2f }, { idCapo, 5.0f } };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        ListeningRig rig (44100.0);
+        auto& processor = rig.processor();
+        rig.render (0.2);
+        const auto session = savedsession::withValues (processor, { { idMic1, 0.5f }, { idPanning, -50.0f }, { idMaster, 0.5f }, { idCapo, 3.0f } });
+        restoreWhileTheHostSends (rig, { session }, sent);
+
+        auto& list = processor.getParameterList();
+        for (const auto& [id, value] : sent)
+        {
+            EXPECT_NEAR (list.getParameter (id), value, 1.0e-3f) << "parameter " << id << " as the instance holds it";
+            EXPECT_NEAR (hostShows (processor, id), value, 1.0e-2f) << "parameter " << id << " as the host shows it";
+        }
+        expectHeardAlike (playE3 (rig), playedWhenSetStraight ({ { idMic1, 0.5f }, { idPanning, 40.0f }, { idMaster, 1.2f }, { idCapo, 5.0f } }));
+    }
+}
+
+// Two restores in place, one after the other with no block between: what the
+// host sent during the first is older than the second, whose values stand.
+TEST (HostLastValue, ALaterRestoreStandsOverHostChangesHeldDuringAnEarlierOne)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        ListeningRig rig (44100.0);
+        auto& processor = rig.processor();
+        rig.render (0.2);
+        const auto first = savedsession::withValues (processor, { { idMic1, 0.5f }, { idPanning, -50.0f }, { idCapo, 3.0f } });
+        const auto second = savedsession::withValues (processor, { { idMic1, 0.5f }, { idPanning, -20.0f }, { idCapo, 2.0f } });
+        restoreWhileTheHostSends (rig, { first, second }, { { idPanning, 40.0f }, { idCapo, 5.0f } });
+
+        auto& list = processor.getParameterList();
+        EXPECT_NEAR (list.getParameter (idPanning), -20.0f, 1.0e-3f);
+        EXPECT_NEAR (hostShows (processor, idPanning), -20.0f, 1.0e-2f);
+        EXPECT_EQ (list.getParameter (idCapo), 2.0f);
+        EXPECT_EQ (hostShows (processor, idCapo), 2.0f);
+        expectHeardAlike (playE3 (rig), playedWhenSetStraight ({ { idMic1, 0.5f }, { idPanning, -20.0f }, { idCapo, 2.0f } }));
     }
 }
