@@ -152,7 +152,8 @@ bool KVPendingChanges::take (int& key, float& value, bool& loading)
         {
             // The batch is walked: every post up to its limit was taken or
             // overtaken by a newer change of its slot.
-            drainedUpTo.store (batchLimit);
+            if (drainedUpTo.load() != batchLimit)   // only the taker writes it
+                drainedUpTo.store (batchLimit);
             if (gathered || isEmpty())
                 return false;
             gatherWaiting();

@@ -48,8 +48,8 @@ std::vector<Change> takeAll (KVPendingChanges& pending)
 constexpr bool user = false;
 constexpr bool load = true;
 
-/** Freezes a thread wherever it stands (inside a post or not) until let go:
-    a signal whose handler waits, as a thread preempted for long. */
+/** Freezes a thread wherever it stands (inside a post or not) until let go
+    or for 20 ms: a signal whose handler waits, as a thread preempted for long. */
 class Freezer
 {
 public:
@@ -87,9 +87,11 @@ public:
 private:
     static void holdStill (int)
     {
+        // 20 ms at most: a thread that waits for the frozen one (a spin on
+        // a lock it holds) cannot let it go, and must not wait for ever.
         frozen = true;
         const timespec pause { 0, 100000 };
-        while (holding.load())
+        for (int i = 0; i < 200 && holding.load(); ++i)
             nanosleep (&pause, nullptr);
         frozen = false;
     }
