@@ -420,25 +420,7 @@ void Kgrt3AudioProcessor::followTabWithHost (const juce::AudioPlayHead::Position
     const int bar = x >= 0.0 ? (int) x : -1;
     const double fraction = x - bar;
 
-    bool jumped = false;
-    if (fraction >= 0.995)
-        jumped = tab.jumpToBeat (bar + 1, 0);
-    else if (fraction <= 0.005)
-        jumped = tab.jumpToBeat (bar, 0);
-    else if (bar >= 0 && bar < tab.getNumMeasures())
-    {
-        double sum = 0.0;
-        const int beats = tab.getNumBeats (bar);
-        for (int k = 0; k + 1 < beats; ++k)
-        {
-            sum += tab.getBeatShare (bar, k);
-            if (std::abs (fraction - sum) <= 0.005)
-            {
-                jumped = tab.jumpToBeat (bar, k + 1);
-                break;
-            }
-        }
-    }
+    const bool jumped = tab.followStandingHost (bar, fraction);
 
     if (jumped && parameterList.hostPlaying)
         setParameterFromAudio (410, 1.0f);

@@ -86,20 +86,23 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
     const int index = KVTabFileLoader::findPlayableTrack (*newSong);
     if (index < 0)
         return false;
-    auto newForm = KVTabSongForm::of (*newSong);
-    std::vector<std::vector<KVTabFingering::Unplayed>> newUnplayed;
-    for (auto& t : newSong->tracks)
-        newUnplayed.push_back (KVTabFingering::fit (t));
+    // Everything the song needs is made here, on the loading thread: the
+    // audio thread's lock is held below only for the swap.
+    auto loaded = std::make_shared<LoadedSong>();
+    loaded->song = std::move (*newSong);
+    newSong.reset();
+    for (auto& t : loaded->song.tracks)
+        loaded->unplayedNotes.push_back (KVTabFingering::fit (t));
+    auto newForm = KVTabSongForm::of (loaded->song);
+    std::vector<bool> reported (loaded->unplayedNotes.size(), false);
 
     {
         // The audio thread holds this lock through a whole tick, so the song
-        // it plays is never freed under it; the old song dies below, here.
+        // it plays is never freed under it; the old song dies below, off it.
         const juce::ScopedLock lock (songLock);
-        std::swap (ownedSong, newSong);
-        song = ownedSong.get();
+        std::swap (ownedSong, loaded);
+        song = &ownedSong->song;
         std::swap (form, newForm);
-        std::swap (unplayedNotes, newUnplayed);
-        unplayedReported.assign (unplayedNotes.size(), false);
         orderIndex = 0;
         lastBeat = nullptr;
         lastMeasure = lastBeatIndex = lastOrderIndex = -1;
@@ -109,6 +112,11 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
         refusal = nullptr;
         makeTrackCurrent (index, 0);
         numTracks = (int) song->tracks.size();
+        {
+            const std::lock_guard<std::mutex> page (publishedLock);
+            published = ownedSong;
+            std::swap (unplayedReported, reported);
+        }
     }
     setParameter (412, (float) index);
     // A development host shows what the song asks that the guitar cannot give.
@@ -117,19 +125,32 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
     return true;
 }
 
+std::shared_ptr<const KVTabPlayer::LoadedSong> KVTabPlayer::publishedSong (int& trackIndex) const
+{
+    // The track is chosen under songLock, and the song is published under
+    // songLock too: under publishedLock the two belong together.
+    const std::lock_guard<std::mutex> page (publishedLock);
+    trackIndex = chosenTrack.load();
+    return published;
+}
+
 juce::String KVTabPlayer::takeUnplayedReport()
 {
-    const juce::ScopedLock lock (songLock);
-    const auto index = (size_t) currentTrackIndex;
-    if (track == nullptr || index >= unplayedReported.size() || unplayedReported[index])
-        return {};
-    unplayedReported[index] = true;
+    int index = -1;
+    {
+        const std::lock_guard<std::mutex> page (publishedLock);
+        index = chosenTrack.load();
+        if (index < 0 || (size_t) index >= unplayedReported.size() || unplayedReported[(size_t) index])
+            return {};
+        unplayedReported[(size_t) index] = true;
+    }
     return describeUnplayedNotes();
 }
 
 void KVTabPlayer::makeTrackCurrent (int index, int measure)
 {
     currentTrackIndex = index;
+    chosenTrack = index;
     track = &song->tracks[(size_t) index];
     measureIndex = measure < (int) track->measures.size() ? measure : 0;
     orderIndex = juce::jmax (0, form.entryOf (measureIndex, orderIndex));
@@ -141,11 +162,12 @@ void KVTabPlayer::makeTrackCurrent (int index, int measure)
 
 juce::String KVTabPlayer::describeUnplayedNotes() const
 {
-    const juce::ScopedLock lock (songLock);
-    if (track == nullptr || currentTrackIndex < 0 || currentTrackIndex >= (int) unplayedNotes.size()
-        || unplayedNotes[(size_t) currentTrackIndex].empty())
+    int index = -1;
+    const auto loaded = publishedSong (index);
+    if (loaded == nullptr || index < 0 || index >= (int) loaded->unplayedNotes.size()
+        || loaded->unplayedNotes[(size_t) index].empty())
         return {};
-    const auto& list = unplayedNotes[(size_t) currentTrackIndex];
+    const auto& list = loaded->unplayedNotes[(size_t) index];
     juce::String text = juce::String ((int) list.size()) + (list.size() == 1 ? " note lies" : " notes lie")
                         + " beyond the guitar's strings and stay silent:";
     for (size_t k = 0; k < list.size() && k < 8; ++k)
@@ -181,6 +203,7 @@ bool KVTabPlayer::selectTrack (int index)
             setParameter (410, 0.0f);
         }
         currentTrackIndex = index;
+        chosenTrack = -1;
         track = nullptr;
         nextBeat = lastBeat = nullptr;
         lastMeasure = lastBeatIndex = lastOrderIndex = -1;
@@ -476,9 +499,10 @@ bool KVTabPlayer::tick()
     // The beat first: a beat that starts now ends the modules of the notes
     // it follows before they could play into it, and the modules it starts
     // run in this frame, from this frame's quarter.
+    const double framePosition = position;
     const bool finished = KVClock::tick();
     if (on && ! finished)
-        runModules();
+        runModules (framePosition);
     return finished;
 }
 
@@ -499,11 +523,20 @@ bool KVTabPlayer::tickModules()
     return false;
 }
 
-void KVTabPlayer::runModules()
+void KVTabPlayer::runModules (double framePosition)
 {
     const juce::ScopedTryLock lock (songLock);
     if (! lock.isLocked())
         return;
+    if (modulesBehindHost)
+    {
+        // The block start found the lock taken: the modules take the host's
+        // position now, as it stands at this frame, as they would have
+        // from the block start on.
+        modulesBehindHost = false;
+        for (auto& m : modules)
+            m->setPpqStart (framePosition);
+    }
     if (releaseAfterSwap)
     {
         releaseAfterSwap = false;
@@ -523,16 +556,62 @@ void KVTabPlayer::runModules()
 
 void KVTabPlayer::setPpqStart (double hostPosition)
 {
-    const juce::ScopedLock lock (songLock);
+    // The player's own position is the clock list's (the caller holds its
+    // lock); the modules are the song's, and a load may hold them.
+    KVClock::setPpqStart (hostPosition);
+    const juce::ScopedTryLock lock (songLock);
+    modulesBehindHost = ! lock.isLocked();
+    if (modulesBehindHost)
+        return;
     for (auto& m : modules)
         m->setPpqStart (hostPosition);
-    KVClock::setPpqStart (hostPosition);
+}
+
+std::pair<int, int> KVTabPlayer::beatAtHostPosition (int bar, double fraction) const
+{
+    if (fraction >= 0.995)
+        return { bar + 1, 0 };
+    if (fraction <= 0.005)
+        return { bar, 0 };
+    if (track == nullptr || bar < 0 || bar >= (int) track->measures.size())
+        return { -1, 0 };
+    double sum = 0.0;
+    const int beats = (int) track->measures[(size_t) bar].beats.size();
+    for (int k = 0; k + 1 < beats; ++k)
+    {
+        sum += getBeatShare (bar, k);
+        if (std::abs (fraction - sum) <= 0.005)
+            return { bar, k + 1 };
+    }
+    return { -1, 0 };
+}
+
+bool KVTabPlayer::followStandingHost (int bar, double fraction)
+{
+    std::pair<int, int> target;
+    {
+        const juce::ScopedTryLock lock (songLock);
+        if (! lock.isLocked())
+            return false;
+        target = beatAtHostPosition (bar, fraction);
+    }
+    if (target.first < 0)
+        return false;
+    // The clock lock before the song's, as everywhere.
+    const juce::ScopedLock clockHold (getClockLock());
+    const juce::ScopedTryLock lock (songLock);
+    return lock.isLocked() && moveToBeat (target.first, target.second, -1);
 }
 
 bool KVTabPlayer::jumpToBeat (int measure, int beat, int nearEntry)
 {
     const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedLock lock (songLock);
+    return moveToBeat (measure, beat, nearEntry);
+}
+
+bool KVTabPlayer::moveToBeat (int measure, int beat, int nearEntry)
+{
     if (song == nullptr || beatAt (measure, beat) == nullptr)
         return false;
 
@@ -1360,15 +1439,16 @@ void KVTabPlayer::beatOff()
 
 juce::MidiMessageSequence KVTabPlayer::renderMidi()
 {
-    // Render from a copy of the track, so that playback never waits for an export.
+    // Rendered from the song as published to the page: playback never waits
+    // for an export, nor an export for playback. The export has always been
+    // made of the song's tempo and the current track alone.
+    int index = -1;
+    const auto loaded = publishedSong (index);
+    if (loaded == nullptr || index < 0 || index >= (int) loaded->song.tracks.size())
+        return {};
     KVTabSong copy;
-    {
-        const juce::ScopedLock lock (songLock);
-        if (song == nullptr || track == nullptr)
-            return {};
-        copy.tempo = song->tempo;
-        copy.tracks.push_back (*track);
-    }
+    copy.tempo = loaded->song.tempo;
+    copy.tracks.push_back (loaded->song.tracks[(size_t) index]);
     auto settings = exportSettings;
     settings.velocityProportion = velocityProportion.load();
     settings.velocityHumanise = settings.humanise ? velocityHumanise.load() : 0;
@@ -1379,13 +1459,10 @@ juce::MidiMessageSequence KVTabPlayer::renderMidi()
 juce::String KVTabPlayer::generateFile()
 {
     juce::String title;
-    juce::MidiMessageSequence sequence;
-    {
-        sequence = renderMidi();
-        const juce::ScopedLock lock (songLock);
-        if (song != nullptr)
-            title = KVTabSong::shownText (song->title);
-    }
+    int index = -1;
+    if (const auto loaded = publishedSong (index))
+        title = KVTabSong::shownText (loaded->song.title);
+    const auto sequence = renderMidi();
     if (sequence.getNumEvents() == 0)
         return {};
     setParameter (18, 0.0f);

@@ -12,6 +12,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 class KVInstrument;
@@ -27,8 +29,13 @@ class KVTabModule;
 
     Threads: load, generateFile and the setting fields are used from the
     message thread; tick, onHit, jumpToBeat and the position fields from the
-    audio thread. The song is swapped under songLock, held only for the swap
-    on the loading side (the audio thread only try-locks it in tick), and the old song is freed on the loading thread. */
+    audio thread. A loaded song is never changed: it is shared by pointer.
+    The audio thread plays it under songLock, which it only ever tries; a
+    load holds that lock only to swap the song in. The export and the notice
+    read the song as published to them (publishedLock, never taken by the
+    audio thread), so they never hold the audio thread's lock; the old song
+    is freed by whichever of the loading or the page's threads lets it go
+    last, never on the audio thread. */
 class KVTabPlayer final : public KVClock, public KVFileExporter
 {
 public:
@@ -61,13 +68,9 @@ public:
     /** Why the last track chosen was refused ("Track 3 cannot be played: ..."); empty after a good choice. */
     juce::String getRefusal() const;
 
-    bool hasSong() const { return song != nullptr; }
+    bool hasSong() const { return numTracks.load() > 0; }
     /** A song whose chosen track the player can play (not one it refused). */
-    bool canPlay() const
-    {
-        const juce::ScopedLock lock (songLock);
-        return song != nullptr && track != nullptr;
-    }
+    bool canPlay() const { return chosenTrack.load() >= 0; }
     /** Whether the track chosen last was refused: it stays chosen, with nothing to play or show. */
     bool refusesCurrentTrack() const { return refusal.load() != nullptr; }
     int getNumMeasures() const;
@@ -86,6 +89,11 @@ public:
                  bool hitAtStart, bool autoDelete, bool followHost);
     void turnOff();
     void setPpqStart (double hostPosition);
+    /** While the host stands (audio thread): moves to the beat that starts
+        at `fraction` of bar `bar` of the host, or to the bar's start (or the
+        next one's) within a 200th of a bar; true when it moved. A block
+        that finds the song taken by a load looks again at the next block. */
+    bool followStandingHost (int bar, double fraction);
 
     /** One engine frame: the beat, then the effect modules. */
     bool tick() override;
@@ -122,7 +130,7 @@ public:
     std::atomic<int> refusedTrack { -1 };
     std::atomic<int> numTracks { 0 };               // of the current song; set before the track parameter is
 
-    KVTabSong* song = nullptr;      // owned through ownedSong; replaced under songLock
+    KVTabSong* song = nullptr;      // owned through ownedSong, never changed once loaded; replaced under songLock
     bool fourStringMode = false;
     int32_t currentTrackIndex = 0;
     int32_t measureIndex = 0;       // next position (audio thread)
@@ -142,8 +150,9 @@ protected:
 
 private:
     void stopSounding();
-    /** One engine frame of the effect modules, which the player ticks itself. */
-    void runModules();
+    /** One engine frame of the effect modules, which the player ticks itself;
+        framePosition is the player's quarter at this frame. */
+    void runModules (double framePosition);
     juce::CriticalSection& getClockLock();
     void beatOn();
     void beatOff();
@@ -197,16 +206,35 @@ private:
     void endAtWrittenLength (const KVTabBeat& b);
     static double beatLength (const KVTabBeat& b);
     void makeTrackCurrent (int index, int measure);
+    /** Moves to a beat; the caller holds the clock lock and songLock. */
+    bool moveToBeat (int measure, int beat, int nearEntry);
+    /** The beat a standing host's position names, or measure -1 (songLock held). */
+    std::pair<int, int> beatAtHostPosition (int bar, double fraction) const;
+
+    /** A song as read, with what the guitar cannot play of each track:
+        never changed once loaded, so any thread may read it through a shared pointer. */
+    struct LoadedSong
+    {
+        KVTabSong song;
+        std::vector<std::vector<KVTabFingering::Unplayed>> unplayedNotes;   // per track
+    };
+    /** The song as published to the page, and its current track (-1: none or refused). */
+    std::shared_ptr<const LoadedSong> publishedSong (int& trackIndex) const;
 
     KVInstrument* instrument;
     KVVodivuzi* strummer = nullptr;
     KVPluginController* controller = nullptr;
-    std::unique_ptr<KVTabSong> ownedSong;
+    std::shared_ptr<LoadedSong> ownedSong;   // what song points into; replaced under songLock
     KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
-    std::vector<std::vector<KVTabFingering::Unplayed>> unplayedNotes;   // per track; replaced with the song
-    std::vector<bool> unplayedReported;     // per track: takeUnplayedReport has given its notes
-    mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
-                                            // taken after the instrument's clock lock, never before it
+    mutable juce::CriticalSection songLock; // guards song, track, the modules and the position against a load
+                                            // (recursive); taken after the instrument's clock lock, never
+                                            // before it; the audio thread only tries it
+    mutable std::mutex publishedLock;       // held for a pointer's copy; never taken by the audio thread
+    std::shared_ptr<const LoadedSong> published;   // under publishedLock: the song the page reads
+    std::vector<bool> unplayedReported;     // under publishedLock, per track: takeUnplayedReport has given its notes
+    std::atomic<int> chosenTrack { -1 };    // written under songLock: the current track of `published`, -1 for none
+    bool modulesBehindHost = false;         // audio thread: a block start found songLock taken; the modules
+                                            // follow the host at the next frame that gets it
     juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
     KVTabTrack* track = nullptr;
     KVTabBeat* nextBeat = nullptr;

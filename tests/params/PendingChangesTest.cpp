@@ -5,9 +5,17 @@
 #include "params/KVPendingChanges.h"
 #include "support/ProcessorFixture.h"
 
+#include "support/AudioThreadSleeps.h"
+
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <csignal>
+#include <ctime>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -39,6 +47,63 @@ std::vector<Change> takeAll (KVPendingChanges& pending)
 
 constexpr bool user = false;
 constexpr bool load = true;
+
+/** Freezes a thread wherever it stands (inside a post or not) until let go
+    or for 20 ms: a signal whose handler waits, as a thread preempted for long. */
+class Freezer
+{
+public:
+    Freezer()
+    {
+        struct sigaction action {};
+        action.sa_handler = &Freezer::holdStill;
+        sigemptyset (&action.sa_mask);
+        sigaction (SIGUSR2, &action, &previous);
+    }
+    ~Freezer() { sigaction (SIGUSR2, &previous, nullptr); }
+
+    /** False when the thread did not stop in time (a checker that delays signals). */
+    bool freeze (pthread_t thread)
+    {
+        holding = true;
+        pthread_kill (thread, SIGUSR2);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
+        while (! frozen.load())
+        {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    void letGo()
+    {
+        holding = false;
+        while (frozen.load())
+            std::this_thread::yield();
+    }
+
+private:
+    static void holdStill (int)
+    {
+        // 20 ms at most: a thread that waits for the frozen one (a spin on
+        // a lock it holds) cannot let it go, and must not wait for ever.
+        frozen = true;
+        const timespec pause { 0, 100000 };
+        for (int i = 0; i < 200 && holding.load(); ++i)
+            nanosleep (&pause, nullptr);
+        frozen = false;
+    }
+    static inline std::atomic<bool> holding { false };
+    static inline std::atomic<bool> frozen { false };
+    struct sigaction previous {};
+};
+
+/** A change's value that says which thread made it and how many it had made before. */
+float madeBy (int thread, int index) { return (float) (thread * 1000000 + index); }
+int threadOf (float value) { return (int) value / 1000000; }
+int indexOf (float value) { return (int) value % 1000000; }
 } // namespace
 
 TEST (PendingChanges, RunInTheOrderOfEachKeysLatestChange)
@@ -219,4 +284,125 @@ TEST (PendingChanges, TheLastChangeWinsOverAnAmplifierPresetThatWritesTheSameKno
         EXPECT_FALSE (list.hasPendingChanges()) << c.what;
         EXPECT_FLOAT_EQ (list.getParameter (driveKnob), c.drive) << c.what;
     }
+}
+
+TEST (PendingChanges, ThreadsPostingTheSameKeysKeepTheOrderOfLatestChangesAndTheLastValue)
+{
+    // Threads move the same keys round and round while the audio thread takes.
+    // Each thread's changes are taken in the order it made them (a change made
+    // after another is never taken before it), and once they stop, the last
+    // value of every key is the newest change of one of the threads: never
+    // an older change that finished its post after a newer one.
+    auto pending = std::make_unique<KVPendingChanges>();
+    constexpr int threads = 4, keys = 64, rounds = 4000;
+    std::atomic<int> running { threads };
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t)
+        posters.emplace_back ([&, t]
+        {
+            for (int m = 0; m < rounds; ++m)
+                for (int k = 0; k < keys; ++k)
+                    pending->post (k, madeBy (t, m * keys + k), user);
+            --running;
+        });
+
+    std::vector<float> lastTaken ((size_t) keys, -1.0f);
+    std::vector<int> lastIndexOf ((size_t) threads, -1);
+    int outOfOrder = 0, taken = 0;
+    auto drain = [&]
+    {
+        Change c {};
+        while (pending->take (c.key, c.value, c.loading))
+        {
+            ++taken;
+            lastTaken[(size_t) c.key] = c.value;
+            const int t = threadOf (c.value), index = indexOf (c.value);
+            if (index <= lastIndexOf[(size_t) t])
+                ++outOfOrder;
+            lastIndexOf[(size_t) t] = index;
+        }
+    };
+    while (running.load() > 0)
+        drain();
+    for (auto& p : posters)
+        p.join();
+    drain();
+
+    EXPECT_GT (taken, keys);
+    EXPECT_EQ (outOfOrder, 0) << "changes taken before changes their thread made earlier";
+    EXPECT_TRUE (pending->isEmpty());
+    for (int k = 0; k < keys; ++k)
+    {
+        EXPECT_EQ (indexOf (lastTaken[(size_t) k]), (rounds - 1) * keys + k) << "key " << k << ": an older change won";
+        EXPECT_FLOAT_EQ (pending->getValue (k), lastTaken[(size_t) k]) << "key " << k;
+        EXPECT_FALSE (pending->isPending (k)) << "key " << k;
+    }
+}
+
+TEST (PendingChanges, APostNeverWaitsForAThreadStoppedInsideItsOwnPost)
+{
+    // Another thread posting is frozen wherever it stands, inside a post or
+    // not, as a thread preempted for long; meanwhile the audio thread posts
+    // and takes. Its posts never wait (no sleep, a few microseconds of CPU:
+    // a spin on a lock held by the frozen thread would take all of the
+    // freeze), nothing is taken out of order, and the frozen thread's post
+    // is taken once it goes on.
+    auto pending = std::make_unique<KVPendingChanges>();
+    constexpr int editorKeys = 32, audioKey = 100, freezes = 150;
+    Freezer freezer;
+    std::atomic<bool> running { true };
+    std::atomic<int> made { 0 };
+    constexpr int mostEditorChanges = 1 << 24;   // values stay whole numbers
+    std::thread editor ([&]
+    {
+        for (int i = 0; running.load() && i < mostEditorChanges; ++i)
+        {
+            pending->post (i % editorKeys, (float) i, user);
+            made = i + 1;
+            if (i % 4096 == 4095)
+                std::this_thread::sleep_for (std::chrono::microseconds (50));   // an editor that lets others run
+        }
+    });
+    while (made.load() < 1000)
+        std::this_thread::yield();
+
+    AudioThreadSleeps posts;
+    int lastEditorIndex = -1, outOfOrder = 0, froze = 0;
+    float lastAudioValue = -1.0f;
+    auto drain = [&]
+    {
+        Change c {};
+        while (pending->take (c.key, c.value, c.loading))
+            if (c.key != audioKey)
+            {
+                outOfOrder += (int) c.value <= lastEditorIndex ? 1 : 0;
+                lastEditorIndex = (int) c.value;
+            }
+    };
+    for (int round = 0; round < freezes; ++round)
+    {
+        if (! freezer.freeze (editor.native_handle()))
+            continue;
+        ++froze;
+        for (int i = 0; i < 20; ++i)
+        {
+            lastAudioValue = (float) (round * 20 + i);
+            posts.measure ([&] { pending->post (audioKey, lastAudioValue, user); });
+        }
+        drain();
+        freezer.letGo();
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    running = false;
+    editor.join();
+    drain();
+
+    ASSERT_GT (froze, 0) << "the posting thread could not be frozen";
+    if (AudioThreadSleeps::countsTheProductsSleeps)
+        EXPECT_EQ (posts.sleptBlocks, 0) << posts.describe();
+    EXPECT_LT (posts.maxCpuMs, 1.0) << posts.describe();
+    EXPECT_EQ (outOfOrder, 0);
+    EXPECT_EQ (lastEditorIndex, made.load() - 1) << "the editor's last change was taken";
+    EXPECT_FLOAT_EQ (pending->getValue (audioKey), lastAudioValue);
+    EXPECT_TRUE (pending->isEmpty());
 }

@@ -1,0 +1,143 @@
+// While a tab plays along with the host, the tab page's work (exports of the
+// current track, the notice of unplayable notes, songs loaded) and changes
+// posted from the editor's thread beside the host's own never make the
+// audio thread wait: not one block sleeps, at small blocks or large.
+
+#include "control/LocalCtrlModule.h"
+#include "support/AudioThreadSleeps.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace tabpageloads
+{
+constexpr double rate = 48000.0;
+constexpr double framesPerQuarter = 24000.0;   // 120 bpm
+constexpr int compressorThreshold = 65;        // a parameter both the editor and a learned controller move
+constexpr int learnedController = 21;
+constexpr int controllerRow = 4 + learnedController;   // the rows of controllers follow velocity, pressure and the wheel
+
+/** A processor whose tab follows a playing host, blocks paced as a sound card asks for them. */
+struct TabPlayingAlong
+{
+    explicit TabPlayingAlong (int frames) : block (frames), buffer (2, frames)
+    {
+        auto& list = fixture.processor->getParameterList();
+        songs = { list.defaultTabPath, juce::String (KGRT_TESTDATA_DIR) + "/guitarpro/Demo_v5.gp5" };
+        loaded = list.loadTab (songs[0]);
+        list.setParameter (411, 1.0f);   // the tab follows the host
+        fixture.prepare (rate, block);
+        head.info.setIsPlaying (true);
+        head.info.setBpm (120.0);
+        head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        fixture.processor->setPlayHead (&head);
+    }
+
+    ~TabPlayingAlong() { fixture.processor->setPlayHead (nullptr); }
+
+    KVTabPlayer& tab() { return fixture.processor->getCtrlModule().getTabPlayer(); }
+
+    /** Plays `blocks` blocks in real time; `inBlock` runs first, before each block is measured. */
+    void play (int blocks, const std::function<void (int)>& inBlock)
+    {
+        const auto period = std::chrono::duration<double> (block / rate);
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < blocks; ++i)
+        {
+            head.info.setPpqPosition (frame / framesPerQuarter);
+            buffer.clear();
+            inBlock (i);
+            sleeps.measure ([&] { fixture.processor->processBlock (buffer, midi); });
+            midi.clear();
+            frame += block;
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    ProcessorFixture fixture;
+    FakePlayHead head;
+    int block;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    double frame = 0.0;
+    std::vector<juce::String> songs;
+    bool loaded = false;
+    AudioThreadSleeps sleeps;
+};
+
+/** Runs `work` over and over on a thread of its own until stopped; counts its rounds. */
+class BusyThread
+{
+public:
+    explicit BusyThread (std::function<void (int)> w) : work (std::move (w))
+    {
+        thread = std::thread ([this] {
+            while (running.load())
+                work (rounds++);
+        });
+    }
+    ~BusyThread() { stop(); }
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+    int rounds = 0;
+
+private:
+    std::function<void (int)> work;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+} // namespace tabpageloads
+
+using namespace tabpageloads;
+
+TEST (TabPageLoads, NoBlockSleepsWhileThePageExportsDescribesAndLoadsAndChangesArePostedBesideTheHosts)
+{
+    for (int frames : { 64, 256 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (frames) + " frames");
+        TabPlayingAlong host (frames);
+        ASSERT_TRUE (host.loaded);
+        auto& processor = *host.fixture.processor;
+        processor.getParameterList().setControllerRow (controllerRow, compressorThreshold);
+        host.play ((int) (0.3 * rate / frames), [] (int) {});   // the tab starts with the host
+        ASSERT_TRUE (host.tab().isOn()) << "the tab plays along";
+
+        // The tab page: an export, the notice, now and then another song.
+        int exportedEvents = 0;
+        BusyThread page ([&] (int round) {
+            exportedEvents = juce::jmax (exportedEvents, host.tab().renderMidi().getNumEvents());
+            host.tab().describeUnplayedNotes();
+            if (round % 8 == 7)
+                processor.getParameterList().loadTab (host.songs[(size_t) (round / 8) % host.songs.size()]);
+        });
+        // The editor moves a control a learned controller moves too: the
+        // controller's changes on the audio thread wait behind the editor's
+        // and are posted beside them.
+        BusyThread editor ([&] (int round) {
+            processor.setParameterFromGUI (compressorThreshold, -40.0f + (float) (round % 30), nullptr);
+        });
+
+        host.sleeps = {};
+        host.play ((int) (1.5 * rate / frames), [&] (int i) {
+            host.midi.addEvent (juce::MidiMessage::controllerEvent (1, learnedController, 10 + i % 100), 0);
+        });
+        page.stop();
+        editor.stop();
+
+        EXPECT_GT (page.rounds, 8) << "the page loaded songs meanwhile";
+        EXPECT_GT (exportedEvents, 0) << "the exports had the track";
+        if (AudioThreadSleeps::countsTheProductsSleeps)
+            EXPECT_EQ (host.sleeps.sleptBlocks, 0) << host.sleeps.describe();
+    }
+}
