@@ -25,10 +25,10 @@ namespace headchoiceheard
 {
 constexpr int idAmpEnabled = 205, idAmpType = 206, idLead800Pedal = 236;
 constexpr int lead800 = 3, doubleHead = 5;
-constexpr int learnedController = 20;
-constexpr int controllerRow = 4 + learnedController;
+constexpr int choiceController = 20;
+constexpr int choiceControllerRow = 4 + choiceController;
 
-enum class ChosenBy { editor, learnedController };
+enum class ChosenBy { editor, choiceController };
 
 struct HeardCase
 {
@@ -40,8 +40,8 @@ struct HeardCase
 
 const HeardCase heardCases[] {
     { "from the editor, 48 kHz, 256", ChosenBy::editor, 48000.0, 256 },
-    { "by a learned controller, 44.1 kHz, 128", ChosenBy::learnedController, 44100.0, 128 },
-    { "by a learned controller, 48 kHz, 512", ChosenBy::learnedController, 48000.0, 512 },
+    { "by a learned controller, 44.1 kHz, 128", ChosenBy::choiceController, 44100.0, 128 },
+    { "by a learned controller, 48 kHz, 512", ChosenBy::choiceController, 48000.0, 512 },
 };
 
 constexpr double chordSeconds = 0.4;      // the chord rings before the choice
@@ -61,7 +61,7 @@ public:
         rig.fromEditor (idAmpEnabled, 1.0f);
         rig.fromEditor (idAmpType, (float) lead800);
         rig.fromHost (idLead800Pedal, 1.0f);
-        processor.getParameterList().setControllerRow (controllerRow, idAmpType);
+        processor.getParameterList().setControllerRow (choiceControllerRow, idAmpType);
         rig.prepare();
         rig.noteOn ({ 40, 47, 52 }, 100);
     }
@@ -102,7 +102,7 @@ private:
         if (by == ChosenBy::editor)
             rig.fromEditor (idAmpType, (float) doubleHead);   // off the audio thread: applied at the next block
         else
-            rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, learnedController, 127), 0);
+            rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, choiceController, 127), 0);
     }
 
     bool live;

@@ -34,8 +34,8 @@ constexpr int idAmpEnabled = 205, idAmpType = 206;
 constexpr int lead800 = 3, doubleHead = 5, tweed = 0;
 
 enum class ChosenBy { editor, controllerOnAudioThread, restore };
-constexpr int learnedController = 20;   // a MIDI controller the user taught the amplifier choice
-constexpr int controllerRow = 4 + learnedController;   // the rows of controllers follow velocity, pressure and the wheel
+constexpr int headController = 20;   // a MIDI controller the user taught the amplifier choice
+constexpr int headControllerRow = 4 + headController;   // the rows of controllers follow velocity, pressure and the wheel
 
 enum class Tables { inTheCache, computedFromAnEmptyCache };
 
@@ -126,7 +126,7 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
         processor.setNonRealtime (false);
         rig.fromEditor (idAmpEnabled, 1.0f);
         rig.fromEditor (idAmpType, (float) c.from);
-        processor.getParameterList().setControllerRow (controllerRow, idAmpType);
+        processor.getParameterList().setControllerRow (headControllerRow, idAmpType);
         rig.prepare();
         auto& rack = *processor.getParameterList().ampRack;
         const auto session = savedsession::withValues (processor, { { idAmpType, (float) c.to } });
@@ -155,7 +155,7 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
             host.block ([&] {
                 // The controller's top and bottom are the last head and the first.
                 if (c.by == ChosenBy::controllerOnAudioThread && ! chosen)
-                    rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, learnedController, c.to == tweed ? 0 : 127), 0);
+                    rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, headController, c.to == tweed ? 0 : 127), 0);
                 chosen = true;
             });
             const bool changeIsIn = c.by != ChosenBy::restore || restored.load();
