@@ -427,7 +427,6 @@ private:
     // else holds them, so a copy is never freed on the audio thread.
     std::array<std::shared_ptr<KVSEQPattern>, 8> patternSnapshots;
     std::vector<std::shared_ptr<KVSEQPattern>> retiredPatterns;   // message thread
-    juce::CriticalSection ownClockLock;   // stands in for the clock lock without an instrument
     std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;   // none for the effects rack and the tunings
     std::vector<std::unique_ptr<KVPresetManager>> tuningManagers;                  // one per selectable database
 };

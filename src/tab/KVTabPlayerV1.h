@@ -207,7 +207,7 @@ private:
     std::vector<bool> unplayedReported;     // per track: takeUnplayedReport has given its notes
     mutable juce::CriticalSection songLock; // guards song, track and the position against a load (recursive);
                                             // taken after the instrument's clock lock, never before it
-    juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
+    juce::CriticalSection ownClockLock;     // taken before songLock by the player's own callers
     KVTabTrack* track = nullptr;
     KVTabBeat* nextBeat = nullptr;
     KVTabBeat* lastBeat = nullptr;
