@@ -206,7 +206,9 @@ TEST (PageClockChanges, APageEditingAPlayingClockNeverMakesABlockSleep)
             EXPECT_GT (actions.load(), 100) << "the page kept changing the clock";
             EXPECT_TRUE (c.riff ? host.riffer().isOn() : host.sequencer().isOn()) << "it played throughout";
             if (AudioThreadSleeps::countsTheProductsSleeps)
+            {
                 EXPECT_EQ (sleeps.sleptBlocks, 0) << sleeps.describe() << " (" << actions.load() << " page actions)";
+            }
         }
 }
 
