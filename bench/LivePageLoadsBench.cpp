@@ -1,25 +1,22 @@
-// What a page's work does to the live audio thread: blocks paced in real
-// time at 64 and 256 frames with 32 notes held while another thread does,
-// as fast as it can, what a page does.
+// The pages' loads while a player plays along a host's transport at 64
+// frames, 48 kHz, 32 notes held: another thread does, as fast as it can,
+// what a page does while the player runs. One case per page:
+// - the riff page (a riff playing): a riff chosen, the time-signature and
+//   quantize boxes, the measures control and the tempo slider, in turn;
+// - the strum page (a pattern playing): its BPM field and a pattern saved.
+// Runs for KGRT_LIVE_SECONDS (30 s).
 //
-// LiveTabPageLoad: a tab follows the host's playing transport while the tab
-// page exports the current track, builds its notice of the notes no string
-// reaches, and loads a song every eighth round (the factory song, then an
-// eleven-track file, in turn).
-// LivePostedChanges: the editor moves the compressor's threshold as fast as
-// it can while a MIDI controller learned to it moves it every block: the
-// controller's changes wait behind the editor's and the audio thread posts
-// them beside the editor's thread.
-//
-// Counters: slept_blocks (and the longest such block's wall time), CPU time
-// per block, the worst wall time against the budget, and the page's rounds.
-// KGRT_LIVE_SECONDS sets the time (30 s); KGRT_LIVE_VERBOSE lists the blocks
-// that slept or ran over the budget.
+// Counters: slept_blocks (the blocks in which the audio thread gave up its
+// CPU: a wait for the page's thread) and the thread CPU time per block, the
+// worst wall time against the budget, page_actions (how many changes the
+// page made). KGRT_LIVE_VERBOSE lists the blocks that slept or ran over.
 
 #include "BenchLibrary.h"
 #include "LiveReport.h"
 #include "LiveSession.h"
 #include "control/LocalCtrlModule.h"
+#include "presets/KVRiffFile.h"
+#include "shared/KVSharedTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,93 +25,106 @@
 #include <functional>
 #include <thread>
 
-namespace tabpageloadsbench
-{
-constexpr double framesPerQuarter = livebench::liveRate / 2.0;   // 120 bpm
-constexpr int compressorThreshold = 65;
-constexpr int learnedController = 21;   // its row follows velocity, pressure and the wheel
+using namespace livebench;
 
-/** A host's play head that stands where the blocks have brought it. */
-class PlayingHead final : public juce::AudioPlayHead
+namespace
+{
+constexpr double framesPerQuarter = liveRate / 2.0;   // 120 bpm
+constexpr int idPatternIndex = 406, idSeqPlay = 408, idRiffPlay = 409;
+
+/** A host playing from quarter 0 at 120 bpm in 4/4. */
+class PlayingTransport final : public juce::AudioPlayHead
 {
 public:
+    PlayingTransport()
+    {
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+    }
+
     juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+    /** The audio thread, before a block of `frames`. */
+    void advanceTo (int64_t frame) { info.setPpqPosition ((double) frame / framesPerQuarter); }
+
+private:
     PositionInfo info;
 };
 
-/** Runs `work` on a thread of its own, round after round, until stopped. */
-class PageThread
+/** A riff with a note on every step, and a pattern with one on every step. */
+void loadMaterial (KNGParameterList& list)
 {
-public:
-    explicit PageThread (std::function<void (int)> w) : work (std::move (w))
+    KVRiffData riff;
+    riff.name = "Every step";
+    for (int k = 0; k < 64; ++k)
     {
-        thread = std::thread ([this] {
-            while (running.load())
-                work (rounds++);
-        });
+        KVRiffNoteData n;
+        n.begin = n.end = k;
+        n.fret = 3;
+        n.velocity = 100;
+        riff.strings[0].push_back (n);
     }
-    ~PageThread() { stop(); }
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-    int rounds = 0;
+    list.setRiff (riff);
 
-private:
-    std::function<void (int)> work;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-
-/** Plays blocks in real time with the host's play head moving along; `inBlock` runs first in each. */
-void playAlong (livebench::LiveSession& session, PlayingHead& head, double seconds, const std::function<void (int)>& inBlock)
-{
-    int block = 0;
-    double frame = 0.0;
-    livebench::paceBlocksWhile (session.block, seconds, [&] {
-        head.info.setPpqPosition (frame / framesPerQuarter);
-        frame += session.block;
-        const int i = block++;
-        session.runBlock ([&] { inBlock (i); });
-        return true;
-    });
+    auto& pattern = list.strumPatterns[0];
+    pattern.notes.clear();
+    for (int k = 0; k < 16; ++k)
+        pattern.notes.push_back ({ 74, 100, k, k });
+    list.publishPattern (0);
 }
 
-void report (benchmark::State& state, livebench::LiveSession& session, int rounds)
+void riffPageAction (Kgrt3AudioProcessor& processor, int i)
 {
-    livebench::reportBlockRecords (state, session.meter.records, session.budgetMicroseconds());
-    state.counters["page_rounds"] = rounds;
-    if (livebench::liveVerbose())
-        livebench::listTroubledBlocks (session.meter.records, session.budgetMicroseconds());
+    auto& list = processor.getParameterList();
+    auto& riffer = processor.getCtrlModule().getRiffer();
+    auto& riff = *riffer.editedRiff;
+    switch (i % 5)
+    {
+        case 0:
+        {
+            auto data = list.getRiffData();
+            data.timeSignature = (i / 5) % 2 == 0 ? 5 : 2;
+            list.setRiff (data);
+            riffer.quantize = riff.quantize;
+            riffer.setTimeSignature (riff.timeSignature);
+            break;
+        }
+        case 1: riffer.setTimeSignature ((i / 5) % numTimeSignatures); break;
+        case 2:
+            riffer.quantize = 1 + (i / 5) % 3;
+            riff.quantize = riffer.quantize;
+            riffer.setTimeSignature (riffer.timeSignature);
+            break;
+        case 3:
+            riff.measures = 1 + (i / 5) % 4;
+            riffer.setTimeSignature (riffer.timeSignature);
+            break;
+        default:
+            riff.tempo = 60 + (i / 5) % 120;
+            riffer.applySyncToggle (false, 120.0);
+            break;
+    }
 }
 
-/** A live session whose tab follows the host's playing transport. */
-struct TabSession
+void strumPageAction (Kgrt3AudioProcessor& processor, int i)
 {
-    explicit TabSession (int frames) : session (frames, 3, false)
+    auto& sequencer = processor.getCtrlModule().getSequencer();
+    auto& pattern = *sequencer.pattern;
+    pattern.bpm = 60 + (i / 2) % 120;
+    if (i % 2 != 0)
     {
-        auto& list = session.processor->getParameterList();
-        songs = { list.defaultTabPath, juce::String (KGRT_TESTDATA_DIR) + "/guitarpro/Demo_v5.gp5" };
-        list.loadTab (songs[0]);
-        list.setParameter (411, 1.0f);   // the tab follows the host
-        head.info.setIsPlaying (true);
-        head.info.setBpm (120.0);
-        head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
-        session.processor->setPlayHead (&head);
+        pattern.timeSignature = (i / 2) % numPatternTimeSignatures;
+        pattern.quantize = 1 + (i / 2) % 3;
+        sequencer.configure (pattern.timeSignature, pattern.quantize);
     }
-    ~TabSession() { session.processor->setPlayHead (nullptr); }
+    sequencer.setStepAndRewind (sequencer.stepFor (false, 0, 120.0));
+}
 
-    livebench::LiveSession session;
-    PlayingHead head;
-    std::vector<juce::String> songs;
-};
-} // namespace tabpageloadsbench
-
-static void LiveTabPageLoad (benchmark::State& state)
+/** Plays along the transport with `playId` started, while a thread does the
+    page's action as fast as it can; reports the blocks. */
+void runPageLoad (benchmark::State& state, int playId, const std::function<void (Kgrt3AudioProcessor&, int)>& action)
 {
-    using namespace tabpageloadsbench;
     if (! installBenchLibrary())
     {
         state.SkipWithError ("no sample library");
@@ -122,54 +132,58 @@ static void LiveTabPageLoad (benchmark::State& state)
     }
     for (auto _ : state)
     {
-        TabSession tab ((int) state.range (0));
-        auto& processor = *tab.session.processor;
-        auto& player = processor.getCtrlModule().getTabPlayer();
-        playAlong (tab.session, tab.head, 0.5, [] (int) {});
-        tab.session.recordFor (livebench::liveSeconds());
-        PageThread page ([&] (int round) {
-            benchmark::DoNotOptimize (player.renderMidi().getNumEvents());
-            benchmark::DoNotOptimize (player.describeUnplayedNotes().length());
-            if (round % 8 == 7)
-                processor.getParameterList().loadTab (tab.songs[(size_t) (round / 8) % tab.songs.size()]);
-        });
-        playAlong (tab.session, tab.head, livebench::liveSeconds(), [] (int) {});
-        page.stop();
-        report (state, tab.session, page.rounds);
-    }
-}
-BENCHMARK (LiveTabPageLoad)
-    ->Arg (64)->Arg (256)->ArgName ("frames")
-    ->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
-
-static void LivePostedChanges (benchmark::State& state)
-{
-    using namespace tabpageloadsbench;
-    if (! installBenchLibrary())
-    {
-        state.SkipWithError ("no sample library");
-        return;
-    }
-    for (auto _ : state)
-    {
-        livebench::LiveSession session ((int) state.range (0), 3, true);
+        PlayingTransport transport;
+        LiveSession session (64, 3, false);
         auto& processor = *session.processor;
-        processor.getParameterList().setControllerRow (4 + learnedController, compressorThreshold);
-        session.play (0.5);
-        session.recordFor (livebench::liveSeconds());
-        PageThread editor ([&] (int round) {
-            processor.setParameterFromGUI (compressorThreshold, -40.0f + (float) (round % 30), nullptr);
-        });
-        int step = 0;
-        livebench::paceBlocksWhile (session.block, livebench::liveSeconds(), [&] {
-            session.midi.addEvent (juce::MidiMessage::controllerEvent (1, learnedController, 10 + step++ % 100), 0);
-            session.runBlock();
+        loadMaterial (processor.getParameterList());
+        processor.setPlayHead (&transport);
+        int64_t frame = 0;
+        auto block = [&] (auto&& beforeBlock) {
+            session.runBlock ([&] {
+                transport.advanceTo (frame);
+                beforeBlock();
+            });
+            frame += session.block;
             return true;
+        };
+        block ([&] {
+            if (playId == idSeqPlay)
+                processor.setParameterFromAudio (idPatternIndex, 0.0f);
+            processor.setParameterFromAudio (playId, 1.0f);
         });
-        editor.stop();
-        report (state, session, editor.rounds);
+        paceBlocksWhile (session.block, 1.0, [&] { return block ([] {}); });
+
+        std::atomic<bool> pageRuns { true };
+        std::atomic<int> actions { 0 };
+        std::thread page ([&] {
+            for (int i = 0; pageRuns.load(); ++i)
+            {
+                action (processor, i);
+                actions = i + 1;
+            }
+        });
+        session.recordFor (liveSeconds());
+        paceBlocksWhile (session.block, liveSeconds(), [&] { return block ([] {}); });
+        pageRuns = false;
+        page.join();
+        processor.setPlayHead (nullptr);
+
+        reportBlockRecords (state, session.meter.records, session.budgetMicroseconds());
+        state.counters["page_actions"] = actions.load();
+        if (liveVerbose())
+            listTroubledBlocks (session.meter.records, session.budgetMicroseconds());
     }
 }
-BENCHMARK (LivePostedChanges)
-    ->Arg (64)->Arg (256)->ArgName ("frames")
-    ->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
+} // namespace
+
+static void LiveRiffPageLoad (benchmark::State& state)
+{
+    runPageLoad (state, idRiffPlay, riffPageAction);
+}
+BENCHMARK (LiveRiffPageLoad)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+static void LiveStrumPageLoad (benchmark::State& state)
+{
+    runPageLoad (state, idSeqPlay, strumPageAction);
+}
+BENCHMARK (LiveStrumPageLoad)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();

@@ -87,9 +87,7 @@ void KNGCtrlEnv::startClock (KVClock& clock, double stepMs, bool hitAtStart)
     if (instrument == nullptr || parameterList == nullptr)
         return;
 
-    // The lock is recursive and is also held while the clocks tick, so a clock
-    // that fires may start another one.
-    const juce::ScopedLock lock (instrument->clockLock);
+    // A clock that fires may start another one: the list allows it (addClock).
     clock.turnOn (stepMs, parameterList->beatsPerMillisecond, &parameterList->beatsPerSample,
                   parameterList->currentQuarter(), hitAtStart, false, true);
     if (! isOnClockList (clock))
@@ -110,7 +108,6 @@ void KNGCtrlEnv::sendLater (const KVCtrlMsg& msg, double delayMs)
     if (instrument == nullptr)
         return;
 
-    const juce::ScopedLock lock (instrument->clockLock);
     for (auto& delay : delayPool)
     {
         if (delay->isOn() || isOnClockList (*delay))

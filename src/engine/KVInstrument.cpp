@@ -89,6 +89,7 @@ void KVInstrument::beginHostBlock (int hostFrames)
     blockFrame = 0;
     hostBlockFrames = hostFrames;
     blockRendered = false;
+    clockThread.store (juce::Thread::getCurrentThreadId());
 }
 
 void KVInstrument::processBlock (float* const* channels, int channelCount, int numFrames)
@@ -181,11 +182,8 @@ int KVInstrument::voiceRunLength (int f, int numFrames)
                 end = event.samplePosition;
     if (end - f <= 1)
         return 1;
-    {
-        const juce::ScopedLock lock (clockLock);
-        if (! clocks.empty())
-            return 1;
-    }
+    if (! clocks.empty())
+        return 1;
     for (const auto* voice : audioModule.getActiveVoices())
         if (voice->active
             && (voice->pendingStart || voice->modulation.on
@@ -371,7 +369,6 @@ void KVInstrument::finishSlice (float* const* channels, int channelCount, int nu
 
 void KVInstrument::tickClocks()
 {
-    const juce::ScopedLock lock (clockLock);
     walkingClocks = true;
     movesThisWalk = 0;
     for (auto it = clocks.begin(); it != clocks.end(); it = walkNext)
@@ -452,7 +449,6 @@ void KVInstrument::convertMessageToMidi (KVCtrlMsg& msg)
 
 void KVInstrument::addClock (KVClock* clock)
 {
-    const juce::ScopedLock lock (clockLock);
     if (spareClockNodes.empty())
     {
         clocks.push_back (clock);
@@ -470,7 +466,6 @@ void KVInstrument::addClock (KVClock* clock)
 
 void KVInstrument::moveClockToEnd (KVClock* clock)
 {
-    const juce::ScopedLock lock (clockLock);
     for (auto it = clocks.begin(); it != clocks.end(); ++it)
     {
         if (*it != clock)
@@ -490,7 +485,6 @@ void KVInstrument::moveClockToEnd (KVClock* clock)
 
 void KVInstrument::removeClock (KVClock* clock)
 {
-    const juce::ScopedLock lock (clockLock);
     for (auto it = clocks.begin(); it != clocks.end(); ++it)
     {
         if (*it == clock)
@@ -503,7 +497,6 @@ void KVInstrument::removeClock (KVClock* clock)
 
 void KVInstrument::reset()
 {
-    const juce::ScopedLock lock (clockLock);
     KVCtrlMsg msg;
     msg.type = KVCtrlMsg::ReleaseAll;
     if (controlModule != nullptr)

@@ -53,8 +53,20 @@ public:
 
     /** Starts a host block of `hostFrames` frames: the time base's position
         and MIDI output positions count from its first frame. Called before
-        anything of the block runs. */
+        anything of the block runs, on the thread that runs the block. */
     void beginHostBlock (int hostFrames = 0);
+
+    /** From now on the running clocks belong to the thread that runs the
+        host blocks (prepareToPlay, once the preparing thread has set them). */
+    void handClocksToBlocks() { clocksHandedToBlocks.store (true); }
+    /** Whether the calling thread may touch the running clocks and their
+        timing now: the thread of the last host block, or any thread before
+        the clocks were handed to the blocks (setting up, tests). Other
+        threads hand their changes over (KVGridHandOver). */
+    bool ownsClocksHere() const
+    {
+        return ! clocksHandedToBlocks.load() || clockThread.load() == juce::Thread::getCurrentThreadId();
+    }
     /** Ends the host block's rendering: what plays from now until the next
         block sounds from that block's first frame. */
     void endHostBlock() { blockRendered = true; }
@@ -79,7 +91,7 @@ public:
     /** Writes a note message to midiOut (types 0, 1 and 3, when reported or forced). */
     void convertMessageToMidi (KVCtrlMsg& msg);
 
-    /** Appends a clock to the running list (any thread). */
+    /** Appends a clock to the running list (the clocks' owner: ownsClocksHere). */
     void addClock (KVClock* clock);
     void removeClock (KVClock* clock);
 
@@ -141,8 +153,7 @@ public:
     const int32_t* stringChannels = nullptr;    // owned by the parameter list
     std::vector<std::vector<std::vector<float>>> layerBuffers;
     KVConfigurator* configurator = nullptr;
-    std::list<KVClock*> clocks;                 // guarded by clockLock
-    juce::CriticalSection clockLock;
+    std::list<KVClock*> clocks;                 // the clocks' owner only (ownsClocksHere)
     juce::MidiBuffer midiOut;                   // audio thread
     int32_t currentFrame = 0;
     int32_t frameCounter = 0;
@@ -184,20 +195,20 @@ private:
 
     // The walk over the running clocks, so that a clock removed from inside a
     // hit (its own, or another) never leaves the walk on an erased node.
-    bool walkingClocks = false;                       // clockLock
+    bool walkingClocks = false;
     // Unused list nodes: clocks are linked and unlinked by moving nodes
     // between the two lists, so starting a clock on the audio thread does
-    // not allocate (clockLock).
+    // not allocate.
     std::list<KVClock*> spareClockNodes;
     static constexpr int spareClockNodeCount = 256;
-    bool currentClockErased = false;                  // clockLock
+    bool currentClockErased = false;
     // The clock inside its tick, and whether it is an auto-delete clock that
     // left the list from inside its own hit: the walk deletes it once its
-    // tick returns (clockLock).
+    // tick returns.
     KVClock* tickingClock = nullptr;
     bool deleteTickedClock = false;
     std::list<KVClock*>::iterator walkCurrent, walkNext;
-    int movesThisWalk = 0;                            // clockLock
+    int movesThisWalk = 0;
     static constexpr int maxMovesPerWalk = 64;
 
     // A run of frames, summed voice after voice (audio thread). Summing each
@@ -213,4 +224,8 @@ private:
     int blockFrame = 0;   // the engine frame of the host block being run (audio thread)
     int hostBlockFrames = 0;
     bool blockRendered = false;
+
+    // Who owns the running clocks (see ownsClocksHere); any thread reads them.
+    std::atomic<bool> clocksHandedToBlocks { false };
+    std::atomic<juce::Thread::ThreadID> clockThread { nullptr };
 };

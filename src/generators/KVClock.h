@@ -13,9 +13,10 @@
     hitIndex itself (by one, or by a fraction), and onHit sees the position of
     the frame it fires in.
 
-    Threads: tick, onHit and setPpqStart run on the audio thread under the
-    instrument's clock-list lock; turnOn and turnOff may run on any thread,
-    always under that same lock (see KVInstrument::addClock / removeClock). */
+    Threads: tick, onHit, setPpqStart, turnOn and turnOff run on the thread
+    that owns the instrument's clocks (KVInstrument::ownsClocksHere: the
+    audio thread once the processor is prepared); other threads hand their
+    changes over (KVGridClock) or post them to the audio thread. */
 class KVClock
 {
 public:

@@ -60,7 +60,6 @@ void KVEngineRoad::startClock (KVInstrument* instrument, KVClock* clock, double 
 {
     if (instrument == nullptr || clock == nullptr)
         return;
-    const juce::ScopedLock lock (instrument->clockLock);
     // A member clock still running is stopped first. It stays linked: it may
     // be the clock whose hit restarts it, and unlinking that node would pull
     // it from under the tick loop. A clock is never linked twice. Moved to the

@@ -7,8 +7,8 @@ class KVClock;
 class KVInstrument;
 
 /** The two roads by which a generator's note reaches the engine, and the
-    one way a generator starts a clock. Audio thread, except startClock and
-    stopClock, which any thread may call (they take the clock-list lock). */
+    one way a generator starts a clock. Audio thread (startClock and
+    stopClock: the clocks' owner, KVInstrument::ownsClocksHere). */
 class KVEngineRoad
 {
 public:
@@ -25,8 +25,8 @@ public:
     /** A 3-byte event as the generators build it (channel 0, frame -1). */
     static KVMidiEvent makeEvent (int status, int data1, int data2);
 
-    /** Under the clock-list lock: removes the clock when it still runs, turns it
-        on and appends it to the running list. */
+    /** Stops the clock when it still runs, turns it on and appends it to the
+        running list. */
     static void startClock (KVInstrument* instrument, KVClock* clock, double step, double multiplier,
                             double* quartersPerFrame, double startQuarter, bool hitAtStart,
                             bool autoDelete, bool followHost);

@@ -11,9 +11,49 @@
 #include "plugin/KVPluginController.h"
 #include "plugin/KVPluginExtAPI.h"
 
+namespace
+{
+/** A triplet grid's step is 20 << quantize ticks, a straight one's 30 <<
+    quantize: told from the grid's numbers on the audio thread, without the
+    time signature's name. */
+bool isTripletGrid (const KVGridHandOver::Grid& grid)
+{
+    return grid.ticksPerStep % 3 != 0;
+}
+
+/** Whether the metronome clicks at position p of a measure of U steps on a
+    triplet or a straight grid at quantize q. */
+bool clicksOnGrid (bool tri, int q, int U, int p)
+{
+    for (int halvings = q == 0 ? 2 : (q == 1 ? 1 : 0); halvings > 0; --halvings)
+    {
+        if (p % 2 != 0)
+            return false;
+        p /= 2;
+    }
+    auto in = [p] (std::initializer_list<int> list) { return std::find (list.begin(), list.end(), p) != list.end(); };
+    if (U == 24 && tri)
+        return q <= 2 ? in ({ 6, 18 }) : (q == 3 && in ({ 3, 9, 15, 21 }));
+    if (U == 24)
+        return q <= 2 && p == 12;
+    if (U == 28)
+        return q <= 2 ? in ({ 4, 12, 20 }) : (q == 3 && in ({ 2, 6, 10, 16, 20, 24 }));
+    if (tri && U % 12 == 0)
+        return in ({ 3, 9, 15, 21 });
+    if (U == 12)
+        return q == 2 && p == 0;
+    if (U % 3 == 0)
+        return q <= 2 ? in ({ 6, 12 }) : (q == 3 && in ({ 3, 6 }));
+    if (q <= 2)
+        return in ({ 4, 12, 20, 28 });
+    const int h = U / 2;
+    return q == 3 && in ({ 2, 6, 10, 14, h + 2, h + 6, h + 10, h + 14 });
+}
+} // namespace
+
 KVRiffer::KVRiffer (KVInstrument* inst, KVPluginExtAPI* pluginApi, KVPluginController* pluginController,
                     KVVodivuzi* strummer)
-    : api (pluginApi), instrument (inst), controller (pluginController),
+    : KVGridClock (inst, 480, Grid { 2, 2, 16, 16, 120 }), api (pluginApi), instrument (inst), controller (pluginController),
       modWheelClock (std::make_unique<KVAutoModWheelV1> (pluginApi)), vodivuzi (strummer)
 {
     for (auto& d : delayPool)
@@ -28,10 +68,10 @@ KVRiffer::KVRiffer (KVInstrument* inst, KVPluginExtAPI* pluginApi, KVPluginContr
 
 KVRiffer::~KVRiffer()
 {
-    // Pool clocks must not stay in the instrument's running list.
+    // Pool clocks must not stay in the instrument's running list (no block
+    // runs while the processor is taken down).
     if (instrument != nullptr)
     {
-        const juce::ScopedLock lock (instrument->clockLock);
         auto& list = instrument->clocks;
         auto owned = [this] (KVClock* c) {
             if (c == modWheelClock.get())
@@ -126,13 +166,16 @@ void KVRiffer::turnOff()
 void KVRiffer::startPlaying (bool syncToHost, double hostTempo, double* quartersPerFrame, double hostQuarter)
 {
     const double riffTempo = editedRiff != nullptr && editedRiff->tempo > 0 ? editedRiff->tempo : 120.0;
-    KVEngineRoad::startClock (instrument, this, syncToHost ? 1.0 : hostTempo / riffTempo, ticksPerStep / 480.0,
+    // A grid handed over since the last block counts from this start on.
+    takeGridChanges();
+    KVEngineRoad::startClock (instrument, this, syncToHost ? 1.0 : hostTempo / riffTempo, playedGrid().ticksPerStep / 480.0,
                               quartersPerFrame, hostQuarter, true, false, true);
 }
 
 bool KVRiffer::endsNow (const KVRiffNote& n, int cur, int prev) const
 {
-    return prev == n.end || (n.end >= totalSteps && n.begin < totalSteps && cur == 0);
+    const int total = playedGrid().totalSteps;
+    return prev == n.end || (n.end >= total && n.begin < total && cur == 0);
 }
 
 const KVRiffNote* KVRiffer::covering (const std::list<KVRiffNote>& list, int step)
@@ -184,7 +227,8 @@ bool KVRiffer::onHit()
     if (riff == nullptr)
         return false;
 
-    const int T = totalSteps > 0 ? totalSteps : 1;
+    const auto& grid = playedGrid();
+    const int T = grid.totalSteps > 0 ? grid.totalSteps : 1;
     const int s = (int) hitIndex;
     const int cur = s % T;
     const int prev = (s - 1) % T;
@@ -311,7 +355,8 @@ bool KVRiffer::onHit()
     }
 
     // 5. Metronome.
-    if (metronomeOn && stepsPerMeasure > 0 && metronomeClicks (timeSignature, quantize, stepsPerMeasure, s % stepsPerMeasure))
+    if (metronomeOn && grid.stepsPerBar > 0
+        && clicksOnGrid (isTripletGrid (grid), grid.quantize, grid.stepsPerBar, s % grid.stepsPerBar))
         KVEngineRoad::sendMidi (instrument, 0x90, getFxNote (1) & 0xFF, metronomeVelocity & 0xFF);
 
     if (controller != nullptr)
@@ -319,7 +364,7 @@ bool KVRiffer::onHit()
 
     // 7. Timing humanisation of the next hit.
     const int32_t d = KVUtility::drawSpread (swing) / 2;
-    hitOffset = ticksPerStep > 0 ? (double) d / ticksPerStep : 0.0;
+    hitOffset = grid.ticksPerStep > 0 ? (double) d / grid.ticksPerStep : 0.0;
     hitIndex += 1.0;
     return false;
 }
@@ -402,30 +447,7 @@ void KVRiffer::playClickStrum (double* quartersPerFrame, double hostQuarter)
 
 bool KVRiffer::metronomeClicks (int ts, int q, int U, int p)
 {
-    for (int halvings = q == 0 ? 2 : (q == 1 ? 1 : 0); halvings > 0; --halvings)
-    {
-        if (p % 2 != 0)
-            return false;
-        p /= 2;
-    }
-    auto in = [p] (std::initializer_list<int> list) { return std::find (list.begin(), list.end(), p) != list.end(); };
-    const bool tri = isTripletSignature (ts);
-    if (U == 24 && tri)
-        return q <= 2 ? in ({ 6, 18 }) : (q == 3 && in ({ 3, 9, 15, 21 }));
-    if (U == 24)
-        return q <= 2 && p == 12;
-    if (U == 28)
-        return q <= 2 ? in ({ 4, 12, 20 }) : (q == 3 && in ({ 2, 6, 10, 16, 20, 24 }));
-    if (tri && U % 12 == 0)
-        return in ({ 3, 9, 15, 21 });
-    if (U == 12)
-        return q == 2 && p == 0;
-    if (U % 3 == 0)
-        return q <= 2 ? in ({ 6, 12 }) : (q == 3 && in ({ 3, 6 }));
-    if (q <= 2)
-        return in ({ 4, 12, 20, 28 });
-    const int h = U / 2;
-    return q == 3 && in ({ 2, 6, 10, 14, h + 2, h + 6, h + 10, h + 14 });
+    return clicksOnGrid (isTripletSignature (ts), q, U, p);
 }
 
 int KVRiffer::getHarmonicNote (int lane, int fret, int)

@@ -4,6 +4,7 @@
 #include "generators/KVAutoModWheelV1.h"
 #include "generators/KVAutoPitchWheel.h"
 #include "generators/KVClock.h"
+#include "generators/KVGridClock.h"
 #include "generators/KVCtrlMsgDelay.h"
 #include "generators/KVRiff.h"
 #include "generators/KVSnapshotRing.h"
@@ -25,11 +26,12 @@ class KVVodivuzi;
     undo history, hands edited copies to the audio thread, edits, generates,
     imports and exports riffs.
 
-    Threads: onHit, turnOn/turnOff (under the clock-list lock) and adoptRiff
-    run on the audio thread (turnOn/turnOff also on the thread that sets
-    parameter 409); editing, history, dice, import and export run on the
-    message thread and touch only editedRiff. */
-class KVRiffer : public KVClock, public KVFileExporter
+    Threads: onHit, turnOn/turnOff and adoptRiff run on the audio thread
+    (the clocks' owner, KVInstrument::ownsClocksHere); editing, history,
+    dice, import and export run on the message thread and touch only
+    editedRiff. The grid and the step set from the message thread reach the
+    clock through KVGridClock's hand-over. */
+class KVRiffer : public KVGridClock, public KVFileExporter
 {
 public:
     static constexpr int maxStrings = 6;
@@ -54,7 +56,7 @@ public:
     void startPlaying (bool syncToHost, double hostTempo, double* quartersPerFrame, double hostQuarter);
 
     /** Parameter 41: the edited riff's own grid, the clock rewound, and the
-        step 1 (sync on) or host tempo / riff tempo. */
+        step 1 (sync on) or host tempo / riff tempo. Any thread (see KVGridClock). */
     void applySyncToggle (bool syncOn, double hostTempo);
 
     /** The velocity a string note plays (and exports) with. */
@@ -73,6 +75,8 @@ public:
     bool redo();
 
     // Editing (message thread) ----------------------------------------------
+    /** The grid of a time signature at the current quantize and the edited
+        riff's measures; the clock rewound. Any thread (see KVGridClock). */
     void setTimeSignature (int index);
     KVRiffNote* addNote (int begin, int lane, int fret, int velocity, bool withChord);
     void removeNote (int step, int lane, bool all);
@@ -104,8 +108,9 @@ public:
 
     std::shared_ptr<KVRiff> playingRiff;      // audio thread
 
-    // The grid: written by setTimeSignature under the clock-list lock (message
-    // thread or the parameter dispatch), read by onHit on the audio thread.
+    // The grid as last set, for the editor and the export: written by
+    // setTimeSignature on the thread that sets it; the clock plays the copy
+    // it was handed (playedGrid).
     int32_t timeSignature = 2;
     int32_t quantize = 2;
     int32_t ticksPerStep = 120;

@@ -41,16 +41,20 @@ void KVRiffer::setTimeSignature (int index)
     index = juce::jlimit (0, numTimeSignatures - 1, index);
     static const int table[6] = { 8, 12, 16, 12, 12, 9 };
     const int perMeasure = index <= 5 ? table[index] : (index == 10 ? 24 : 4 * index - 4);
-    const int q = juce::jlimit (0, numQuantizes - 1, quantize);
+    const int q = juce::jlimit (0, numQuantizes - 1, (int) quantize);
 
-    juce::CriticalSection none;
-    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
-    timeSignature = index;
-    stepsPerMeasure = perMeasure;
-    totalSteps = perMeasure * (editedRiff != nullptr ? juce::jmax (1, editedRiff->measures) : 1);
-    ticksPerStep = (isTripletSignature (index) ? 20 : 30) << q;
-    multiplier = ticksPerStep / 480.0;
-    restartGrid();
+    // Worked out here, on the thread that sets it: the clock is handed numbers.
+    Grid grid;
+    grid.timeSignature = index;
+    grid.quantize = quantize;
+    grid.stepsPerBar = perMeasure;
+    grid.totalSteps = perMeasure * (editedRiff != nullptr ? juce::jmax (1, editedRiff->measures) : 1);
+    grid.ticksPerStep = (isTripletSignature (index) ? 20 : 30) << q;
+    timeSignature = grid.timeSignature;
+    stepsPerMeasure = grid.stepsPerBar;
+    totalSteps = grid.totalSteps;
+    ticksPerStep = grid.ticksPerStep;
+    changeTiming (&grid, nullptr);
 }
 
 void KVRiffer::applySyncToggle (bool syncOn, double hostTempo)
@@ -61,10 +65,8 @@ void KVRiffer::applySyncToggle (bool syncOn, double hostTempo)
         setTimeSignature (editedRiff->timeSignature);
     }
     const double riffTempo = editedRiff != nullptr && editedRiff->tempo > 0 ? editedRiff->tempo : 120.0;
-    juce::CriticalSection none;
-    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
-    step = syncOn || hostTempo <= 0.0 ? 1.0 : hostTempo / riffTempo;
-    restartGrid();
+    const double newStep = syncOn || hostTempo <= 0.0 ? 1.0 : hostTempo / riffTempo;
+    changeTiming (nullptr, &newStep);
 }
 
 KVRiffNote* KVRiffer::addNote (int begin, int lane, int fret, int velocity, bool withChord)

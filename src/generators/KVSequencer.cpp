@@ -9,7 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 KVSequencer::KVSequencer (KVInstrument* inst, KVPluginController* pluginController)
-    : instrument (inst), controller (pluginController)
+    : KVGridClock (inst, 960, Grid { 2, 2, 16, 16, 240 }), instrument (inst), controller (pluginController)
 {
 }
 
@@ -50,22 +50,22 @@ void KVSequencer::turnOff()
 
 void KVSequencer::configure (int ts, int q)
 {
-    juce::CriticalSection none;
-    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
+    // Worked out here, on the thread that sets it: the clock is handed numbers.
+    Grid grid;
+    grid.timeSignature = ts;
+    grid.quantize = q;
+    grid.stepsPerBar = grid.totalSteps = stepsPerCycleFor (ts);
+    grid.ticksPerStep = ticksPerStepFor (ts, q);
     timeSignature = ts;
     quantize = q;
-    stepsPerCycle = stepsPerCycleFor (ts);
-    ticksPerStep = ticksPerStepFor (ts, q);
-    multiplier = ticksPerStep / 960.0;
-    restartGrid();
+    stepsPerCycle = grid.stepsPerBar;
+    ticksPerStep = grid.ticksPerStep;
+    changeTiming (&grid, nullptr);
 }
 
 void KVSequencer::setStepAndRewind (double newStep)
 {
-    juce::CriticalSection none;
-    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
-    step = newStep;
-    restartGrid();
+    changeTiming (nullptr, &newStep);
 }
 
 double KVSequencer::stepFor (bool sync, int tempoMode, double hostTempo) const
@@ -87,7 +87,9 @@ void KVSequencer::reconfigure (bool sync, int globalTimeSignature, int globalQua
 
 void KVSequencer::startPlaying (double newStep, double* quartersPerFrame, double hostQuarter)
 {
-    KVEngineRoad::startClock (instrument, this, newStep, ticksPerStep / 960.0, quartersPerFrame, hostQuarter, true,
+    // A grid handed over since the last block counts from this start on.
+    takeGridChanges();
+    KVEngineRoad::startClock (instrument, this, newStep, playedGrid().ticksPerStep / 960.0, quartersPerFrame, hostQuarter, true,
                               false, true);
 }
 
@@ -113,8 +115,9 @@ bool KVSequencer::onHit()
     if (current == nullptr)
         return false;
 
+    const auto& grid = playedGrid();
     const int s = (int) hitIndex;
-    const int n = stepsPerCycle > 0 ? stepsPerCycle : 1;
+    const int n = grid.stepsPerBar > 0 ? grid.stepsPerBar : 1;
     for (const auto& note : current->notes)
         if ((s - 1) % n == note.end || (note.end >= n && note.begin < n && s % n == 0))
             sendNote (0x80, note);
@@ -126,7 +129,7 @@ bool KVSequencer::onHit()
         controller->raiseGuiFlag (5);
 
     const int32_t d = KVUtility::drawSpread (swing);
-    hitOffset = ticksPerStep > 0 ? (double) d / ticksPerStep : 0.0;
+    hitOffset = grid.ticksPerStep > 0 ? (double) d / grid.ticksPerStep : 0.0;
     hitIndex += 1.0;
     return false;
 }

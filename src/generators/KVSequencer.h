@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generators/KVClock.h"
+#include "generators/KVGridClock.h"
 #include "generators/KVSEQPattern.h"
 #include "generators/KVSnapshotRing.h"
 
@@ -66,9 +66,9 @@ private:
 
     onHit, turnOff and adoptPattern run on the audio thread; edits,
     notifyPatternChanged and generateFile on the message thread; configure
-    and setStep on the thread that sets the parameter (under the clock-list
-    lock). */
-class KVSequencer final : public KVClock, public KVFileExporter
+    and setStepAndRewind on any thread (the strum page, or the parameter
+    dispatch): the clock is handed the new timing (see KVGridClock). */
+class KVSequencer final : public KVGridClock, public KVFileExporter
 {
 public:
     static constexpr int ringSlots = 20;
@@ -109,8 +109,9 @@ public:
 
     juce::String generateFile() override;
 
-    // The grid: written by configure under the clock-list lock, read by onHit
-    // (audio thread, under the same lock) and generateFile (message thread).
+    // The grid as last set, for the strum page and generateFile: written by
+    // configure on the thread that sets it; the clock plays the copy it was
+    // handed (playedGrid).
     int32_t timeSignature = 2;
     int32_t quantize = 2;
     int32_t ticksPerStep = 240;

@@ -989,10 +989,11 @@ void KNGParameterList::setRiff (const KVRiffData& data)
     if (riffer != nullptr)
     {
         // The riffer edits the page's riff and plays a copy of it; its grid
-        // follows the riff through the sync toggle's case.
+        // follows the riff as the sync toggle's case sets it, worked out here
+        // where the riff was read and handed to the clock (see KVGridClock).
         riffer->editedRiff = &currentRiff;
         riffer->riffInital (true);
-        setParameter (41, getParameter (41));
+        riffer->applySyncToggle (getParameter (41) > 0.5f, bpm);
     }
     raiseFlag (kgFlagRiffChanged);
 }

@@ -437,7 +437,6 @@ private:
     // message thread or a loading thread publishes, the audio thread shares
     // them without a lock, and no copy is ever freed on the audio thread.
     KVSnapshotSlots<KVSEQPattern, 8> patternSnapshots;
-    juce::CriticalSection ownClockLock;   // stands in for the clock lock without an instrument
     std::array<std::unique_ptr<KVPresetManager>, numPresetTypes> presetManagers;   // none for the effects rack and the tunings
     std::vector<std::unique_ptr<KVPresetManager>> tuningManagers;                  // one per selectable database
 };

@@ -225,8 +225,8 @@ void KNGParameterList::stopGeneratorClock (KVClock* clock)
         return;
     // Only the on flag: the clock may be the one whose hit is running now
     // (a pattern note that is a pattern key); the instrument unlinks it at
-    // its next tick.
-    const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : ownClockLock);
+    // its next tick. The dispatch runs where the clocks are owned (the audio
+    // thread, or any thread before the first prepareToPlay).
     clock->turnOff();
 }
 
@@ -502,8 +502,6 @@ void KNGParameterList::applyRiffTabChange (int id, float value)
             {
                 const double songTempo = tabPlayer->song != nullptr && tabPlayer->song->tempo > 0
                                              ? (double) tabPlayer->song->tempo : 120.0;
-                juce::CriticalSection none;
-                const juce::ScopedLock lock (instrument != nullptr ? instrument->clockLock : none);
                 tabPlayer->step = on ? 1.0 : bpm / songTempo;
                 tabPlayer->restartGrid();
                 break;

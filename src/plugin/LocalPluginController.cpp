@@ -15,8 +15,7 @@ namespace
     void startOnClockList (KVInstrument& instrument, KVParameterList& list, KVClock& clock,
                            double step, double multiplier)
     {
-        // Recursive, and held by the render loop while the clocks tick.
-        const juce::ScopedLock lock (instrument.clockLock);
+        // Audio thread (the engine commands): the clocks are its own.
         clock.turnOn (step, multiplier, &list.beatsPerSample, list.currentQuarter(), true, false, true);
         if (std::find (instrument.clocks.begin(), instrument.clocks.end(), &clock) == instrument.clocks.end())
             instrument.addClock (&clock);

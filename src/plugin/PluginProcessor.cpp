@@ -258,6 +258,9 @@ void Kgrt3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // No block runs during prepareToPlay: what other threads changed while
     // the plug-in was inactive takes effect now, in order.
     settleBeforeFirstBlock();
+    // From the first block on, only the audio thread touches the running
+    // clocks; the pages hand their changes over.
+    instrument.handClocksToBlocks();
     blockSincePrepare.store (false, std::memory_order_release);
 }
 
@@ -320,6 +323,10 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     readTransport (info, hasPosition);
     followHostTransport (info, hasPosition);
     followTabWithHost (info);
+    // The pages' grid and tempo changes, handed over since the last block,
+    // act from this block's first frame (the host's position is in).
+    ctrlModule.getRiffer().takeGridChanges();
+    ctrlModule.getSequencer().takeGridChanges();
 
     keyboardState.processNextMidiBuffer (midi, 0);
     convertHostMidi (midi);
@@ -388,9 +395,8 @@ void Kgrt3AudioProcessor::followHostTransport (const juce::AudioPlayHead::Positi
         parameterList.hostPosition = ppq;
         parameterList.hostPlaying = true;
 
-        // Other threads append clocks under this lock; walking the list
-        // without it could follow a node that is being linked in.
-        const juce::ScopedLock lock (instrument.clockLock);
+        // Only this thread links and unlinks running clocks (other threads
+        // hand their changes over), so the walk needs no lock.
         for (auto* clock : instrument.clocks)
             clock->setPpqStart (ppq);
         return;

@@ -321,7 +321,9 @@ double KVTabPlayer::tiedLength (const KVTabBeat& b) const
 
 juce::CriticalSection& KVTabPlayer::getClockLock()
 {
-    return instrument != nullptr ? instrument->clockLock : ownClockLock;
+    // The running clocks are the audio thread's alone (the instrument takes
+    // no lock for them): this lock only orders the player's own callers.
+    return ownClockLock;
 }
 
 void KVTabPlayer::sendNote (int type, int stringIndex, int fret, int velocity, int groupId, float attackOffset)

@@ -227,7 +227,7 @@ private:
     std::shared_ptr<LoadedSong> ownedSong;   // what song points into; replaced under songLock
     KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
     mutable juce::CriticalSection songLock; // guards song, track, the modules and the position against a load
-                                            // (recursive); taken after the instrument's clock lock, never
+                                            // (recursive); taken after the player's own clock lock, never
                                             // before it; the audio thread only tries it
     mutable std::mutex publishedLock;       // held for a pointer's copy; never taken by the audio thread
     std::shared_ptr<const LoadedSong> published;   // under publishedLock: the song the page reads
@@ -235,7 +235,7 @@ private:
     std::atomic<int> chosenTrack { -1 };    // written under songLock: the current track of `published`, -1 for none
     bool modulesBehindHost = false;         // audio thread: a block start found songLock taken; the modules
                                             // follow the host at the next frame that gets it
-    juce::CriticalSection ownClockLock;     // stands in for the clock lock without an instrument
+    juce::CriticalSection ownClockLock;     // taken before songLock by the player's own callers
     KVTabTrack* track = nullptr;
     KVTabBeat* nextBeat = nullptr;
     KVTabBeat* lastBeat = nullptr;

@@ -48,7 +48,6 @@ constexpr double qpf = 1.0 / 1024.0;
 void start (GenRig& rig, KVClock& clock, bool hitAtStart, bool follow = true, double at = 0.0, bool autoDelete = false)
 {
     rig.quartersPerFrame = qpf;
-    const juce::ScopedLock lock (rig.instrument->clockLock);
     clock.turnOn (64.0, 1.0 / 256.0, &rig.quartersPerFrame, at, hitAtStart, autoDelete, follow);
     rig.instrument->addClock (&clock);
 }
@@ -92,7 +91,6 @@ TEST (ClockBase, MillisecondClockAtSeveralTempos)
         GenRig rig (bpm);
         CountingClock c (rig, 1);
         {
-            const juce::ScopedLock lock (rig.instrument->clockLock);
             c.turnOn (50.0, rig.quartersPerMs, &rig.quartersPerFrame, 0.0, false, false, true);
             rig.instrument->addClock (&c);
         }
@@ -261,7 +259,6 @@ TEST (ClockTiming, AClockStartedInsideABlockKeepsItsGridForEveryBlockPattern)
             runPlayingHost (rig, startFrame + 6 * rate.framesPerInterval + 1, blocks, [&] (int f, double quarter) {
                 if (f != startFrame)
                     return;
-                const juce::ScopedLock lock (rig.instrument->clockLock);
                 c.turnOn (1.0, rate.framesPerInterval * rate.quartersPerFrame, &rig.quartersPerFrame, quarter, true,
                           false, true);
                 rig.instrument->addClock (&c);
@@ -309,7 +306,6 @@ TEST (ClockTiming, AClockStartedFromAnotherClocksHitFiresInThatFrame)
             KVClock& target;
         } starter (rig, started);
         {
-            const juce::ScopedLock lock (rig.instrument->clockLock);
             starter.turnOn (100.0, qpf, &rig.quartersPerFrame, 0.0, false, false, true);   // 100 frames
             rig.instrument->addClock (&starter);
         }
@@ -389,7 +385,6 @@ TEST (ClockTiming, GridChangesWhileTheHostPlaysResumeAtTheHostWithoutReplaying)
         const size_t before = hitFrames().size();
         const int64_t changeFrame = rig.frame;
         {
-            const juce::ScopedLock lock (rig.instrument->clockLock);
             if (tc.change == Change::sequencerQuantize)
                 sequencer.configure (2, 3);
             else if (tc.change == Change::sequencerTempoMode)
@@ -427,7 +422,6 @@ TEST (ClockTiming, RestartingTheGridWithoutTheHostRewindsToZero)
     rig.run (100);
     c.hits.clear();
     {
-        const juce::ScopedLock lock (rig.instrument->clockLock);
         c.restartGrid();
     }
     EXPECT_EQ (c.position, 0.0);

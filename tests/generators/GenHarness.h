@@ -84,7 +84,6 @@ struct GenRig
 
     void removeAllClocks()
     {
-        const juce::ScopedLock lock (instrument->clockLock);
         while (! instrument->clocks.empty())
             instrument->removeClock (instrument->clocks.front());
     }
@@ -118,14 +117,12 @@ struct GenRig
 
     void hostPosition (double quarter)
     {
-        const juce::ScopedLock lock (instrument->clockLock);
         for (auto* clock : instrument->clocks)
             clock->setPpqStart (quarter);
     }
 
     bool isRunning (KVClock* clock)
     {
-        const juce::ScopedLock lock (instrument->clockLock);
         for (auto* c : instrument->clocks)
             if (c == clock)
                 return true;

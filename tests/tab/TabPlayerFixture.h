@@ -86,7 +86,7 @@ struct TabPlayerFixture
         host quarters to a quarter of the song at its own tempo. */
     void start (double step = 1.0)
     {
-        const juce::ScopedLock lock (instrument.clockLock);
+        const juce::ScopedLock lock (walkLock);
         player.turnOn (step, 1.0, &quartersPerFrame, 0.0, true, false, true);
         instrument.addClock (&player);
         playerLeft = false;
@@ -99,9 +99,9 @@ struct TabPlayerFixture
     {
         for (int i = 0; i < frames; ++i)
         {
-            // The frame counter moves under the clock lock: players started
-            // from other threads stamp their notes with it under that lock.
-            const juce::ScopedLock lock (instrument.clockLock);
+            // A test that moves the player from another thread while it runs
+            // takes walkLock, as the engine owns the clocks alone.
+            const juce::ScopedLock lock (walkLock);
             auto& clocks = instrument.clocks;
             for (auto it = clocks.begin(); it != clocks.end();)
             {
@@ -127,6 +127,7 @@ struct TabPlayerFixture
     double quartersPerFrame = 120.0 / 60.0 / 44100.0;   // 22050 frames a quarter
     int frame = 0;
     bool playerLeft = false;
+    juce::CriticalSection walkLock;   // run's frames, against a test's other threads
     RecordingApi api;
     KVInstrument instrument;
     RecordingControlModule control;

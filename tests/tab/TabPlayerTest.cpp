@@ -185,7 +185,10 @@ TEST (TabPlayer, LoadingWhilePlayingSwapsTheSongSafely)
     std::thread jumps ([&] {
         for (int i = 0; ! stop; ++i)
         {
-            f.player.jumpToBeat (0, 0);
+            {
+                const juce::ScopedLock walk (f.walkLock);
+                f.player.jumpToBeat (0, 0);
+            }
             f.player.getBeatShare (i % 3, 0);
             std::this_thread::yield();
         }

@@ -38,7 +38,6 @@ std::vector<int> noteOnFrames (const Blocks& blocks, int startFrame, int totalFr
         const int end = std::min (totalFrames, blockStart + size);
         const double hostQuarter = blockStart * f.quartersPerFrame;
         {
-            const juce::ScopedLock lock (f.instrument.clockLock);
             for (auto* clock : f.instrument.clocks)
                 clock->setPpqStart (hostQuarter);
         }
@@ -47,7 +46,6 @@ std::vector<int> noteOnFrames (const Blocks& blocks, int startFrame, int totalFr
             f.frame = frame - startFrame;
             if (frame == startFrame)
             {
-                const juce::ScopedLock lock (f.instrument.clockLock);
                 f.player.turnOn (1.0, 1.0, &f.quartersPerFrame, hostQuarter + (frame - blockStart) * f.quartersPerFrame,
                                  true, false, true);
                 f.instrument.addClock (&f.player);

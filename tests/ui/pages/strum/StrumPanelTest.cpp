@@ -289,6 +289,7 @@ TEST (StrumPanel, aSavedPatternsGridAndTempoReachTheSequencerUnlessSynced)
         }
         EXPECT_EQ (seq.stepsPerCycle, c.steps) << c.ts;
         EXPECT_EQ (seq.ticksPerStep, c.ticks) << c.ts;
+        f.fixture.process (64);   // the clock plays the page's timing from the next block
         EXPECT_DOUBLE_EQ (seq.multiplier, c.ticks / 960.0);
         EXPECT_DOUBLE_EQ (seq.step, c.step) << c.bpm;
         EXPECT_EQ (f.page->patternGrid->getWidth(), 18 * c.steps);
@@ -322,6 +323,7 @@ TEST (StrumPanel, syncShowsTheHostTempoAndLocksTheTempoField)
     f.page->bpmText->setValue (60.0, juce::dontSendNotification);
     f.page->sliderValueChanged (f.page->bpmText.get());
     EXPECT_EQ (f.currentPattern().bpm, 60);
+    f.fixture.process (64);   // the clock plays the page's tempo from the next block
     EXPECT_DOUBLE_EQ (f.module.getSequencer().step, 133.7 / 60.0 / KVSequencer::tempoFactor ((int) f.param (407)));
 }
 
