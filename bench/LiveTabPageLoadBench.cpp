@@ -154,11 +154,11 @@ static void LivePostedChanges (benchmark::State& state)
     {
         livebench::LiveSession session ((int) state.range (0), 3, true);
         auto& processor = *session.processor;
-        processor.getParameterList().setControllerRow (4 + learnedController, compressorThreshold);
+        processor.getParameterList().setControllerRow (4 + learnedController, tabpageloadsbench::compressorThreshold);
         session.play (0.5);
         session.recordFor (livebench::liveSeconds());
         PageThread editor ([&] (int round) {
-            processor.setParameterFromGUI (compressorThreshold, -40.0f + (float) (round % 30), nullptr);
+            processor.setParameterFromGUI (tabpageloadsbench::compressorThreshold, -40.0f + (float) (round % 30), nullptr);
         });
         int step = 0;
         livebench::paceBlocksWhile (session.block, livebench::liveSeconds(), [&] {
