@@ -95,13 +95,17 @@ void KVSequencer::startPlaying (double newStep, double* quartersPerFrame, double
 
 void KVSequencer::notifyPatternChanged()
 {
-    if (pattern != nullptr)
-        ring.publish (*pattern);
+    if (auto* edited = pattern)
+        ring.publish ({ edited, *edited });
 }
 
 void KVSequencer::adoptPattern()
 {
-    ring.adoptNewest (playing);
+    // A copy of the pattern chosen before the latest choice is dropped: the
+    // choice brought its own slot's copy. What plays shares the copy (no
+    // allocation); the ring's retired list frees it off the audio thread.
+    if (ring.adoptNewest (adoptedCopy) && adoptedCopy->source == pattern)
+        playing = std::shared_ptr<KVSEQPattern> (adoptedCopy, &adoptedCopy->pattern);
 }
 
 void KVSequencer::sendNote (int status, const KVSEQNote& note)

@@ -127,7 +127,16 @@ protected:
 private:
     void sendNote (int status, const KVSEQNote& note);
 
-    KVSnapshotRing<KVSEQPattern, ringSlots> ring;
+    /** An edited pattern's copy, with the pattern it was made of: a copy
+        made just before another pattern was chosen is not played with it. */
+    struct PatternCopy
+    {
+        const KVSEQPattern* source = nullptr;
+        KVSEQPattern pattern;
+    };
+
+    KVSnapshotRing<PatternCopy, ringSlots> ring;
+    std::shared_ptr<PatternCopy> adoptedCopy;   // audio thread: the copy `playing` may point into
     KVInstrument* instrument;
     KVPluginController* controller;
 };

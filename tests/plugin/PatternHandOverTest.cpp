@@ -3,7 +3,8 @@
 // the slot's latest published copy without waiting for the threads that
 // publish them (the strum page saving a pattern, a session's restore): the
 // standard atomic shared-pointer functions lock a mutex of a process-wide
-// pool, which those threads hold while they swap.
+// pool, which those threads hold while they swap. A copy the page made of
+// the pattern chosen before is never played with the pattern chosen since.
 
 #include "support/AudioThreadSleeps.h"
 #include "support/ListeningRig.h"
