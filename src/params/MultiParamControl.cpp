@@ -5,7 +5,14 @@
 
 void MultiParamControl::triggerUpdate (const void* source, int id)
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
+    // Only tried, as for a single parameter's controls: a trigger that finds
+    // the lock taken has the next check refresh every control.
+    const juce::SpinLock::ScopedTryLockType sl (lock);
+    if (! sl.isLocked())
+    {
+        missedTrigger.store (true);
+        return;
+    }
     for (size_t k = 0; k < controls.size(); ++k)
         if (controls[k] != source && ranges[k].first <= id && id <= ranges[k].second)
             controls[k]->updateNeeded = true;
@@ -32,6 +39,9 @@ void MultiParamControl::checkUpdate()
 {
     // A control registered twice is visited twice, but the first visit consumes
     // its flag, so it refreshes once per check like any other.
+    if (missedTrigger.exchange (false))
+        for (auto* control : controls)
+            control->updateNeeded = true;
     for (size_t k = 0; k < controls.size(); ++k)
     {
         auto* control = controls[k];

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ private:
     std::vector<MultiParametersAutomationControl*> controls;
     std::vector<std::pair<int, int>> ranges;
     mutable juce::SpinLock lock;
+    std::atomic<bool> missedTrigger { false };   // a trigger found the lock taken
 
     JUCE_DECLARE_NON_COPYABLE (MultiParamControl)
 };

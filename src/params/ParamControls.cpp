@@ -5,7 +5,12 @@
 
 void ParamControls::triggerUpdate (const void* source, int)
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
+    const juce::SpinLock::ScopedTryLockType sl (lock);
+    if (! sl.isLocked())
+    {
+        missedTrigger.store (true);
+        return;
+    }
     for (auto* control : controls)
         if (control != source)
             control->updateNeeded = true;
@@ -31,6 +36,9 @@ void ParamControls::checkUpdate()
     // Only the message thread changes the vector, and this runs on it, so the
     // controls may be read without the lock; an update() that removes a
     // control is seen because the size is read again each time.
+    if (missedTrigger.exchange (false))
+        for (auto* control : controls)
+            control->updateNeeded = true;
     for (size_t i = 0; i < controls.size(); ++i)
     {
         auto* control = controls[i];

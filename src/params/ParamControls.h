@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <vector>
 
 class KVAutomationControl;
@@ -11,7 +12,10 @@ class KVAutomationControl;
     addControl, removeControl and checkUpdate run on the message thread;
     triggerUpdate runs on whichever thread changed the value (message, audio or
     a host thread). A spin lock held only while the vector is read or changed
-    keeps a trigger from seeing a vector being resized. */
+    keeps a trigger from seeing a vector being resized. A trigger only tries
+    it (the audio thread must not spin behind a thread preempted inside it):
+    one that finds it taken is noted, and the next check refreshes every
+    control, which only repaints one that shows its value already. */
 class ParamControls
 {
 public:
@@ -31,6 +35,7 @@ public:
 private:
     std::vector<KVAutomationControl*> controls;
     mutable juce::SpinLock lock;
+    std::atomic<bool> missedTrigger { false };   // a trigger found the lock taken
 
     JUCE_DECLARE_NON_COPYABLE (ParamControls)
 };

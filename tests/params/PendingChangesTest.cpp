@@ -6,12 +6,9 @@
 #include "support/ProcessorFixture.h"
 
 #include "support/AudioThreadSleeps.h"
+#include "support/ThreadFreezer.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
-#include <csignal>
-#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -47,58 +44,6 @@ std::vector<Change> takeAll (KVPendingChanges& pending)
 
 constexpr bool user = false;
 constexpr bool load = true;
-
-/** Freezes a thread wherever it stands (inside a post or not) until let go
-    or for 20 ms: a signal whose handler waits, as a thread preempted for long. */
-class Freezer
-{
-public:
-    Freezer()
-    {
-        struct sigaction action {};
-        action.sa_handler = &Freezer::holdStill;
-        sigemptyset (&action.sa_mask);
-        sigaction (SIGUSR2, &action, &previous);
-    }
-    ~Freezer() { sigaction (SIGUSR2, &previous, nullptr); }
-
-    /** False when the thread did not stop in time (a checker that delays signals). */
-    bool freeze (pthread_t thread)
-    {
-        holding = true;
-        pthread_kill (thread, SIGUSR2);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
-        while (! frozen.load())
-        {
-            if (std::chrono::steady_clock::now() > giveUp)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
-
-    void letGo()
-    {
-        holding = false;
-        while (frozen.load())
-            std::this_thread::yield();
-    }
-
-private:
-    static void holdStill (int)
-    {
-        // 20 ms at most: a thread that waits for the frozen one (a spin on
-        // a lock it holds) cannot let it go, and must not wait for ever.
-        frozen = true;
-        const timespec pause { 0, 100000 };
-        for (int i = 0; i < 200 && holding.load(); ++i)
-            nanosleep (&pause, nullptr);
-        frozen = false;
-    }
-    static inline std::atomic<bool> holding { false };
-    static inline std::atomic<bool> frozen { false };
-    struct sigaction previous {};
-};
 
 /** A change's value that says which thread made it and how many it had made before. */
 float madeBy (int thread, int index) { return (float) (thread * 1000000 + index); }
@@ -349,7 +294,7 @@ TEST (PendingChanges, APostNeverWaitsForAThreadStoppedInsideItsOwnPost)
     // is taken once it goes on.
     auto pending = std::make_unique<KVPendingChanges>();
     constexpr int editorKeys = 32, audioKey = 100, freezes = 150;
-    Freezer freezer;
+    ThreadFreezer freezer;
     std::atomic<bool> running { true };
     std::atomic<int> made { 0 };
     constexpr int mostEditorChanges = 1 << 24;   // values stay whole numbers
