@@ -12,6 +12,7 @@
 // page made). KGRT_LIVE_VERBOSE lists the blocks that slept or ran over.
 
 #include "BenchLibrary.h"
+#include "support/PageActions.h"
 #include "LiveReport.h"
 #include "LiveSession.h"
 #include "control/LocalCtrlModule.h"
@@ -52,75 +53,6 @@ private:
     PositionInfo info;
 };
 
-/** A riff with a note on every step, and a pattern with one on every step. */
-void loadMaterial (KNGParameterList& list)
-{
-    KVRiffData riff;
-    riff.name = "Every step";
-    for (int k = 0; k < 64; ++k)
-    {
-        KVRiffNoteData n;
-        n.begin = n.end = k;
-        n.fret = 3;
-        n.velocity = 100;
-        riff.strings[0].push_back (n);
-    }
-    list.setRiff (riff);
-
-    auto& pattern = list.strumPatterns[0];
-    pattern.notes.clear();
-    for (int k = 0; k < 16; ++k)
-        pattern.notes.push_back ({ 74, 100, k, k });
-    list.publishPattern (0);
-}
-
-void riffPageAction (Kgrt3AudioProcessor& processor, int i)
-{
-    auto& list = processor.getParameterList();
-    auto& riffer = processor.getCtrlModule().getRiffer();
-    auto& riff = *riffer.editedRiff;
-    switch (i % 5)
-    {
-        case 0:
-        {
-            auto data = list.getRiffData();
-            data.timeSignature = (i / 5) % 2 == 0 ? 5 : 2;
-            list.setRiff (data);
-            riffer.quantize = riff.quantize;
-            riffer.setTimeSignature (riff.timeSignature);
-            break;
-        }
-        case 1: riffer.setTimeSignature ((i / 5) % numTimeSignatures); break;
-        case 2:
-            riffer.quantize = 1 + (i / 5) % 3;
-            riff.quantize = riffer.quantize;
-            riffer.setTimeSignature (riffer.timeSignature);
-            break;
-        case 3:
-            riff.measures = 1 + (i / 5) % 4;
-            riffer.setTimeSignature (riffer.timeSignature);
-            break;
-        default:
-            riff.tempo = 60 + (i / 5) % 120;
-            riffer.applySyncToggle (false, 120.0);
-            break;
-    }
-}
-
-void strumPageAction (Kgrt3AudioProcessor& processor, int i)
-{
-    auto& sequencer = processor.getCtrlModule().getSequencer();
-    auto& pattern = *sequencer.pattern;
-    pattern.bpm = 60 + (i / 2) % 120;
-    if (i % 2 != 0)
-    {
-        pattern.timeSignature = (i / 2) % numPatternTimeSignatures;
-        pattern.quantize = 1 + (i / 2) % 3;
-        sequencer.configure (pattern.timeSignature, pattern.quantize);
-    }
-    sequencer.setStepAndRewind (sequencer.stepFor (false, 0, 120.0));
-}
-
 /** Plays along the transport with `playId` started, while a thread does the
     page's action as fast as it can; reports the blocks. */
 void runPageLoad (benchmark::State& state, int playId, const std::function<void (Kgrt3AudioProcessor&, int)>& action)
@@ -135,7 +67,7 @@ void runPageLoad (benchmark::State& state, int playId, const std::function<void 
         PlayingTransport transport;
         LiveSession session (64, 3, false);
         auto& processor = *session.processor;
-        loadMaterial (processor.getParameterList());
+        pageactions::loadEveryStep (processor.getParameterList());
         processor.setPlayHead (&transport);
         int64_t frame = 0;
         auto block = [&] (auto&& beforeBlock) {
@@ -178,12 +110,12 @@ void runPageLoad (benchmark::State& state, int playId, const std::function<void 
 
 static void LiveRiffPageLoad (benchmark::State& state)
 {
-    runPageLoad (state, idRiffPlay, riffPageAction);
+    runPageLoad (state, idRiffPlay, pageactions::riffPage);
 }
 BENCHMARK (LiveRiffPageLoad)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
 
 static void LiveStrumPageLoad (benchmark::State& state)
 {
-    runPageLoad (state, idSeqPlay, strumPageAction);
+    runPageLoad (state, idSeqPlay, pageactions::strumPage);
 }
 BENCHMARK (LiveStrumPageLoad)->Iterations (1)->Unit (benchmark::kMicrosecond)->UseRealTime();

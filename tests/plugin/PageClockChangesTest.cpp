@@ -7,6 +7,7 @@
 #include "presets/KVRiffFile.h"
 #include "shared/KVSharedTables.h"
 #include "support/AudioThreadSleeps.h"
+#include "support/PageActions.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,31 +30,7 @@ struct PlayingHost
 {
     explicit PlayingHost (int blockFrames) : block (blockFrames), buffer (2, blockFrames)
     {
-        auto& list = list_();
-        KVRiffData riff;
-        riff.name = "Every step";
-        riff.measures = 1;
-        riff.timeSignature = 2;
-        riff.quantize = 2;
-        riff.tempo = 120;
-        for (int k = 0; k < 64; ++k)
-        {
-            KVRiffNoteData n;
-            n.begin = n.end = k;
-            n.fret = 3;
-            n.velocity = 100;
-            riff.strings[0].push_back (n);
-        }
-        list.setRiff (riff);
-
-        auto& pattern = list.strumPatterns[0];
-        pattern.notes.clear();
-        for (int k = 0; k < 16; ++k)
-            pattern.notes.push_back ({ 74, 100, k, k });
-        pattern.timeSignature = 2;
-        pattern.quantize = 2;
-        pattern.bpm = 120;
-        list.publishPattern (0);
+        pageactions::loadEveryStep (list_());
 
         fixture.prepare (hostRate, block);
         head.info.setIsPlaying (true);
@@ -101,57 +78,14 @@ struct PlayingHost
 /** What a page does with one of its controls; `i` counts the calls. */
 using PageAction = std::function<void (PlayingHost&, int i)>;
 
-/** The riff page: a riff chosen, the time-signature and quantize boxes, the
-    measures control and the tempo slider, in turn. */
 void riffPageAction (PlayingHost& host, int i)
 {
-    auto& riffer = host.riffer();
-    auto& riff = *riffer.editedRiff;
-    switch (i % 5)
-    {
-        case 0:
-        {
-            // A riff chosen in the browser: the list reads it in, the page follows it.
-            auto data = host.list_().getRiffData();
-            data.timeSignature = (i / 5) % 2 == 0 ? 5 : 2;
-            host.list_().setRiff (data);
-            riffer.quantize = riff.quantize;
-            riffer.setTimeSignature (riff.timeSignature);
-            break;
-        }
-        case 1: riffer.setTimeSignature ((i / 5) % numTimeSignatures); break;
-        case 2:
-            riffer.quantize = 1 + (i / 5) % 3;
-            riff.quantize = riffer.quantize;
-            riffer.setTimeSignature (riffer.timeSignature);
-            break;
-        case 3:
-            riff.measures = 1 + (i / 5) % 4;
-            riffer.setTimeSignature (riffer.timeSignature);
-            break;
-        default:
-            riff.tempo = 60 + (i / 5) % 120;
-            riffer.applySyncToggle (false, 120.0);
-            break;
-    }
+    pageactions::riffPage (*host.fixture.processor, i);
 }
 
-/** The strum page: its BPM field, and a pattern saved (the page takes the
-    pattern's own grid and tempo). */
 void strumPageAction (PlayingHost& host, int i)
 {
-    auto& sequencer = host.sequencer();
-    auto& pattern = *sequencer.pattern;
-    pattern.bpm = 60 + (i / 2) % 120;
-    if (i % 2 == 0)
-    {
-        sequencer.setStepAndRewind (sequencer.stepFor (false, 0, 120.0));
-        return;
-    }
-    pattern.timeSignature = (i / 2) % numPatternTimeSignatures;
-    pattern.quantize = 1 + (i / 2) % 3;
-    sequencer.configure (pattern.timeSignature, pattern.quantize);
-    sequencer.setStepAndRewind (sequencer.stepFor (false, 0, 120.0));
+    pageactions::strumPage (*host.fixture.processor, i);
 }
 } // namespace pageclocks
 
