@@ -596,8 +596,8 @@ void KVTabPlayer::runModules (double framePosition)
 
 void KVTabPlayer::setPpqStart (double hostPosition)
 {
-    // The player's own position is the clock list's (the caller holds its
-    // lock); the modules are the song's, and a load may hold them.
+    // The player's own position is the clocks' thread's alone; the modules
+    // are the song's, and a load may hold them.
     KVClock::setPpqStart (hostPosition);
     const juce::ScopedTryLock lock (songLock);
     modulesBehindHost = ! lock.isLocked();
