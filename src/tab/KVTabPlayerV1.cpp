@@ -423,10 +423,7 @@ void KVTabPlayer::finishOwed()
 {
     // In the order asked: a stop before the start that followed it.
     if (stopOwed)
-    {
-        stopOwed = false;
-        stopSounding();
-    }
+        releaseLastBeat();
     if (startOwed)
     {
         startOwed = false;
@@ -489,22 +486,34 @@ void KVTabPlayer::turnOff()
 {
     if (! isOn())
         return;
-    // The clock stops now; the sound stops with it unless a load holds the
-    // song, and then at the next frame or block that gets it.
+    // Everything stops now, still as a running player (the settings it puts
+    // back must not read as a stop of every player); only the last beat's
+    // release and its ringing strings, which are the song's, wait while a
+    // load holds the song, for the next block that gets it.
+    startOwed = false;
+    stopOwed = true;
+    {
+        const juce::ScopedTryLock lock (songLock);
+        if (lock.isLocked())
+            releaseLastBeat();
+    }
+    stopSounding();
     KVClock::turnOff();
     if (instrument != nullptr)
         instrument->removeClock (&driver);
-    startOwed = false;
-    stopOwed = true;
-    const juce::ScopedTryLock lock (songLock);
-    if (lock.isLocked())
-        finishOwed();
+}
+
+void KVTabPlayer::releaseLastBeat()
+{
+    stopOwed = false;
+    if (! positionPending)
+        beatOff();
+    for (auto& notes : letRingNotes)
+        notes.clear();
 }
 
 void KVTabPlayer::stopSounding()
 {
-    if (! positionPending)
-        beatOff();
     // A strummed beat stops with the tab: its strings still to come stay silent.
     if (strummer != nullptr && strummer->isOn() && instrument != nullptr)
         instrument->removeClock (strummer);
@@ -521,11 +530,10 @@ void KVTabPlayer::stopSounding()
     setParameter (28, 0.0f);
     setParameter (18, 0.0f);
 
-    for (size_t i = 0; i < 6; ++i)
+    for (auto& effect : stringEffects)
     {
-        stringEffects[i].slide = false;
-        stringEffects[i].hammer = false;
-        letRingNotes[i].clear();
+        effect.slide = false;
+        effect.hammer = false;
     }
     slidingTo.fill (-1);
     for (int id = 300; id <= 305; ++id)
@@ -556,7 +564,7 @@ bool KVTabPlayer::tickModules()
     if (! lock.isLocked())
         return false;
 
-    // A start or a stop made while a load held the song is finished here;
+    // A start made while a load held the song sets up here;
     // a driver left over by a stopped player leaves the list.
     finishOwed();
     return ! isOn();

@@ -36,9 +36,9 @@ class KVTabModule;
     is shared by pointer. The audio thread plays it under songLock, which it
     only ever tries; a load holds that lock only to swap the song in. What
     the audio thread is asked while a load holds the lock is owed, never
-    waited for: a stop's silencing and a start's setting up are finished at
-    the first frame that gets the lock, a track or a jump at the next block's
-    start (the latest asked wins). The export and the notice read the song
+    waited for: a start's setting up is finished at the first frame that
+    gets the lock (before its first beat), a stop's release of the last beat,
+    a track or a jump at the next block's start (the latest asked wins). The export and the notice read the song
     as published to them (publishedLock, never taken by the audio thread);
     the old song is freed by whichever of the loading or the page's threads
     lets it go last, never on the audio thread. */
@@ -72,8 +72,9 @@ public:
     /** The track chosen last: the one owed to the next block, else the current one. */
     int getChosenTrackIndex() const;
     /** The clocks' thread, at a block's start: makes the jump handed over by
-        another thread, and what a load's lock held back (a stop's silencing,
-        a track, a jump). What still finds the lock taken waits for the next block. */
+        another thread, and what a load's lock held back (a stop's release of
+        the last beat, a track, a jump). What still finds the lock taken
+        waits for the next block. */
     void takeOwedChanges();
     /** The notes of the current track that no string can reach at their written
         pitch (a track tuned beyond the string tuners), for the user; empty when none. */
@@ -103,8 +104,7 @@ public:
     // The player's start and stop (the clocks' thread). turnOn also puts the
     // module driver on the instrument's running list; turnOff takes it off.
     // The clock starts and stops at once; what they do to the song's state
-    // and the sound waits, while a load holds the song, for the first frame
-    // that gets it (before any beat plays).
+    // waits, while a load holds the song, for the first frame or block that gets it.
     void turnOn (double step, double multiplier, double* quartersPerFrame, double startQuarter,
                  bool hitAtStart, bool autoDelete, bool followHost);
     void turnOff();
@@ -169,10 +169,13 @@ protected:
     bool onHit() override;
 
 private:
+    /** What a stop does besides releasing the last beat (no lock needed). */
     void stopSounding();
+    /** A stop's release of the last beat and its ringing strings (songLock held). */
+    void releaseLastBeat();
     /** What a start does to the position, the modules and the settings (songLock held). */
     void startSounding();
-    /** A stop's silencing, then a start's setting up, owed since a load held songLock (songLock held). */
+    /** A stop's release of the last beat, then a start's setting up, owed since a load held songLock (songLock held). */
     void finishOwed();
     /** selectTrack with songLock held. */
     bool chooseTrack (int index);
@@ -266,7 +269,7 @@ private:
     std::atomic<int> owedTrack { -1 };      // a track chosen while a load held songLock, -1: none; a load clears it
     std::atomic<uint64_t> owedJump { 0 };   // a jump for the next block start (packed, 0: none; any thread)
     bool startOwed = false;                 // clocks' thread: a start whose setting up waits for songLock
-    bool stopOwed = false;                  // clocks' thread: a stop whose silencing waits for songLock
+    bool stopOwed = false;                  // clocks' thread: a stop whose last beat's release waits for songLock
     KVTabTrack* track = nullptr;
     KVTabBeat* nextBeat = nullptr;
     KVTabBeat* lastBeat = nullptr;
