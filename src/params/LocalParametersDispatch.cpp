@@ -709,7 +709,7 @@ void KNGParameterList::applyPlayToggle (int id, float value, bool loading)
                     if (report.isNotEmpty())
                         std::fprintf (stderr, "%s\n", report.toRawUTF8());
                 }
-                store (id, (float) tabPlayer->currentTrackIndex);
+                store (id, (float) tabPlayer->getChosenTrackIndex());
             }
             else
                 store (id, value);

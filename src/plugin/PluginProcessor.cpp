@@ -322,6 +322,9 @@ void Kgrt3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     bool hasPosition = false;
     readTransport (info, hasPosition);
     followHostTransport (info, hasPosition);
+    // A jump the tab page made, and what a song's load held back from the
+    // tab player, before a standing host places the tab.
+    ctrlModule.getTabPlayer().takeOwedChanges();
     followTabWithHost (info);
     // The pages' grid and tempo changes, handed over since the last block,
     // act from this block's first frame (the host's position is in).

@@ -110,6 +110,10 @@ bool KVTabPlayer::setSong (std::unique_ptr<KVTabSong> newSong)
             v.clear();
         releaseAfterSwap = isOn();
         refusal = nullptr;
+        // A track or a beat asked of the old song means nothing in this one:
+        // the load chooses its track (posted below) and starts at the top.
+        owedTrack = -1;
+        owedJump = 0;
         makeTrackCurrent (index, 0);
         numTracks = (int) song->tracks.size();
         {
@@ -152,6 +156,7 @@ void KVTabPlayer::makeTrackCurrent (int index, int measure)
     currentTrackIndex = index;
     chosenTrack = index;
     track = &song->tracks[(size_t) index];
+    measureCount = (int) track->measures.size();
     measureIndex = measure < (int) track->measures.size() ? measure : 0;
     orderIndex = juce::jmax (0, form.entryOf (measureIndex, orderIndex));
     beatIndex = 0;
@@ -186,8 +191,28 @@ juce::String KVTabPlayer::getRefusal() const
 
 bool KVTabPlayer::selectTrack (int index)
 {
-    const juce::ScopedLock clockHold (getClockLock());
-    const juce::ScopedLock lock (songLock);
+    const juce::ScopedTryLock lock (songLock);
+    if (! lock.isLocked())
+    {
+        // A load is swapping the song in: the choice is made at the next
+        // block's start. The load's own choice, posted after it, follows it.
+        if (index < 0 || index >= numTracks.load())
+            return false;
+        owedTrack = index;
+        return true;
+    }
+    owedTrack = -1;   // this choice is the latest
+    return chooseTrack (index);
+}
+
+int KVTabPlayer::getChosenTrackIndex() const
+{
+    const int owed = owedTrack.load();
+    return owed >= 0 ? owed : currentTrackIndex;
+}
+
+bool KVTabPlayer::chooseTrack (int index)
+{
     if (song == nullptr || index < 0 || index >= (int) song->tracks.size())
         return false;
     if (const char* reason = KVTabFileLoader::whyUnplayable (song->tracks[(size_t) index]))
@@ -205,6 +230,7 @@ bool KVTabPlayer::selectTrack (int index)
         currentTrackIndex = index;
         chosenTrack = -1;
         track = nullptr;
+        measureCount = 0;
         nextBeat = lastBeat = nullptr;
         lastMeasure = lastBeatIndex = lastOrderIndex = -1;
         measureIndex = beatIndex = orderIndex = 0;
@@ -243,12 +269,6 @@ const KVTabBeat* KVTabPlayer::beatAfter (int measure, int beat) const
     return beatAt (measure + 1, 0);
 }
 
-int KVTabPlayer::getNumMeasures() const
-{
-    const juce::ScopedLock lock (songLock);
-    return track != nullptr ? (int) track->measures.size() : 0;
-}
-
 int KVTabPlayer::getNumBeats (int measure) const
 {
     const juce::ScopedLock lock (songLock);
@@ -269,8 +289,10 @@ double KVTabPlayer::getBeatShare (int measure, int beat) const
 
 bool KVTabPlayer::measureHasMarker (int measure) const
 {
-    const juce::ScopedLock lock (songLock);
-    if (track == nullptr || measure < 0 || measure >= (int) track->measures.size())
+    // Asked by the tab navigation on the audio thread: a load holding the
+    // song moves the cursor to its start, so a marker of the old song no longer counts.
+    const juce::ScopedTryLock lock (songLock);
+    if (! lock.isLocked() || track == nullptr || measure < 0 || measure >= (int) track->measures.size())
         return false;
     return KVTabSong::shownText (track->measures[(size_t) measure].header.marker).isNotEmpty();
 }
@@ -318,13 +340,6 @@ double KVTabPlayer::tiedLength (const KVTabBeat& b) const
 }
 
 // ---------------------------------------------------------------- engine
-
-juce::CriticalSection& KVTabPlayer::getClockLock()
-{
-    // The running clocks are the audio thread's alone (the instrument takes
-    // no lock for them): this lock only orders the player's own callers.
-    return ownClockLock;
-}
 
 void KVTabPlayer::sendNote (int type, int stringIndex, int fret, int velocity, int groupId, float attackOffset)
 {
@@ -389,13 +404,35 @@ int KVTabPlayer::playedVelocity (int v, int* beforeClamp) const
 void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quartersPerFrame, double startQuarter,
                           bool hitAtStart, bool shouldAutoDelete, bool shouldFollowHost)
 {
-    // Lock order everywhere: the instrument's clock list, then the song.
-    const juce::ScopedLock clockHold (getClockLock());
-    const juce::ScopedLock lock (songLock);
     if (isOn() || ! canPlay())
         return;
+    // The clock is the clocks' thread's own: it starts now, at this frame,
+    // whoever holds the song.
     KVClock::turnOn (newStep, newMultiplier, quartersPerFrame, startQuarter, hitAtStart, shouldAutoDelete, shouldFollowHost);
     increment = quartersPerFrame;
+    driver.turnOn (0.0, 1.0, quartersPerFrame, startQuarter, true, false, false);
+    if (instrument != nullptr)
+        instrument->addClock (&driver);
+    startOwed = true;
+    const juce::ScopedTryLock lock (songLock);
+    if (lock.isLocked())
+        finishOwed();
+}
+
+void KVTabPlayer::finishOwed()
+{
+    // In the order asked: a stop before the start that followed it.
+    if (stopOwed)
+        releaseLastBeat();
+    if (startOwed)
+    {
+        startOwed = false;
+        startSounding();
+    }
+}
+
+void KVTabPlayer::startSounding()
+{
     // Left over when an instrument reset dropped the player and its driver
     // without a stop (the reset itself released every voice).
     modules.clear();
@@ -406,9 +443,6 @@ void KVTabPlayer::turnOn (double newStep, double newMultiplier, double* quarters
         letRingNotes[i].clear();
     }
     slidingTo.fill (-1);
-    driver.turnOn (0.0, 1.0, quartersPerFrame, startQuarter, true, false, false);
-    if (instrument != nullptr)
-        instrument->addClock (&driver);
 
     if (! positionPending && lastMeasure >= 0)
     {
@@ -450,20 +484,36 @@ void KVTabPlayer::setTuners()
 
 void KVTabPlayer::turnOff()
 {
-    const juce::ScopedLock clockHold (getClockLock());
-    const juce::ScopedLock lock (songLock);
     if (! isOn())
         return;
+    // Everything stops now, still as a running player (the settings it puts
+    // back must not read as a stop of every player); only the last beat's
+    // release and its ringing strings, which are the song's, wait while a
+    // load holds the song, for the next block that gets it.
+    startOwed = false;
+    stopOwed = true;
+    {
+        const juce::ScopedTryLock lock (songLock);
+        if (lock.isLocked())
+            releaseLastBeat();
+    }
     stopSounding();
     KVClock::turnOff();
     if (instrument != nullptr)
         instrument->removeClock (&driver);
 }
 
-void KVTabPlayer::stopSounding()
+void KVTabPlayer::releaseLastBeat()
 {
+    stopOwed = false;
     if (! positionPending)
         beatOff();
+    for (auto& notes : letRingNotes)
+        notes.clear();
+}
+
+void KVTabPlayer::stopSounding()
+{
     // A strummed beat stops with the tab: its strings still to come stay silent.
     if (strummer != nullptr && strummer->isOn() && instrument != nullptr)
         instrument->removeClock (strummer);
@@ -480,11 +530,10 @@ void KVTabPlayer::stopSounding()
     setParameter (28, 0.0f);
     setParameter (18, 0.0f);
 
-    for (size_t i = 0; i < 6; ++i)
+    for (auto& effect : stringEffects)
     {
-        stringEffects[i].slide = false;
-        stringEffects[i].hammer = false;
-        letRingNotes[i].clear();
+        effect.slide = false;
+        effect.hammer = false;
     }
     slidingTo.fill (-1);
     for (int id = 300; id <= 305; ++id)
@@ -515,14 +564,10 @@ bool KVTabPlayer::tickModules()
     if (! lock.isLocked())
         return false;
 
-    // Stopped through the base class (the running list's removeClock or an
-    // instrument reset): finish the stop here, and let the list drop the driver.
-    if (! isOn())
-    {
-        stopSounding();
-        return true;
-    }
-    return false;
+    // A start made while a load held the song sets up here;
+    // a driver left over by a stopped player leaves the list.
+    finishOwed();
+    return ! isOn();
 }
 
 void KVTabPlayer::runModules (double framePosition)
@@ -530,6 +575,7 @@ void KVTabPlayer::runModules (double framePosition)
     const juce::ScopedTryLock lock (songLock);
     if (! lock.isLocked())
         return;
+    finishOwed();
     if (modulesBehindHost)
     {
         // The block start found the lock taken: the modules take the host's
@@ -558,8 +604,8 @@ void KVTabPlayer::runModules (double framePosition)
 
 void KVTabPlayer::setPpqStart (double hostPosition)
 {
-    // The player's own position is the clock list's (the caller holds its
-    // lock); the modules are the song's, and a load may hold them.
+    // The player's own position is the clocks' thread's alone; the modules
+    // are the song's, and a load may hold them.
     KVClock::setPpqStart (hostPosition);
     const juce::ScopedTryLock lock (songLock);
     modulesBehindHost = ! lock.isLocked();
@@ -590,26 +636,62 @@ std::pair<int, int> KVTabPlayer::beatAtHostPosition (int bar, double fraction) c
 
 bool KVTabPlayer::followStandingHost (int bar, double fraction)
 {
-    std::pair<int, int> target;
-    {
-        const juce::ScopedTryLock lock (songLock);
-        if (! lock.isLocked())
-            return false;
-        target = beatAtHostPosition (bar, fraction);
-    }
-    if (target.first < 0)
-        return false;
-    // The clock lock before the song's, as everywhere.
-    const juce::ScopedLock clockHold (getClockLock());
     const juce::ScopedTryLock lock (songLock);
-    return lock.isLocked() && moveToBeat (target.first, target.second, -1);
+    if (! lock.isLocked())
+        return false;
+    const auto target = beatAtHostPosition (bar, fraction);
+    return target.first >= 0 && moveToBeat (target.first, target.second, -1);
+}
+
+namespace
+{
+// A jump handed over in one word: the measure, the beat and the playing
+// order's entry (plus one, 0 for none), and a mark that one is there.
+constexpr int measureBits = 24, beatBits = 16, entryBits = 23;
+constexpr uint64_t jumpMark = uint64_t (1) << 63;
+
+uint64_t field (uint64_t word, int shift, int bits) { return (word >> shift) & ((uint64_t (1) << bits) - 1); }
 }
 
 bool KVTabPlayer::jumpToBeat (int measure, int beat, int nearEntry)
 {
-    const juce::ScopedLock clockHold (getClockLock());
-    const juce::ScopedLock lock (songLock);
-    return moveToBeat (measure, beat, nearEntry);
+    if (instrument == nullptr || instrument->ownsClocksHere())
+    {
+        const juce::ScopedTryLock lock (songLock);
+        if (lock.isLocked())
+        {
+            owedJump = 0;   // this jump is the latest
+            return moveToBeat (measure, beat, nearEntry);
+        }
+    }
+    // Another thread (the tab page), or a load holds the song: only the
+    // clocks' thread moves the position, at its next block's start.
+    return offerJump (measure, beat, nearEntry);
+}
+
+bool KVTabPlayer::offerJump (int measure, int beat, int nearEntry)
+{
+    const int64_t entry = (int64_t) juce::jmax (-1, nearEntry) + 1;
+    if (measure < 0 || beat < 0 || measure >= (1 << measureBits) || beat >= (1 << beatBits) || entry >= (1 << entryBits))
+        return false;
+    owedJump = jumpMark | (uint64_t) measure | ((uint64_t) beat << measureBits)
+             | ((uint64_t) entry << (measureBits + beatBits));
+    return true;
+}
+
+void KVTabPlayer::takeOwedChanges()
+{
+    if (! stopOwed && ! startOwed && owedTrack.load() < 0 && owedJump.load() == 0)
+        return;
+    const juce::ScopedTryLock lock (songLock);
+    if (! lock.isLocked())
+        return;   // a load is still swapping: the next block
+    finishOwed();
+    if (const int index = owedTrack.exchange (-1); index >= 0)
+        chooseTrack (index);
+    if (const uint64_t jump = owedJump.exchange (0); jump != 0)
+        moveToBeat ((int) field (jump, 0, measureBits), (int) field (jump, measureBits, beatBits),
+                    (int) field (jump, measureBits + beatBits, entryBits) - 1);
 }
 
 bool KVTabPlayer::moveToBeat (int measure, int beat, int nearEntry)
@@ -653,6 +735,7 @@ bool KVTabPlayer::onHit()
         hitIndex -= 1.0;   // a load is swapping the song: play this beat next frame
         return false;
     }
+    finishOwed();   // a start made while the load held the song sets up before its first beat
     if (releaseAfterSwap)
     {
         releaseAfterSwap = false;

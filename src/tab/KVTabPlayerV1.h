@@ -28,14 +28,20 @@ class KVTabModule;
     effect modules act inside the beats.
 
     Threads: load, generateFile and the setting fields are used from the
-    message thread; tick, onHit, jumpToBeat and the position fields from the
-    audio thread. A loaded song is never changed: it is shared by pointer.
-    The audio thread plays it under songLock, which it only ever tries; a
-    load holds that lock only to swap the song in. The export and the notice
-    read the song as published to them (publishedLock, never taken by the
-    audio thread), so they never hold the audio thread's lock; the old song
-    is freed by whichever of the loading or the page's threads lets it go
-    last, never on the audio thread. */
+    message thread; tick, onHit, turnOn, turnOff, selectTrack and the
+    position fields from the thread that owns the instrument's clocks (the
+    audio thread once the processor is prepared). Only that thread moves the
+    playing position: a jump asked elsewhere is handed over and made at the
+    next block's start (takeOwedChanges). A loaded song is never changed: it
+    is shared by pointer. The audio thread plays it under songLock, which it
+    only ever tries; a load holds that lock only to swap the song in. What
+    the audio thread is asked while a load holds the lock is owed, never
+    waited for: a start's setting up is finished at the first frame that
+    gets the lock (before its first beat), a stop's release of the last beat,
+    a track or a jump at the next block's start (the latest asked wins). The export and the notice read the song
+    as published to them (publishedLock, never taken by the audio thread);
+    the old song is freed by whichever of the loading or the page's threads
+    lets it go last, never on the audio thread. */
 class KVTabPlayer final : public KVClock, public KVFileExporter
 {
 public:
@@ -54,11 +60,22 @@ public:
     /** Moves to a beat of the current track; false for indices outside it.
         Where the measure plays more than once (repeats, alternate endings),
         the pass taken is the one nearest to entry `nearEntry` of the playing
-        order, or to the current one when it is negative. */
+        order, or to the current one when it is negative. Off the clocks'
+        thread, or while a load holds the song, the jump is handed over and
+        made at the next block's start (true: taken; a later jump replaces it). */
     bool jumpToBeat (int measure, int beat, int nearEntry = -1);
     /** Makes a track current (the track parameter). A track the player cannot
-        play is refused: false, the player stops, and getRefusal says why. */
+        play is refused: false, the player stops, and getRefusal says why.
+        While a load holds the song the choice is made at the next block's
+        start (true), unless a later choice or the load's own comes first. */
     bool selectTrack (int index);
+    /** The track chosen last: the one owed to the next block, else the current one. */
+    int getChosenTrackIndex() const;
+    /** The clocks' thread, at a block's start: makes the jump handed over by
+        another thread, and what a load's lock held back (a stop's release of
+        the last beat, a track, a jump). What still finds the lock taken
+        waits for the next block. */
+    void takeOwedChanges();
     /** The notes of the current track that no string can reach at their written
         pitch (a track tuned beyond the string tuners), for the user; empty when none. */
     juce::String describeUnplayedNotes() const;
@@ -73,18 +90,21 @@ public:
     bool canPlay() const { return chosenTrack.load() >= 0; }
     /** Whether the track chosen last was refused: it stays chosen, with nothing to play or show. */
     bool refusesCurrentTrack() const { return refusal.load() != nullptr; }
-    int getNumMeasures() const;
+    /** Any thread, without a lock. */
+    int getNumMeasures() const { return measureCount.load(); }
     int getNumBeats (int measure) const;
     /** A beat's share of its measure's length (1.0 = the whole measure), as it
         plays: with the song's triplet feel, the first of a pair takes two
         thirds of the pair. */
     double getBeatShare (int measure, int beat) const;
-    /** Whether a measure of the current track carries a marker text. */
+    /** Whether a measure of the current track carries a marker text (on the
+        clocks' thread: false while a load holds the song, which it moves to its start). */
     bool measureHasMarker (int measure) const;
 
-    // The player's start and stop. KVClock's forms are not virtual, so these
-    // must be reached through a KVTabPlayer. turnOn also puts the module
-    // driver on the instrument's running list; turnOff takes it off.
+    // The player's start and stop (the clocks' thread). turnOn also puts the
+    // module driver on the instrument's running list; turnOff takes it off.
+    // The clock starts and stops at once; what they do to the song's state
+    // waits, while a load holds the song, for the first frame or block that gets it.
     void turnOn (double step, double multiplier, double* quartersPerFrame, double startQuarter,
                  bool hitAtStart, bool autoDelete, bool followHost);
     void turnOff();
@@ -149,11 +169,21 @@ protected:
     bool onHit() override;
 
 private:
+    /** What a stop does besides releasing the last beat (no lock needed). */
     void stopSounding();
+    /** A stop's release of the last beat and its ringing strings (songLock held). */
+    void releaseLastBeat();
+    /** What a start does to the position, the modules and the settings (songLock held). */
+    void startSounding();
+    /** A stop's release of the last beat, then a start's setting up, owed since a load held songLock (songLock held). */
+    void finishOwed();
+    /** selectTrack with songLock held. */
+    bool chooseTrack (int index);
+    /** Hands a jump to the clocks' next block start; false when it cannot be told. */
+    bool offerJump (int measure, int beat, int nearEntry);
     /** One engine frame of the effect modules, which the player ticks itself;
         framePosition is the player's quarter at this frame. */
     void runModules (double framePosition);
-    juce::CriticalSection& getClockLock();
     void beatOn();
     void beatOff();
     void restBeat (const KVTabBeat& b, const KVTabBeat* p);
@@ -206,7 +236,7 @@ private:
     void endAtWrittenLength (const KVTabBeat& b);
     static double beatLength (const KVTabBeat& b);
     void makeTrackCurrent (int index, int measure);
-    /** Moves to a beat; the caller holds the clock lock and songLock. */
+    /** Moves to a beat (the clocks' thread, songLock held). */
     bool moveToBeat (int measure, int beat, int nearEntry);
     /** The beat a standing host's position names, or measure -1 (songLock held). */
     std::pair<int, int> beatAtHostPosition (int bar, double fraction) const;
@@ -227,15 +257,19 @@ private:
     std::shared_ptr<LoadedSong> ownedSong;   // what song points into; replaced under songLock
     KVTabSongForm form;             // the song's playing order and tempo map; replaced with the song
     mutable juce::CriticalSection songLock; // guards song, track, the modules and the position against a load
-                                            // (recursive); taken after the player's own clock lock, never
-                                            // before it; the audio thread only tries it
+                                            // (recursive); the only lock the player takes besides publishedLock,
+                                            // and the audio thread only tries it
     mutable std::mutex publishedLock;       // held for a pointer's copy; never taken by the audio thread
     std::shared_ptr<const LoadedSong> published;   // under publishedLock: the song the page reads
     std::vector<bool> unplayedReported;     // under publishedLock, per track: takeUnplayedReport has given its notes
     std::atomic<int> chosenTrack { -1 };    // written under songLock: the current track of `published`, -1 for none
     bool modulesBehindHost = false;         // audio thread: a block start found songLock taken; the modules
                                             // follow the host at the next frame that gets it
-    juce::CriticalSection ownClockLock;     // taken before songLock by the player's own callers
+    std::atomic<int> measureCount { 0 };    // written under songLock: the current track's measures (0: none)
+    std::atomic<int> owedTrack { -1 };      // a track chosen while a load held songLock, -1: none; a load clears it
+    std::atomic<uint64_t> owedJump { 0 };   // a jump for the next block start (packed, 0: none; any thread)
+    bool startOwed = false;                 // clocks' thread: a start whose setting up waits for songLock
+    bool stopOwed = false;                  // clocks' thread: a stop whose last beat's release waits for songLock
     KVTabTrack* track = nullptr;
     KVTabBeat* nextBeat = nullptr;
     KVTabBeat* lastBeat = nullptr;
