@@ -95,7 +95,7 @@ void KVSequencer::startPlaying (double newStep, double* quartersPerFrame, double
 
 void KVSequencer::notifyPatternChanged()
 {
-    if (auto* edited = pattern)
+    if (KVSEQPattern* edited = pattern)
         ring.publish ({ edited, *edited });
 }
 

@@ -3,6 +3,7 @@
 #include "generators/KVGridClock.h"
 #include "generators/KVSEQPattern.h"
 #include "generators/KVSnapshotRing.h"
+#include "shared/KVRelaxedValue.h"
 
 #include <array>
 #include <atomic>
@@ -118,7 +119,7 @@ public:
     int32_t swing = 0;                          // parameter 31: any thread writes, audio thread reads
     int32_t stepsPerCycle = 16;
     KVKeySwitchNotes keySwitchNotes;            // the dispatch writes (audio thread), the export reads
-    KVSEQPattern* pattern = nullptr;            // the edited pattern (message thread)
+    KVRelaxedValue<KVSEQPattern*> pattern { nullptr };   // the edited pattern: the audio thread chooses it, the pages read it
     std::shared_ptr<KVSEQPattern> playing;      // audio thread
 
 protected:

@@ -15,6 +15,8 @@ public:
     KVRelaxedValue& operator= (const KVRelaxedValue& other) noexcept { value.store (other.load(), std::memory_order_relaxed); return *this; }
     KVRelaxedValue& operator= (T v) noexcept { value.store (v, std::memory_order_relaxed); return *this; }
     operator T() const noexcept { return load(); }
+    /** For a pointer: reaches what it points at. */
+    T operator->() const noexcept { return load(); }
     T load() const noexcept { return value.load (std::memory_order_relaxed); }
 
 private:

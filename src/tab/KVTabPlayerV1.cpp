@@ -208,7 +208,7 @@ bool KVTabPlayer::selectTrack (int index)
 int KVTabPlayer::getChosenTrackIndex() const
 {
     const int owed = owedTrack.load();
-    return owed >= 0 ? owed : currentTrackIndex;
+    return owed >= 0 ? owed : currentTrackIndex.load();
 }
 
 bool KVTabPlayer::chooseTrack (int index)

@@ -8,7 +8,9 @@
 #include "tab/KVTabFingering.h"
 #include "tab/KVTabSongForm.h"
 
+#include "shared/KVRelaxedValue.h"
 #include <juce_core/juce_core.h>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -152,7 +154,7 @@ public:
 
     KVTabSong* song = nullptr;      // owned through ownedSong, never changed once loaded; replaced under songLock
     bool fourStringMode = false;
-    int32_t currentTrackIndex = 0;
+    KVRelaxedValue<int32_t> currentTrackIndex { 0 };   // written under songLock; the page and the audio thread read it
     int32_t measureIndex = 0;       // next position (audio thread)
     int32_t beatIndex = 0;
     bool changed = false;           // raised after every change of position (audio thread; read by the editor timer)
