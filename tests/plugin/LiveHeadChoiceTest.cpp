@@ -193,7 +193,8 @@ TEST (LiveHeadChoice, NoBlockSleepsOrBuildsFromTheChoiceUntilTheHeadPlays)
         EXPECT_TRUE (readyAtSwitch) << "the rack switched to the head after " << blocksToSwitch
                                     << " blocks, before it could play at its usual cost";
         const double budgetMs = 1000.0 * rig.block / rig.rate;
-        EXPECT_LT (untilTakeover.maxCpuMs, budgetMs) << untilTakeover.describe();
+        if (AudioThreadSleeps::costsAreTheProducts)
+            EXPECT_LT (untilTakeover.maxCpuMs, budgetMs) << untilTakeover.describe();
         EXPECT_LT (host.sleeps.maxCpuMs, 60.0) << host.sleeps.describe();
         EXPECT_GT (host.peak, 1.0e-3f) << "the chosen head plays the chord";
         processor.waitForLoadingThread();

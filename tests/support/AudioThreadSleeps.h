@@ -31,6 +31,14 @@ public:
     static constexpr bool countsTheProductsSleeps = true;
 #endif
 
+    /** False under a sanitizer, whose checks multiply every block's CPU
+        time: tests hold a block's cost to its budget only in a plain build. */
+#ifdef KGRT_SANITIZED
+    static constexpr bool costsAreTheProducts = false;
+#else
+    static constexpr bool costsAreTheProducts = true;
+#endif
+
     /** Runs one block on the calling thread (the audio thread) and keeps its figures. */
     template <typename Block>
     void measure (Block&& block)
