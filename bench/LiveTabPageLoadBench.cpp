@@ -17,6 +17,7 @@
 // that slept or ran over the budget.
 
 #include "BenchLibrary.h"
+#include "support/BusyThread.h"
 #include "LiveReport.h"
 #include "LiveSession.h"
 #include "control/LocalCtrlModule.h"
@@ -42,31 +43,6 @@ public:
     PositionInfo info;
 };
 
-/** Runs `work` on a thread of its own, round after round, until stopped. */
-class PageThread
-{
-public:
-    explicit PageThread (std::function<void (int)> w) : work (std::move (w))
-    {
-        thread = std::thread ([this] {
-            while (running.load())
-                work (rounds++);
-        });
-    }
-    ~PageThread() { stop(); }
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-    int rounds = 0;
-
-private:
-    std::function<void (int)> work;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 
 /** Plays blocks in real time with the host's play head moving along; `inBlock` runs first in each. */
 void playAlong (livebench::LiveSession& session, PlayingHead& head, double seconds, const std::function<void (int)>& inBlock)
@@ -127,7 +103,7 @@ static void LiveTabPageLoad (benchmark::State& state)
         auto& player = processor.getCtrlModule().getTabPlayer();
         playAlong (tab.session, tab.head, 0.5, [] (int) {});
         tab.session.recordFor (livebench::liveSeconds());
-        PageThread page ([&] (int round) {
+        BusyThread page ([&] (int round) {
             benchmark::DoNotOptimize (player.renderMidi().getNumEvents());
             benchmark::DoNotOptimize (player.describeUnplayedNotes().length());
             if (round % 8 == 7)
@@ -157,7 +133,7 @@ static void LivePostedChanges (benchmark::State& state)
         processor.getParameterList().setControllerRow (4 + learnedController, tabpageloadsbench::compressorThreshold);
         session.play (0.5);
         session.recordFor (livebench::liveSeconds());
-        PageThread editor ([&] (int round) {
+        BusyThread editor ([&] (int round) {
             processor.setParameterFromGUI (tabpageloadsbench::compressorThreshold, -40.0f + (float) (round % 30), nullptr);
         });
         int step = 0;

@@ -8,6 +8,7 @@
 #include "engine/KVCtrlMsg.h"
 #include "tab/KVTabFileLoader.h"
 #include "support/AudioThreadSleeps.h"
+#include "support/BusyThread.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,31 +76,6 @@ struct TabPlayingAlong
     AudioThreadSleeps sleeps;
 };
 
-/** Runs `work` over and over on a thread of its own until stopped; counts its rounds. */
-class BusyThread
-{
-public:
-    explicit BusyThread (std::function<void (int)> w) : work (std::move (w))
-    {
-        thread = std::thread ([this] {
-            while (running.load())
-                work (rounds++);
-        });
-    }
-    ~BusyThread() { stop(); }
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-    int rounds = 0;
-
-private:
-    std::function<void (int)> work;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 } // namespace tabpageloads
 
 using namespace tabpageloads;
