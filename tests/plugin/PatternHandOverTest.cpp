@@ -18,16 +18,28 @@ namespace
 {
 constexpr int idPatternIndex = 406;
 constexpr int numSlots = 8;
+
+/** An instance prepared to play live (not a bounce) in 64-frame blocks. */
+struct LiveRig
+{
+    LiveRig()
+    {
+        rig.processor().setNonRealtime (false);
+        rig.prepare();
+    }
+    KNGParameterList& list() { return rig.processor().getParameterList(); }
+    KVSequencer& sequencer() { return rig.processor().getCtrlModule().getSequencer(); }
+
+    ListeningRig rig { 44100.0, false, 64, false };
+};
 } // namespace
 
 TEST (PatternHandOver, ChoosingPatternsWhilePlayingNeverWaitsForThePagePublishingThem)
 {
-    ListeningRig rig (44100.0, false, 64, false);
-    auto& processor = rig.processor();
-    processor.setNonRealtime (false);
-    rig.prepare();
-    auto& list = processor.getParameterList();
-    auto& sequencer = processor.getCtrlModule().getSequencer();
+    LiveRig live;
+    auto& rig = live.rig;
+    auto& list = live.list();
+    auto& sequencer = live.sequencer();
 
     // Each slot's pattern holds as many notes as its number, plus one.
     for (int slot = 0; slot < numSlots; ++slot)
@@ -78,12 +90,10 @@ TEST (PatternHandOver, ChoosingPatternsWhilePlayingNeverWaitsForThePagePublishin
 
 TEST (PatternHandOver, AChosenPatternPlaysItsLatestCopyAndOldCopiesAreReleased)
 {
-    ListeningRig rig (44100.0, false, 64, false);
-    auto& processor = rig.processor();
-    processor.setNonRealtime (false);
-    rig.prepare();
-    auto& list = processor.getParameterList();
-    auto& sequencer = processor.getCtrlModule().getSequencer();
+    LiveRig live;
+    auto& rig = live.rig;
+    auto& list = live.list();
+    auto& sequencer = live.sequencer();
     juce::AudioBuffer<float> buffer (2, rig.block);
 
     // Published three times while chosen: the last copy plays. The first
