@@ -155,15 +155,17 @@ public:
     KVTabSong* song = nullptr;      // owned through ownedSong, never changed once loaded; replaced under songLock
     bool fourStringMode = false;
     KVRelaxedValue<int32_t> currentTrackIndex { 0 };   // written under songLock; the page and the audio thread read it
-    int32_t measureIndex = 0;       // next position (audio thread)
-    int32_t beatIndex = 0;
+    // The position is the clocks' thread's (a load sets it under songLock);
+    // the page and the tab navigation read it from their own threads.
+    KVRelaxedValue<int32_t> measureIndex { 0 };   // next position
+    KVRelaxedValue<int32_t> beatIndex { 0 };
     bool changed = false;           // raised after every change of position (audio thread; read by the editor timer)
     KVPluginExtAPI* pluginApi;
 
-    // Position (audio thread).
-    int32_t lastMeasure = -1;
-    int32_t lastBeatIndex = -1;
-    bool positionPending = false;
+    // Position (audio thread; the page reads it).
+    KVRelaxedValue<int32_t> lastMeasure { -1 };
+    KVRelaxedValue<int32_t> lastBeatIndex { -1 };
+    KVRelaxedValue<bool> positionPending { false };
     int32_t orderIndex = 0;         // entry of the song's playing order holding measureIndex
     int32_t lastOrderIndex = -1;
 
