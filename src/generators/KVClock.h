@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/KVRelaxedValue.h"
+
 #include <juce_core/juce_core.h>
 
 /** The base of every timed player. Time is counted in quarter notes; the
@@ -60,7 +62,7 @@ public:
     double start = 0.0;               // quarter note of hit 0
     double hitOffset = 0.0;           // fraction of an interval added to hitIndex (random timing)
     double hitIndex = 0.0;            // the next hit, in intervals
-    bool on = false;
+    KVRelaxedValue<bool> on { false };   // the clocks' thread writes it; the pages read it
     bool autoDelete = false;          // the instrument deletes the clock when it leaves the list
     bool followHost = true;
     bool movedByHost = false;         // setPpqStart has moved the clock since turnOn
