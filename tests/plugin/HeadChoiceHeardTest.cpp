@@ -224,7 +224,12 @@ TEST (HeadChoiceHeard, TheDoubleHeadsPedalArrivesWithTheHeadAndSoundsAsABounceOf
         ASSERT_GT (level, 1.0e-3f) << "the chord is heard after the takeover";
         EXPECT_GT (takeoverBlock, choiceBlock) << "the head waits to be ready: the old head plays on meanwhile";
         EXPECT_EQ (firstChange, takeover) << "until the takeover the old head plays as with no choice";
-        EXPECT_LT (afterTakeover, 1.0e-4f) << "from the takeover the choice sounds as a bounce of it";
+        const size_t apart = firstDifference (chosen.out, bounce.out, takeover, end);
+        const size_t fade = std::min (end, takeover + (size_t) chosen.frames (chosen.blocksFor (0.1)));
+        EXPECT_LT (afterTakeover, 1.0e-4f)
+            << "from the takeover the choice sounds as a bounce of it; they part " << (apart - takeover) / 2
+            << " frames after the takeover block's start; peaks over the first 0.1 s: live " << peak (chosen.out, takeover, fade)
+            << ", bounce " << peak (bounce.out, takeover, fade);
     }
 }
 } // namespace headchoiceheard
