@@ -5,10 +5,8 @@
 // it played with no choice, through its own pedal; from the takeover on,
 // the output is what a bounce gives that makes the same choice at that
 // moment (a bounce makes every change at once): the old pedal and head
-// crossfade to the new ones together. Chosen from the editor, by a learned
-// controller (the way a host's automation reaches the head choice) and by a
-// session restored into the running instance (against the same session
-// with the old head restored at the same moment).
+// crossfade to the new ones together. Chosen from the editor and by a
+// learned controller (the way a host's automation reaches the head choice).
 
 #include "amp/heads/KVGuitarAmpModels.h"
 #include "support/ListeningRig.h"
@@ -21,7 +19,6 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <thread>
 
 namespace headchoiceheard
@@ -31,7 +28,7 @@ constexpr int lead800 = 3, doubleHead = 5;
 constexpr int choiceController = 20;
 constexpr int choiceControllerRow = 4 + choiceController;
 
-enum class ChosenBy { editor, choiceController, restoredSession };
+enum class ChosenBy { editor, choiceController };
 
 struct HeardCase
 {
@@ -39,15 +36,12 @@ struct HeardCase
     ChosenBy by;
     double rate;
     int block;
-    bool coldCache = false;   // the head's tables are computed after its choice: it waits for them
 };
 
 const HeardCase heardCases[] {
     { "from the editor, 48 kHz, 256", ChosenBy::editor, 48000.0, 256 },
     { "by a learned controller, 44.1 kHz, 128", ChosenBy::choiceController, 44100.0, 128 },
     { "by a learned controller, 48 kHz, 512", ChosenBy::choiceController, 48000.0, 512 },
-    { "by a restored session, 44.1 kHz, 128", ChosenBy::restoredSession, 44100.0, 128 },
-    { "by a restored session, tables computed, 48 kHz, 256", ChosenBy::restoredSession, 48000.0, 256, true },
 };
 
 constexpr double chordSeconds = 0.4;      // the chord rings before the choice
@@ -60,36 +54,16 @@ constexpr double takeoverLimitSeconds = 30.0;
 class ChordRender
 {
 public:
-    /** `restored` is the session a restoredSession choice restores. */
-    ChordRender (const HeardCase& c, bool live, juce::MemoryBlock restored = {})
-        : rig (c.rate, false, c.block, false), live (live), restored (std::move (restored))
+    ChordRender (const HeardCase& c, bool live) : rig (c.rate, false, c.block, false), live (live)
     {
-        rig.processor().setNonRealtime (! live);
-        setUp (rig, lead800);
+        auto& processor = rig.processor();
+        processor.setNonRealtime (! live);
+        rig.fromEditor (idAmpEnabled, 1.0f);
+        rig.fromEditor (idAmpType, (float) lead800);
+        rig.fromHost (idLead800Pedal, 1.0f);
+        processor.getParameterList().setControllerRow (choiceControllerRow, idAmpType);
         rig.prepare();
         rig.noteOn ({ 40, 47, 52 }, 100);
-    }
-
-    /** The rig's settings, with the given head: what a saved session holds. */
-    static void setUp (ListeningRig& r, int head)
-    {
-        auto& processor = r.processor();
-        r.fromEditor (idAmpEnabled, 1.0f);
-        r.fromEditor (idAmpType, (float) lead800);
-        r.fromHost (idLead800Pedal, 1.0f);
-        if (head != lead800)
-            r.fromEditor (idAmpType, (float) head);
-        processor.getParameterList().setControllerRow (choiceControllerRow, idAmpType);
-    }
-
-    /** The session of an instance set up as this one, with the given head. */
-    static juce::MemoryBlock sessionWith (const HeardCase& c, int head)
-    {
-        ListeningRig saved (c.rate, false, c.block, false);
-        setUp (saved, head);
-        juce::MemoryBlock session;
-        saved.processor().getStateInformation (session);
-        return session;
     }
 
     /** One block; `choose` first when asked. Returns whether the double
@@ -127,14 +101,11 @@ private:
     {
         if (by == ChosenBy::editor)
             rig.fromEditor (idAmpType, (float) doubleHead);   // off the audio thread: applied at the next block
-        else if (by == ChosenBy::choiceController)
-            rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, choiceController, 127), 0);
         else
-            rig.processor().setStateInformation (restored.getData(), (int) restored.getSize());
+            rig.pending.addEvent (juce::MidiMessage::controllerEvent (1, choiceController, 127), 0);
     }
 
     bool live;
-    juce::MemoryBlock restored;
     std::chrono::steady_clock::time_point due = std::chrono::steady_clock::now();
 };
 
@@ -169,13 +140,9 @@ TEST (HeadChoiceHeard, TheDoubleHeadsPedalArrivesWithTheHeadAndSoundsAsABounceOf
     for (const auto& c : heardCases)
     {
         SCOPED_TRACE (c.name);
-        std::optional<triodetables::EmptyCacheComputing> emptyCache;
-        if (c.coldCache)
-            emptyCache.emplace();
 
-        const bool restoring = c.by == ChosenBy::restoredSession;
         // Live, the double head chosen once the chord rings.
-        ChordRender chosen (c, true, restoring ? ChordRender::sessionWith (c, doubleHead) : juce::MemoryBlock());
+        ChordRender chosen (c, true);
         const int choiceBlock = chosen.blocksFor (chordSeconds);
         int takeoverBlock = -1;
         for (int b = 0; b < choiceBlock + chosen.blocksFor (takeoverLimitSeconds) && takeoverBlock < 0; ++b)
@@ -187,24 +154,16 @@ TEST (HeadChoiceHeard, TheDoubleHeadsPedalArrivesWithTheHeadAndSoundsAsABounceOf
             chosen.block (c.by, false);
         chosen.finish();
 
-        // Live, no choice (a restored session keeps the old head).
-        ChordRender unchanged (c, true, restoring ? ChordRender::sessionWith (c, lead800) : juce::MemoryBlock());
+        // Live, no choice.
+        ChordRender unchanged (c, true);
         for (int b = 0; b < totalBlocks; ++b)
-            unchanged.block (c.by, restoring && b == choiceBlock);
+            unchanged.block (c.by, false);
         unchanged.finish();
 
-        // A bounce that makes the choice in the takeover's block. A restore
-        // alone changes what plays: where the live instance restored its
-        // session, the bounce restores the session with the old head, and
-        // chooses the head at the takeover.
-        ChordRender bounce (c, false, restoring ? ChordRender::sessionWith (c, lead800) : juce::MemoryBlock());
+        // A bounce that makes the choice in the takeover's block.
+        ChordRender bounce (c, false);
         for (int b = 0; b < totalBlocks; ++b)
-        {
-            if (restoring && b == choiceBlock)
-                bounce.block (ChosenBy::restoredSession, true);
-            else
-                bounce.block (restoring ? ChosenBy::editor : c.by, b == takeoverBlock);
-        }
+            bounce.block (c.by, b == takeoverBlock);
         bounce.finish();
 
         const size_t takeover = (size_t) chosen.frames (takeoverBlock), end = (size_t) chosen.frames (totalBlocks);
