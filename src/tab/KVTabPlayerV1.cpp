@@ -1524,21 +1524,18 @@ void KVTabPlayer::beatOff()
 
 juce::MidiMessageSequence KVTabPlayer::renderMidi()
 {
-    // Rendered from the song as published to the page: playback never waits
-    // for an export, nor an export for playback. The export has always been
-    // made of the song's tempo and the current track alone.
+    // Rendered from the song as published to the page, which nobody changes
+    // once loaded: playback never waits for an export, nor an export for
+    // playback.
     int index = -1;
     const auto loaded = publishedSong (index);
     if (loaded == nullptr || index < 0 || index >= (int) loaded->song.tracks.size())
         return {};
-    KVTabSong copy;
-    copy.tempo = loaded->song.tempo;
-    copy.tracks.push_back (loaded->song.tracks[(size_t) index]);
     auto settings = exportSettings;
     settings.velocityProportion = velocityProportion.load();
     settings.velocityHumanise = settings.humanise ? velocityHumanise.load() : 0;
     settings.swing = settings.humanise ? swing.load() : 0;
-    return KVTabMidiExporter::render (copy, 0, settings);
+    return KVTabMidiExporter::render (loaded->song, index, settings);
 }
 
 juce::String KVTabPlayer::generateFile()

@@ -246,12 +246,23 @@ TEST (TabMidiExport, APickupIsExportedAsAShortFirstMeasure)
         ASSERT_NE (song, nullptr);
         KVTabMidiExporter::Settings settings;
         settings.channelMode = true;
-        std::vector<int> ons;
-        for (auto* e : KVTabMidiExporter::render (*song, 0, settings))
-            if (e->message.isNoteOn() && e->message.getNoteNumber() >= 60)   // not a key switch
-                ons.push_back ((int) std::lround (e->message.getTimeStamp()));
+        const auto onsOf = [] (const juce::MidiMessageSequence& sequence)
+        {
+            std::vector<int> ons;
+            for (auto* e : sequence)
+                if (e->message.isNoteOn() && e->message.getNoteNumber() >= 60)   // not a key switch
+                    ons.push_back ((int) std::lround (e->message.getTimeStamp()));
+            return ons;
+        };
         const int second = pickup ? 480 : 1920;
-        EXPECT_EQ (ons, (std::vector<int> { 1, second, second + 480 }));
+        const std::vector<int> expected { 1, second, second + 480 };
+        EXPECT_EQ (onsOf (KVTabMidiExporter::render (*song, 0, settings)), expected);
+
+        // The tab page's export drag goes through the player, as loaded.
+        TabPlayerFixture f;
+        f.player.exportSettings = settings;
+        ASSERT_TRUE (f.player.setSong (std::move (song)));
+        EXPECT_EQ (onsOf (f.player.renderMidi()), expected) << "exported by the tab player";
     }
 }
 
